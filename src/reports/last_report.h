@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace vexo {
+
+// The last report: the file the report pad and the viewer open next, and the text of the last text
+// report. The text never changes on its own: whoever records a text records the file it belongs to,
+// so the pad can never show one file's text under another file's name.
+class LastReport
+{
+public:
+    // CSONRAPOR: a text report's path, or the PDF document's after a PDF summary.
+    const QString &CSONRAPOR() const { return m_path; }
+    // CSONRAPORMETNI: the text of the last text report (or of the text file the pad last read or
+    // saved).
+    const QString &CSONRAPORMETNI() const { return m_text; }
+
+    // A text report (or a plain-text file) and its text: both change together.
+    void recordText(const QString &path, const QString &text);
+    // A document without a text of its own (the PDF summary): only the path changes, so the text of
+    // the last text report stays for its own file.
+    void recordDocument(const QString &path);
+    // The start-up state: both empty.
+    void clear();
+
+private:
+    QString m_path;
+    QString m_text;
+};
+
+LastReport &lastReport();
+
+} // namespace vexo
