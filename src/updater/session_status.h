@@ -29,6 +29,14 @@ enum SessionStage : int {
 // The status line's text for a stage; nothing for a created handle, which leaves the line as it is.
 std::optional<QString> sessionStatusText(int stage);
 
+// `text` with the password hidden where it stands as the password: the user information of an
+// address ("ftp://user:***@host", with or without the scheme, whatever password it holds), a login
+// line ("PASS ***"), an authorization header ("Authorization: Basic ***"), and, for a password of
+// eight characters or more, anywhere it stands as a word of its own. The password's letters
+// elsewhere stay as they are, so that a short password neither garbles a message nor tells which
+// letters it has.
+QString hidePassword(const QString &text, const QString &password);
+
 // The text of an error number: empty for 0, otherwise "İnternet hatası " and the number.
 QString INETERRORMSG(int error);
 
