@@ -198,7 +198,7 @@ bool ConstraintEditModel::MATYAZVDCLOSE()
 
 void ConstraintEditModel::COZDURUM()
 {
-    const QString &outcome = openProblem().CCOZUMDURUMU;
+    const QString outcome = openProblem().holdingOutcome();
     if (outcome != QStringLiteral("E") && outcome != QStringLiteral("H"))
         return;
     m_status = statusAfterSolve(outcome, m_status);
@@ -246,7 +246,7 @@ void ConstraintEditModel::PBCOZUM()
         if (solver.RESULT() == 0)
             return;
         results = solver.ownResults(which);
-        p.CCOZUMDURUMU = solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H");
+        p.recordOutcome(solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H"));
     }
     COZDURUM();
     MALIYETVEFARKLARI();

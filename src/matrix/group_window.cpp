@@ -395,7 +395,7 @@ void BYM_GRUBU_WIN::BASDURUM()
 
 void BYM_GRUBU_WIN::COZDURUM()
 {
-    const QString &s = openProblem().CCOZUMDURUMU;
+    const QString s = openProblem().holdingOutcome();
     if (s == QLatin1String("E")) {
         m_status->setIcon(ResourceLibrary::icon(QStringLiteral("OKCVAR")));
         m_status->setToolTip(QStringLiteral("Çözüm optimum"));
@@ -524,7 +524,7 @@ void BYM_GRUBU_WIN::PBCOZUM()
     const GroupSolveResult result = solver()(this);
     m_solving = false;
     if (result.RESULT != 0) {
-        p.CCOZUMDURUMU = result.LOPTI ? QStringLiteral("E") : QStringLiteral("H");
+        p.recordOutcome(result.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
         COZDURUM();
         MALIYETVEFARKLARI();
         RowList rows = gridRows();

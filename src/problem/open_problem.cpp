@@ -2,6 +2,7 @@
 
 #include "problem/dbserverr.h"
 #include "problem/file_names.h"
+#include "problem/solution_stamp.h"
 
 #include <QSet>
 
@@ -148,6 +149,19 @@ void OpenProblem::deleteIngredient(int n)
     DELGMATCOL(n);
 }
 
+void OpenProblem::recordOutcome(const QString &outcome)
+{
+    CCOZUMDURUMU = outcome;
+    m_outcomeStamp = solveInputStamp(*this);
+}
+
+QString OpenProblem::holdingOutcome() const
+{
+    if (CCOZUMDURUMU.isEmpty() || solveInputStamp(*this) != m_outcomeStamp)
+        return {};
+    return CCOZUMDURUMU;
+}
+
 void OpenProblem::KAYITLICOZUM()
 {
     auto anySaved = [](const RowList &list, int column) {
@@ -189,6 +203,7 @@ void OpenProblem::reset()
     AYMGLIST.clear();
     AGMAT.clear();
     CCOZUMDURUMU.clear();
+    m_outcomeStamp.clear();
     LAMATHAZIR = false;
     NMALIYET = NONCEKIMALIYET = NKAYITLIMALIYET = 0.0;
     NCOZUMSAYISI = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,8 @@ public:
     double NONCEKIMALIYET = 0.0;
     double NKAYITLIMALIYET = 0.0;
     int NCOZUMSAYISI = 0;
+    // The outcome of the last solve: "E" optimum, "H" no solution, empty when none. Solves record it
+    // with recordOutcome(), which also notes the data it was made on.
     QString CCOZUMDURUMU;
     bool LAMATHAZIR = false;
 
@@ -107,6 +110,14 @@ public:
     void deleteNutrient(int n);
     void deleteIngredient(int n);
 
+    // Records the outcome of a solve just made ("E" or "H") for the data the problem holds now.
+    void recordOutcome(const QString &outcome);
+    // The outcome of the last solve while it still holds: empty once a change of the data it was
+    // made on (stock, prices, limits, fixed values, ingredients, nutrients, ratios, groups and their
+    // members, the matrix) has made it old, whatever the outcome was. Results written back, a save
+    // or a new name for a group leave it.
+    QString holdingOutcome() const;
+
     void KAYITLICOZUM();
     void STOKARRAY();
 
@@ -117,6 +128,9 @@ public:
     // The seven invariants of an open problem; an empty list when all hold, otherwise one text per
     // broken rule. Tests call it after every operation.
     QStringList checkInvariants() const;
+
+private:
+    QByteArray m_outcomeStamp; // solveInputStamp() when the outcome was recorded
 };
 
 OpenProblem &openProblem();

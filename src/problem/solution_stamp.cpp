@@ -7,38 +7,72 @@
 
 namespace vexo {
 
+namespace {
+
+// One hash over texts and rows; separators keep "AB","C" apart from "A","BC".
+class StampHash
+{
+public:
+    void add(const QString &text)
+    {
+        m_hash.addData(text.toUtf8());
+        m_hash.addData(QByteArrayView("\x1f", 1));
+    }
+    // The columns [first, end) of each row; end < 0 for all of them.
+    void addRows(const RowList &rows, int first, int end)
+    {
+        for (const Row &row : rows) {
+            for (int c = first; c < row.size() && (end < 0 || c < end); ++c)
+                add(row.at(c));
+            m_hash.addData(QByteArrayView("\x1e", 1));
+        }
+        m_hash.addData(QByteArrayView("\x1d", 1));
+    }
+    void addStock(const QList<bool> &stock)
+    {
+        for (bool inStock : stock)
+            add(inStock ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    QByteArray result() const { return m_hash.result(); }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+};
+
+// The data a solve reads: the typed columns of the lists (the groups' from `firstGroupColumn` on),
+// the matrices and the stock.
+void addSolveData(StampHash &hash, const OpenProblem &p, int firstGroupColumn)
+{
+    hash.addRows(p.AYMLIST, 0, YMACOZUM);
+    hash.addRows(p.ABMLIST, 0, BMACOZUM);
+    hash.addRows(p.ABMOLIST, 0, BMOACOZUM);
+    hash.addRows(p.AYMGLIST, firstGroupColumn, YMGACOZUM);
+    hash.addRows(p.AAMAT, 0, -1);
+    hash.addRows(p.AGMAT, 0, -1);
+    hash.addStock(p.AYMSTOK);
+}
+
+} // namespace
+
 QByteArray solutionStamp(const OpenProblem &p)
 {
     if (!p.isOpen())
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    // Separators keep "AB","C" apart from "A","BC".
-    auto add = [&hash](const QString &text) {
-        hash.addData(text.toUtf8());
-        hash.addData(QByteArrayView("\x1f", 1));
-    };
-    auto addRows = [&](const RowList &rows, int typedColumns) {
-        for (const Row &row : rows) {
-            for (int c = 0; c < row.size() && (typedColumns < 0 || c < typedColumns); ++c)
-                add(row.at(c));
-            hash.addData(QByteArrayView("\x1e", 1));
-        }
-        hash.addData(QByteArrayView("\x1d", 1));
-    };
-    add(p.OPROBDBF->path());
-    add(QString::number(p.NCOZUMSAYISI));
-    addRows(p.AYMLIST, YMACOZUM);
-    addRows(p.ABMLIST, BMACOZUM);
-    addRows(p.ABMOLIST, BMOACOZUM);
-    addRows(p.AYMGLIST, YMGACOZUM);
-    addRows(p.AAMAT, -1);
-    addRows(p.AGMAT, -1);
-    for (bool inStock : p.AYMSTOK)
-        add(inStock ? QStringLiteral("1") : QStringLiteral("0"));
+    StampHash hash;
+    hash.add(p.OPROBDBF->path());
+    hash.add(QString::number(p.NCOZUMSAYISI));
+    addSolveData(hash, p, YMGNAME);
     QStringList parameters = p.APARMLIST;
     if (parameters.size() > PARM_SAVEDCOST)
         parameters[PARM_SAVEDCOST].clear();
-    addRows({parameters}, -1);
+    hash.addRows({parameters}, 0, -1);
+    return hash.result();
+}
+
+QByteArray solveInputStamp(const OpenProblem &p)
+{
+    StampHash hash;
+    addSolveData(hash, p, YMGFIX);
     return hash.result();
 }
 

@@ -13,4 +13,10 @@ class OpenProblem;
 // open.
 QByteArray solutionStamp(const OpenProblem &problem);
 
+// What the outcome of a solve depends on, as one short value: the typed columns of the ingredient,
+// nutrient and ratio lists (names, prices, fixed values, limits), the groups' limits, the matrices
+// and the stock. Results written back, the groups' names, the report parameters, the file and the
+// solve counter leave it as it is.
+QByteArray solveInputStamp(const OpenProblem &problem);
+
 } // namespace vexo

@@ -477,7 +477,7 @@ void SSHELLWINDOW::COZUM()
     const SolveRoadResult road = runInteractiveSolve(this);
     // The lists hold new results whenever the status is set, also when the report failed.
     if (!road.status.isEmpty())
-        openProblem().CCOZUMDURUMU = road.status;
+        openProblem().recordOutcome(road.status);
     if (road.result == 0)
         return;
     if (road.show == SolveRoadResult::Show::Pad)

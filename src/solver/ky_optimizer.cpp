@@ -194,7 +194,7 @@ void KY_OPTIMIZER::EXITFALSE()
 {
     NSONUC_ = 0;
     LOPTI_ = false;
-    openProblem().CCOZUMDURUMU = QStringLiteral("H");
+    openProblem().recordOutcome(QStringLiteral("H"));
 }
 
 void KY_OPTIMIZER::AALERT()

@@ -51,7 +51,7 @@ TEST_F(EditorModel, SetUpCopiesTheListAndStartsOnTheWindowsColumn)
 
 TEST_F(EditorModel, AProblemNeverSolvedShowsNotSolvedWhateverItsOutcome)
 {
-    openProblem().CCOZUMDURUMU = QStringLiteral("E");
+    openProblem().recordOutcome(QStringLiteral("E"));
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
@@ -105,7 +105,7 @@ TEST_F(EditorModel, RefusedLimitKeepsTheRowAndShowsTheBoxAfterTheTone)
 TEST_F(EditorModel, ValueStoredMarksTheSolutionOutOfDate)
 {
     openProblem().NCOZUMSAYISI = 1;
-    openProblem().CCOZUMDURUMU = QStringLiteral("E");
+    openProblem().recordOutcome(QStringLiteral("E"));
     ConstraintEditModel bm(EditorKind::Nutrient);
     bm.setUp();
     bm.valueStored(1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vexo;
 
 namespace {
@@ -67,6 +69,91 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     EXPECT_TRUE(p.checkInvariants().isEmpty());
     p.UPANODEGER.reset();
     p.ADONUSENBM.clear();
+}
+
+// The outcome of the last solve holds while the data it was made on stay, whatever it was; any
+// change of those data makes it old, and what a solve writes back or a save touches does not.
+TEST(OpenProblem, TheLastOutcomeHoldsOnlyForTheDataItWasMadeOn)
+{
+    struct Change
+    {
+        const char *what;
+        std::function<void(OpenProblem &)> apply;
+        bool outdates;
+    };
+    const QString v = QStringLiteral("     12.500");
+    const QList<Change> changes = {
+        {"stock", [](OpenProblem &p) { p.AYMSTOK[1] = false; }, true},
+        {"price", [&](OpenProblem &p) { p.AYMLIST[0][YMPRICE] = v; }, true},
+        {"ingredient fixed value", [&](OpenProblem &p) { p.AYMLIST[2][YMFIX] = v; }, true},
+        {"ingredient lower limit", [&](OpenProblem &p) { p.AYMLIST[2][YMLLIMIT] = v; }, true},
+        {"ingredient upper limit", [&](OpenProblem &p) { p.AYMLIST[2][YMULIMIT] = v; }, true},
+        {"nutrient fixed value", [&](OpenProblem &p) { p.ABMLIST[0][BMFIX] = v; }, true},
+        {"nutrient limit", [&](OpenProblem &p) { p.ABMLIST[1][BMULIMIT] = v; }, true},
+        {"ratio limit", [&](OpenProblem &p) { p.ABMOLIST[0][BMOLLIMIT] = v; }, true},
+        {"group limit", [&](OpenProblem &p) { p.AYMGLIST[0][YMGFIX] = v; }, true},
+        {"group member", [](OpenProblem &p) { p.AGMAT[0][1] = QStringLiteral("1.0"); }, true},
+        {"matrix cell", [&](OpenProblem &p) { p.AAMAT[2][4] = v; }, true},
+        {"ingredient removed", [](OpenProblem &p) { p.deleteIngredient(5); }, true},
+        {"nutrient removed", [](OpenProblem &p) { p.deleteNutrient(3); }, true},
+        {"ratio removed", [](OpenProblem &p) { p.ABMOLIST.removeLast(); }, true},
+        {"ingredient added",
+         [&](OpenProblem &p) {
+             p.AYMADLARI << QStringLiteral("F");
+             p.AYMLIST << Row{pad(QStringLiteral("F"), 25), v, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+             p.AYMSTOK << true;
+             for (Row &cells : p.AAMAT)
+                 cells << B11;
+         },
+         true},
+        {"nutrient added",
+         [](OpenProblem &p) {
+             p.ABMLIST << Row(BM_COLUMNS, B11);
+             p.AAMAT << Row(5, B11);
+         },
+         true},
+        {"results written back",
+         [&](OpenProblem &p) {
+             p.AYMLIST[0][YMACOZUM] = QStringLiteral("     *3.897");
+             p.ABMLIST[0][BMACOZUM] = v;
+             p.ABMOLIST[0][BMOACOZUM] = v;
+             p.AYMGLIST[0][YMGACOZUM] = v;
+             p.NCOZUMSAYISI = 3;
+             p.NMALIYET = 9.5;
+         },
+         false},
+        {"group renamed",
+         [](OpenProblem &p) {
+             p.AYMGLIST[0][YMGNAME] = pad(QStringLiteral("TANE"), 25);
+             p.AYMGADLARI[0] = QStringLiteral("TANE");
+         },
+         false},
+        {"saved, report data",
+         [](OpenProblem &p) {
+             p.setAllDirty(false);
+             p.APARMLIST = {QStringLiteral("1"), QStringLiteral("1000")};
+         },
+         false},
+        {"the same value again", [](OpenProblem &p) { p.AYMLIST[0][YMPRICE] = QString(p.AYMLIST[0][YMPRICE]); }, false},
+    };
+    for (const QString &outcome : {QStringLiteral("E"), QStringLiteral("H")}) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(change.what) + " after " + outcome.toStdString());
+            OpenProblem &p = openProblem();
+            buildProblem(p);
+            EXPECT_TRUE(p.holdingOutcome().isEmpty()) << "no solve yet";
+            p.recordOutcome(outcome);
+            EXPECT_EQ(p.holdingOutcome(), outcome);
+            change.apply(p);
+            EXPECT_EQ(p.holdingOutcome(), change.outdates ? QString() : outcome);
+            EXPECT_EQ(p.CCOZUMDURUMU, outcome) << "the outcome itself is kept";
+            // The next solve holds again.
+            p.recordOutcome(QStringLiteral("E"));
+            EXPECT_EQ(p.holdingOutcome(), QStringLiteral("E"));
+        }
+    }
+    openProblem().reset();
+    EXPECT_TRUE(openProblem().holdingOutcome().isEmpty());
 }
 
 TEST(OpenProblem, DeletingTheThirdOfFiveIngredientsClosesTheGapEverywhere)
