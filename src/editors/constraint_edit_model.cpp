@@ -211,6 +211,12 @@ void ConstraintEditModel::BASDURUM()
     emit statusChanged(m_status);
 }
 
+void ConstraintEditModel::showWhetherTheSolutionHolds()
+{
+    if (m_status != SolutionStatus::NotSolved && openProblem().holdingOutcome().isEmpty())
+        BASDURUM();
+}
+
 void ConstraintEditModel::MALIYETVEFARKLARI()
 {
     const OpenProblem &p = openProblem();

@@ -74,6 +74,9 @@ public:
     bool MATYAZVDCLOSE();
     void COZDURUM();
     void BASDURUM();
+    // After the problem's lists were changed outside the grid (the add dialogs): the not-solved
+    // state once the outcome shown no longer holds.
+    void showWhetherTheSolutionHolds();
     void MALIYETVEFARKLARI();
 
     void PBSIL();

@@ -148,8 +148,12 @@ void ConstraintEditModel::YEMMADEKLE()
         return;
     }
     if (!editorDialogs().addIngredients(m_owner, kMaxIngredients - int(p.AYMLIST.size()))
-        || p.AYMLIST.size() <= m_rows.size())
+        || p.AYMLIST.size() <= m_rows.size()) {
+        // A pass that adds nothing may still have changed the problem: a nutrient the reference
+        // lacks leaves it on the user's word.
+        showWhetherTheSolutionHolds();
         return;
+    }
     if (p.AYMLIST.size() > kMaxIngredients) {
         const int asked = int(p.AYMLIST.size());
         while (p.AYMLIST.size() > kMaxIngredients)
@@ -172,6 +176,7 @@ void ConstraintEditModel::YEMMADEKLE()
     emit commandRulesNeeded();
     if (!p.AYMGLIST.isEmpty() && p.AYMADLARI.size() > p.AGMAT.value(0).size())
         askGroups();
+    showWhetherTheSolutionHolds();
     if (m_row == 0)
         setCurrent(1, m_column);
     emit rowsReset();
@@ -275,8 +280,11 @@ void ConstraintEditModel::YMBMMUHTGOR()
 void ConstraintEditModel::BESMADEKLE()
 {
     OpenProblem &p = openProblem();
-    if (!editorDialogs().addNutrients(m_owner) || p.ABMLIST.size() <= m_rows.size())
+    if (!editorDialogs().addNutrients(m_owner) || p.ABMLIST.size() <= m_rows.size()) {
+        // An ingredient the reference lacks may have left the problem all the same.
+        showWhetherTheSolutionHolds();
         return;
+    }
     for (int i = int(m_rows.size()); i < p.ABMLIST.size();) {
         if (appendRow()) {
             m_rows.last() = gridRow(m_kind, p.ABMLIST.at(i));
@@ -287,6 +295,7 @@ void ConstraintEditModel::BESMADEKLE()
     }
     GIRDEG = true;
     emit commandRulesNeeded();
+    showWhetherTheSolutionHolds();
     GETAOFDECS();
     if (m_row == 0)
         setCurrent(1, m_column);
@@ -354,6 +363,8 @@ void ConstraintEditModel::PBEKLE()
     row[BMONAME1] = numerator.leftJustified(kBmNameWidth, u' ');
     row[BMONAME2] = denominator.leftJustified(kBmNameWidth, u' ');
     GIRDEG = true;
+    // The last solution knew no such ratio.
+    BASDURUM();
     setCurrent(int(m_rows.size()), m_column);
     emit rowsReset();
 }

@@ -6,6 +6,8 @@
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "editors/constraint_edit_window.h"
+#include "matrix/bamat_gir_win.h"
+#include "matrix/group_window.h"
 #include "platform/dbf_filespec.h"
 #include "problem/dbserverr.h"
 #include "problem/number_text.h"
@@ -30,6 +32,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <functional>
 
 using namespace vexo;
 using Act = vexo::test::RealBoxes::Act;
@@ -92,6 +96,197 @@ private:
     static QString cell(ConstraintEditWindow *w, int row, int field)
     {
         return w->server()->textAt(row, field);
+    }
+
+    // --- the state of the last solve ----------------------------------------------------------------
+
+    // The reference matrix the add dialogs take from: the problem's four ingredients and BUGDAY,
+    // with contents for KM, HP and CA.
+    std::unique_ptr<DBSERVERR> makeReference()
+    {
+        const QString path = env->path(QStringLiteral("MATNRC6.DBF"));
+        if (!DbfFileSpec(path).create({{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0},
+                                       {"GRUBU", u'C', 11, 0}, {"KM", u'C', 11, 0}, {"HP", u'C', 11, 0},
+                                       {"CA", u'C', 11, 0}}))
+            return nullptr;
+        auto reference = std::make_unique<DBSERVERR>(path, false, false);
+        const QStringList names = {"MISIR", "SOYA", "ARPA", "KEPEK", "BUGDAY"};
+        for (int k = 0; k < names.size(); ++k) {
+            if (!reference->append())
+                return nullptr;
+            reference->fieldPut(QStringLiteral("KOD"), k + 1);
+            reference->fieldPut(QStringLiteral("YM_ADI"), names.at(k));
+            reference->fieldPut(QStringLiteral("FIATI"), c(QStringLiteral("9.000")));
+            reference->fieldPut(QStringLiteral("KM"), c(QStringLiteral("88.000")));
+            reference->fieldPut(QStringLiteral("HP"), c(QStringLiteral("12.000")));
+            reference->fieldPut(QStringLiteral("CA"), c(QStringLiteral("0.100")));
+        }
+        return reference->commit() ? std::move(reference) : nullptr;
+    }
+
+    // The windows that show the state of the last solve, or take changes of the problem.
+    enum class Place { Ingredients, Nutrients, Ratios, Groups, Matrix };
+
+    QWidget *openPlace(Place place)
+    {
+        switch (place) {
+        case Place::Ingredients: return open(EditorKind::Ingredient);
+        case Place::Nutrients: return open(EditorKind::Nutrient);
+        case Place::Ratios: return open(EditorKind::Ratio);
+        case Place::Groups:
+            shellCommands().run(QStringLiteral("YMGRUBU"));
+            return shell->GETDATAWINDOW(QStringLiteral("BYM_GRUBU_WIN"));
+        case Place::Matrix:
+            shellCommands().run(QStringLiteral("AMAT_GIRIS"));
+            return shell->GETDATAWINDOW(QStringLiteral("BAMAT_GIR_WIN"));
+        }
+        return nullptr;
+    }
+
+    // The state button's tool tip of a window that has one; empty for one without.
+    static QString shownState(QWidget *window)
+    {
+        if (auto *editor = qobject_cast<ConstraintEditWindow *>(window))
+            return editor->PBDURUM()->toolTip();
+        if (auto *groups = qobject_cast<BYM_GRUBU_WIN *>(window))
+            return groups->PBDURUM()->toolTip();
+        return QString();
+    }
+
+    struct ProblemChange
+    {
+        QString name;
+        Place place;
+        std::function<void(QWidget *window)> make;
+        bool outdates = true;
+    };
+
+    // Every road by which the user changes what a solve depends on, and two that change nothing.
+    QList<ProblemChange> problemChanges(DBSERVERR *reference)
+    {
+        auto editor = [](QWidget *w) { return qobject_cast<ConstraintEditWindow *>(w); };
+        auto groups = [](QWidget *w) { return qobject_cast<BYM_GRUBU_WIN *>(w); };
+        auto run = [editor](QWidget *w, const char *command) {
+            QVERIFY(editor(w)->runCommand(QString::fromLatin1(command)));
+        };
+        // Types into a cell of the group or matrix window's grid, as a user does.
+        auto typeIn = [](auto *w, int row, int column, const QString &text) {
+            w->server()->GOTO(row);
+            w->BROWSER()->setCURRENTCOLUMN(column);
+            w->BROWSER()->setFocus();
+            QTest::keyClicks(w->BROWSER(), text.left(1));
+            QVERIFY(w->BROWSER()->currentEditor());
+            QTest::keyClicks(w->BROWSER()->currentEditor(), text.mid(1));
+            QTest::keyClick(w->BROWSER()->currentEditor(), Qt::Key_Return);
+            QTest::qWait(30);
+        };
+        return {
+            {u"stock switched"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 2, 1); run(w, "YMSTOKKONT"); }},
+            {u"price typed"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 1, 2); type(editor(w), u"15"_s); }},
+            {u"ingredient fixed value typed"_s, Place::Ingredients,
+             [=](QWidget *w) { goTo(editor(w), 3, 3); type(editor(w), u"10"_s); }},
+            {u"ingredient limit typed"_s, Place::Ingredients,
+             [=](QWidget *w) { goTo(editor(w), 3, 5); type(editor(w), u"50"_s); }},
+            {u"value pasted"_s, Place::Ingredients,
+             [=](QWidget *w) {
+                 goTo(editor(w), 1, 2);
+                 run(w, "COPY");
+                 goTo(editor(w), 3, 5);
+                 run(w, "PASTE");
+             }},
+            {u"value cut"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 4, 2); run(w, "CUT"); }},
+            {u"value deleted"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 4, 2); run(w, "FDELETE"); }},
+            {u"ingredient deleted"_s, Place::Ingredients,
+             [=, this](QWidget *w) {
+                 goTo(editor(w), 4, 1);
+                 messages->answer(MessageAnswer::Yes);
+                 run(w, "PBSIL");
+             }},
+            {u"ingredient added from the reference"_s, Place::Ingredients,
+             [=, this](QWidget *w) {
+                 dialogs->onAddIngredients = [reference, w](int room) {
+                     IngredientAddition addition(*reference, w);
+                     return addition.AMAT_YMEKLE_KY({5}, room);
+                 };
+                 run(w, "YEMMADEKLE");
+                 QCOMPARE(openProblem().AYMADLARI.last(), u"BUGDAY"_s);
+             }},
+            {u"add dialog closed without a choice"_s, Place::Ingredients,
+             [=, this](QWidget *w) {
+                 dialogs->onAddIngredients = [](int) { return false; };
+                 run(w, "YEMMADEKLE");
+             },
+             false},
+            {u"the same price typed again"_s, Place::Ingredients,
+             [=](QWidget *w) { goTo(editor(w), 1, 2); type(editor(w), u"10"_s); }, false},
+            {u"nutrient limit typed"_s, Place::Nutrients,
+             [=](QWidget *w) { goTo(editor(w), 3, 5); type(editor(w), u"30"_s); }},
+            {u"nutrient fixed value typed"_s, Place::Nutrients,
+             [=](QWidget *w) { goTo(editor(w), 2, 3); type(editor(w), u"88"_s); }},
+            {u"nutrient deleted"_s, Place::Nutrients,
+             [=, this](QWidget *w) {
+                 goTo(editor(w), 3, 1);
+                 messages->answer(MessageAnswer::Yes);
+                 run(w, "PBSIL");
+             }},
+            {u"nutrient added from the reference"_s, Place::Nutrients,
+             [=, this](QWidget *w) {
+                 dialogs->onAddNutrients = [reference, w] {
+                     NutrientAddition addition(*reference, w);
+                     addition.AABRRE = {u"CA"_s};
+                     addition.ABIRIM = {u"%"_s};
+                     addition.GETRNOOFYM();
+                     return addition.BESINMADDESIEKLE({1});
+                 };
+                 run(w, "BESMADEKLE");
+                 QCOMPARE(openProblem().ABMADLARI.last(), u"CA"_s);
+             }},
+            {u"nothing changed"_s, Place::Nutrients, [](QWidget *) {}, false},
+            {u"ratio limit typed"_s, Place::Ratios, [=](QWidget *w) { goTo(editor(w), 1, 5); type(editor(w), u"0,9"_s); }},
+            {u"ratio added"_s, Place::Ratios,
+             [=, this](QWidget *w) {
+                 dialogs->choices = {1, 1};
+                 run(w, "PBEKLE");
+                 QCOMPARE(editor(w)->server()->LASTREC(), 2);
+             }},
+            {u"ratio deleted"_s, Place::Ratios,
+             [=, this](QWidget *w) {
+                 goTo(editor(w), 1, 3);
+                 messages->answer(MessageAnswer::Yes);
+                 run(w, "PBSIL");
+             }},
+            {u"group limit typed"_s, Place::Groups, [=](QWidget *w) { typeIn(groups(w), 1, 3, u"70"_s); }},
+            {u"group value pasted"_s, Place::Groups,
+             [=](QWidget *w) {
+                 openProblem().UPANODEGER = c(u"40.000"_s);
+                 groups(w)->server()->GOTO(2);
+                 groups(w)->BROWSER()->setCURRENTCOLUMN(4);
+                 groups(w)->PASTE();
+             }},
+            {u"group members chosen"_s, Place::Groups,
+             [=](QWidget *w) {
+                 BYM_GRUBU_WIN::setMemberDialog([](QWidget *, std::optional<GRUP_BELIR_DLG::Existing>) {
+                     return GroupDialogResult{1, u"PROTEIN"_s, {2, 4}};
+                 });
+                 groups(w)->server()->GOTO(2);
+                 groups(w)->GRPBELIRLE();
+             }},
+            {u"group deleted"_s, Place::Groups,
+             [=, this](QWidget *w) {
+                 messages->answer(MessageAnswer::Yes);
+                 groups(w)->server()->GOTO(2);
+                 groups(w)->PBSIL();
+             }},
+            {u"matrix value typed"_s, Place::Matrix,
+             [=](QWidget *w) { typeIn(qobject_cast<BAMAT_GIR_WIN *>(w), 3, 2, u"9"_s); }},
+            {u"matrix value cut"_s, Place::Matrix,
+             [](QWidget *w) {
+                 auto *m = qobject_cast<BAMAT_GIR_WIN *>(w);
+                 m->server()->GOTO(3);
+                 m->BROWSER()->setCURRENTCOLUMN(3);
+                 m->CUT();
+             }},
+        };
     }
 
 private slots:
@@ -821,6 +1016,130 @@ private slots:
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         QCOMPARE(w->model().status(), SolutionStatus::NotSolved);
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("PBDURUM"))->toolTip(), QStringLiteral("Çözüm yapılmadı"));
+    }
+
+    // After a solve, with or without a solution, every change of what the solve depends on, on every
+    // road, shows the not-solved state: in the window where it was made and in every editor opened
+    // after it. The results of the last run stay in their columns. A road that changes nothing keeps
+    // the state of the last solve.
+    void aChangeAfterASolveShowsNotSolvedInEveryEditor_data()
+    {
+        QTest::addColumn<bool>("infeasible");
+        QTest::addColumn<QString>("change");
+        for (bool infeasible : {true, false}) {
+            for (const ProblemChange &change : problemChanges(nullptr)) {
+                const QString tag = (infeasible ? u"no solution, "_s : u"optimum, "_s) + change.name;
+                QTest::newRow(qPrintable(tag)) << infeasible << change.name;
+            }
+        }
+    }
+
+    void aChangeAfterASolveShowsNotSolvedInEveryEditor()
+    {
+        QFETCH(bool, infeasible);
+        QFETCH(QString, change);
+        installGroupCommands();
+        installActiveMatrixCommands();
+        OpenProblem &p = openProblem();
+        std::unique_ptr<DBSERVERR> reference = makeReference();
+        QVERIFY(reference);
+        const QList<ProblemChange> changes = problemChanges(reference.get());
+        const auto found = std::find_if(changes.begin(), changes.end(),
+                                        [&](const ProblemChange &c) { return c.name == change; });
+        QVERIFY(found != changes.end());
+        const QString notSolved = u"Çözüm yapılmadı"_s;
+        const QString verdict = infeasible ? u"Çözüm Yok"_s : u"Çözüm optimum"_s;
+
+        // Solved from the ingredient editor; SOYA out of stock leaves the PROTEIN group without its 5%.
+        ConstraintEditWindow *ingredients = open(EditorKind::Ingredient);
+        QVERIFY(ingredients);
+        if (infeasible) {
+            goTo(ingredients, 2, 1);
+            QVERIFY(ingredients->runCommand(u"YMSTOKKONT"_s));
+        }
+        QVERIFY(ingredients->runCommand(u"PBCOZUM"_s));
+        QCOMPARE(p.CCOZUMDURUMU, infeasible ? u"H"_s : u"E"_s);
+        QCOMPARE(shownState(ingredients), verdict);
+        auto shares = [](ConstraintEditWindow *w) {
+            QHash<QString, QString> byName;
+            for (int r = 1; r <= w->server()->LASTREC(); ++r)
+                byName.insert(cell(w, r, YMNAME + 1).trimmed(), cell(w, r, YMACOZUM + 1));
+            return byName;
+        };
+        const QHash<QString, QString> lastShares = shares(ingredients);
+
+        // The window of the change, opened after the solve, shows it as the last one.
+        QWidget *window = found->place == Place::Ingredients ? ingredients : openPlace(found->place);
+        QVERIFY(window);
+        if (found->place != Place::Matrix)
+            QCOMPARE(shownState(window), verdict);
+        found->make(window);
+        if (QTest::currentTestFailed())
+            return;
+        const QString after = found->outdates ? notSolved : verdict;
+        if (found->place != Place::Matrix)
+            QCOMPARE(shownState(window), after);
+
+        // Every editor opened afterwards agrees; the ingredient editor keeps the last run's shares.
+        for (Place witness : {Place::Ingredients, Place::Nutrients, Place::Ratios, Place::Groups}) {
+            if (witness == found->place)
+                continue;
+            QWidget *shown = openPlace(witness);
+            QVERIFY(shown);
+            QCOMPARE(shownState(shown), after);
+            if (witness == Place::Ingredients) {
+                const QHash<QString, QString> now = shares(qobject_cast<ConstraintEditWindow *>(shown));
+                for (auto it = now.begin(); it != now.end(); ++it)
+                    QCOMPARE(it.value(), lastShares.value(it.key(), QString(11, u' ')));
+            }
+        }
+        QCOMPARE(p.checkInvariants(), QStringList());
+        QCOMPARE(messages->unexpectedQuestions(), 0);
+        BYM_GRUBU_WIN::setMemberDialog(nullptr);
+    }
+
+    // The road of the report: no solution with SOYA out of stock, SOYA back in stock, BUGDAY added
+    // from the reference. The editor and every editor opened afterwards say "Çözüm yapılmadı" over the
+    // last run's results, broken limits still marked.
+    void aRunWithoutSolutionDoesNotOutliveTheStockAndTheAddition()
+    {
+        OpenProblem &p = openProblem();
+        std::unique_ptr<DBSERVERR> reference = makeReference();
+        QVERIFY(reference);
+        ConstraintEditWindow *w = open(EditorKind::Ingredient);
+        QVERIFY(w);
+        goTo(w, 2, 1);
+        QVERIFY(w->runCommand(u"YMSTOKKONT"_s));
+        QVERIFY(w->runCommand(u"PBCOZUM"_s));
+        QCOMPARE(w->PBDURUM()->toolTip(), u"Çözüm Yok"_s);
+        const QString lastShare = cell(w, 4, YMACOZUM + 1);
+        QVERIFY(!lastShare.trimmed().isEmpty());
+
+        goTo(w, 2, 1);
+        QVERIFY(w->runCommand(u"YMSTOKKONT"_s));
+        QCOMPARE(w->PBDURUM()->toolTip(), u"Çözüm yapılmadı"_s);
+        dialogs->onAddIngredients = [&](int room) {
+            IngredientAddition addition(*reference, w);
+            return addition.AMAT_YMEKLE_KY({5}, room);
+        };
+        QVERIFY(w->runCommand(u"YEMMADEKLE"_s));
+        QCOMPARE(w->server()->LASTREC(), 5);
+        QCOMPARE(w->PBDURUM()->toolTip(), u"Çözüm yapılmadı"_s);
+        QCOMPARE(cell(w, 4, YMACOZUM + 1), lastShare);
+
+        ConstraintEditWindow *nutrients = open(EditorKind::Nutrient);
+        QVERIFY(nutrients);
+        QCOMPARE(nutrients->PBDURUM()->toolTip(), u"Çözüm yapılmadı"_s);
+        bool marked = false;
+        for (int r = 1; r <= nutrients->server()->LASTREC(); ++r)
+            marked = marked || cell(nutrients, r, BMACOZUM + 1).trimmed().startsWith(u'*');
+        QVERIFY2(marked, "the broken limits of the last run stay marked");
+        w = open(EditorKind::Ingredient);
+        QVERIFY(w);
+        QCOMPARE(w->PBDURUM()->toolTip(), u"Çözüm yapılmadı"_s);
+        QCOMPARE(cell(w, 4, YMACOZUM + 1), lastShare);
+        QCOMPARE(p.CCOZUMDURUMU, u"H"_s);
+        QCOMPARE(messages->unexpectedQuestions(), 0);
     }
 
     // --- the save questions: Escape and the box's close button keep everything ---------------------
