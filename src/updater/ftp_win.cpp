@@ -214,7 +214,14 @@ void FTPWIN::SAVESETUP()
     f.server = serverField()->text();
     f.proxy = proxyField()->text();
     f.useHttp = useHttpBox()->isChecked();
-    saveUpdaterSetup(m_iniFile, f, CPWDKEY_());
+    // What the file cannot keep is refused here, not dropped from the file without a word.
+    const QString refusal = proxyRefusal(f.proxy);
+    if (!refusal.isEmpty()) {
+        box(u"Uyarı..."_s, refusal);
+        return;
+    }
+    if (!saveUpdaterSetup(m_iniFile, f, CPWDKEY_()))
+        box(u"Hata..."_s, u"Ayarlar kaydedilemedi: "_s + QDir::toNativeSeparators(m_iniFile));
 }
 
 void FTPWIN::READSETUP()
