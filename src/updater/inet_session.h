@@ -80,9 +80,8 @@ public:
     // to spare is refused before anything is fetched; a disk that fills all the same fails the
     // download with a message saying so.
     // With `expectedSize` kUnknownSize (a listing that gave no size) FTP asks the server for the
-    // size (SIZE); where it names none the transfer stops past the
-    // limits' ceiling, or before the folder's free space falls under kFreeSpaceReserve, with an
-    // error naming the limit. A transfer the server ends without an error is then taken whatever its
+    // size (SIZE); where it names none the transfer stops past the limits' ceiling, or before the
+    // folder's free space falls under kFreeSpaceReserve, with an error naming the limit. A transfer the server ends without an error is then taken whatever its
     // length, but where the reply named no length either its size goes unchecked (lastSizeChecked):
     // the copy it replaces is kept at earlierCopyPath, unless a copy is kept there already. A
     // download whose size was checked removes the kept copy.
