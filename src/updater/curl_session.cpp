@@ -21,6 +21,7 @@
 #include <array>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +41,51 @@ void initCurlOnce()
     Q_UNUSED(done);
 }
 
+constexpr qint64 kMegabyte = 1024 * 1024;
+
 // A limit as the messages name it: whole megabytes as "MB", anything smaller in bytes.
 QString limitText(qint64 bytes)
 {
-    constexpr qint64 mb = 1024 * 1024;
-    return bytes >= mb ? QStringLiteral("%1 MB").arg(bytes / mb) : QStringLiteral("%1 bayt").arg(bytes);
+    return bytes >= kMegabyte ? QStringLiteral("%1 MB").arg(bytes / kMegabyte) : QStringLiteral("%1 bayt").arg(bytes);
+}
+
+// Room a download needs, in megabytes rounded up, so that it is never told as less than it is.
+QString neededText(qint64 bytes)
+{
+    return bytes >= kMegabyte ? QStringLiteral("%1 MB").arg((bytes + kMegabyte - 1) / kMegabyte)
+                              : QStringLiteral("%1 bayt").arg(bytes);
+}
+
+// The refusal of a download of `size` bytes that does not fit the `free` bytes of its folder.
+QString noRoomText(qint64 size, qint64 free)
+{
+    return QStringLiteral("Klasörde yer yok: dosya için %1 boş yer gerekiyor (%2 pay ile), klasörde %3 boş yer var")
+        .arg(neededText(size + kFreeSpaceReserve), limitText(kFreeSpaceReserve), limitText(qMax<qint64>(free, 0)));
+}
+
+// Why the local file could not be written, in the user's words where the disk is full.
+QString writeFailureText(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `size` bytes to `fd`; false with *error (errno) when the file takes no more.
+bool writeAll(int fd, const char *data, qint64 size, int *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 // The bytes free in `folder`, below 0 when the file system does not say.
@@ -192,8 +233,12 @@ private:
     {
         QByteArray body;                  // a listing's text
         QList<QByteArray> replies;        // FTP server replies, one a line
-        QFile *target = nullptr;          // a download's file
+        int target = -1;                  // a download's file descriptor
+        int writeErrno = 0;               // why writing the download failed
         QFile *source = nullptr;          // an upload's file
+        qint64 answerBytes = 0;           // reply and listing bytes so far
+        bool overCeiling = false;         // a listing or reply went past the answer ceiling
+        bool overTime = false;            // a listing or command went past the answer time
         qint64 limit = -1;                // a download gives up past this many bytes
         qint64 moved = 0;
         qint64 nextBlock = 2500;
@@ -284,7 +329,16 @@ private:
 
     void prepare(Request &r, const QByteArray &url);
     CURLcode run(Request &r);
+    // The error of a request that failed with `code`; one that went past the answer limits names
+    // the limit (`what` is the answer: a listing or the server's reply) and ends the connection.
+    void setRequestError(const Request &r, CURLcode code, const QString &what);
+    // True when a reply or listing moves no file and so is held to the answer limits.
+    static bool answerOnly(const Request &r) { return r.target < 0 && !r.source; }
+    // The size the server gives for `name` in the current directory (SIZE); below 0 without one.
+    qint64 ftpFileSize(const QString &name);
     // One FTP command on the control connection (with "PWD" after it when asked).
+    // FTP commands sent in turn on the control connection; *replies gets the server's reply lines.
+    bool ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies);
     bool ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd);
     std::optional<QList<ListingEntry>> ftpListing(bool machine);
     void release();
@@ -403,13 +457,22 @@ CURLcode CurlSession::run(Request &r)
     // A server that has begun to answer and then moves nothing for the low-speed time is given up
     // here, to the second; libcurl's own low-speed check averages over several seconds.
     const qint64 idleLimitMs = qint64(m_limits.lowSpeedSeconds) * 1000;
+    // A listing or command that keeps moving bytes is still held to a time of its own.
+    const qint64 answerLimitMs = answerOnly(r) ? qint64(m_limits.answerSeconds) * 1000 : -1;
     QElapsedTimer idle;
+    QElapsedTimer whole;
+    whole.start();
     quint64 seen = 0;
     bool done = false;
     while (!done) {
         if (m_abortCall) {
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (answerLimitMs >= 0 && whole.elapsed() >= answerLimitMs) {
+            r.overTime = true;
+            result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
         int running = 0;
@@ -445,6 +508,42 @@ CURLcode CurlSession::run(Request &r)
     return result;
 }
 
+void CurlSession::setRequestError(const Request &r, CURLcode code, const QString &what)
+{
+    if (r.overCeiling) {
+        setError(int(CURLE_FILESIZE_EXCEEDED), QStringLiteral("%1 %2 sınırını aştı; bağlantı kesildi")
+                                                   .arg(what, limitText(m_limits.answerCeiling)));
+    } else if (r.overTime) {
+        setError(int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("%1 %2 saniyede bitmedi; bağlantı kesildi")
+                                                    .arg(what)
+                                                    .arg(m_limits.answerSeconds));
+    } else {
+        setCurlError(code);
+        return;
+    }
+    // The server may still be sending: the connection goes, and with it whatever it would send.
+    release();
+}
+
+qint64 CurlSession::ftpFileSize(const QString &name)
+{
+    // Servers size files in binary mode only. "*": a server without SIZE, or one that will not
+    // size this file, fails nothing.
+    QList<QByteArray> replies;
+    if (!ftpCommands({"*TYPE I", "*SIZE " + childPath(name).toUtf8()}, &replies))
+        return -1;
+    qint64 size = -1;
+    for (const QByteArray &line : replies) {
+        if (!line.startsWith("213 "))
+            continue;
+        bool ok = false;
+        const qint64 n = line.mid(4).trimmed().toLongLong(&ok);
+        if (ok && n >= 0)
+            size = n;
+    }
+    return size;
+}
+
 bool CurlSession::blockDone(Request &r)
 {
     while (r.moved >= r.nextBlock) {
@@ -463,7 +562,12 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     ++r.activity;
     const size_t n = size * count;
     r.self->stage(r, StageReceiving);
-    if (!r.target) {
+    if (r.target < 0) {
+        r.answerBytes += qint64(n);
+        if (r.answerBytes > r.self->m_limits.answerCeiling) {
+            r.overCeiling = true;
+            return 0;
+        }
         r.body.append(data, qsizetype(n));
         return n;
     }
@@ -471,7 +575,7 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         r.tooLong = true;
         return 0;
     }
-    if (r.target->write(data, qint64(n)) != qint64(n)) {
+    if (!writeAll(r.target, data, qint64(n), &r.writeErrno)) {
         r.localFailed = true;
         return 0;
     }
@@ -500,6 +604,11 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
     auto &r = *static_cast<Request *>(user);
     ++r.activity;
     const size_t n = size * count;
+    r.answerBytes += qint64(n);
+    if (r.answerBytes > r.self->m_limits.answerCeiling) {
+        r.overCeiling = true;
+        return 0;
+    }
     QByteArray line(data, qsizetype(n));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -581,7 +690,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
         curl_easy_setopt(m_easy, CURLOPT_FAILONERROR, 0L);
     const CURLcode code = run(r);
     if (code != CURLE_OK) {
-        setCurlError(code);
+        setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
         release();
         return false;
     }
@@ -618,24 +727,33 @@ void CurlSession::CloseRemote()
         stage(r, StageClosed);
 }
 
-bool CurlSession::ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd)
+bool CurlSession::ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies)
 {
     Request r;
     prepare(r, ftpUrl(QStringLiteral("/"), true));
-    curl_slist *list = curl_slist_append(nullptr, command.constData());
-    if (thenPwd)
-        list = curl_slist_append(list, "PWD");
+    curl_slist *list = nullptr;
+    for (const QByteArray &command : commands)
+        list = curl_slist_append(list, command.constData());
     curl_easy_setopt(m_easy, CURLOPT_QUOTE, list);
     curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
     const CURLcode code = run(r);
     curl_easy_setopt(m_easy, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(list);
     if (code != CURLE_OK) {
-        setCurlError(code);
+        setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
         return false;
     }
+    *replies = r.replies;
+    return true;
+}
+
+bool CurlSession::ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd)
+{
+    QList<QByteArray> replies;
+    if (!ftpCommands(thenPwd ? QList<QByteArray>{command, "PWD"} : QList<QByteArray>{command}, &replies))
+        return false;
     if (pwd) {
-        for (const QByteArray &line : r.replies) {
+        for (const QByteArray &line : replies) {
             const QString p = pwdReplyPath(line);
             if (!p.isEmpty())
                 *pwd = p;
@@ -674,7 +792,7 @@ std::optional<QList<ListingEntry>> CurlSession::ftpListing(bool machine)
         curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, "MLSD");
     const CURLcode code = run(r);
     if (code != CURLE_OK) {
-        setCurlError(code);
+        setRequestError(r, code, QStringLiteral("Dizin listesi"));
         return std::nullopt;
     }
     return machine ? parseMlsd(r.body) : parseUnixList(r.body, QDateTime::currentDateTimeUtc());
@@ -699,7 +817,7 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (code != CURLE_OK) {
             if (code != CURLE_HTTP_RETURNED_ERROR || (status != 404 && status != 410))
-                setCurlError(code);
+                setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
             return {};
         }
         ListingEntry e;
@@ -722,7 +840,8 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
         if (!m_mlsdRefused) {
             listing = ftpListing(true);
             long reply = 0;
-            curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &reply);
+            if (m_easy)
+                curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &reply);
             // "not understood" or "not implemented", not a folder the server cannot list
             m_mlsdRefused = !listing && m_error == int(CURLE_FTP_COULDNT_RETR_FILE) && reply >= 500 && reply <= 504;
         }
@@ -752,6 +871,21 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         setError(int(CURLE_URL_MALFORMAT), QStringLiteral("Geçersiz dosya adı: ") + name);
         return false;
     }
+    // A listing that named no size: the FTP server may still name it when asked.
+    if (expectedSize < 0 && !m_http) {
+        expectedSize = ftpFileSize(name);
+        if (m_error > 0)
+            return false;
+    }
+    const bool sizeKnown = expectedSize >= 0;
+    const QString folder = QFileInfo(localPath).absolutePath();
+    const qint64 free = m_limits.freeSpace ? m_limits.freeSpace(folder) : fileSystemFreeSpace(folder);
+    const qint64 room = qMax<qint64>(free - kFreeSpaceReserve, 0);
+    // A file that would not fit is not begun: the disk is never filled to its last byte.
+    if (sizeKnown && free >= 0 && expectedSize > room) {
+        setError(kLocalFileError, noRoomText(expectedSize, free));
+        return false;
+    }
     // The bytes go to one of our temporaries beside the earlier copy (marked and held while written,
     // platform/own_temp_files.h) and replace it only when all of them came. One that a process left
     // when it ended mid-download goes first; anything else beside the file stays.
@@ -760,22 +894,13 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         setError(kLocalFileError, part.errorString());
         return false;
     }
-    QFile file;
-    if (!file.open(part.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        setError(kLocalFileError, file.errorString());
-        return false;
-    }
-    const bool sizeKnown = expectedSize >= 0;
     m_sizeChecked = true;
     Request r;
-    r.target = &file;
+    r.target = part.fd();
     r.limit = expectedSize;
     if (!sizeKnown) {
         // No size to hold the server to: a ceiling, and the room the folder has.
         r.limit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
-        const QString folder = QFileInfo(localPath).absolutePath();
-        const qint64 free = m_limits.freeSpace ? m_limits.freeSpace(folder) : fileSystemFreeSpace(folder);
-        const qint64 room = qMax<qint64>(free - kFreeSpaceReserve, 0);
         if (free >= 0 && room < r.limit) {
             r.limit = room;
             r.limitIsRoom = true;
@@ -783,18 +908,25 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     }
     r.progress = &progress;
     prepare(r, urlFor(childPath(name), false));
+    // libcurl would end an FTP transfer quietly at the size SIZE gave, cutting a longer stream to
+    // the length announced; the write callback holds the stream to the size instead.
+    if (!m_http)
+        curl_easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     const CURLcode code = run(r);
     curl_off_t announced = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
 
     bool ok = false;
     if (r.localFailed) {
-        setError(kLocalFileError, file.errorString());
+        setError(kLocalFileError, writeFailureText(r.writeErrno));
     } else if (r.aborted) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
     } else if (r.tooLong && sizeKnown) {
         setError(int(CURLE_PARTIAL_FILE),
                  QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
+    } else if (r.tooLong && r.limitIsRoom && announced > r.limit) {
+        // The reply named a length after all, one the folder has no room for.
+        setError(kLocalFileError, noRoomText(qint64(announced), free));
     } else if (r.tooLong) {
         setError(int(CURLE_FILESIZE_EXCEEDED),
                  r.limitIsRoom ? QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme, klasördeki boş yerin "
@@ -803,17 +935,14 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
                                : QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme %1 sınırında durduruldu")
                                      .arg(limitText(r.limit)));
     } else if (code != CURLE_OK) {
-        setCurlError(code);
+        setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
     } else if (sizeKnown
                && (r.moved != expectedSize || (m_http && announced >= 0 && qint64(announced) != expectedSize))) {
         setError(int(CURLE_PARTIAL_FILE),
                  QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
     } else if (progress && !progress(r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
-    } else if (!file.flush()) {
-        setError(kLocalFileError, file.errorString());
     } else {
-        file.close();
         // Without a size from the listing or the reply a cut file passes as whole: the copy it
         // replaces is kept until a download whose size was checked.
         const bool checked = sizeKnown || (m_http && announced >= 0);
@@ -832,7 +961,6 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
             setError(kLocalFileError, part.errorString());
         }
     }
-    file.close();
     return ok; // a temporary not put in place goes with `part`
 }
 
@@ -869,7 +997,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
         return false;
     }
     if (code != CURLE_OK) {
-        setCurlError(code);
+        setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
         return false;
     }
     if (progress && !progress(r.moved)) {

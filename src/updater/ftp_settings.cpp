@@ -72,7 +72,17 @@ QString GETINISTRING(const QString &section, const QString &key, const QString &
     if (at < 0)
         return {};
     const qsizetype start = at + header.size();
-    const qsizetype next = all.indexOf(u'[', start);
+    // The section runs to the next header, a line that begins with "[" (blanks before it aside); a
+    // "[" inside a value, as in a proxy "http://[::1]:3128", is part of that value.
+    qsizetype next = start;
+    while ((next = all.indexOf(u'[', next)) >= 0) {
+        qsizetype before = next - 1;
+        while (before >= start && (all.at(before) == u' ' || all.at(before) == u'\t'))
+            --before;
+        if (before >= start && (all.at(before) == u'\n' || all.at(before) == u'\r'))
+            break;
+        ++next;
+    }
     const QString body = next < 0 ? all.mid(start) : all.mid(start, next - start);
     return GETSECTIONSETTING(body, key, QString());
 }
@@ -110,11 +120,23 @@ bool SETFTPSETUP(const QString &file, const QStringList &settings)
             return false;
         keepPrivate(file);
     }
+    bool allWritten = true;
     for (qsizetype i = 0; i < settings.size() && i < settingKeys().size(); ++i) {
-        SETINISTRING(QStringLiteral("FTP"), settingKeys().at(i), file, settings.at(i));
+        allWritten = SETINISTRING(QStringLiteral("FTP"), settingKeys().at(i), file, settings.at(i)) && allWritten;
         keepPrivate(file); // every write replaces the file
     }
-    return true;
+    return allWritten;
+}
+
+QString proxyRefusal(const QString &proxy)
+{
+    for (QChar c : proxy) {
+        if (c == u'\r' || c == u'\n' || !Cp1254Codec::fits(QString(c)))
+            return QStringLiteral("Proxy \"%1\" harfini içeriyor; ayar dosyası (Windows-1254) bu harfi "
+                                  "saklayamaz. Ayarlar kaydedilmedi...")
+                .arg(c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper());
+    }
+    return {};
 }
 
 QString scramblePassword(const QString &text, const QString &key)

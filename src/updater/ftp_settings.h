@@ -9,7 +9,8 @@ namespace vexo {
 // DIRECTORY, SERVER, PROXY and USEHTTP.
 
 // The updater's own reader. The header "[" + upper-case section + "]" is found case-sensitively in
-// the raw file text; the section runs to the next "[" anywhere. Empty when anything is missing.
+// the raw file text; the section runs to the next line that begins with "[". Empty when anything
+// is missing.
 QString GETINISTRING(const QString &section, const QString &key, const QString &file);
 // The text after the first plain occurrence of upper-case key (trailing blanks removed) + "=" up to
 // the next CR LF, blanks kept; cDefault when the pattern does not occur.
@@ -22,8 +23,12 @@ bool SETINISTRING(const QString &section, const QString &key, const QString &fil
 // The six values USER, PASSWORD, DIRECTORY, SERVER, PROXY, USEHTTP in this order.
 QStringList GETFTPSETUP(const QString &file);
 // Fewer than two values: nothing is written, false. A missing file is first created as "[FTP]"
-// (readable and writable by its owner only, and kept so after every write).
+// (readable and writable by its owner only, and kept so after every write). False too when a value
+// could not be written (the others are written all the same).
 bool SETFTPSETUP(const QString &file, const QStringList &settings);
+// Why the settings file cannot keep this proxy text as typed (a letter outside Windows-1254, a line
+// break); empty when it can.
+QString proxyRefusal(const QString &proxy);
 
 // The stored form of the password: the keyed Crypt, with "[" (which Crypt leaves alone and which
 // would end the section for the reader) swapped with DEL, a character no password field holds.

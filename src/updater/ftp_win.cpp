@@ -214,7 +214,14 @@ void FTPWIN::SAVESETUP()
     f.server = serverField()->text();
     f.proxy = proxyField()->text();
     f.useHttp = useHttpBox()->isChecked();
-    saveUpdaterSetup(m_iniFile, f, CPWDKEY_());
+    // What the file cannot keep is refused here, not dropped from the file without a word.
+    const QString refusal = proxyRefusal(f.proxy);
+    if (!refusal.isEmpty()) {
+        box(u"Uyarı..."_s, refusal);
+        return;
+    }
+    if (!saveUpdaterSetup(m_iniFile, f, CPWDKEY_()))
+        box(u"Hata..."_s, u"Ayarlar kaydedilemedi: "_s + QDir::toNativeSeparators(m_iniFile));
 }
 
 void FTPWIN::READSETUP()
@@ -283,7 +290,7 @@ void FTPWIN::FTPCONNECT()
         if (ok) {
             QString dir = curDirField()->text();
             FILLFILEBOX_(dir, true);
-            if (!self || !stillWanted())
+            if (!self || !stillWanted() || !m_connected)
                 return;
             if (dir.isEmpty())
                 dir = m_session->GetCurDir();
@@ -356,6 +363,17 @@ void FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
         m_remoteFiles = m_session->Directory(m_session->isHttp() ? CSETUPFILE_() : u"*.*"_s);
         if (!self)
             return;
+        // A listing past its limits ends the connection: say why, and show the window unconnected.
+        if (m_session->Error() > 0 && m_session->GetCurDir().isEmpty()) {
+            if (!current.isEmpty()) // a folder change that ended it has been told already
+                RAISEFTPERROR();
+            if (!self)
+                return;
+            m_connected = false;
+            m_remoteFiles.clear();
+            showConnectionState();
+            setFTPSTATUS(u"Bağlantı kesik"_s);
+        }
         rows = setupFileRows(GETDIR_(m_remoteFiles, QDateTime::currentDateTime()), CSETUPFILE_());
         selected = first ? 1 : qMin(n, int(rows.size()));
     } else {

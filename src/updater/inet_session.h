@@ -15,8 +15,14 @@ namespace vexo {
 inline constexpr qint64 kUnknownSize = -1;
 // A download of unknown size stops past this many bytes (a setup file is a few tens of MB).
 inline constexpr qint64 kUnknownSizeCeiling = qint64(512) * 1024 * 1024;
-// A download of unknown size stops before it leaves less than this free in its folder.
+// A download stops before it leaves less than this free in its folder; one whose size is known is
+// not begun when the file and this reserve do not fit.
 inline constexpr qint64 kFreeSpaceReserve = qint64(16) * 1024 * 1024;
+// A folder listing, or any reply that carries no file, ends the connection past this many bytes (a
+// real folder's listing is a few kilobytes) ...
+inline constexpr qint64 kAnswerCeiling = qint64(4) * 1024 * 1024;
+// ... or when it has not ended after this many seconds.
+inline constexpr int kAnswerSeconds = 60;
 
 // Where a download whose size could not be checked keeps the copy it replaced, beside it:
 // "<name>.onceki.<ext>" ("<name>.onceki" for a name without an extension).
@@ -37,6 +43,8 @@ public:
         int connectTimeoutMs = 15000; // connecting to the server
         int lowSpeedSeconds = 30;     // a transfer moving no byte this long is given up
         qint64 unknownSizeCeiling = kUnknownSizeCeiling;
+        qint64 answerCeiling = kAnswerCeiling; // a listing's or a reply's bytes
+        int answerSeconds = kAnswerSeconds;    // a listing's or a command's whole time
         // The bytes free in a folder, or below 0 when unknown; empty: the file system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
     };
@@ -56,7 +64,9 @@ public:
     virtual QString GetCurDir() = 0;
     // The entries of the current directory matching the mask (without regard to case). FTP lists the
     // directory; HTTP cannot, so there the mask must name one file (the setup file), which one HEAD
-    // request looks up; a mask with wildcards lists nothing over HTTP.
+    // request looks up; a mask with wildcards lists nothing over HTTP. A listing (or any reply) past
+    // the limits' answer ceiling or time fails with an error naming the limit and ends the
+    // connection (GetCurDir() then answers empty).
     virtual QList<ListingEntry> Directory(const QString &mask) = 0;
 
     // Fetches `name` from the current directory into `localPath`. The bytes go to one of the
@@ -65,9 +75,13 @@ public:
     // earlier copy stays as it was and no temporary is left behind. A temporary of `localPath` that
     // a process left when it ended mid-download goes at the start; no other file beside it is
     // touched (a browser's "<name>.part" stays).
-    // With `expectedSize` kUnknownSize (a listing that gave no size) the transfer stops past the
-    // limits' ceiling, or before the folder's free space falls under kFreeSpaceReserve, with an
-    // error naming the limit. A transfer the server ends without an error is then taken whatever its
+    // More bytes than expected fail as soon as they come (over FTP as over HTTP), fewer when the
+    // transfer ends. A known size that does not fit the folder's free space with kFreeSpaceReserve
+    // to spare is refused before anything is fetched; a disk that fills all the same fails the
+    // download with a message saying so.
+    // With `expectedSize` kUnknownSize (a listing that gave no size) FTP asks the server for the
+    // size (SIZE); where it names none the transfer stops past the limits' ceiling, or before the
+    // folder's free space falls under kFreeSpaceReserve, with an error naming the limit. A transfer the server ends without an error is then taken whatever its
     // length, but where the reply named no length either its size goes unchecked (lastSizeChecked):
     // the copy it replaces is kept at earlierCopyPath, unless a copy is kept there already. A
     // download whose size was checked removes the kept copy.

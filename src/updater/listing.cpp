@@ -67,6 +67,8 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
             continue;
         ListingEntry e;
         e.name = nameFromBytes(line.mid(space + 1));
+        // A size is known only where a fact names it.
+        e.sizeKnown = false;
         bool haveType = false;
         bool sizeOk = true;
         for (const QByteArray &fact : line.left(space).split(';')) {
@@ -90,6 +92,7 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
             } else if (key == "size") {
                 e.size = value.toLongLong(&sizeOk);
                 sizeOk = sizeOk && e.size >= 0;
+                e.sizeKnown = true;
             } else if (key == "modify") {
                 const QByteArray stamp = value.left(14);
                 const QDateTime dt = QDateTime::fromString(QString::fromLatin1(stamp),
@@ -108,7 +111,7 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
 QList<ListingEntry> parseUnixList(const QByteArray &text, const QDateTime &nowUtc)
 {
     static const QRegularExpression re(QStringLiteral(
-        R"(^([-dl])[-rwxsStTl]{9}\S*\s+\d+\s+\S+(?:\s+\S+)?\s+(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4}) (.+)$)"));
+        R"(^([-dl])[-rwxsStTl]{9}\S*\s+\d+\s+\S+(?:\s+\S+)?\s+(\d+|-)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4}) (.+)$)"));
     static const QStringList months = {"jan", "feb", "mar", "apr", "may", "jun",
                                        "jul", "aug", "sep", "oct", "nov", "dec"};
     QList<ListingEntry> out;
@@ -129,8 +132,13 @@ QList<ListingEntry> parseUnixList(const QByteArray &text, const QDateTime &nowUt
                 name.truncate(arrow);
         }
         e.name = name;
+        // A size column that holds no number that fits ("-", or more digits than any file has) leaves
+        // the size unknown.
         bool sizeOk = false;
         e.size = m.captured(2).toLongLong(&sizeOk);
+        e.sizeKnown = sizeOk;
+        if (!sizeOk)
+            e.size = 0;
         if (m.captured(1) == u"d")
             e.attributes = QStringLiteral("D");
         const QString yearOrTime = m.captured(5);
@@ -148,7 +156,7 @@ QList<ListingEntry> parseUnixList(const QByteArray &text, const QDateTime &nowUt
             e.date = QDate(yearOrTime.toInt(), month, day);
             e.time = QStringLiteral("00:00:00");
         }
-        if (!sizeOk || !e.date.isValid() || !acceptableName(e.name))
+        if (!e.date.isValid() || !acceptableName(e.name))
             continue;
         out << e;
     }

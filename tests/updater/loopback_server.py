@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Loopback FTP and HTTP servers for the updater's tests, on 127.0.0.1 and a port the system picks.
 
-    loopback_server.py ftp  --root DIR --user U --password P [--no-mlsd]
+    loopback_server.py ftp  --root DIR --user U --password P [--no-mlsd] [--no-size] [--no-size-command]
+                            [--listing endless|trickle]
     loopback_server.py http --root DIR [--user U --password P] [--chunked | --no-length]
     loopback_server.py silent --root DIR   (takes connections and never answers)
 
@@ -13,18 +14,27 @@ chunks and no reply names a length; with --no-length no reply names a length eit
 where the server closes the connection, so a "cut" file is 3000 bytes that end without an error,
 and a name beginning with "endless" streams bytes until the client closes (or ENDLESS_FOR seconds
 have passed). Over FTP a folder
-"readonly" in the root takes no uploads. Nothing is logged.
+"readonly" in the root takes no uploads; a file whose name begins with "long" is sent with
+LONG_BY bytes more than its listed size, and one beginning with "short" ends cleanly after 3000
+bytes; with --no-size the listings name no size (MLSD without the size fact, LIST with "-"), with
+--no-size-command SIZE is refused; with --listing endless a listing never ends (until ENDLESS_FOR seconds or
+ENDLESS_LISTING_BYTES have passed), with
+--listing trickle it sends a line every TRICKLE_EVERY seconds for as long. Nothing is logged.
 """
 import argparse
 import base64
 import http.server
 import os
+import re
 import signal
 import sys
 import time
 
 CUT_AT = 3000
 ENDLESS_FOR = 20
+LONG_BY = 2000
+ENDLESS_LISTING_BYTES = 64 * 1024 * 1024
+TRICKLE_EVERY = 0.02
 
 
 def misbehaviour(path):
@@ -33,6 +43,10 @@ def misbehaviour(path):
         return "cut"
     if name.startswith("stall"):
         return "stall"
+    if name.startswith("long"):
+        return "long"
+    if name.startswith("short"):
+        return "short"
     return None
 
 
@@ -54,6 +68,14 @@ def run_ftp(args):
             self.closed = False
 
         def read(self, n):
+            if self._kind == "long":
+                data = self._f.read(n)
+                if not data and self._sent == 0:
+                    self._sent = LONG_BY
+                    return b"L" * LONG_BY
+                return data
+            if self._kind == "short" and self._sent >= CUT_AT:
+                return b""
             if self._sent >= CUT_AT:
                 if self._kind == "cut":
                     raise OSError("connection dropped")
@@ -71,6 +93,18 @@ def run_ftp(args):
         def __getattr__(self, attr):
             return getattr(self._f, attr)
 
+    def endless(line):
+        deadline = time.monotonic() + ENDLESS_FOR
+        n = 0
+        sent = 0
+        while time.monotonic() < deadline and sent < ENDLESS_LISTING_BYTES:
+            n += 1
+            text = line % n
+            sent += len(text)
+            yield text
+            if args.listing == "trickle":
+                time.sleep(TRICKLE_EVERY)
+
     class FS(AbstractedFS):
         def open(self, filename, mode):
             f = super().open(filename, mode)
@@ -79,6 +113,22 @@ def run_ftp(args):
                 return Wrapped(f, kind)
             return f
 
+        def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+            if args.listing:
+                return endless(b"type=file;size=1;modify=20260101000000; endless-%d.exe\r\n")
+            if args.no_size:
+                facts = [f for f in facts if f != "size"]
+            return super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+
+        def format_list(self, basedir, listing, ignore_err=True):
+            if args.listing:
+                return endless(b"-rw-r--r--   1 owner group  1 Jan 01  2026 endless-%d.exe\r\n")
+            lines = super().format_list(basedir, listing, ignore_err)
+            if not args.no_size:
+                return lines
+            # The size column (the fifth) becomes "-".
+            return (re.sub(rb"^(\S+\s+\d+\s+\S+\s+\S+\s+)\d+", rb"\1-", line) for line in lines)
+
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     readonly = os.path.join(args.root, "readonly")
@@ -86,7 +136,11 @@ def run_ftp(args):
         authorizer.override_perm(args.user, readonly, perm="elr", recursive=True)
 
     class Handler(FTPHandler):
-        pass
+        def ftp_SIZE(self, path):
+            if args.no_size_command:
+                self.respond("550 SIZE not allowed.")
+                return
+            return super().ftp_SIZE(path)
 
     Handler.authorizer = authorizer
     Handler.abstracted_fs = FS
@@ -254,6 +308,9 @@ def main():
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--chunked", action="store_true")
     p.add_argument("--no-length", action="store_true")
+    p.add_argument("--no-size", action="store_true")
+    p.add_argument("--no-size-command", action="store_true")
+    p.add_argument("--listing", choices=["endless", "trickle"])
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     try:

@@ -72,7 +72,7 @@ TEST(FtpSettingsReader, SectionSettingFollowsThePlainPatternRule)
             << c.text;
 }
 
-TEST_F(FtpSettings, ReaderFindsOnlyTheUpperCaseHeaderAndStopsAtTheNextBracket)
+TEST_F(FtpSettings, ReaderFindsOnlyTheUpperCaseHeaderAndStopsAtTheNextHeader)
 {
     struct Case
     {
@@ -83,9 +83,14 @@ TEST_F(FtpSettings, ReaderFindsOnlyTheUpperCaseHeaderAndStopsAtTheNextBracket)
         {"[FTP]\r\nUSER=ali\r\n", "USER", "ali"},
         {"[ftp]\r\nUSER=ali\r\n", "USER", ""},
         {"[OTHER]\r\nUSER=no\r\n[FTP]\r\nUSER=yes\r\n", "USER", "yes"},
-        {"[FTP]\r\nDIRECTORY=a[b\r\nSERVER=h\r\n", "SERVER", ""},
-        {"[FTP]\r\nDIRECTORY=a[b\r\nSERVER=h\r\n", "DIRECTORY", "a"},
+        // A "[" inside a value belongs to the value; only a line that begins with one is a header.
+        {"[FTP]\r\nDIRECTORY=a[b\r\nSERVER=h\r\n", "SERVER", "h"},
+        {"[FTP]\r\nDIRECTORY=a[b\r\nSERVER=h\r\n", "DIRECTORY", "a[b"},
+        {"[FTP]\r\nPROXY=http://[::1]:3128\r\nUSEHTTP=1\r\n", "PROXY", "http://[::1]:3128"},
+        {"[FTP]\r\nPROXY=http://[::1]:3128\r\nUSEHTTP=1\r\n", "USEHTTP", "1"},
         {"[FTP]\r\nUSER=ali\r\n[NEXT]\r\nSERVER=h\r\n", "SERVER", ""},
+        {"[FTP]\r\nUSER=ali\r\n  [NEXT]\r\nSERVER=h\r\n", "SERVER", ""},
+        {"[FTP]\nUSER=ali\n[NEXT]\nSERVER=h\n", "SERVER", ""},
         {"", "USER", ""},
     };
     for (const Case &c : cases) {
@@ -181,6 +186,48 @@ TEST_F(FtpSettings, ReadSetupHoldsTheBuiltInsAndKeepsProxyAndHttpOnlyWhileTheyMa
         else
             EXPECT_EQ(readRaw(), c.file) << c.what;
     }
+}
+
+// The settings file keeps a proxy as typed through a save and a new start; what it cannot hold is
+// named before anything is written.
+TEST_F(FtpSettings, AProxyReadsBackAsSavedOrIsRefusedBeforehand)
+{
+    struct Case
+    {
+        QString proxy;
+        bool fits;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("http://[::1]:3128"), true},
+        {QStringLiteral("http://[2001:db8::7]:8080/"), true},
+        {QStringLiteral("http://ağ:şifre@[::1]:3128"), true},
+        {QStringLiteral("[FTP]"), true},
+        {QStringLiteral("  blanks around  "), true},
+        {QStringLiteral("http://прокси:3128"), false},
+        {QStringLiteral("http://代理:3128"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proxy.toStdString());
+        EXPECT_EQ(proxyRefusal(c.proxy).isEmpty(), c.fits) << proxyRefusal(c.proxy).toStdString();
+        if (!c.fits)
+            continue;
+        UpdaterFields saved = builtins().fields();
+        saved.proxy = c.proxy;
+        saved.useHttp = true;
+        ASSERT_TRUE(saveUpdaterSetup(path(), saved, QStringLiteral("jwz")));
+        UpdaterFields f = builtins().fields(); // a new start
+        readUpdaterSetup(path(), f, QStringLiteral("jwz"));
+        EXPECT_EQ(f.proxy, c.proxy);
+        EXPECT_TRUE(f.useHttp);
+        EXPECT_EQ(f.server, saved.server);
+    }
+    EXPECT_EQ(proxyRefusal(QStringLiteral("http://прокси:3128")),
+              QStringLiteral("Proxy \"п\" harfini içeriyor; ayar dosyası (Windows-1254) bu harfi saklayamaz. "
+                             "Ayarlar kaydedilmedi..."));
+    // A value the file cannot take is reported, not dropped without a word.
+    UpdaterFields f = builtins().fields();
+    EXPECT_FALSE(SETFTPSETUP(path(), {f.user, QStringLiteral("x"), f.directory, f.server,
+                                      QStringLiteral("http://прокси:3128"), QStringLiteral("0")}));
 }
 
 TEST_F(FtpSettings, LowerCaseHeaderEndsWithEmptyFields)

@@ -21,7 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vexo;
 using vexo::test::LoopbackServer;
@@ -260,7 +266,9 @@ TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
         {"FTP, refused login", false, ftp.address(), WrongPassword, 67, QStringLiteral("Access denied: 530")},
         {"FTP, time-out", false, silent.address(), Connect, 28, timeOut},
         {"HTTP, time-out", true, silent.address(), Connect, 28, timeOut},
-        {"FTP, cut transfer", false, ftp.address(), CutDownload, 18, cut},
+        // FTP holds the stream to the size itself, so libcurl sees the server's refusal of the end.
+        {"FTP, cut transfer", false, ftp.address(), CutDownload, 18,
+         QStringLiteral("server did not report OK, got 426")},
         {"HTTP, cut transfer", true, http.address(), CutDownload, 18, cut},
     };
     for (const Case &c : cases) {
@@ -718,13 +726,15 @@ TEST_F(SessionTest, ADownloadOfUnknownSizeStopsAtItsLimitAndKeepsTheEarlierCopy)
         EXPECT_EQ(readFile(local(endless)), QByteArray("earlier copy"));
         EXPECT_EQ(folderNames(m_local.path()), QStringList{endless});
 
-        // A listed size is the limit there, whatever the ceiling and the free space.
+        // A listed size is the limit there, whatever the ceiling; one that does not fit the free
+        // space is not begun.
         auto known = makeInetSession(true, kAgent, {}, limits);
         known->setProxy(QString());
         ASSERT_TRUE(known->ConnectRemote(sized.address(), kUser, kPassword));
-        ASSERT_TRUE(known->getFile(kSetup, local(kSetup), 5000, {})) << known->ErrorMsg().toStdString();
-        EXPECT_EQ(readFile(local(kSetup)), bytesOf(5000, 61));
-        ASSERT_TRUE(QFile::remove(local(kSetup)));
+        const bool fits = c.free < 0 || c.free - kFreeSpaceReserve >= 5000;
+        EXPECT_EQ(known->getFile(kSetup, local(kSetup), 5000, {}), fits) << known->ErrorMsg().toStdString();
+        EXPECT_EQ(readFile(local(kSetup)), fits ? bytesOf(5000, 61) : QByteArray());
+        QFile::remove(local(kSetup));
         ASSERT_TRUE(QFile::remove(local(endless)));
     }
 }
@@ -1076,3 +1086,247 @@ TEST_F(SessionTest, ProxyVariablesInTheEnvironmentChangeNothing)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Servers that lie about listings and sizes, and a folder without room
+
+namespace {
+
+// The process's resident memory in bytes.
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
+
+// A listing that never ends, fast or a line at a time, ends the connection at the answer ceiling or
+// time with a message naming the limit; memory stays small and a new connection works.
+TEST_F(SessionTest, AnFtpListingThatNeverEndsEndsTheConnectionAtItsLimit)
+{
+    struct Case
+    {
+        const char *label;
+        QStringList options;
+        int answerSeconds;
+        int error;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"endless MLSD", {QStringLiteral("--listing"), QStringLiteral("endless")}, kAnswerSeconds, 63,
+         QStringLiteral("Dizin listesi 4 MB sınırını aştı; bağlantı kesildi")},
+        {"endless LIST",
+         {QStringLiteral("--listing"), QStringLiteral("endless"), QStringLiteral("--no-mlsd")},
+         kAnswerSeconds, 63, QStringLiteral("Dizin listesi 4 MB sınırını aştı; bağlantı kesildi")},
+        {"MLSD a line at a time", {QStringLiteral("--listing"), QStringLiteral("trickle")}, 2, 28,
+         QStringLiteral("Dizin listesi 2 saniyede bitmedi; bağlantı kesildi")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopbackServer server(QStringLiteral("ftp"), m_root.path(), ftpArgs() + c.options);
+        ASSERT_GT(server.port(), 0);
+        InetSession::Limits limits = fastLimits();
+        limits.lowSpeedSeconds = 5; // a server that trickles is not a stalled one
+        limits.answerSeconds = c.answerSeconds;
+        auto s = makeInetSession(false, kAgent, {}, limits);
+        s->setProxy(QString());
+        ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+        const qint64 before = residentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(s->Directory(QStringLiteral("*.*")).isEmpty());
+        EXPECT_LT(clock.elapsed(), (c.answerSeconds + 3) * 1000);
+        EXPECT_LT(residentBytes() - before, qint64(64) * 1024 * 1024);
+        EXPECT_EQ(s->Error(), c.error);
+        EXPECT_EQ(s->ErrorMsg(), c.message) << s->ErrorMsg().toStdString();
+        EXPECT_EQ(s->GetCurDir(), QString()); // the connection is gone
+        // The session goes on: it connects again.
+        EXPECT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    }
+    EXPECT_EQ(InetSession::Limits{}.answerCeiling, kAnswerCeiling);
+}
+
+// The listing and SIZE say one size and RETR sends more or fewer bytes: the download is refused and
+// the earlier copy stays, as over HTTP.
+TEST_F(SessionTest, AnFtpStreamLongerOrShorterThanListedIsRefusedAndTheEarlierCopyStays)
+{
+    ASSERT_TRUE(writeFile(remote(QStringLiteral("long.exe")), bytesOf(5000, 71)));  // sends 7000
+    ASSERT_TRUE(writeFile(remote(QStringLiteral("short.exe")), bytesOf(6000, 72))); // sends 3000
+    struct Case
+    {
+        const char *label;
+        QStringList options;
+        QString name;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"longer, listed", {}, QStringLiteral("long.exe"), QStringLiteral("Dosya listelenen 5000 bayttan uzun")},
+        {"longer, sized by SIZE only", {QStringLiteral("--no-size")}, QStringLiteral("long.exe"),
+         QStringLiteral("Dosya listelenen 5000 bayttan uzun")},
+        {"shorter, listed", {}, QStringLiteral("short.exe"), QStringLiteral("6000 bayt beklenirken 3000 bayt alındı")},
+        {"shorter, sized by SIZE only", {QStringLiteral("--no-size")}, QStringLiteral("short.exe"),
+         QStringLiteral("6000 bayt beklenirken 3000 bayt alındı")},
+    };
+    const QByteArray earlier("the good earlier copy");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopbackServer server(QStringLiteral("ftp"), m_root.path(), ftpArgs() + c.options);
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, false);
+        const qint64 size = expectedDownloadSize(s->Directory(QStringLiteral("*.*")), c.name);
+        EXPECT_EQ(size, c.options.isEmpty() ? QFileInfo(remote(c.name)).size() : kUnknownSize);
+        ASSERT_TRUE(writeFile(local(c.name), earlier));
+        EXPECT_FALSE(s->getFile(c.name, local(c.name), size, {}));
+        EXPECT_EQ(s->ErrorMsg(), c.message);
+        EXPECT_EQ(readFile(local(c.name)), earlier);
+        EXPECT_EQ(folderNames(m_local.path()), QStringList{c.name});
+        ASSERT_TRUE(QFile::remove(local(c.name)));
+    }
+}
+
+// A listing that names no size leaves it unknown, not 0; where SIZE names none either the download
+// takes the unknown-size road: the file comes whole, unchecked, the copy it replaced kept beside it.
+// Where SIZE names it, the size is checked.
+TEST_F(SessionTest, AnFtpListingThatNamesNoSizeTakesTheUnknownSizeRoad)
+{
+    const QByteArray content = bytesOf(9000, 73);
+    ASSERT_TRUE(writeFile(remote(kSetup), content));
+    const QString kept = earlierCopyPath(local(kSetup));
+    for (bool mlsd : {true, false}) {
+        for (bool sizeCommand : {false, true}) {
+            SCOPED_TRACE(std::string(mlsd ? "MLSD" : "LIST") + (sizeCommand ? ", SIZE answers" : ", SIZE refused"));
+            QStringList options{QStringLiteral("--no-size")};
+            if (!mlsd)
+                options << QStringLiteral("--no-mlsd");
+            if (!sizeCommand)
+                options << QStringLiteral("--no-size-command");
+            LoopbackServer server(QStringLiteral("ftp"), m_root.path(), ftpArgs() + options);
+            ASSERT_GT(server.port(), 0);
+            auto s = connected(server, false);
+            const QList<ListingEntry> listing = s->Directory(QStringLiteral("*.*"));
+            ASSERT_EQ(listing.size(), 1);
+            EXPECT_FALSE(listing[0].sizeKnown);
+            EXPECT_EQ(expectedDownloadSize(listing, kSetup), kUnknownSize);
+
+            ASSERT_TRUE(writeFile(local(kSetup), "earlier copy"));
+            ASSERT_TRUE(s->getFile(kSetup, local(kSetup), kUnknownSize, {})) << s->ErrorMsg().toStdString();
+            EXPECT_EQ(readFile(local(kSetup)), content);
+            EXPECT_EQ(s->lastSizeChecked(), sizeCommand);
+            if (sizeCommand) {
+                EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+            } else {
+                EXPECT_EQ(readFile(kept), QByteArray("earlier copy"));
+                EXPECT_EQ(folderNames(m_local.path()), (QStringList{kSetup, QFileInfo(kept).fileName()}));
+            }
+            QFile::remove(kept);
+            ASSERT_TRUE(QFile::remove(local(kSetup)));
+        }
+    }
+}
+
+// A named size that does not fit the folder's free space with the reserve to spare is refused before
+// anything is fetched, saying how much room is needed and how much there is.
+TEST_F(SessionTest, AKnownSizeBeyondTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray content = bytesOf(5000, 74);
+    ASSERT_TRUE(writeFile(remote(kSetup), content));
+    LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), ftpArgs());
+    LoopbackServer ftpSizeOnly(QStringLiteral("ftp"), m_root.path(), ftpArgs() + QStringList{"--no-size"});
+    LoopbackServer http(QStringLiteral("http"), m_root.path());
+    ASSERT_GT(ftp.port(), 0);
+    ASSERT_GT(ftpSizeOnly.port(), 0);
+    ASSERT_GT(http.port(), 0);
+    struct Server
+    {
+        const char *label;
+        LoopbackServer *server;
+        bool http;
+    };
+    const QByteArray earlier("earlier copy");
+    for (const Server &srv : {Server{"FTP", &ftp, false}, Server{"FTP, size from SIZE", &ftpSizeOnly, false},
+                              Server{"HTTP", &http, true}}) {
+        for (qint64 spare : {qint64(4999), qint64(5000)}) {
+            SCOPED_TRACE(std::string(srv.label) + " " + std::to_string(spare));
+            InetSession::Limits limits = fastLimits();
+            limits.freeSpace = [&](const QString &) { return kFreeSpaceReserve + spare; };
+            auto s = makeInetSession(srv.http, kAgent, {}, limits);
+            s->setProxy(QString());
+            ASSERT_TRUE(s->ConnectRemote(srv.server->address(), kUser, kPassword));
+            const qint64 size = expectedDownloadSize(s->Directory(srv.http ? kSetup : QStringLiteral("*.*")), kSetup);
+            ASSERT_TRUE(writeFile(local(kSetup), earlier));
+            const bool ok = s->getFile(kSetup, local(kSetup), size, {});
+            EXPECT_EQ(ok, spare >= 5000) << s->ErrorMsg().toStdString();
+            if (!ok) {
+                EXPECT_EQ(s->Error(), 12016);
+                EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Klasörde yer yok: dosya için 17 MB boş yer gerekiyor (16 MB "
+                                                        "pay ile), klasörde 16 MB boş yer var"));
+                EXPECT_EQ(readFile(local(kSetup)), earlier);
+            } else {
+                EXPECT_EQ(readFile(local(kSetup)), content);
+            }
+            EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+        }
+    }
+    // The file system's own figure: no folder has room for a file of an exabyte.
+    auto s = connected(http, true);
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), qint64(1) << 60, {}));
+    EXPECT_TRUE(s->ErrorMsg().startsWith(QStringLiteral("Klasörde yer yok: dosya için 1099511627792 MB boş yer "
+                                                        "gerekiyor (16 MB pay ile), klasörde ")))
+        << s->ErrorMsg().toStdString();
+    EXPECT_EQ(readFile(local(kSetup)), earlier);
+    EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+}
+
+// A disk that fills during a download all the same (another program writing meanwhile): the
+// download fails saying the disk is full, and the earlier copy stays. Run in a child with a small
+// file system of its own; skipped where no file system can be mounted.
+TEST_F(SessionTest, ADiskThatFillsDuringADownloadIsToldAsFull)
+{
+    const QByteArray content = bytesOf(400000, 75);
+    ASSERT_TRUE(writeFile(remote(kSetup), content));
+    const QString small = m_local.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    for (bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "FTP");
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
+        ASSERT_GT(server.port(), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const QByteArray dir = QFile::encodeName(small);
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", dir.constData(), "tmpfs", 0, "size=128k") != 0)
+                ::_exit(77);
+            const QString target = QDir(small).filePath(kSetup);
+            if (!writeFile(target, "earlier copy"))
+                ::_exit(10);
+            InetSession::Limits limits = fastLimits();
+            limits.freeSpace = [](const QString &) { return qint64(1) << 40; }; // says there is room
+            auto s = makeInetSession(http, kAgent, {}, limits);
+            s->setProxy(QString());
+            if (!s->ConnectRemote(server.address(), kUser, kPassword))
+                ::_exit(11);
+            if (s->getFile(kSetup, target, content.size(), {}))
+                ::_exit(12);
+            if (s->ErrorMsg() != QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde "
+                                                "duruyor")) {
+                std::fprintf(stderr, "%s\n", qPrintable(s->ErrorMsg()));
+                ::_exit(13);
+            }
+            if (readFile(target) != QByteArray("earlier copy") || folderNames(small) != QStringList{kSetup})
+                ::_exit(14);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no file system of its own can be mounted here";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}

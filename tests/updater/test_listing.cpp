@@ -1,3 +1,4 @@
+#include "updater/inet_session.h"
 #include "updater/listing.h"
 
 #include <QFile>
@@ -251,5 +252,35 @@ TEST(UpdaterListing, LongPathsShowTheirEnd)
     for (const Case &c : cases)
         EXPECT_EQ(ADJUSTNAME_(c.name, c.limit), c.shown) << c.name.toStdString();
 }
+} // namespace
+} // namespace vexo
+
+namespace vexo {
+namespace {
+
+// A size is known only where the listing names one: an MLSD line without the size fact, or a LIST
+// size column that holds no number that fits, leaves it unknown rather than 0.
+TEST(UpdaterListing, ASizeIsKnownOnlyWhereTheListingNamesIt)
+{
+    const QList<ListingEntry> mlsd = parseMlsd("type=file;size=5000;modify=20260101000000; sized.exe\r\n"
+                                               "type=file;modify=20260101000000; unsized.exe\r\n"
+                                               "type=file;size=0;modify=20260101000000; empty.exe\r\n");
+    const QList<ListingEntry> list =
+        parseUnixList("-rw-r--r--   1 owner group      5000 Jan 01  2026 sized.exe\r\n"
+                      "-rw-r--r--   1 owner group         - Jan 01  2026 unsized.exe\r\n"
+                      "-rw-r--r--   1 owner group         0 Jan 01  2026 empty.exe\r\n"
+                      "-rw-r--r--   1 owner group 99999999999999999999 Jan 01  2026 huge.exe\r\n",
+                      QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc()));
+    for (const QList<ListingEntry> &listing : {mlsd, list}) {
+        EXPECT_EQ(expectedDownloadSize(listing, QStringLiteral("sized.exe")), 5000);
+        EXPECT_EQ(expectedDownloadSize(listing, QStringLiteral("unsized.exe")), kUnknownSize);
+        EXPECT_EQ(expectedDownloadSize(listing, QStringLiteral("empty.exe")), 0);
+        EXPECT_EQ(GETSIZE_(listing, QStringLiteral("unsized.exe")), 0); // the list shows 0
+    }
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_FALSE(list[3].sizeKnown);
+    EXPECT_EQ(expectedDownloadSize(list, QStringLiteral("huge.exe")), kUnknownSize);
+}
+
 } // namespace
 } // namespace vexo

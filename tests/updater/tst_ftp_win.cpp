@@ -435,6 +435,50 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
     }
 
+    // Every proxy the field takes survives a save and a new start as typed, or the save refuses it
+    // with a word and leaves the file as it was.
+    void aProxyIsKeptAsTypedOrRefused_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("IPv6 address") << QStringLiteral("http://[::1]:3128") << true;
+        QTest::newRow("IPv6 with zone") << QStringLiteral("socks5h://[fe80::1%25eth0]:1080") << true;
+        QTest::newRow("Turkish letters") << QStringLiteral("http://kullanıcı:şifre@vekil.örnek:8080") << true;
+        QTest::newRow("brackets and blanks") << QStringLiteral(" [vekil] ") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("http://прокси.local:3128") << false;
+        QTest::newRow("CJK") << QStringLiteral("http://代理:3128") << false;
+    }
+    void aProxyIsKeptAsTypedOrRefused()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(bool, kept);
+        ScriptedMessages messages;
+        const QString ini = QDir(m_progDir).filePath(QStringLiteral("VXOFTP.INI"));
+        {
+            auto w = makeWindow();
+            w->proxyField()->setText(QStringLiteral("proxy:8080"));
+            w->saveButton()->click();
+            w->proxyField()->setText(proxy);
+            w->useHttpBox()->setChecked(true);
+            w->saveButton()->click();
+        }
+        auto w = makeWindow();
+        if (kept) {
+            QVERIFY(messages.shown().isEmpty());
+            QCOMPARE(w->proxyField()->text(), proxy);
+            QVERIFY(w->useHttpBox()->isChecked());
+        } else {
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown()[0].caption, QStringLiteral("Uyarı..."));
+            QVERIFY2(messages.shown()[0].text.endsWith(QStringLiteral("Ayarlar kaydedilmedi...")),
+                     qPrintable(messages.shown()[0].text));
+            QCOMPARE(w->proxyField()->text(), QStringLiteral("proxy:8080"));
+            QVERIFY(!w->useHttpBox()->isChecked());
+        }
+        QCOMPARE(w->serverField()->text(), QStringLiteral("127.0.0.1"));
+        QFile::remove(ini);
+    }
+
     void openingCreatesTheDownloadFolderAndListsIt()
     {
         ScriptedMessages messages;

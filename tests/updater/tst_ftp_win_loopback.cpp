@@ -7,6 +7,7 @@
 #include "updater/my_list_view.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -268,6 +269,83 @@ private slots:
             QCOMPARE(w.LOCALBOX()->rowCount(), 1);
         }
         QVERIFY(w.connected());
+    }
+
+    // An FTP listing that never ends: the connection ends at the ceiling with a box naming it, the
+    // window shows itself unconnected and takes a new connection.
+    void anFtpListingWithoutEndEndsTheConnection()
+    {
+        ScriptedMessages messages;
+        writeFile(remote(m_builtins.setupFile), bytesOf(100));
+        LoopbackServer endless(QStringLiteral("ftp"), root(),
+                               ftpArgs() + QStringList{QStringLiteral("--listing"), QStringLiteral("endless")});
+        QVERIFY(endless.port() > 0);
+        auto w = window(endless);
+        w->connectButton()->click();
+        QVERIFY(!w->connected());
+        QCOMPARE(texts(messages), QStringLiteral("FTP hatası 63|Dizin listesi 4 MB sınırını aştı; bağlantı kesildi"));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlantı kesik"));
+        QCOMPARE(w->FILEBOX()->rowCount(), 0);
+        QVERIFY(w->connectButton()->isEnabled());
+        QVERIFY(!w->updateButton()->isEnabled());
+
+        LoopbackServer honest(QStringLiteral("ftp"), root(), ftpArgs());
+        QVERIFY(honest.port() > 0);
+        w->serverField()->setText(honest.address());
+        w->connectButton()->click();
+        QVERIFY(w->connected());
+        QCOMPARE(w->FILEBOX()->rowCount(), 1);
+        QCOMPARE(messages.shown().size(), 1);
+    }
+
+    // FTP servers that name no size, or stream more than they name, through the window.
+    void anFtpServerThatNamesNoSizeOrSendsMore_data()
+    {
+        QTest::addColumn<QString>("setupFile");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("no size anywhere") << QStringLiteral("VXO_Rir26-setup.exe")
+                                          << QStringList{QStringLiteral("--no-size"),
+                                                         QStringLiteral("--no-size-command")};
+        QTest::newRow("more than listed") << QStringLiteral("long-setup.exe") << QStringList();
+    }
+    void anFtpServerThatNamesNoSizeOrSendsMore()
+    {
+        QFETCH(QString, setupFile);
+        QFETCH(QStringList, options);
+        const bool unsized = !options.isEmpty();
+        ScriptedMessages messages;
+        m_builtins.setupFile = setupFile;
+        writeFile(remote(setupFile), bytesOf(5000)); // "long" files come with 2000 bytes more
+        writeFile(local(setupFile), "earlier copy");
+        QFile f(local(setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+        f.close();
+        LoopbackServer server(QStringLiteral("ftp"), root(), ftpArgs() + options);
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->FTPCONNECT();
+        QVERIFY(w->connected());
+        qint64 size = 0;
+        w->CURRENTREMOTEFILE(false, &size);
+        QCOMPARE(size, unsized ? kUnknownSize : 5000);
+        w->FTPGETFILE();
+        QCOMPARE(messages.shown().size(), 1);
+        const QString kept = QStringLiteral("%1.onceki.exe").arg(QFileInfo(setupFile).completeBaseName());
+        if (unsized) {
+            QVERIFY2(messages.shown()[0].text.endsWith(
+                         QStringLiteral("denetlenemedi...\r\nÖnceki kopya <") + kept + QStringLiteral("> adıyla saklandı...")),
+                     qPrintable(texts(messages)));
+            QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dosya alındı"));
+            QCOMPARE(readBytes(local(setupFile)), bytesOf(5000));
+            QCOMPARE(readBytes(local(kept)), QByteArray("earlier copy"));
+        } else {
+            QCOMPARE(texts(messages), QStringLiteral("FTP hatası 18|Dosya listelenen 5000 bayttan uzun"));
+            QCOMPARE(w->FTPSTATUS(), "Dosya " + setupFile + " alınamıyor");
+            QCOMPARE(readBytes(local(setupFile)), QByteArray("earlier copy"));
+            QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{setupFile});
+        }
+        QVERIFY(w->connected());
     }
 
     // The server sends part of the file and then goes quiet, with a long low-speed time: closing
