@@ -82,12 +82,17 @@ TEST(DbfNumericCells, ANumberCarriedIntoATextFieldKeepsItsValue)
     const DbfField wide{QStringLiteral("V"), u'N', 24, 15};
     const DbfField three{QStringLiteral("V"), u'N', 11, 3};
     const DbfField whole{QStringLiteral("V"), u'N', 20, 0};
-    EXPECT_EQ(dbf::carriedValue(wide, text11, 100000.0), QVariant(QStringLiteral("     100000")));
-    EXPECT_EQ(dbf::carriedValue(wide, text11, 0.0001), QVariant(QStringLiteral("     0.0001")));
-    EXPECT_EQ(dbf::carriedValue(three, text11, 0.25), QVariant(QStringLiteral("      0.250")));
+    // QVariant's == converts between numbers and texts, so the texts are compared as texts.
+    const auto carried = [](const DbfField &from, const DbfField &to, const QVariant &v) {
+        const QVariant out = dbf::carriedValue(from, to, v);
+        return out.typeId() == QMetaType::QString ? out.toString() : QStringLiteral("<not a text>");
+    };
+    EXPECT_EQ(carried(wide, text11, 100000.0), QStringLiteral("     100000"));
+    EXPECT_EQ(carried(wide, text11, 0.0001), QStringLiteral("     0.0001"));
+    EXPECT_EQ(carried(three, text11, 0.25), QStringLiteral("      0.250"));
     EXPECT_FALSE(dbf::carriedValue(three, text11, QVariant()).isValid());
     EXPECT_FALSE(dbf::carriedValue(three, wide, QStringLiteral("12abc")).isValid());
-    EXPECT_EQ(dbf::carriedValue(text11, three, QStringLiteral("  12  ")), QVariant(QStringLiteral("12")));
+    EXPECT_EQ(carried(text11, three, QStringLiteral("  12  ")), QStringLiteral("12"));
 
     char bytes[11];
     EXPECT_EQ(dbf::encodeValue(text11, dbf::carriedValue(whole, text11, 1e15), bytes), dbf::PutResult::TooWide);
