@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "problem/date_text.h"
@@ -90,6 +91,9 @@ QString ARRAYSERVER::USUAL2STRING(const QVariant &value, int column) const
     case 'C':
         return fitted(value.toString(), c.length);
     case 'N':
+        // No value (a blank or NULL number of a table) stays blank rather than becoming 0.
+        if (!value.isValid() || value.isNull())
+            return QString(qMax(c.length, 0), u' ');
         return Str(value.toDouble(), c.length, c.decimals);
     case 'D':
         return DToS(value.toDate());
@@ -172,7 +176,7 @@ bool ARRAYSERVER::APPENDDB(DbfTable &source)
             QVariantList row(m_columns.size());
             for (int i = 0; i < m_columns.size(); ++i)
                 if (const int pos = source.fieldPos(m_columns[i].name))
-                    row[i] = source.fieldGet(pos);
+                    row[i] = typeOf(m_columns[i]) == u'C' ? QVariant(fieldText(source, pos)) : source.fieldGet(pos);
             rows.append(makeArrayRow(row));
             if (!source.skip(1) && !source.eof())
                 return false;

@@ -7,6 +7,7 @@
 #include "editors/editor_menus.h"
 #include "matrix/alert.h"
 #include "matrix/group_rules.h"
+#include "platform/dbf_cell_text.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/messages.h"
@@ -250,7 +251,7 @@ bool ConstraintEditModel::YMFIAKAYDET()
             if (r <= 0 || !table.goTo(r) || table.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() != name)
                 continue;
             const QString price = row.value(YMPRICE);
-            if (Val(price.trimmed()) != Val(table.fieldGet(QStringLiteral("FIATI")).toString().trimmed()))
+            if (readNumberText(price) != readNumberText(fieldText(table, QStringLiteral("FIATI"))))
                 written = table.fieldPut(QStringLiteral("FIATI"), price) && written;
         }
         written = table.commit() && written;

@@ -3,6 +3,7 @@
 #include "platform/cp1254_codec.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSet>
 
 #include <cmath>
@@ -25,7 +26,78 @@ QString fieldText(const DbfField &field, const char *bytes)
     return Cp1254Codec::decode(raw);
 }
 
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number as plain decimal text with at least `decimals` decimals: the shortest text that reads
+// back as the same double, never an exponent, zeros added up to the decimals.
+QString plainNumber(double v, int decimals)
+{
+    QString text = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (text.startsWith(u'-') && v == 0.0)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype have = point < 0 ? 0 : text.size() - point - 1;
+    if (have < decimals)
+        text += (point < 0 ? QStringLiteral(".") : QString()) + QString(decimals - have, u'0');
+    return text;
+}
+
+// The text without the zeros at the end of its decimals, and without the point when none are left.
+QString withoutTrailingZeros(QString text)
+{
+    if (!text.contains(u'.'))
+        return text;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+QString valueText(const DbfField &field, const QVariant &value)
+{
+    if (!isNumericType(field.type))
+        return value.toString();
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (!isNumber(value))
+        return value.toString().trimmed();
+    const QString text = plainNumber(value.toDouble(), field.decimals);
+    return text.size() <= field.width ? text.rightJustified(field.width, u' ') : text;
+}
+
+QVariant carriedValue(const DbfField &from, const DbfField &to, const QVariant &value)
+{
+    if (to.type == u'C') {
+        if (!isNumericType(from.type) || !isNumber(value))
+            return value;
+        QString text = valueText(from, value).trimmed();
+        if (text.size() > to.width)
+            text = withoutTrailingZeros(text);
+        // A number that does not fit even so stays a number, which the field refuses as too wide.
+        return text.size() <= to.width ? QVariant(text.rightJustified(to.width, u' ')) : value;
+    }
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    if (isNumericType(from.type) && isNumericType(to.type))
+        return {}; // a numeric cell that held no number
+    return value.toString().trimmed();
+}
 
 QVariant decodeValue(const DbfField &field, const char *bytes)
 {
@@ -33,18 +105,18 @@ QVariant decodeValue(const DbfField &field, const char *bytes)
     if (t == u'C')
         return fieldText(field, bytes);
     if (isNumericType(t)) {
-        QByteArray raw = QByteArray(bytes, field.width).trimmed();
+        QByteArray raw(bytes, field.width);
         raw.replace('\0', ' ');
         raw = raw.trimmed();
-        if (raw.isEmpty())
-            return 0.0;
+        if (raw.isEmpty() || raw.count('*') == raw.size())
+            return {};
         bool ok = false;
         double v = raw.toDouble(&ok);
-        if (!ok) {
-            raw.replace(',', '.');
-            v = raw.toDouble(&ok);
-        }
-        return ok && std::isfinite(v) ? v : 0.0;
+        if (!ok && raw.count(',') == 1 && !raw.contains('.'))
+            v = QByteArray(raw).replace(',', '.').toDouble(&ok);
+        if (ok && std::isfinite(v))
+            return v;
+        return Cp1254Codec::decode(raw);
     }
     if (t == u'L') {
         const char c = bytes[0];
@@ -115,7 +187,19 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
         }
         return PutResult::Ok;
     }
-    // Character fields, and any other type, take the value's text cut to the width.
+    // Character fields, and any other type, take the value's text cut to the width; a number is
+    // never cut.
+    if (!blank && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {
+        const double v = value.toDouble();
+        if (!std::isfinite(v))
+            return PutResult::BadType;
+        const QByteArray text = plainNumber(v, 0).toLatin1();
+        if (text.size() > w)
+            return PutResult::TooWide;
+        std::memcpy(bytes, text.constData(), size_t(text.size()));
+        std::memset(bytes + text.size(), ' ', size_t(w - text.size()));
+        return PutResult::Ok;
+    }
     const QString s = blank ? QString() : value.toString();
     const QByteArray enc = Cp1254Codec::encode(s.left(w));
     const qsizetype n = std::min<qsizetype>(enc.size(), w);

@@ -22,8 +22,10 @@ using DbfStructure = QList<DbfField>;
 
 // How values travel between QVariant and a field's bytes. Character fields come back at their full
 // width, padded with blanks as stored, because the callers cut and compare fixed-width texts;
-// numbers come back as double, logicals as bool, dates as QDate (null when blank). Types the program
-// never writes (memo, float, integer, ...) read as their raw text.
+// logicals come back as bool, dates as QDate (null when blank). A numeric field (N, F) gives its
+// number as double; a blank cell, and one filled with '*' as other writers store NULL, is no value
+// (an invalid QVariant, never 0); a cell holding anything else gives its stored text, trimmed, so a
+// reader can name it. Types the program never writes (memo, integer, ...) read as their raw text.
 namespace dbf {
 
 enum class PutResult { Ok, BadType, TooWide };
@@ -31,7 +33,21 @@ enum class PutResult { Ok, BadType, TooWide };
 QVariant decodeValue(const DbfField &field, const char *bytes);
 // Writes exactly field.width bytes. Character values are cut to the width; a number that does not fit
 // the width is refused rather than stored as asterisks, and the bytes are then left untouched.
+// A number put into a character field is written as plain decimal text (no exponent, never cut):
+// TooWide when it does not fit.
 PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes);
+
+// A value as text, the way readers of number texts take it. A numeric field's number becomes plain
+// decimal text with the column's decimals (more when the number holds more), never an exponent, and
+// right-aligned in the field's width when it fits; no value is empty text; a cell that held no
+// number gives its stored text. Any other field's value gives its own text.
+QString valueText(const DbfField &field, const QVariant &value);
+// `value` of field `from` as it is put into field `to` (a table appended to another): a number
+// going into a character field as the text valueText gives, right-aligned in `to` (trailing zeros
+// of the decimals dropped where the width needs it); a text going into a field that is not a
+// character field without the blanks that pad it, and one that is no number into a numeric field as
+// no value.
+QVariant carriedValue(const DbfField &from, const DbfField &to, const QVariant &value);
 
 // Why a structure cannot be created (empty when it can): names of 1 to 10 characters that the code
 // page holds and not used twice, known types, widths the layout can store.

@@ -1009,16 +1009,14 @@ bool DbfTable::appendDb(DbfTable &source)
     QList<int> from;
     for (const DbfField &f : std::as_const(m_hdr.fields))
         from.append(source.fieldPos(f.name));
+    const DbfStructure sourceFields = source.dbStruct();
     for (source.goTop(); !source.eof(); source.skip(1)) {
         if (!appendRecord())
             return false;
         for (qsizetype i = 0; i < from.size(); ++i) {
             if (from[i] == 0)
                 continue;
-            QVariant v = source.fieldGet(from[i]);
-            // A character field's blanks are padding, not part of a number.
-            if (m_hdr.fields[i].type != u'C' && v.typeId() == QMetaType::QString)
-                v = v.toString().trimmed();
+            const QVariant v = dbf::carriedValue(sourceFields[from[i] - 1], m_hdr.fields[i], source.fieldGet(from[i]));
             if (!fieldPut(int(i) + 1, v))
                 return false;
         }

@@ -1,5 +1,6 @@
 #include "problem/problem_loader.h"
 
+#include "platform/dbf_cell_text.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/file_names.h"
@@ -31,12 +32,12 @@ std::optional<QString> optionalField(DBSERVERR &t, const QString &name)
 {
     if (t.fieldPos(name) == 0)
         return std::nullopt;
-    return t.fieldGet(name).toString();
+    return fieldText(t, name);
 }
 
 QString field(DBSERVERR &t, const QString &name)
 {
-    return t.fieldGet(name).toString();
+    return fieldText(t, name);
 }
 
 QString dividedBy1000(const QString &cell)
@@ -769,14 +770,17 @@ bool RMATRISDENOKU(QWidget *owner)
         if (k < 0)
             continue;
         rm.goTo(records.at(k));
-        const QString price = numbers.price(p.AYMADLARI.at(i), rm.fieldGet(QStringLiteral("FIATI")).toString());
+        // A reference without a price leaves the problem's own; with none there either, the user is told.
+        const QString price = numbers.problemPrice(p.AYMADLARI.at(i), fieldText(rm, QStringLiteral("FIATI")));
         if (!isBlank(price))
             p.AYMLIST[i][YMPRICE] = price;
+        else if (isBlank(p.AYMLIST[i].value(YMPRICE)))
+            numbers.noteNoPrice(p.AYMADLARI.at(i));
         for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j) {
             if (!crossings.at(j))
                 continue;
             const QString &nutrient = p.ABMADLARI.at(j);
-            const QString stored = numbers.content(p.AYMADLARI.at(i), nutrient, rm.fieldGet(nutrient).toString());
+            const QString stored = numbers.content(p.AYMADLARI.at(i), nutrient, fieldText(rm, nutrient));
             const std::optional<QString> cell = crossedCell(stored, *crossings.at(j));
             if (!cell) {
                 ERRMESS(owner, QString(),

@@ -38,6 +38,20 @@ QString ReferenceNumberReader::price(const QString &ingredient, const QString &s
     return text ? *text : noted(ingredient, QStringLiteral("FIATI"), stored);
 }
 
+QString ReferenceNumberReader::problemPrice(const QString &ingredient, const QString &stored)
+{
+    const QString text = price(ingredient, stored);
+    if (readNumberText(text).value_or(0.0) >= 0.0)
+        return text;
+    m_negativePrices.append(QStringLiteral("%1 - FIATI: \"%2\"").arg(ingredient.trimmed(), stored.trimmed()));
+    return emptyNumberText();
+}
+
+void ReferenceNumberReader::noteNoPrice(const QString &ingredient)
+{
+    m_noPrices.append(ingredient.trimmed());
+}
+
 QString ReferenceNumberReader::content(const QString &ingredient, const QString &column, const QString &stored)
 {
     return content(ingredient, column, stored, nutrientDecimals(column.trimmed()));
@@ -59,16 +73,29 @@ QString ReferenceNumberReader::number(const QString &row, const QString &column,
 
 QString ReferenceNumberReader::faultText() const
 {
-    return noNumberCellsText(
-        QStringLiteral("%1 tablosunda sayı olmayan değerler var; bunlar değersiz (boş) alındı:").arg(m_table), m_faults);
+    QStringList parts;
+    if (!m_faults.isEmpty())
+        parts.append(noNumberCellsText(
+            QStringLiteral("%1 tablosunda sayı olmayan değerler var; bunlar değersiz (boş) alındı:").arg(m_table),
+            m_faults));
+    if (!m_negativePrices.isEmpty())
+        parts.append(noNumberCellsText(
+            QStringLiteral("%1 tablosunda negatif fiyatlar var; fiyat negatif olamaz, bunlar alınmadı:").arg(m_table),
+            m_negativePrices));
+    if (!m_noPrices.isEmpty())
+        parts.append(noNumberCellsText(
+            QStringLiteral("Fiyatı olmayan yem maddeleri (fiyat verilene kadar çözüme katılmazlar):"), m_noPrices));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void ReferenceNumberReader::tell(QWidget *owner)
 {
-    if (m_faults.isEmpty())
+    if (!hasFaults())
         return;
     UYARI(owner, QStringLiteral("Uyarı..."), faultText());
     m_faults.clear();
+    m_negativePrices.clear();
+    m_noPrices.clear();
 }
 
 QString referenceMatrixPath()

@@ -47,6 +47,12 @@ public:
     // The stored price / content of `ingredient` in the own form (a content with its nutrient's
     // decimals); a text that is no number is noted and reads as blanks (no value).
     QString price(const QString &ingredient, const QString &stored);
+    // The price as a problem takes it: the same, and a price below zero, which no problem takes, is
+    // noted and reads as blanks.
+    QString problemPrice(const QString &ingredient, const QString &stored);
+    // Notes an ingredient that comes into a problem without a price (the reference has none, nor has
+    // the problem), so that the user knows before a solve leaves it out.
+    void noteNoPrice(const QString &ingredient);
     QString content(const QString &ingredient, const QString &column, const QString &stored);
     QString content(const QString &ingredient, const QString &column, const QString &stored, int decimals);
     // The stored text of `row`'s `column` in the form `typed` gives (see tableNumberText); a text that
@@ -54,8 +60,10 @@ public:
     QString number(const QString &row, const QString &column, const QString &stored,
                    const std::function<QString(const QString &, bool *)> &typed);
 
-    bool hasFaults() const { return !m_faults.isEmpty(); }
-    // "<table> tablosunda sayı olmayan değerler..." with one line per cell (the first few of many).
+    bool hasFaults() const { return !m_faults.isEmpty() || !m_negativePrices.isEmpty() || !m_noPrices.isEmpty(); }
+    // "<table> tablosunda sayı olmayan değerler..." with one line per cell (the first few of many),
+    // then the negative prices not taken and the ingredients left without a price, each part only
+    // when it has lines.
     QString faultText() const;
     // Shows faultText() as a warning when there were faults; the list is emptied.
     void tell(QWidget *owner);
@@ -65,6 +73,8 @@ private:
 
     QString m_table;
     QStringList m_faults;
+    QStringList m_negativePrices;
+    QStringList m_noPrices;
 };
 
 ReferenceTables &referenceTables();

@@ -2,6 +2,7 @@
 
 #include "controls/barray_server.h"
 #include "controls/grid_subclasses.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/cp1254_codec.h"
 #include "platform/message_sink.h"
 #include "problem/messages.h"
@@ -176,7 +177,7 @@ DATADLGSENSITIVESEARCH::DATADLGSENSITIVESEARCH(QWidget *owner, int room)
     DBSERVERR &rm = *referenceTables().ORMDBF;
     QStringList groups{kGroupPrompt, kAllGroups};
     for (rm.goTop(); !rm.eof(); rm.skip()) {
-        const QString g = rm.fieldGet(QStringLiteral("GRUBU")).toString();
+        const QString g = fieldText(rm, QStringLiteral("GRUBU"));
         if (!g.trimmed().isEmpty() && !groups.mid(2).contains(g))
             groups.append(g);
     }
@@ -214,11 +215,11 @@ void DATADLGSENSITIVESEARCH::FILLGYEMMAD()
             const QString name = rm->fieldGet(QStringLiteral("YM_ADI")).toString();
             if (name.trimmed().isEmpty())
                 continue;
-            if (g != kAllGroups && rm->fieldGet(QStringLiteral("GRUBU")).toString() != g)
+            if (g != kAllGroups && fieldText(*rm, QStringLiteral("GRUBU")) != g)
                 continue;
             // The price as the addition will bring it in; a text that is no number is shown as it
             // stands (the addition names it).
-            const QString price = rm->fieldGet(QStringLiteral("FIATI")).toString();
+            const QString price = fieldText(*rm, QStringLiteral("FIATI"));
             rows.append({false, recordNumberText(rm->recNo(), last), name, tablePriceText(price).value_or(price)});
         }
     }

@@ -1,6 +1,7 @@
 #include "refdb/matrix_rebuild.h"
 
 #include "platform/atomic_file.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "platform/message_sink.h"
@@ -8,6 +9,7 @@
 #include "problem/dbserverr.h"
 #include "problem/file_ops.h"
 #include "problem/messages.h"
+#include "problem/number_text.h"
 #include "problem/reference_tables.h"
 
 #include <QDir>
@@ -28,20 +30,29 @@ bool injected(const RebuildFault &fault, RebuildStep step)
     return fault && fault(step);
 }
 
-// A kept value survived when its text (blanks at the end are padding) or its number is the same.
-bool sameValue(const DbfField &field, const QVariant &before, const QVariant &after)
+// A kept value survived when its text (blanks at the end are padding) or its number is the same; a
+// number that moved between a numeric and a text field is compared as the number it is, and no value
+// stays no value (between numeric fields a cell that held no number is no value).
+bool sameValue(const DbfField &from, const QVariant &before, const DbfField &to, const QVariant &after)
 {
-    if (field.type == u'N' || field.type == u'F') {
-        if (before.isNull() || after.isNull())
-            return before.isNull() == after.isNull();
-        return std::abs(before.toDouble() - after.toDouble()) < 1e-9;
-    }
     auto cut = [](QString s) {
         while (s.endsWith(u' '))
             s.chop(1);
         return s;
     };
-    return cut(before.toString()) == cut(after.toString());
+    const QString a = cut(dbf::valueText(from, before));
+    const QString b = cut(dbf::valueText(to, after));
+    if (!isNumericField(from) && !isNumericField(to))
+        return a == b;
+    if (a.trimmed() == b.trimmed())
+        return true;
+    bool readA = false;
+    bool readB = false;
+    const std::optional<double> x = readNumberText(a, &readA);
+    const std::optional<double> y = readNumberText(b, &readB);
+    if (!(readA && readB) && !(isNumericField(from) && isNumericField(to)))
+        return false;
+    return x.has_value() == y.has_value() && (!x || std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x)));
 }
 
 // Every row of the old table arrived in the new one, and every column the new table keeps holds
@@ -54,6 +65,7 @@ bool carriedOver(const QString &oldPath, const QString &newPath)
         return false;
     QList<QPair<int, int>> kept; // positions in the old and the new table
     const DbfStructure fields = after.dbStruct();
+    const DbfStructure oldFields = before.dbStruct();
     for (int i = 0; i < fields.size(); ++i) {
         const int from = before.fieldPos(fields[i].name);
         if (from > 0)
@@ -63,7 +75,7 @@ bool carriedOver(const QString &oldPath, const QString &newPath)
     after.goTop();
     while (!before.eof() && !after.eof()) {
         for (const auto &[from, to] : std::as_const(kept)) {
-            if (!sameValue(fields[to - 1], before.fieldGet(from), after.fieldGet(to)))
+            if (!sameValue(oldFields[from - 1], before.fieldGet(from), fields[to - 1], after.fieldGet(to)))
                 return false;
         }
         before.skip();
@@ -190,7 +202,7 @@ RebuildLoss rebuildLoss(const DbfStructure &layout)
             continue;
         int values = 0;
         for (live.goTop(); !live.eof(); live.skip()) {
-            if (!live.fieldGet(i).toString().trimmed().isEmpty())
+            if (!fieldText(live, i).trimmed().isEmpty())
                 ++values;
         }
         if (values > 0)

@@ -2,6 +2,7 @@
 
 #include "controls/shell_host.h"
 #include "platform/dbf_filespec.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
 #include "platform/message_sink.h"
 #include "problem/app_globals.h"
@@ -87,7 +88,7 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
     older.goTop();
     for (int n = 5; n <= older.fCount(); ++n) {
         const int num = int(definitions.size()) + 1;
-        const QString unit = older.eof() ? QString() : older.fieldGet(n).toString().left(11);
+        const QString unit = older.eof() ? QString() : fieldText(older, n).left(11);
         definitions.append({num, QStringLiteral("Yazılacak..."), older.fieldName(n), unit});
     }
     QStringList abbreviations;
@@ -117,9 +118,9 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
             if (f.name == u"KOD")
                 row << int(matrixRows.size()) + 1;
             else if (f.name == u"KM")
-                row << older.fieldGet(kmo).toString().left(f.width);
+                row << dbf::carriedValue(older.dbStruct().at(kmo - 1), f, older.fieldGet(kmo));
             else if (const int pos = older.fieldPos(f.name); pos > 0)
-                row << older.fieldGet(pos).toString().left(f.width);
+                row << dbf::carriedValue(older.dbStruct().at(pos - 1), f, older.fieldGet(pos));
             else
                 row << QVariant();
         }

@@ -1,5 +1,6 @@
 #include "refdb/reference_additions.h"
 
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
 #include "problem/messages.h"
 #include "problem/name_match.h"
@@ -22,7 +23,7 @@ QString referenceCell(DbfTable &table, const QString &field, ReferenceNumberRead
 {
     if (table.fieldPos(field) <= kReferenceFixedFields)
         return kBlankCell;
-    const QString stored = table.fieldGet(field).toString();
+    const QString stored = fieldText(table, field);
     if (numbers)
         return numbers->content(table.fieldGet(QStringLiteral("YM_ADI")).toString(), field, stored);
     return tableContentText(stored, nutrientDecimals(field)).value_or(kBlankCell);
@@ -141,7 +142,9 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
         if (name.isEmpty() || p.AYMADLARI.contains(name) || names.contains(name))
             continue;
         names.append(name);
-        prices.append(m_numbers.price(name, m_rm.fieldGet(QStringLiteral("FIATI")).toString()));
+        prices.append(m_numbers.problemPrice(name, fieldText(m_rm, QStringLiteral("FIATI"))));
+        if (isBlank(prices.last()))
+            m_numbers.noteNoPrice(name);
         records.append(k);
     }
     if (room < 0)

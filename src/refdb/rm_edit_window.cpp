@@ -295,15 +295,16 @@ bool RM_EDIT_WINDOW::cellEdit(BCellEditEvent &event)
         if (event.VALUECHANGED()) {
             const int field = event.columnObject ? event.columnObject->FIELDNO() : event.column;
             const bool filtered = event.editor && event.editor == m_filteredEditor;
+            QString refusal;
             if (const std::optional<QString> text =
-                    rmTypedCell(field, event.TEXTVALUE, m_rows->decimalsOf(field), filtered)) {
+                    rmTypedCell(field, event.TEXTVALUE, m_rows->decimalsOf(field), filtered, &refusal)) {
                 event.TEXTVALUE = *text;
                 m_rows->changed = true;
             } else {
                 event.TEXTVALUE = event.originalText; // the cell keeps its value
                 ERRBEEP();
                 if (ShellHost *h = shellHost())
-                    h->setStatusText(rmNotANumberText());
+                    h->setStatusText(refusal);
             }
         }
     } else if (event.mode == CellEditMode::Stored) {

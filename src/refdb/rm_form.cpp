@@ -129,7 +129,7 @@ ReferenceIngredientForm::ReferenceIngredientForm(QWidget *owner, const RmFormInp
 
     connect(PBKAYDET_, &QPushButton::clicked, this, &ReferenceIngredientForm::PBKAYDET);
     connect(PBIPTAL_, &QPushButton::clicked, this, &ReferenceIngredientForm::PBIPTAL);
-    guardNumberTyping(FIATI, numberCharactersText(priceName()));
+    guardNumberTyping(FIATI, numberCharactersText(priceName(), false));
     // A choice from the group list is a change; so is a group typed into its field (a fresh database
     // has no group to choose), counted when the field is left or the form is closed.
     connect(CB_GRUB, &QComboBox::activated, this, [this](int) { YYCHANGE = true; });
@@ -358,7 +358,8 @@ void ReferenceIngredientForm::fieldLostFocus(QWidget *field, Qt::FocusReason rea
     } else if (field == FIATI) {
         if (FIATI->text() != CYYESKI) {
             // An emptied price stays empty; what is no number keeps the price it had.
-            if (const std::optional<QString> price = formPriceText(FIATI->text())) {
+            TypedNumberFault fault = TypedNumberFault::NotANumber;
+            if (const std::optional<QString> price = formPriceText(FIATI->text(), &fault)) {
                 RESULT = false;
                 FIATI->setText(*price);
                 RESULT = true;
@@ -368,7 +369,7 @@ void ReferenceIngredientForm::fieldLostFocus(QWidget *field, Qt::FocusReason rea
                 RESULT = false;
                 FIATI->setText(CYYESKI);
                 RESULT = true;
-                refuseTyped(FIATI, typedNumberRefusal(priceName(), TypedNumberFault::NotANumber));
+                refuseTyped(FIATI, typedNumberRefusal(priceName(), fault));
             }
         }
         if (follow)

@@ -74,16 +74,22 @@ QString formCodeText(const QString &kod)
     return Str(Val(kod), 3, 0);
 }
 
-std::optional<QString> formPriceText(const QString &typed)
+std::optional<QString> formPriceText(const QString &typed, TypedNumberFault *fault)
 {
     if (typed.trimmed().isEmpty())
         return QString();
-    if (!isTypedNumber(typed, true))
+    const auto refused = [fault](TypedNumberFault why) -> std::optional<QString> {
+        if (fault)
+            *fault = why;
         return std::nullopt;
+    };
+    const TypedNumberFault read = typedNumberFault(typed, false);
+    if (read == TypedNumberFault::NotANumber || read == TypedNumberFault::Negative)
+        return refused(read);
     bool ok = true;
     const QString text = SDAYA(typed, 3, &ok);
     if (!ok)
-        return std::nullopt;
+        return refused(TypedNumberFault::NotANumber);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The rules of the ingredient form that need no window: which nutrient rows it shows and where each
 // value comes from and goes back to, and how typed numbers are normalised.
+#include "problem/typed_number.h"
 #include "refdb/rm_form.h"
 
 #include <QList>
@@ -46,8 +47,9 @@ QString formCodeText(const QString &kod);
 
 // A price typed into the form, normalised when its field is left: blank stays empty, anything else
 // becomes three decimals in eleven characters (further digits cut off). Nothing when the text is no
-// number ("1-2", ".") or the number does not fit eleven characters.
-std::optional<QString> formPriceText(const QString &typed);
+// number ("1-2", ".") or the number does not fit eleven characters, and when it is below zero (no
+// price is negative); `fault` then says which (NotANumber or Negative).
+std::optional<QString> formPriceText(const QString &typed, TypedNumberFault *fault = nullptr);
 
 // A nutrient value at the end of a cell edit: blank stays empty, anything else is cut to the
 // nutrient's decimals, rounded and written with four decimals in eleven characters. Nothing when the

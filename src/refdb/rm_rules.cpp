@@ -1,7 +1,9 @@
 #include "refdb/rm_rules.h"
 
+#include "controls/grid_rules.h"
 #include "matrix/colon_maths.h"
 #include "matrix/matrix_dialogs.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
 #include "platform/message_sink.h"
 #include "problem/dbserverr.h"
@@ -10,6 +12,7 @@
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
+#include "problem/typed_number.h"
 
 #include <cmath>
 
@@ -123,9 +126,10 @@ void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QW
         const QString ingredient = row.value(name).toString();
         for (qsizetype j = price; j < row.size() && j < table.structure.size(); ++j) {
             const DbfField &f = table.structure.at(j);
-            if (f.type != u'C' || (j != price && j < kReferenceFixedFields))
+            if (!rmNumberField(int(j) + 1) || !(f.type == u'C' || isNumericField(f)))
                 continue;
-            const QString stored = row.at(j).toString();
+            // A numeric field's number comes as plain decimal text, its blank or NULL cell as blanks.
+            const QString stored = dbf::valueText(f, row.at(j));
             row[j] = j == price ? numbers.price(ingredient, stored)
                                 : numbers.content(ingredient, f.name, stored, rmNutrientDecimals(descriptions, f.name));
         }
@@ -136,8 +140,14 @@ void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QW
 ServerFields rmServerFields(const DbfStructure &structure)
 {
     ServerFields fields;
-    for (const DbfField &f : structure)
-        fields.append({f.name, f.type, f.width, f.decimals});
+    for (const DbfField &f : structure) {
+        // The price and the contents are edited as the program's number texts whatever the field
+        // type, so that an empty cell stays empty rather than becoming 0.
+        if (rmNumberField(int(fields.size()) + 1) && f.type != u'C')
+            fields.append({f.name, u'C', kNumberTextWidth, 0});
+        else
+            fields.append({f.name, f.type, f.width, f.decimals});
+    }
     return fields;
 }
 
@@ -158,12 +168,20 @@ bool rmNumberField(int field)
     return field == 3 || field >= 5;
 }
 
-std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals, bool filtered)
+std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals, bool filtered, QString *refusal)
 {
     if (rmNumberField(field)) {
         const QString text = typed.trimmed();
+        QString why;
         if (text.isEmpty() ? filtered : !isTypedNumber(text, true))
+            why = rmNotANumberText();
+        else if (field == 3 && typedNumberFault(text, false) == TypedNumberFault::Negative)
+            why = noNegativeText(u"Fiyat"_s); // as the ingredient editor refuses it; contents may be negative
+        if (!why.isEmpty()) {
+            if (refusal)
+                *refusal = why;
             return std::nullopt;
+        }
     }
     return rmEditedCell(field, typed, decimals);
 }

@@ -56,8 +56,10 @@ struct RmTableData
 // be opened (the opener told the user).
 std::optional<RmTableData> readReferenceMatrix();
 ServerFields rmServerFields(const DbfStructure &structure);
+// The grid's fields: the table's, the price and nutrient fields as number texts of eleven characters.
 // Brings the price and nutrient cells of the rows as read into the program's own number form (a
-// decimal comma another program wrote is the point; the nutrient's decimals from `descriptions`).
+// decimal comma another program wrote is the point, a numeric field's number is written out whole;
+// the nutrient's decimals from `descriptions`).
 // A cell that holds no number becomes blanks and is told to the user in one box owned by `owner`.
 void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QWidget *owner);
 
@@ -66,8 +68,10 @@ void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QW
 QString rmEditedCell(int field, const QString &typed, int decimals);
 // The same for a typed cell, or nothing when the cell keeps its value: the price and the nutrient
 // fields take only a number, and a blank only when the user emptied the cell, not when the typing
-// filter took out every character typed (`filtered`).
-std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals, bool filtered);
+// filter took out every character typed (`filtered`); the price takes no negative number. The
+// status-bar text of a refusal goes into `refusal`.
+std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals, bool filtered,
+                                   QString *refusal = nullptr);
 // Whether a field holds a number (the price and the nutrient values).
 bool rmNumberField(int field);
 // Status-bar texts: characters the typing filter took out, and a typed text kept out of a cell.

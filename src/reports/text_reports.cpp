@@ -1,5 +1,6 @@
 #include "reports/text_reports.h"
 
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -166,8 +167,12 @@ QString TableReferenceRecords::value(int pos)
         return {};
     const DbfField &field = structure[pos - 1];
     const QVariant v = m_table.fieldGet(pos);
-    if (field.type == u'N' || field.type == u'F')
-        return Str(v.toDouble(), field.width, field.decimals);
+    if (isNumericField(field)) {
+        // A blank or NULL number is no value, shown blank rather than as 0.
+        if (isNumberValue(v))
+            return Str(v.toDouble(), field.width, field.decimals);
+        return dbf::valueText(field, v).rightJustified(field.width, u' ');
+    }
     return v.toString();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/settings_store.h"
 
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -140,7 +141,7 @@ QString REGFREECONTROL::GETSTR(const QString &field)
     const int pos = m_table->fieldPos(field);
     if (pos == 0 || !m_table->goTop() || m_table->eof())
         return {};
-    return m_table->fieldGet(pos).toString().trimmed();
+    return fieldText(*m_table, pos).trimmed();
 }
 
 void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scramble)

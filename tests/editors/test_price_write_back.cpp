@@ -102,6 +102,30 @@ TEST_F(PriceWriteBack, ChangedPricesReachTheReferenceMatrixOnClose)
     EXPECT_FALSE(referenceTables().ORMDBF) << "the reference matrix is closed again";
 }
 
+// A stored price in another program's decimal comma is read whole: 11,5 and 12,75 are not the 11 and
+// 12 of the problem, so the problem's prices go back.
+TEST_F(PriceWriteBack, AStoredDecimalCommaIsReadWholeWhenComparing)
+{
+    {
+        DBSERVERR table(path, false, false);
+        ASSERT_FALSE(table.status().has_value());
+        for (const auto &[record, price] : {std::pair{1, "11,5"}, std::pair{3, "12,75"}}) {
+            ASSERT_TRUE(table.goTo(record));
+            ASSERT_TRUE(table.fieldPut(QStringLiteral("FIATI"), QString::fromLatin1(price)));
+        }
+        ASSERT_TRUE(table.commit());
+    }
+    ConstraintEditModel m(EditorKind::Ingredient);
+    typePrices(m);
+    messages.answer(MessageAnswer::Yes);
+    m.SONKONT();
+    const QJsonObject prices = pricesByPeer(path);
+    EXPECT_EQ(prices.value(QStringLiteral("MISIR")).toString(), QStringLiteral("     11.000"));
+    EXPECT_EQ(prices.value(QStringLiteral("ARPA")).toString(), QStringLiteral("     12.000"));
+    EXPECT_EQ(prices.value(QStringLiteral("SOYA")).toString(), QStringLiteral("12.50"));
+    EXPECT_FALSE(m.LFIATDEG);
+}
+
 TEST_F(PriceWriteBack, NoForgetsTheChangeAndWritesNothing)
 {
     const QByteArray before = [&] {

@@ -2,10 +2,12 @@
 
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "problem/open_problem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,34 @@ QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void addBlankNutrients(const QStringList &names)
+{
+    OpenProblem &p = openProblem();
+    for (const QString &n : names) {
+        Row row(BM_COLUMNS, QString(kCellWidth, u' '));
+        row[BMNAME] = n.leftJustified(kBmNameWidth);
+        p.ABMLIST.append(row);
+        p.ABMADLARI.append(n);
+        p.ABMBIRIMLERI.append(QString());
+        p.AAMAT.append(Row());
+    }
+}
+
+QStringList readByPeer(const QString &path, const QStringList &fields)
+{
+    static const char *kReader = R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], char_decode_errors='strict', load=True)
+for r in t.records:
+    print('|'.join('' if r[f] is None else str(r[f]).strip() for f in sys.argv[2:]))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(kReader), path} + fields);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');
 }
 
 QMap<QString, QByteArray> snapshot(const QString &folder)

@@ -138,6 +138,7 @@ TEST(FormNumbers, PricesTakeThreeDecimalsCutNotRounded)
     const QList<std::pair<const char *, const char *>> cases = {
         {"12,5", "     12.500"}, {"12,5678", "     12.567"}, {"0,1", "      0.100"},
         {"", ""}, {"  ", ""}, {"123456789012", nullptr}, {".", nullptr}, {"1,2,3", nullptr},
+        {"-2", nullptr}, {"-0,5", nullptr},
     };
     for (const auto &[typed, price] : cases) {
         SCOPED_TRACE(typed);

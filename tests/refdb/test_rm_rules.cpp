@@ -3,6 +3,7 @@
 #include "refdb/rm_rules.h"
 #include "refdb/rm_edit_window.h"
 
+#include "controls/grid_rules.h"
 #include "matrix/colon_maths.h"
 #include "matrix/matrix_dialogs.h"
 #include "platform/dbf_table.h"
@@ -208,6 +209,25 @@ TEST(RmRules, TypedNumberCellsKeepTheirValueUnlessANumberIsTyped)
     for (const Case &c : cases)
         EXPECT_EQ(rmTypedCell(c.field, QString::fromLatin1(c.typed), 4, c.filtered), c.stored)
             << c.field << " '" << c.typed << "' " << c.filtered;
+}
+
+// The price takes no minus, as the ingredient editor's price does not; a content may be negative.
+// A refusal says why in the status bar's words.
+TEST(RmRules, APriceCellRefusesAMinusWithTheEditorsWord)
+{
+    struct Case { int field; const char *typed; std::optional<QString> stored; QString word; };
+    const Case cases[] = {
+        {3, "-2", std::nullopt, QStringLiteral("Fiyat negatif olamaz: hücredeki eski değer korundu...")},
+        {3, "-0,5", std::nullopt, noNegativeText(QStringLiteral("Fiyat"))},
+        {3, "1-2", std::nullopt, rmNotANumberText()},
+        {3, "2,5", QStringLiteral("      2.500"), QString()},
+        {5, "-2", QStringLiteral("    -2.0000"), QString()},
+    };
+    for (const Case &c : cases) {
+        QString word;
+        EXPECT_EQ(rmTypedCell(c.field, QString::fromLatin1(c.typed), 4, false, &word), c.stored) << c.typed;
+        EXPECT_EQ(word, c.word) << c.typed;
+    }
 }
 
 TEST(RmRules, PasteRules)

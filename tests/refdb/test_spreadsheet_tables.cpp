@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -85,14 +84,7 @@ TEST_F(SpreadsheetAddition, CellsThatAreNoNumberAreNamedOnceAndLeftEmpty)
 {
     // A problem holding HS gets its HS contents from the reference column.
     OpenProblem &p = openProblem();
-    for (const QString &n : {QStringLiteral("AĞIRLIK"), QStringLiteral("HS")}) {
-        Row row(BM_COLUMNS, B11);
-        row[BMNAME] = n.leftJustified(15);
-        p.ABMLIST.append(row);
-        p.ABMADLARI.append(n);
-        p.ABMBIRIMLERI.append(QString());
-        p.AAMAT.append(Row());
-    }
+    test::addBlankNutrients({"AĞIRLIK", "HS"});
     IngredientAddition add(*m_rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({2, 3, 4}));
     EXPECT_EQ(p.AAMAT[1], (Row{num("12.5000"), B11, B11}));
@@ -144,13 +136,7 @@ protected:
     QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
     void writeDefinitions(const QStringList &abbreviations)
     {
-        QList<QStringList> rows;
-        for (const QString &a : abbreviations)
-            rows.append({QString::number(rows.size() + 1), a + QStringLiteral(" adı"), a, QStringLiteral("%"), "4"});
-        ASSERT_TRUE(test::writeSpreadsheetDbf(path(kNutrientDefinitionFile),
-                                              {{"NUM", 'N', 3, 0}, {"NAME", 'C', 30, 0}, {"ABRRE", 'C', 15, 0},
-                                               {"UNIT", 'C', 11, 0}, {"DECIM", 'N', 3, 0}},
-                                              rows));
+        ASSERT_TRUE(test::writeSheetDefinitions(path(kNutrientDefinitionFile), abbreviations, {3, 30, 15, 11, 3}));
     }
     QStringList keptFolders() const
     {
@@ -227,21 +213,10 @@ TEST_F(SpreadsheetDataRoot, ARebuildThatDropsNothingAsksNothing)
 
 namespace {
 
-// Name and the trimmed texts of FIATI, KM and HS per record, read by python3-dbfread with the
-// encoding the file's code page byte names.
+// Name and the trimmed texts of FIATI, KM and HS per record, read by python3-dbfread.
 QStringList readByPeer(const QString &path)
 {
-    static const char *kReader = R"(
-import sys, dbfread
-t = dbfread.DBF(sys.argv[1], char_decode_errors='strict', load=True)
-for r in t.records:
-    print('|'.join(str(r[f]).strip() for f in ('YM_ADI', 'FIATI', 'KM', 'HS')))
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');
+    return test::readByPeer(path, {"YM_ADI", "FIATI", "KM", "HS"});
 }
 
 } // namespace

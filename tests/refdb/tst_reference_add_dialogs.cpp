@@ -39,6 +39,7 @@ void writeReference(const QString &folder, const QList<Ingredient> &ingredients)
         QVERIFY(t.append());
         t.fieldPut("KOD", ++n);
         t.fieldPut("YM_ADI", i.name);
+        t.fieldPut("FIATI", QStringLiteral("0.250").rightJustified(11));
         t.fieldPut("GRUBU", i.group);
         t.fieldPut("KM", QString::number(n).rightJustified(11));
         t.fieldPut("HP", QStringLiteral("1.5").rightJustified(11));
@@ -687,6 +688,7 @@ private slots:
             QVERIFY(t.append());
             t.fieldPut("KOD", 1);
             t.fieldPut("YM_ADI", "BUGDAY");
+            t.fieldPut("FIATI", QStringLiteral("0.180").rightJustified(11));
             t.fieldPut("GRUBU", "A");
             t.fieldPut("ME_KA", QStringLiteral("3050.0000").rightJustified(11));
             t.commit();

@@ -432,8 +432,8 @@ private slots:
 
     // A keystroke or paste that brings a character no number has is refused as it comes, with the tone
     // and a word, and the price or value stays as it was ("2x5" never becomes 25); what is no number
-    // when the field is left is refused with a word naming the price. A negative is a number here, as
-    // everywhere in the reference matrix.
+    // when the field is left is refused with a word naming the price. A price takes no minus, as in the
+    // ingredient editor; a nutrient value may be negative.
     void typedPriceAndValuesFollowTheOneRule_data()
     {
         const QString price = ReferenceIngredientForm::priceName();
@@ -442,11 +442,13 @@ private slots:
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("word");
-        QTest::newRow("price: pasted 2x5") << false << "2x5" << true << "      1.250" << numberCharactersText(price);
-        QTest::newRow("price: x typed") << false << "2x" << false << "2" << numberCharactersText(price);
+        QTest::newRow("price: pasted 2x5") << false << "2x5" << true << "      1.250" << numberCharactersText(price, false);
+        QTest::newRow("price: x typed") << false << "2x" << false << "2" << numberCharactersText(price, false);
         QTest::newRow("price: two points") << false << "1.2.3" << false << "      1.250"
                                            << typedNumberRefusal(price, TypedNumberFault::NotANumber);
-        QTest::newRow("price: negative") << false << "-2" << false << "     -2.000" << QString();
+        QTest::newRow("price: negative") << false << "-2" << false << "      1.250"
+                                         << typedNumberRefusal(price, TypedNumberFault::Negative);
+        QTest::newRow("value: negative") << true << "-2" << false << "    -2.0000" << QString();
         QTest::newRow("value: pasted 2x5") << true << "2x5" << true << "    88.0000" << rmNumbersOnlyText();
         QTest::newRow("value: x typed") << true << "2x" << false << "2" << rmNumbersOnlyText();
     }

@@ -45,7 +45,7 @@ inline QByteArray windows1254(const QString &text)
     return out;
 }
 
-// Writes the table; each row holds one text per field ("N" fields right-aligned, the others
+// Writes the table; each row holds one text per field ("N" and "F" fields right-aligned, the others
 // left-aligned). Answers whether the whole file was written.
 inline bool writeSpreadsheetDbf(const QString &path, const QList<SheetField> &fields, const QList<QStringList> &rows,
                                 unsigned char codePage = 0x00)
@@ -81,13 +81,28 @@ inline bool writeSpreadsheetDbf(const QString &path, const QList<SheetField> &fi
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const SheetField &f = fields.at(i);
             const QByteArray text = windows1254(row.value(i)).left(f.width);
-            bytes += f.type == 'N' ? text.rightJustified(f.width, ' ') : text.leftJustified(f.width, ' ');
+            bytes += f.type == 'N' || f.type == 'F' ? text.rightJustified(f.width, ' ') : text.leftJustified(f.width, ' ');
         }
     }
     bytes += '\x1A';
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
         && file.flush();
+}
+
+// A nutrient-definition table another program saved: NUM and DECIM numeric, NAME, ABRRE and UNIT
+// texts, of the given widths in that order; one record per abbreviation, numbered from 1, named
+// "<abbreviation> adı", unit "%", four decimals.
+inline bool writeSheetDefinitions(const QString &path, const QStringList &abbreviations, const QList<int> &widths)
+{
+    QList<QStringList> rows;
+    for (const QString &a : abbreviations)
+        rows.append({QString::number(rows.size() + 1), a + QStringLiteral(" adı"), a, QStringLiteral("%"), "4"});
+    return writeSpreadsheetDbf(path,
+                               {{"NUM", 'N', widths.value(0), 0}, {"NAME", 'C', widths.value(1), 0},
+                                {"ABRRE", 'C', widths.value(2), 0}, {"UNIT", 'C', widths.value(3), 0},
+                                {"DECIM", 'N', widths.value(4), 0}},
+                               rows);
 }
 
 // The leading fields of the reference matrix as a spreadsheet saves them, the nutrient columns after.
