@@ -315,20 +315,6 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
         m_t.cb[std::size_t(i)] = m_t.cost[std::size_t(m_t.basis[std::size_t(i)])];
     m_t.blandMode = false;
     m_t.degenerateRun = 0;
-    LoopEnd end = runLoop();
-    if (end == LoopEnd::Stopped)
-        return false;
-    if (end == LoopEnd::Cap) {
-        m_outcome = SolveOutcome::IterationCap;
-        return false;
-    }
-    if (end == LoopEnd::Unsound) {
-        // Phase one could not settle whether the limits can be met.
-        m_t = bigM;
-        LOPTI_ = false;
-        m_outcome = SolveOutcome::Unsettled;
-        return false;
-    }
     const auto shortfall = [&]() {
         double most = 0.0;
         for (int i = 0; i < m_t.rows(); ++i) {
@@ -337,23 +323,55 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
         }
         return most;
     };
-    if (shortfall() > kInfeasible) {
+    // Rows that hold columns at 0 (a maximum of 0, a group fixed at 0, a ratio whose divisor lives
+    // only in such columns) put many values at 0 at once, and a basis that phase one reaches at such
+    // a corner may be all but singular: it stands against the programme as pivoted, yet rebuilt from
+    // the programme a value lands a hair below 0, or the shadow prices miss the basic costs. That
+    // says nothing about the limits. Where the basis's shadow prices price out every column and hold
+    // the sum of the artificial variables clearly above 0, they prove that the limits cannot be met,
+    // whatever its values; otherwise phase one starts over once from the starting basis, which meets
+    // the programme, and its end is checked against the programme as every run's is.
+    bool restarted = false;
+    bool proven = false;
+    const auto unsettled = [&]() {
+        proven = m_t.soundness().provesCostAboveZero();
+        if (proven || restarted)
+            return LoopEnd::Unsound;
+        restarted = true;
+        m_t.restart();
+        if (observer())
+            observer()(m_t, SolveEvent::Rebuilt);
+        const LoopEnd again = runLoop();
+        if (again == LoopEnd::Unsound)
+            proven = m_t.soundness().provesCostAboveZero();
+        return again;
+    };
+    LoopEnd end = runLoop();
+    if (end == LoopEnd::Unsound)
+        end = unsettled();
+    if (!restarted && end != LoopEnd::Stopped && end != LoopEnd::Cap && end != LoopEnd::Unsound
+        && shortfall() > kInfeasible) {
         // What is left may be what rounding left over the pivots: computed afresh from the programme
         // for the same basis, phase one goes on from there before any verdict.
         const bool feasible = m_t.rebuild();
         if (observer())
             observer()(m_t, SolveEvent::Rebuilt);
         end = feasible ? runLoop() : LoopEnd::Unsound;
-        if (end == LoopEnd::Stopped)
-            return false;
-        if (end != LoopEnd::Optimal) {
-            m_t = bigM;
-            LOPTI_ = false;
-            m_outcome = end == LoopEnd::Cap ? SolveOutcome::IterationCap : SolveOutcome::Unsettled;
-            return false;
-        }
+        if (end == LoopEnd::Unsound)
+            end = unsettled();
+        if (end != LoopEnd::Optimal && end != LoopEnd::Stopped && end != LoopEnd::Cap)
+            end = LoopEnd::Unsound;
     }
-    if (shortfall() > kInfeasible) {
+    if (end == LoopEnd::Stopped)
+        return false;
+    if (end == LoopEnd::Cap || (end == LoopEnd::Unsound && !proven)) {
+        // Phase one could not settle whether the limits can be met.
+        m_t = bigM;
+        LOPTI_ = false;
+        m_outcome = end == LoopEnd::Cap ? SolveOutcome::IterationCap : SolveOutcome::Unsettled;
+        return false;
+    }
+    if (proven || shortfall() > kInfeasible) {
         // The limits cannot be met: deliver the Big-M result, whose broken limits are marked.
         m_t = bigM;
         LOPTI_ = false;

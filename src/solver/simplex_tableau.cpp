@@ -921,6 +921,11 @@ bool SimplexTableau::Soundness::optimal() const
     return accurate() && improving <= kSoundDual;
 }
 
+bool SimplexTableau::Soundness::provesCostAboveZero() const
+{
+    return basicCost <= kSoundDual && improving <= kSoundDual && floor > kSoundDual;
+}
+
 SimplexTableau::Soundness SimplexTableau::soundness() const
 {
     Soundness s;
@@ -974,6 +979,7 @@ SimplexTableau::Soundness SimplexTableau::soundness() const
             y[std::size_t(i)] *= rowFactor(i);
     }
     std::vector<double> worth(n, 0.0), size(n, 0.0);
+    double bound = 0.0, boundSize = 0.0;
     for (int i = 0; i < m_rows; ++i) {
         double sum = 0.0, mag = 0.0;
         const double yi = y[std::size_t(i)];
@@ -988,7 +994,10 @@ SimplexTableau::Soundness SimplexTableau::soundness() const
         }
         const double b = m_origRhs[std::size_t(i)] / ri;
         s.residual = std::max(s.residual, std::fabs(b - sum) / (1.0 + std::fabs(b) + mag));
+        bound += yi * b;
+        boundSize += std::fabs(yi * b);
     }
+    s.floor = bound / (1.0 + boundSize);
     for (int j = 0; j < m_cols; ++j) {
         const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(j)];
         const auto src = std::size_t(m >= 0 ? m : j);

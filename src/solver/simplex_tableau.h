@@ -142,8 +142,15 @@ public:
         double negative = 0.0;  // largest basic value below 0
         double basicCost = 0.0; // worst basic column whose cost differs from its worth at the shadow prices
         double improving = 0.0; // largest fall of the cost per unit of a column that may enter
+        // The shadow prices times the right-hand sides, relative to the size of its terms: where the
+        // shadow prices price out every column, no solution of the programme costs less (in
+        // proportion), whatever the basic values.
+        double floor = 0.0;
         bool accurate() const;  // values and shadow prices are those of the basis
         bool optimal() const;   // accurate, and no column lowers the cost
+        // The shadow prices price out every column and their floor lies clearly above 0: no solution
+        // of the programme costs 0 (of phase one: the limits cannot be met).
+        bool provesCostAboveZero() const;
     };
     // Computed from the kept programme, the basic values (rhs) and the shadow prices the last pricing
     // gave the starting basic columns; a column barred from entering is not asked to be priced out.

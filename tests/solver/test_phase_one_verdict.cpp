@@ -1,0 +1,297 @@
+// Problems whose limits hold many columns at 0 at once: a ratio whose divisor is a nutrient held only
+// by ingredients at a maximum of 0 (its contents not filled in yet), and a group fixed at 0 (a group
+// switched off). Phase one may end at an all but singular basis there; the verdict must still be the
+// one GLPK finds, an infeasible problem delivered with its report, not "could not settle".
+
+#include "degenerate_problems.h"
+#include "glpk_oracle.h"
+#include "solver_fixture.h"
+
+#include "problem/number_text.h"
+#include "problem/app_globals.h"
+#include "problem/open_problem.h"
+#include "problem/problem_file.h"
+#include "reports/last_report.h"
+#include "scripted_messages.h"
+#include "solver/progress_sink.h"
+#include "solver/report_data_form.h"
+#include "solver/report_road.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+enum class Base { Random, Degenerate, MixedScale };
+
+// A seeded 15 x 11 feed problem (the weight fixed at 1) with three ratios, the last one over a divisor
+// that only ingredients held at a maximum of 0 contain, its limit a fixed value, a minimum or a
+// maximum; and a group fixed at 0 after the problem's own groups. Most of them cannot be met, some
+// can.
+FeedProblem zeroDivisorProblem(unsigned seed, Base base)
+{
+    const RandomShape shape{15, 11, true};
+    FeedProblem fp = base == Base::Random       ? randomProblem(seed, shape)
+                     : base == Base::Degenerate ? degenerateProblem(seed, shape)
+                                                : mixedScaleProblem(seed, shape);
+    std::mt19937 rng(seed * 7919u + 17u);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const int n = int(fp.ingredients.size());
+    const int k = int(fp.nutrients.size());
+    // The divisor: a nutrient without a limit of its own, in one to three ingredients, each held at a
+    // maximum of 0.
+    const int d = 1 + pick(k - 1);
+    std::vector<double> &den = fp.content[std::size_t(d)];
+    std::fill(den.begin(), den.end(), 0.0);
+    const int holders = 1 + pick(3);
+    for (int h = 0; h < holders; ++h) {
+        const int j = pick(n);
+        den[std::size_t(j)] = MROUND2(uni(0.5, 50.0), 4);
+        IngredientSpec &s = fp.ingredients[j];
+        s.fix.reset();
+        s.min.reset();
+        s.max = 0.0;
+    }
+    NutrientSpec &divisor = fp.nutrients[d];
+    divisor.fix.reset();
+    divisor.min.reset();
+    divisor.max.reset();
+    int a = 1 + pick(k - 1);
+    if (a == d)
+        a = d == 1 ? 2 : 1;
+    RatioSpec zero{fp.nutrients.at(a).name, divisor.name, {}, {}, {}};
+    const int kind = pick(3);
+    (kind == 0 ? zero.fix : kind == 1 ? zero.min : zero.max) = MROUND2(uni(0.1, 5.0), 4);
+    // Two ordinary ratios before it: the problem's own, or minima between two nutrients.
+    fp.ratios = fp.ratios.mid(0, 2);
+    while (fp.ratios.size() < 2) {
+        const int x = 1 + pick(k - 1);
+        int y = 1 + pick(k - 1);
+        if (y == x)
+            y = x == 1 ? 2 : 1;
+        fp.ratios.append(RatioSpec{fp.nutrients.at(x).name, fp.nutrients.at(y).name, {}, MROUND2(uni(0.01, 0.5), 4), {}});
+    }
+    fp.ratios.append(zero);
+    std::vector<double> members(std::size_t(n), 0.0);
+    for (double &m : members)
+        m = pick(3) == 0 ? 1.0 : 0.0;
+    fp.membership.resize(std::size_t(fp.groups.size()));
+    fp.groups.append(GroupSpec{QStringLiteral("KAPALI"), 0.0, {}, {}});
+    fp.membership.push_back(members);
+    return fp;
+}
+
+// 15 ingredients, 11 nutrients of many orders of magnitude, three ratios, the last one's divisor only
+// in ingredients at a maximum of 0, a group fixed at 0: it cannot be met, and without the ratio or
+// without the group neither. Phase one once ended at a basis that, rebuilt from the programme, held
+// a value below 0, and the solve stopped after 102 iterations as one that could not be settled.
+FeedProblem seenProblem()
+{
+    return zeroDivisorProblem(2151, Base::MixedScale);
+}
+
+struct Verdict
+{
+    int result = 0;
+    SolveOutcome outcome = SolveOutcome::Refused;
+    long iterations = 0;
+    bool optimum = false;
+    double cost = 0.0;
+    std::vector<double> shares;
+    QStringList messages;
+};
+
+Verdict solveInstalled()
+{
+    ScriptedMessages messages;
+    KY_OPTIMIZER s(nullptr, true);
+    Verdict v{s.RESULT(), s.outcome(), s.iterations(), s.LOPTI_, s.costSum(), s.shares(), {}};
+    for (const MessageRequest &m : messages.shown())
+        v.messages.append(m.text);
+    return v;
+}
+
+} // namespace
+
+TEST(PhaseOneVerdict, ZeroDivisorRatioWithAGroupSwitchedOffIsInfeasible)
+{
+    const FeedProblem fp = seenProblem();
+    // The problem is what the description says.
+    ASSERT_EQ(fp.ingredients.size(), 15);
+    ASSERT_EQ(fp.nutrients.size(), 11);
+    ASSERT_EQ(fp.ratios.size(), 3);
+    ASSERT_TRUE(fp.groups.last().fix && *fp.groups.last().fix == 0.0);
+    {
+        const QString divisor = fp.ratios.last().denominator;
+        qsizetype d = 0;
+        while (fp.nutrients.at(d).name != divisor)
+            ++d;
+        int holders = 0;
+        for (qsizetype j = 0; j < fp.ingredients.size(); ++j) {
+            if (fp.content[std::size_t(d)][std::size_t(j)] == 0.0)
+                continue;
+            ++holders;
+            ASSERT_TRUE(fp.ingredients.at(j).max && *fp.ingredients.at(j).max == 0.0) << j;
+        }
+        ASSERT_GE(holders, 1);
+    }
+
+    // Without the ratio, without the group, and with both: no mix meets the limits (GLPK, also in
+    // rational arithmetic), and the solve says so and delivers the mix it ended on.
+    FeedProblem noRatio = fp;
+    noRatio.ratios.removeLast();
+    FeedProblem noGroup = fp;
+    noGroup.groups.removeLast();
+    noGroup.membership.pop_back();
+    const struct
+    {
+        const char *what;
+        const FeedProblem *problem;
+    } cases[] = {{"without the ratio", &noRatio}, {"without the group", &noGroup}, {"with both", &fp}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.problem->install();
+        const OracleResult o = glpkOracle(false);
+        EXPECT_FALSE(o.optimum);
+        EXPECT_FALSE(glpkOracle(true).optimum);
+        const Verdict v = solveInstalled();
+        EXPECT_EQ(v.result, 1);
+        EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
+        EXPECT_FALSE(v.optimum);
+        EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
+        EXPECT_EQ(v.shares.size(), o.columnOf.size());
+    }
+    openProblem().reset();
+}
+
+// The road of the solve button with the detailed report asked for: the report is written, says that
+// no optimum was found, shows the mix the solve ended on and marks its broken limits; the lists keep
+// the mix with the same marks.
+TEST(PhaseOneVerdict, ZeroDivisorProblemGetsItsDetailedReport)
+{
+    ScriptedMessages messages;
+    QTemporaryDir root;
+    appGlobals().CVERIKOK = root.path();
+    lastReport().clear();
+    installSolverDialogs();
+    setProgressFactory({});
+    seenProblem().install();
+    const QString path = QDir(root.path()).filePath(QStringLiteral("ORANSIZ.VKD"));
+    ASSERT_TRUE(DATAFILECREATE(nullptr, path));
+    ASSERT_TRUE(DATAFOPEN(nullptr, path));
+    setReportDataAsker([](QWidget *, ReportDataForm &form) {
+        form.accept();
+        return true;
+    });
+    const SolveRoadResult r = runInteractiveSolve(nullptr);
+    setReportDataAsker({});
+    setReportStep(nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().value(0).text.toStdString();
+    ASSERT_EQ(r.result, 1);
+    EXPECT_FALSE(r.optimum);
+    EXPECT_EQ(r.status, QStringLiteral("H"));
+    EXPECT_EQ(r.NRTIPI, 2); // the detailed report
+    const QString report = lastReport().CSONRAPORMETNI();
+    EXPECT_TRUE(QFileInfo(r.report).size() > 0) << r.report.toStdString();
+    const QStringList lines = report.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("     § ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı.").leftJustified(100)))
+        << report.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("       Sınırlık ve imkanlari kontrol ediniz...").leftJustified(100)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("     § MEVCUT ÇÖZÜM:").leftJustified(100)));
+
+    // The mix: each ingredient in it has its line in part a); the weight its shares add up to is the
+    // weight row's value, marked where it is not the whole batch.
+    const OpenProblem &p = openProblem();
+    double total = 0.0;
+    for (const Row &row : p.AYMLIST) {
+        const double share = Val(QString(row[YMACOZUM]).remove(u'*'));
+        total += share;
+        if (share > 0.0005) {
+            const QString start = QString(10, u' ') + row[YMNAME].trimmed() + u' ';
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); }))
+                << start.toStdString();
+        }
+    }
+    EXPECT_GT(total, 0.0);
+    const QString weight = p.ABMLIST[0][BMACOZUM];
+    EXPECT_NEAR(Val(QString(weight).remove(u'*')), total / 100.0, 1e-3) << weight.toStdString();
+    EXPECT_EQ(weight.contains(u'*'), std::fabs(total - 100.0) > 0.01) << weight.toStdString();
+    // Broken limits are marked in the report's table of limits and in the lists.
+    const qsizetype limits = lines.indexOf(QStringLiteral("     § SINIRLIKLAR:").leftJustified(100));
+    ASSERT_GT(limits, 0);
+    EXPECT_TRUE(std::any_of(lines.begin() + limits, lines.end(),
+                            [](const QString &l) { return l.startsWith(QStringLiteral("      *")); }))
+        << report.toStdString();
+    int markedInLists = 0;
+    const std::pair<const RowList *, int> results[] = {
+        {&p.AYMLIST, YMACOZUM}, {&p.ABMLIST, BMACOZUM}, {&p.ABMOLIST, BMOACOZUM}, {&p.AYMGLIST, YMGACOZUM}};
+    for (const auto &[list, column] : results) {
+        for (const Row &row : *list)
+            markedInLists += row[column].contains(u'*') ? 1 : 0;
+    }
+    EXPECT_GE(markedInLists, 1);
+    openProblem().reset();
+    lastReport().clear();
+    appGlobals().CVERIKOK.clear();
+}
+
+// Generated problems of the same kind: the solver's verdict is GLPK's on every one (where GLPK's two
+// solvers agree), an infeasible one is delivered as such without a message, and an optimum costs what
+// GLPK's does. Over contents of many orders of magnitude a run may still end as one that could not be
+// settled, said so; never with a wrong verdict, and rarely.
+TEST(PhaseOneVerdict, GeneratedZeroDivisorProblemsAgreeWithGlpk)
+{
+    struct Run
+    {
+        Base base;
+        const char *name;
+        unsigned seeds;
+        int unsettledAtMost;
+    };
+    for (const Run run : {Run{Base::Random, "random", 2400, 0}, Run{Base::Degenerate, "degenerate", 3400, 0},
+                          Run{Base::MixedScale, "mixed scale", 1000, 10}}) {
+        int infeasible = 0, optimum = 0, unsettled = 0;
+        for (unsigned seed = 1; seed <= run.seeds; ++seed) {
+            zeroDivisorProblem(seed, run.base).install();
+            const OracleResult plain = glpkOracle(false);
+            if (plain.optimum != glpkOracle(true).optimum)
+                continue; // a limit met to the last bit in decimal, a hair off in binary
+            const Verdict v = solveInstalled();
+            const std::string what = std::string(run.name) + " seed " + std::to_string(seed);
+            if (v.outcome == SolveOutcome::Unsettled) {
+                ++unsettled;
+                EXPECT_EQ(v.result, 0) << what;
+                EXPECT_EQ(v.messages.size(), 1) << what;
+                continue;
+            }
+            ASSERT_EQ(v.result, 1) << what << " outcome " << int(v.outcome);
+            EXPECT_TRUE(v.messages.isEmpty()) << what;
+            EXPECT_EQ(v.optimum, plain.optimum) << what << " outcome " << int(v.outcome);
+            if (plain.optimum) {
+                ++optimum;
+                EXPECT_NEAR(v.cost, plain.cost, 1e-6 * std::max(1.0, std::fabs(plain.cost))) << what;
+                EXPECT_LE(limitBreak(v.shares, plain.columnOf), 1e-7) << what;
+            } else {
+                ++infeasible;
+                EXPECT_EQ(v.outcome, SolveOutcome::Infeasible) << what;
+            }
+        }
+        EXPECT_LE(unsettled, run.unsettledAtMost) << run.name;
+        EXPECT_GE(infeasible, int(run.seeds) / 2) << run.name;
+        EXPECT_GE(optimum, int(run.seeds) / 40) << run.name;
+    }
+    openProblem().reset();
+}
