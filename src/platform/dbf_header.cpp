@@ -98,12 +98,21 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
         return fail(why, QStringLiteral("tabloda alan yok"));
     if (offset != h.recordLength)
         return fail(why, QStringLiteral("kayıt uzunluğu alanların toplamına uymuyor"));
-    // The records the header counts must fit the file. Bytes after them (the end byte, or records a
-    // writer appended without updating the count before it stopped) are not part of the table, as
-    // other dBASE programs read it.
+    // The records the header counts must fit the file. What follows them is looked at by the table's
+    // open, which reads it (DbfTable::recordsInFile).
     if (fileSize < h.dataEnd())
         return fail(why, QStringLiteral("dosya kayıt sayısına göre kısa"));
     return h;
+}
+
+QString dbfMiscountText(qint64 counted, qint64 held)
+{
+    if (held <= counted)
+        return {};
+    return QStringLiteral("Dosyanın başlığında %1 kayıt sayılı, dosyada %2 kayıt var; sayılmayan kayıtlar "
+                          "okunmaz ve bir sonraki kaydetmede silinirdi.")
+        .arg(counted)
+        .arg(held);
 }
 
 DbfHeader DbfHeader::forStructure(const DbfStructure &fields)

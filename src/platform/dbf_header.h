@@ -45,4 +45,9 @@ struct DbfHeader
     QByteArray countAndDate() const;
 };
 
+// Why a table whose header counts fewer records than its file holds is refused: read as counted, the
+// records left out would never be read and the next save would drop them (a count of 0 included,
+// which would open as an empty table). Empty when the count covers every record held.
+QString dbfMiscountText(qint64 counted, qint64 held);
+
 } // namespace vexo

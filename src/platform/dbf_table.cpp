@@ -82,10 +82,10 @@ QString resolveCase(const QString &path)
 // The append and save bytes: write locks held only while one record is added or one save runs
 // (fcntl open-file-description locks, so two tables of one process exclude each other like two
 // processes do).
-bool lockByte(int fd, qint64 offset, bool lock)
+bool lockByte(int fd, qint64 offset, bool lock, short type = F_WRLCK)
 {
     struct flock fl = {};
-    fl.l_type = lock ? F_WRLCK : F_UNLCK;
+    fl.l_type = lock ? type : F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
     fl.l_len = 1;
@@ -95,6 +95,40 @@ bool lockByte(int fd, qint64 offset, bool lock)
 bool lockAppendByte(int fd, bool lock)
 {
     return lockByte(fd, DbfTable::kAppendLockOffset, lock);
+}
+
+// Keeps appends of other holders out while a table's header and size are read together: an append
+// writes its record before the count, so in between the file holds one record more than the header
+// says. A read lock on the append byte, taken with a few short waits (an append is quick); false when
+// the byte is still held after them.
+bool holdAppendsOff(int fd)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (lockByte(fd, DbfTable::kAppendLockOffset, true, F_RDLCK))
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            return false;
+        ::usleep(5000);
+    }
+    return false;
+}
+
+// The records the file open as fd, with this header and size, holds: those the header counts, then
+// every whole record up to the 0x1A end mark at a record's start or the file's end. What follows the
+// end mark is no record (the zero bytes, blanks or further end marks that some tools pad with and
+// crashed file systems leave), nor are bytes too few for a record; many writers end the file right
+// after the last record, without the mark. -1 when the file cannot be read.
+qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
+{
+    qint64 held = h.recordCount;
+    for (qint64 pos = h.dataEnd(); pos + h.recordLength <= size; pos += h.recordLength, ++held) {
+        char first = 0;
+        if (!preadAll(fd, &first, 1, pos))
+            return -1;
+        if (first == '\x1A')
+            break;
+    }
+    return held;
 }
 
 // A file's identity, size, modification time and change time (DbfTable::FileState).
@@ -139,6 +173,36 @@ QByteArray digestOf(int fd)
 bool sameInode(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether two existing paths name one entry of one folder (links followed), whatever file it holds.
+bool sameEntry(const QString &a, const QString &b)
+{
+    const QFileInfo x(QFileInfo(a).canonicalFilePath());
+    const QFileInfo y(QFileInfo(b).canonicalFilePath());
+    struct stat xFolder = {};
+    struct stat yFolder = {};
+    return !x.filePath().isEmpty() && !y.filePath().isEmpty() && x.fileName() == y.fileName()
+           && ::stat(QFile::encodeName(x.absolutePath()).constData(), &xFolder) == 0
+           && ::stat(QFile::encodeName(y.absolutePath()).constData(), &yFolder) == 0 && sameInode(xFolder, yFolder);
+}
+
+// Removes from the copy the extended attributes a file's rights are copied with (all but the
+// system's security. and system. ones) that the file lacks, so that copying the file's rights over
+// an earlier file's leaves none of the earlier file's behind.
+void dropAttributesLackedBy(int fileFd, int copyFd)
+{
+    const ssize_t size = ::flistxattr(copyFd, nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray list(size, '\0');
+    const ssize_t got = ::flistxattr(copyFd, list.data(), size_t(list.size()));
+    for (const QByteArray &name : list.left(got < 0 ? 0 : got).split('\0')) {
+        if (name.isEmpty() || name.startsWith("security.") || name.startsWith("system."))
+            continue;
+        if (::fgetxattr(fileFd, name.constData(), nullptr, 0) < 0 && errno == ENODATA)
+            ::fremovexattr(copyFd, name.constData());
+    }
 }
 
 // Swaps what two names of one folder hold, in one step (renameat2 with RENAME_EXCHANGE).
@@ -286,13 +350,90 @@ bool DbfTable::holdsUnchangedFileAt(const QString &path)
         return false;
     const int fd = replacing() ? m_originalFd : m_fd;
     settleDigest();
+    const QByteArray name = QFile::encodeName(path);
     struct stat own = {};
     struct stat there = {};
-    return ::fstat(fd, &own) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 && sameInode(own, there)
-           && sameAsRead(fd, own, true);
+    if (::fstat(fd, &own) != 0 || ::stat(name.constData(), &there) != 0)
+        return false;
+    if (sameInode(own, there))
+        return sameAsRead(fd, own, true);
+    // Another file under the table's own name holding the same bytes is the table's file, renamed in.
+    if (!sameEntry(path, m_path))
+        return false;
+    const int other = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (other < 0)
+        return false;
+    struct stat st = {};
+    FileState state;
+    const bool same = ::fstat(other, &st) == 0 && sameInode(st, there) && holdsReadBytes(other, &state);
+    ::close(other);
+    return same;
 }
 
-bool DbfTable::fileInPlace(int fd, const QByteArray &name)
+bool DbfTable::holdsReadBytes(int fd, FileState *state)
+{
+    struct stat before = {};
+    struct stat after = {};
+    if (m_digest.isEmpty() || ::fstat(fd, &before) != 0 || qint64(before.st_size) != m_fileState.size)
+        return false;
+    const QByteArray digest = digestOf(fd);
+    if (digest.isEmpty() || digest != m_digest || ::fstat(fd, &after) != 0
+        || !(fileStateOf<FileState>(before) == fileStateOf<FileState>(after)))
+        return false;
+    *state = fileStateOf<FileState>(after);
+    return true;
+}
+
+bool DbfTable::openIdenticalCopy(const QByteArray &name, const struct stat &there, bool shared, IdenticalCopy *copy)
+{
+    const QString changed =
+        m_label + QStringLiteral(": dosya açıldıktan sonra başka bir program tarafından değiştirilmiş");
+    settleDigest();
+    if (m_digest.isEmpty() || !S_ISREG(there.st_mode) || qint64(there.st_size) != m_fileState.size)
+        return setError(DbfErrorCode::Changed, changed);
+    const int fd = ::open(name.constData(), (m_readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return setError(err == EACCES || err == EPERM ? DbfErrorCode::Access : DbfErrorCode::Changed,
+                        changed + QStringLiteral(" (") + osError(err) + u')');
+    }
+    // Locked first, so that no writer of this program changes it while its bytes are compared.
+    if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return setError(err == EWOULDBLOCK ? DbfErrorCode::Locked : DbfErrorCode::Read,
+                        m_label + QStringLiteral(": ") + osError(err));
+    }
+    struct stat st = {};
+    FileState state;
+    if (::fstat(fd, &st) != 0 || !sameInode(st, there) || !holdsReadBytes(fd, &state)) {
+        ::close(fd);
+        return setError(DbfErrorCode::Changed, changed);
+    }
+    copy->fd = fd;
+    copy->state = state;
+    return true;
+}
+
+bool DbfTable::followName()
+{
+    if (m_fd < 0 || replacing())
+        return true;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat own = {};
+    struct stat there = {};
+    if (::fstat(m_fd, &own) != 0 || ::stat(name.constData(), &there) != 0 || sameInode(own, there))
+        return true;
+    IdenticalCopy copy;
+    if (!openIdenticalCopy(name, there, m_shared, &copy))
+        return false;
+    ::close(m_fd); // and the locks this table held on the file that left the name
+    m_fd = copy.fd;
+    m_fileState = copy.state;
+    return true;
+}
+
+bool DbfTable::fileInPlace(int fd, const QByteArray &name, IdenticalCopy *copy)
 {
     struct stat own = {};
     if (::fstat(fd, &own) != 0)
@@ -302,6 +443,8 @@ bool DbfTable::fileInPlace(int fd, const QByteArray &name)
         settleDigest();
         if (sameInode(own, there) && sameAsRead(fd, own, true))
             return true;
+        if (copy && !sameInode(own, there))
+            return openIdenticalCopy(name, there, replacing() ? m_originalShared : m_shared, copy);
         return setError(DbfErrorCode::Changed,
                         m_label + QStringLiteral(": dosya açıldıktan sonra başka bir program tarafından değiştirilmiş"));
     }
@@ -345,6 +488,10 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return fail(DbfErrorCode::Corrupt, QStringLiteral(": bir dosya değil"));
+    // The count and the records are read with no append of another holder between them.
+    const bool appendsOff = holdAppendsOff(fd);
+    if (appendsOff && ::fstat(fd, &st) != 0)
+        return fail(DbfErrorCode::Read, QStringLiteral(": ") + osError(errno));
     QByteArray head(int(std::min<qint64>(st.st_size, DbfHeader::kMaxHeader)), '\0');
     if (!preadAll(fd, head.data(), head.size(), 0))
         return fail(DbfErrorCode::Read, QString());
@@ -352,6 +499,15 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
     std::optional<DbfHeader> h = DbfHeader::parse(head, st.st_size, &why);
     if (!h)
         return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + why);
+    // A header counting fewer records than the file holds (a writer stopped before it counted what it
+    // appended, a count of 0 included) is refused: the records left out would be lost to the next save.
+    const qint64 held = recordsHeldIn(fd, *h, st.st_size);
+    if (held < 0)
+        return fail(DbfErrorCode::Read, QString());
+    if (const QString miscount = dbfMiscountText(h->recordCount, held); !miscount.isEmpty())
+        return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + miscount);
+    if (appendsOff)
+        lockByte(fd, kAppendLockOffset, false);
     *header = *h;
     return fd;
 }
@@ -410,7 +566,7 @@ qint64 DbfTable::recordsInFile() const
     struct stat st = {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || m_hdr.recordLength <= 0)
         return -1;
-    return std::max<qint64>(0, qint64(st.st_size) - m_hdr.headerLength) / m_hdr.recordLength;
+    return recordsHeldIn(m_fd, m_hdr, st.st_size);
 }
 
 bool DbfTable::readRecord(quint32 recNo, QByteArray *into)
@@ -640,6 +796,8 @@ bool DbfTable::flush()
     m_dirty = false;
     if (m_eof || m_recNo < 1 || m_recNo > m_hdr.recordCount)
         return true;
+    if (!followName())
+        return false;
     const bool written = pwriteAll(m_fd, m_rec.constData(), m_rec.size(), m_hdr.recordPos(m_recNo));
     const int err = errno;
     noteFileState();
@@ -653,6 +811,8 @@ bool DbfTable::flush()
 
 bool DbfTable::writeHeaderCounts()
 {
+    if (!followName())
+        return false;
     m_hdr.lastUpdate = QDate::currentDate();
     const QByteArray b = m_hdr.countAndDate();
     bool written = pwriteAll(m_fd, b.constData(), b.size(), 1);
@@ -681,7 +841,7 @@ bool DbfTable::appendRecord()
     if (!writable("APPEND"))
         return false;
     clearStatus();
-    if (!flush())
+    if (!flush() || !followName())
         return false;
     const bool lock = m_shared;
     if (lock && !lockAppendByte(m_fd, true))
@@ -771,7 +931,7 @@ bool DbfTable::pack()
     if (m_shared)
         return setError(DbfErrorCode::Exclusive, m_label);
     clearStatus();
-    if (!commit())
+    if (!commit() || !followName())
         return false;
     const QFileInfo info(m_path);
     // The new file is locked before it takes the table's name, so no other opener slips in between.
@@ -822,13 +982,26 @@ bool DbfTable::pack()
 
 bool DbfTable::lockCurrentFileForSave()
 {
+    const QString saving = m_label + QStringLiteral(": başka bir program bu dosyayı kaydediyor");
     if (!lockByte(m_fd, kSaveLockOffset, true))
-        return setError(DbfErrorCode::Locked, m_label + QStringLiteral(": başka bir program bu dosyayı kaydediyor"));
+        return setError(DbfErrorCode::Locked, saving);
     // The writers change only what differs from what this table read; on a file that another program
-    // replaced or wrote since, that would mix two problems.
-    if (!fileInPlace(m_fd, QFile::encodeName(m_path))) {
+    // replaced or wrote since, that would mix two problems. A copy of the same bytes renamed over the
+    // name is saved in its place, and gives the saved file its rights.
+    IdenticalCopy copy;
+    if (!fileInPlace(m_fd, QFile::encodeName(m_path), &copy)) {
         lockByte(m_fd, kSaveLockOffset, false);
         return false;
+    }
+    if (copy.fd >= 0) {
+        if (!lockByte(copy.fd, kSaveLockOffset, true)) {
+            ::close(copy.fd);
+            lockByte(m_fd, kSaveLockOffset, false);
+            return setError(DbfErrorCode::Locked, saving);
+        }
+        ::close(m_fd); // with its locks
+        m_fd = copy.fd;
+        m_fileState = copy.state;
     }
     return true;
 }
@@ -933,9 +1106,29 @@ bool DbfTable::putCopyInPlace()
 {
     const char *copy = m_copyPath.constData();
     const char *name = m_replacedPath.constData();
-    // The last look before the name changes.
-    if (!fileInPlace(m_originalFd, m_replacedPath))
+    // The last look before the name changes. A copy of the same bytes renamed over the name meanwhile
+    // is what the save replaces: it holds the save byte from now on and gives the copy its rights.
+    IdenticalCopy identical;
+    if (!fileInPlace(m_originalFd, m_replacedPath, &identical))
         return false;
+    if (identical.fd >= 0) {
+        if (!lockByte(identical.fd, kSaveLockOffset, true)) {
+            ::close(identical.fd);
+            return setError(DbfErrorCode::Locked, m_label + QStringLiteral(": başka bir program bu dosyayı kaydediyor"));
+        }
+        dropAttributesLackedBy(identical.fd, m_fd);
+        const CopiedRights rights = copyFileRights(identical.fd, m_replacedPath, m_fd, m_copyPath);
+        if (rights.refusal != CopiedRights::Refusal::None) {
+            ::close(identical.fd);
+            return setError(rights.refusal == CopiedRights::Refusal::Rights ? DbfErrorCode::Rights
+                                                                             : DbfErrorCode::Attributes,
+                            m_label + QStringLiteral(": ") + rights.why);
+        }
+        m_rightsNarrowed = rights.narrowed;
+        ::close(m_originalFd);
+        m_originalFd = identical.fd;
+        m_fileState = identical.state;
+    }
     beforeNameChange();
     if (exchangeNames(copy, name) != 0) {
         const int err = errno;

@@ -98,9 +98,11 @@ public:
     bool bof() const { return m_bof; }
     quint32 recNo() const { return m_recNo; }
     quint32 lastRec();
-    // The whole records the file holds after its header, counted by the file's size (an end byte or
-    // a record cut short is none); -1 when the table is not open. Other dBASE programs read only the
-    // records the header counts, so a file holding more than lastRec() has records nobody reads.
+    // The records the file holds after its header: the counted ones, then every whole record up to an
+    // end mark (0x1A) at a record's start or the file's end; what follows the end mark is padding, and
+    // bytes too few for a record are none. -1 when the table is not open. Other dBASE programs read
+    // only the records the header counts, so a file holding more than lastRec() has records nobody
+    // reads: the open refuses such a file, a count of 0 included.
     qint64 recordsInFile() const;
 
     int fCount() const { return int(m_hdr.fields.size()); }
@@ -150,7 +152,8 @@ public:
     void abandonReplacement();
     bool replacing() const { return m_originalFd >= 0; }
     // Whether the name leads to the file this table has open, holding what the table last read or
-    // wrote (not to another file, nor to this one changed by another program).
+    // wrote (not to another file, nor to this one changed by another program). Under the table's own
+    // name, a file holding exactly those bytes counts as the table's file too (see followName).
     bool holdsUnchangedFileAt(const QString &path);
     // What the copy of the last replacement could not keep of the file's rights, leaving it narrower
     // (see copyFileRights); empty when it kept them all.
@@ -187,6 +190,18 @@ protected:
     virtual void beforeNameChange() {}
 
 private:
+    // The file as this table last read or wrote it (see noteFileState). The change time is set by
+    // every write, also by one that puts the modification time back, and no program can set it; it is
+    // also set by what leaves the bytes alone (a mode, an owner, an attribute, a link), which is why a
+    // differing state is settled by the digest of the bytes.
+    struct FileState
+    {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, seconds = 0, nanoseconds = 0;
+        qint64 changeSeconds = 0, changeNanoseconds = 0;
+        bool operator==(const FileState &) const = default;
+    };
+
     bool flush();
     // The descriptor of the file at the path, flock-ed in the table's mode, and its header; -1 with
     // the status set when it cannot be opened or is no table.
@@ -203,9 +218,31 @@ private:
     // link count or access time, or a byte-identical rewrite, is no change of the file). The change
     // time is left out when `withChangeTime` is false.
     bool sameAsRead(int fd, const struct stat &st, bool withChangeTime);
+    // A file that another program put under the table's name holding exactly the bytes this table last
+    // read or wrote (sync clients, and `cp -p` + `mv`, replace a file with a copy of the same bytes):
+    // open and flock-ed in the table's mode, with its state.
+    struct IdenticalCopy
+    {
+        int fd = -1;
+        FileState state;
+    };
     // Whether the name still leads to the file open as fd, holding what this table last read or wrote;
-    // otherwise false with the status Changed, Deleted or Moved.
-    bool fileInPlace(int fd, const QByteArray &name);
+    // otherwise false with the status Changed, Deleted or Moved. When `copy` is given, a byte-identical
+    // copy under the name is no change either: true, with the copy opened into *copy (the caller takes
+    // it in place of fd).
+    bool fileInPlace(int fd, const QByteArray &name, IdenticalCopy *copy = nullptr);
+    // Opens the file at the name (whose status is `there`) when it is another file holding exactly the
+    // bytes this table last read or wrote, flock-ed shared or exclusive; otherwise false with the status
+    // Changed (other bytes) or Locked (another table holds it exclusively).
+    bool openIdenticalCopy(const QByteArray &name, const struct stat &there, bool shared, IdenticalCopy *copy);
+    // Whether the file open as fd holds exactly the bytes this table last read or wrote, and did so
+    // throughout the reading; its state then.
+    bool holdsReadBytes(int fd, FileState *state);
+    // Before the table writes into its file itself (not into a save's copy): the name must still lead
+    // to it. A byte-identical copy that another program put under the name takes the file's place in
+    // the table, so the write lands where the name leads and keeps that file's rights; another file
+    // under the name refuses with Changed. A name that leads nowhere leaves the write to the file held.
+    bool followName();
     // Puts the finished copy under the file's name in place of the file this table read, or refuses.
     bool putCopyInPlace();
     bool writeHeaderCounts();
@@ -247,17 +284,6 @@ private:
     DbfHeader m_originalHdr;
     bool m_originalShared = true;
     QString m_rightsNarrowed;
-    // The file as this table last read or wrote it (see noteFileState). The change time is set by
-    // every write, also by one that puts the modification time back, and no program can set it; it is
-    // also set by what leaves the bytes alone (a mode, an owner, an attribute, a link), which is why a
-    // differing state is settled by the digest of the bytes.
-    struct FileState
-    {
-        quint64 device = 0, inode = 0;
-        qint64 size = -1, seconds = 0, nanoseconds = 0;
-        qint64 changeSeconds = 0, changeNanoseconds = 0;
-        bool operator==(const FileState &) const = default;
-    };
     FileState m_fileState;
     QByteArray m_digest; // of the bytes in m_fileState's file; empty while due
 };

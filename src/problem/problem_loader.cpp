@@ -462,13 +462,7 @@ void dropCellsOfNoName(OpenProblem &p)
 QString miscountedRecords(DbfTable &t)
 {
     const qint64 counted = t.lastRec();
-    const qint64 held = t.recordsInFile();
-    if (held <= counted)
-        return {};
-    return QStringLiteral("Dosyanın başlığında %1 kayıt sayılı, dosyada %2 kayıt var; sayılmayan kayıtlar "
-                          "okunmaz ve bir sonraki kaydetmede silinirdi.")
-        .arg(counted)
-        .arg(held);
+    return dbfMiscountText(counted, t.recordsInFile());
 }
 
 } // namespace

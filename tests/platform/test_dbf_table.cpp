@@ -448,33 +448,86 @@ TEST_F(DbfTableTest, DamagedFilesAreRefusedAndLeftUntouched)
     }
 }
 
-// A writer that stopped after appending records but before counting them leaves data past the
-// header's count: the table reads with the count, as other dBASE programs read it, and the next
-// append takes the first place after the counted records.
-TEST_F(DbfTableTest, DataPastTheRecordCountIsReadWithTheHeadersCount)
+// What follows the records a header counts. A writer that stopped after appending records but before
+// counting them leaves whole records past the count: read with the count, they would be lost to the
+// next save, so the file is refused in every mode, naming both counts, and left as it was (a count of
+// 0 included, which would read as an empty table). The 0x1A end mark right after the counted records
+// ends the table, and so does one at the start of a later record: what follows it (zero bytes, blanks
+// or more end marks, as tools pad and crashed file systems leave) is no record, and such a file reads,
+// takes appends and opens again. Without the mark the file may end right after the records, or with
+// bytes too few for a record (a record cut short is none); a whole record's bytes are a record, even
+// zeros.
+TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMarkIsNoRecord)
 {
-    const QByteArray good = readBytes(filled({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    const std::pair<quint32, QStringList> cases[] = {
-        {0, {}}, {1, {QStringLiteral("a")}}, {2, {QStringLiteral("a"), QStringLiteral("b")}}};
-    for (const auto &[count, names] : cases) {
-        QByteArray bytes = good;
-        qToLittleEndian<quint32>(count, bytes.data() + 4);
-        const QString path = dir.filePath(QStringLiteral("UZUN.DBF"));
-        writeBytes(path, bytes);
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QByteArray good = readBytes(filled(names));
+    const int hl = 32 + 5 * 32 + 1;
+    const int rl = 1 + 10 + 5 + 8 + 1 + 8;
+    ASSERT_EQ(good.size(), hl + 3 * rl + 1);
+    // The header counting `count`, the first `kept` records, then `tail`.
+    auto file = [&](quint32 count, int kept, const QByteArray &tail) {
+        QByteArray b = good.left(hl + kept * rl) + tail;
+        qToLittleEndian<quint32>(count, b.data() + 4);
+        return b;
+    };
+    const QByteArray mark("\x1A", 1);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        qint64 count; // the records read
+        qint64 held;  // more than count: refused
+    } cases[] = {
+        {"three counted, end mark", file(3, 3, mark), 3, 3},
+        {"three counted, no end mark", file(3, 3, {}), 3, 3},
+        {"end mark, then 1,310 zero bytes", file(3, 3, mark + QByteArray(1310, '\0')), 3, 3},
+        {"end mark, then two records' worth of blanks", file(3, 3, mark + QByteArray(2 * rl, ' ')), 3, 3},
+        {"a record's worth of end marks", file(3, 3, QByteArray(rl, '\x1A')), 3, 3},
+        {"no end mark, a record cut short", file(3, 3, QByteArray(rl - 1, ' ')), 3, 3},
+        {"none counted, end mark first, then padding", file(0, 0, mark + QByteArray(2 * rl, '\0')), 0, 0},
+        {"none counted, three held", file(0, 3, mark), 0, 3},
+        {"none counted, three held, no end mark", file(0, 3, {}), 0, 3},
+        {"none counted, three held, then end mark and padding", file(0, 3, mark + QByteArray(1310, '\0')), 0, 3},
+        {"two counted, three held", file(2, 3, mark), 2, 3},
+        {"three counted, a record of blanks after them, no end mark", file(3, 3, QByteArray(rl, ' ') + mark), 3, 4},
+        {"none counted, two records' worth of zero bytes, no end mark", file(0, 0, QByteArray(2 * rl, '\0')), 0, 2},
+    };
+    const QString path = dir.filePath(QStringLiteral("UZUN.DBF"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.bytes);
+        if (c.held > c.count) {
+            const QString why = dbfMiscountText(c.count, c.held);
+            EXPECT_TRUE(why.startsWith(QStringLiteral("Dosyanın başlığında %1 kayıt sayılı, dosyada %2 kayıt var")
+                                           .arg(c.count)
+                                           .arg(c.held)))
+                << why.toStdString();
+            for (const auto &[shared, readOnly] : {std::pair{true, false}, {false, false}, {true, true}}) {
+                DbfTable t(path, shared, readOnly);
+                ASSERT_TRUE(t.status());
+                EXPECT_EQ(t.status()->code, DbfErrorCode::Corrupt);
+                EXPECT_TRUE(t.status()->description.endsWith(why)) << t.status()->text().toStdString();
+                EXPECT_FALSE(t.isOpen());
+            }
+            EXPECT_EQ(readBytes(path), c.bytes);
+            continue;
+        }
         {
             DbfTable t(path, true, false);
-            ASSERT_FALSE(t.status()) << count << t.status()->text().toStdString();
-            EXPECT_EQ(t.lastRec(), count);
+            ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+            EXPECT_EQ(t.lastRec(), quint32(c.count));
+            EXPECT_EQ(t.recordsInFile(), c.count);
             QStringList seen;
             for (t.goTop(); !t.eof(); t.skip())
                 seen << t.fieldGet(QStringLiteral("AD")).toString().trimmed();
-            EXPECT_EQ(seen, names) << count;
+            EXPECT_EQ(seen, names.first(c.count));
             ASSERT_TRUE(t.append());
             t.fieldPut(QStringLiteral("AD"), QStringLiteral("yeni"));
-            EXPECT_EQ(t.recNo(), count + 1);
+            EXPECT_EQ(t.recNo(), c.count + 1);
         }
         DbfTable again(path, true, true);
-        EXPECT_EQ(again.lastRec(), count + 1);
+        ASSERT_FALSE(again.status()) << again.status()->text().toStdString();
+        EXPECT_EQ(again.lastRec(), quint32(c.count + 1));
         again.goBottom();
         EXPECT_EQ(again.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("yeni"));
     }

@@ -11,6 +11,7 @@
 #include "problem/problem_file.h"
 #include "problem/problem_loader.h"
 #include "problem/problem_saver.h"
+#include "quiet_file_host.h"
 #include "scripted_messages.h"
 
 #include <gtest/gtest.h>
@@ -317,10 +318,15 @@ TEST(NamelessRows, AWholeSaveAndReopenKeepEveryIngredientWithItsColumn)
 
 // A header counting fewer records than the file holds (a writer that stopped before updating it, or
 // damage): read as counted, the problem would lack the records left out (here a membership row among
-// them) and the next save would destroy them. Such a file is refused, naming both counts, and left
-// as it was; an end byte or a record cut short after the counted ones is no record.
+// them) and the next save would destroy them. A count of 0 opened as an empty problem without a
+// word, and the next save wiped every list. The program's own open refuses such a file, naming both
+// counts, and leaves it as it was; an end mark followed by padding or a record cut short after the
+// counted ones is no record.
 TEST(NamelessRows, AHeaderCountingFewerRecordsThanTheFileHoldsIsRefused)
 {
+    const QString refused = QStringLiteral("KARMA.VKD veri dosyası açılamadı! : Dosya bozuk veya bir tablo değil: "
+                                           "KARMA.VKD: Dosyanın başlığında %1 kayıt sayılı, dosyada 12 kayıt var; "
+                                           "sayılmayan kayıtlar okunmaz ve bir sonraki kaydetmede silinirdi.");
     const struct
     {
         const char *what;
@@ -328,18 +334,15 @@ TEST(NamelessRows, AHeaderCountingFewerRecordsThanTheFileHoldsIsRefused)
         QByteArray tail; // bytes put after the records written
         QString message; // empty: the file opens
     } cases[] = {
-        {"no record counted", 0, {},
-         QStringLiteral("KARMA.VKD dosyası açılamadı! : Dosyanın başlığında 0 kayıt sayılı, dosyada 12 kayıt var; "
-                        "sayılmayan kayıtlar okunmaz ve bir sonraki kaydetmede silinirdi.")},
-        {"eleven of twelve counted", 11, {},
-         QStringLiteral("KARMA.VKD dosyası açılamadı! : Dosyanın başlığında 11 kayıt sayılı, dosyada 12 kayıt var; "
-                        "sayılmayan kayıtlar okunmaz ve bir sonraki kaydetmede silinirdi.")},
-        {"all counted, a record cut short after them", 12, QByteArray(40, ' '), QString()},
+        {"no record counted", 0, {}, refused.arg(0)},
+        {"eleven of twelve counted", 11, {}, refused.arg(11)},
+        {"all counted, a record cut short after the end mark", 12, QByteArray(40, ' '), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         test::ProblemEnvironment env;
         test::ScriptedMessages messages;
+        test::QuietHost host;
         const QString path = env.path("KARMA.VKD");
         test::writeProblemFile(path, test::feedFileRecords());
         QByteArray bytes = test::fileBytes(path);
@@ -350,13 +353,15 @@ TEST(NamelessRows, AHeaderCountingFewerRecordsThanTheFileHoldsIsRefused)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(bytes), bytes.size());
         }
-        const bool loaded = load(path);
+        openProblem().reset();
+        const bool loaded = DOOPENFILE(host, path);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(loaded);
             EXPECT_TRUE(messages.shown().isEmpty());
             EXPECT_EQ(test::membersInMemory(), test::feedMembers());
         } else {
             EXPECT_FALSE(loaded);
+            EXPECT_FALSE(openProblem().isOpen());
             ASSERT_EQ(messages.shown().size(), 1);
             EXPECT_EQ(messages.shown()[0].text.toStdString(), c.message.toStdString());
         }

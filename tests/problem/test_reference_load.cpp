@@ -320,3 +320,39 @@ TEST(ReferenceLoad, SpreadsheetDecimalCommasComeInAsTheProgramsNumbers)
     ASSERT_TRUE(matrix.goTo(2));
     EXPECT_EQ(matrix.fieldGet(QStringLiteral("KM")).toString().trimmed(), QStringLiteral("77,5"));
 }
+
+// The reference pair opened with a header counting none of its records (a writer stopped before it
+// counted them): read as an empty matrix, the next save of the reference editor would write an empty
+// table over it. Each opener refuses, naming both counts, and leaves the file as it was.
+TEST(ReferenceTables, ATableWhoseHeaderCountsFewerRecordsIsNotOpened)
+{
+    const struct
+    {
+        const char *file;
+        bool (*open)();
+        qint64 held;
+    } cases[] = {{"MATNRC6.DBF", RMDATAFOPEN, 3}, {"VMKBMDESC.DBF", BMDATAFOPEN, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ProblemEnvironment env;
+        test::ScriptedMessages messages;
+        writeReference(env);
+        const QString path = env.path(QString::fromLatin1(c.file));
+        QByteArray bytes = test::fileBytes(path);
+        bytes[4] = bytes[5] = bytes[6] = bytes[7] = '\0';
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        EXPECT_FALSE(c.open());
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QString text = messages.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.file) + QStringLiteral(" veri dosyası açılamadı! : ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Dosyanın başlığında 0 kayıt sayılı, dosyada %1 kayıt var").arg(c.held)))
+            << text.toStdString();
+        closeReferenceTables();
+        EXPECT_EQ(test::fileBytes(path), bytes);
+    }
+}

@@ -6,6 +6,7 @@
 #include "problem_fixture.h"
 
 #include "child_process.h"
+#include "feed_file.h"
 #include "platform/dbf_table.h"
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
@@ -16,6 +17,7 @@
 #include "quiet_file_host.h"
 #include "save_fixture.h"
 #include "scripted_messages.h"
+#include "sync_copy.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -263,8 +265,8 @@ TEST(SaveIdentity, AChangeInTheSavesLastMomentIsKeptAndTheSaveRefused)
     }
 }
 
-// Another program writes its own problem and puts it under the name at a random moment 0-12 ms after
-// this program loaded the file, while this program saves. The other program swaps the names in one
+// Another program writes its own problem (other bytes than the file loaded) and puts it under the
+// name at a random moment 0-12 ms after this program loaded the file, while this program saves. The other program swaps the names in one
 // step, so it can tell what it took the place of. Whatever the timing, its file is what the name
 // holds at the end; a save that said "saved" is what the other program found under the name, and a
 // refused save is one the other program came before.
@@ -308,6 +310,12 @@ TEST(SaveIdentity, ARandomlyTimedReplacementNeverLosesTheOtherFileNorAReportedSa
     int saved = 0;
     QStringList faults;
     for (int round = 0; round < 200; ++round) {
+        // The other program's file always differs from the one loaded (a copy of the same bytes would
+        // be the same file, which the save may replace).
+        if (round > 0 && !writeProblem(path, 5, QStringLiteral("YM"))) {
+            faults << QStringLiteral("round %1: the file cannot be written").arg(round);
+            break;
+        }
         if (!loadProblem(path)) {
             faults << QStringLiteral("round %1: the file does not load").arg(round);
             break;
@@ -999,4 +1007,107 @@ TEST(SaveRights, AMountThatRefusesModeChangesSavesFilesOfEitherMode)
     if (status == kNoModelessDisk)
         GTEST_SKIP() << "no FUSE file system refusing modes here (bindfs and /dev/fuse are needed)";
     EXPECT_EQ(status, 0);
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A sync client replaces the file with a byte-identical copy (`cp -p P.VKD .s && mv .s P.VKD`) before
+// each of five saves, giving the copy its own mode in some rounds: before, each save was refused as
+// changed by another program. Now every save goes through, lands under the name and keeps the mode of
+// the copy it replaced. A copy with one byte changed is still refused, and its bytes stay.
+TEST(SaveIdentity, AnIdenticalCopyRenamedOverTheFileIsNoChange)
+{
+    if (!test::haveCpAndMv())
+        GTEST_SKIP() << "cp and mv are needed";
+    test::ProblemEnvironment env;
+    const QString path = env.path("SENKRON.VKD");
+    ASSERT_TRUE(writeProblem(path, 5, QStringLiteral("YM")));
+    ASSERT_TRUE(loadProblem(path));
+    for (int round = 0; round < 5; ++round) {
+        const mode_t mode = round % 2 ? 0640 : 0644;
+        ASSERT_TRUE(test::renameCopyOver(path, [&](const QString &copy) {
+            return ::chmod(native(copy).constData(), mode) == 0;
+        })) << round;
+        const QString price = QString::number(30 + round) + QStringLiteral(".000");
+        changeOnePrice(price);
+        QString why;
+        EXPECT_TRUE(PROBDBFUPDATE(&why)) << "round " << round << ": " << why.toStdString();
+        EXPECT_FALSE(openProblem().LYMDEG);
+        EXPECT_EQ(modeOf(path), mode) << round;
+        EXPECT_EQ(test::readWithPeer(path).priceOf("YM1"), price) << round;
+    }
+    ASSERT_TRUE(test::renameCopyOver(path, test::changeOneByteOf));
+    const QByteArray theirs = test::fileBytes(path);
+    changeOnePrice(QStringLiteral("99.000"));
+    QString why;
+    EXPECT_FALSE(PROBDBFUPDATE(&why));
+    EXPECT_TRUE(why.contains(kChangedText)) << why.toStdString();
+    EXPECT_TRUE(openProblem().LYMDEG);
+    openProblem().reset();
+    EXPECT_EQ(test::fileBytes(path), theirs);
+    EXPECT_EQ(othersBeside(path), QStringList());
+}
+
+// The same copy renamed over the file while the save writes its own copy: the save replaces the file
+// that holds the name now, with that file's mode. A copy with other bytes at that moment stays.
+TEST(SaveIdentity, AnIdenticalCopyRenamedOverTheFileDuringTheSaveIsReplaced)
+{
+    if (!test::haveCpAndMv())
+        GTEST_SKIP() << "cp and mv are needed";
+    for (const bool identical : {true, false}) {
+        test::ProblemEnvironment env;
+        const QString path = env.path("ARADA.VKD");
+        ASSERT_TRUE(writeProblem(path, 5, QStringLiteral("YM")));
+        bool renamed = false;
+        QByteArray theirs;
+        ASSERT_TRUE(loadPausing(path, [&] {
+            renamed = test::renameCopyOver(path, [&](const QString &copy) {
+                return ::chmod(native(copy).constData(), 0600) == 0 && (identical || test::changeOneByteOf(copy));
+            });
+            theirs = test::fileBytes(path);
+        }));
+        changeOnePrice(QStringLiteral("55.000"));
+        QString why;
+        const bool saved = PROBDBFUPDATE(&why);
+        ASSERT_TRUE(renamed) << identical;
+        EXPECT_EQ(saved, identical) << why.toStdString();
+        EXPECT_EQ(modeOf(path), 0600u) << identical;
+        openProblem().reset();
+        if (identical)
+            EXPECT_EQ(test::readWithPeer(path).priceOf("YM1"), QStringLiteral("55.000"));
+        else
+            EXPECT_EQ(test::fileBytes(path), theirs);
+        EXPECT_EQ(othersBeside(path), QStringList()) << identical;
+    }
+}
+
+// "Farklı Kaydet" onto the open file's own name after an identical copy was renamed over it is an
+// attempt to save the open file over itself: told in the status line, no question, nothing written.
+TEST(SaveIdentity, SaveAsOntoTheOwnNameHoldingAnIdenticalCopyIsSavingOverItself)
+{
+    if (!test::haveCpAndMv())
+        GTEST_SKIP() << "cp and mv are needed";
+    test::ProblemEnvironment env;
+    const QString path = env.path("KENDI.VKD");
+    ASSERT_TRUE(writeProblem(path, 5, QStringLiteral("YM")));
+    ASSERT_TRUE(loadProblem(path));
+    ASSERT_TRUE(test::renameCopyOver(path));
+    const QByteArray before = test::fileBytes(path);
+    test::ScriptedMessages messages;
+    test::ScriptedFileDialogs dialogs;
+    test::QuietHost host;
+    dialogs.answer(path);
+    EXPECT_FALSE(FKAYDET(host));
+    EXPECT_EQ(host.status, QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü..."));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    openProblem().reset();
+    EXPECT_EQ(test::fileBytes(path), before);
 }

@@ -4,8 +4,10 @@
 #include "shell/password_dialog.h"
 #include "shell/user_table.h"
 #include "shell_fixture.h"
+#include "sync_copy.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -226,3 +228,37 @@ TEST_F(PasswordDialogTest, EachFieldsHintShowsWhenTheFocusReachesIt)
 }
 
 } // namespace
+
+// While the dialog holds the users table, a sync client replaces it with a copy of the same bytes
+// (`cp -p` and `mv`, real processes). Before, the new password went into the file that had left the
+// name, and the logon never saw it. Now it goes into the file under the name; a copy with other bytes
+// is another program's change: nothing is written, the dialog says so, and that file stays.
+TEST_F(PasswordDialogTest, ANewPasswordGoesIntoTheIdenticalCopyRenamedOverTheTable)
+{
+    if (!test::haveCpAndMv())
+        GTEST_SKIP() << "cp and mv are needed";
+    const QString path = userTablePath();
+    for (const bool identical : {true, false}) {
+        NewPasswordSession s(padded("PLNV"), false);
+        ASSERT_TRUE(s.userFound());
+        ASSERT_TRUE(test::renameCopyOver(path, [&](const QString &copy) { return identical || test::changeOneByteOf(copy); }));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray theirs = file.readAll();
+        file.close();
+        const Check written = s.commit(nullptr, identical ? "kv47" : "yeni", "yeni", "yeni", "PLNV");
+        s.close();
+        if (identical) {
+            EXPECT_EQ(written, Check::Written);
+            EXPECT_EQ(records().at(0), qMakePair(padded("PLNV"), padded("YENİ")));
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+        } else {
+            EXPECT_EQ(written, Check::WriteFailed);
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            EXPECT_TRUE(m_messages.shown().at(0).text.contains(dbfErrorText(DbfErrorCode::Changed)))
+                << m_messages.shown().at(0).text.toStdString();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), theirs);
+        }
+    }
+}

@@ -199,3 +199,27 @@ TEST_F(UserTableTest, FailuresToCreateAreReportedAndAnsweredFalse)
 }
 
 } // namespace
+
+// A users table whose header counts none of its records (a writer stopped before it counted them) is
+// not read as a table without users: the logon says why it cannot open it, naming both counts, and the
+// file stays as it was.
+TEST_F(UserTableTest, AUserTableWhoseHeaderCountsNoRecordIsNotOpened)
+{
+    ASSERT_TRUE(KONTPWDBF());
+    QFile file(userTablePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[4] = bytes[5] = bytes[6] = bytes[7] = '\0';
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    LogonSession s;
+    EXPECT_EQ(s.attempt(nullptr, "PLNV", "KV47"), LogonSession::Step::TryAgain);
+    EXPECT_FALSE(s.LOGONOK);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    const QString text = m_messages.shown().at(0).text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Koruma dosyası açılamadı... :"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Dosyanın başlığında 0 kayıt sayılı, dosyada 1 kayıt var"))) << text.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
