@@ -455,8 +455,17 @@ void RM_EDIT_WINDOW::FDELETE()
 
 void RM_EDIT_WINDOW::PASTE()
 {
-    if (ready() && m_rows->PASTE(currentField()))
+    if (!ready())
+        return;
+    QString refusal;
+    if (m_rows->PASTE(currentField(), &refusal)) {
         m_grid->REFRESH();
+    } else if (!refusal.isEmpty()) {
+        // Refused as the typed value would be: the cell keeps its value.
+        ERRBEEP();
+        if (ShellHost *h = shellHost())
+            h->setStatusText(refusal);
+    }
 }
 
 // --- navigation --------------------------------------------------------------------------------------------

@@ -40,6 +40,23 @@ bool isArithmetic(const QString &op)
     return op == u"+" || op == u"-" || op == u"*" || op == u"/";
 }
 
+// A cell's number through the program's one reader ("1,5" is 1.5); a blank cell reads 0.
+double cellNumber(const QString &text)
+{
+    return readNumberText(text).value_or(0.0);
+}
+
+// Why a number field cannot hold the trimmed, non-blank text (empty when it can): it is no number, or
+// a price below zero (as the ingredient editor refuses it; contents may be negative).
+QString numberCellRefusal(int field, const QString &text)
+{
+    if (!isTypedNumber(text, true))
+        return rmNotANumberText();
+    if (field == 3 && typedNumberFault(text, false) == TypedNumberFault::Negative)
+        return noNegativeText(u"Fiyat"_s);
+    return QString();
+}
+
 } // namespace
 
 std::optional<RmDescriptions> GETBMDATA()
@@ -172,11 +189,8 @@ std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals
 {
     if (rmNumberField(field)) {
         const QString text = typed.trimmed();
-        QString why;
-        if (text.isEmpty() ? filtered : !isTypedNumber(text, true))
-            why = rmNotANumberText();
-        else if (field == 3 && typedNumberFault(text, false) == TypedNumberFault::Negative)
-            why = noNegativeText(u"Fiyat"_s); // as the ingredient editor refuses it; contents may be negative
+        const QString why =
+            text.isEmpty() ? (filtered ? rmNotANumberText() : QString()) : numberCellRefusal(field, text);
         if (!why.isEmpty()) {
             if (refusal)
                 *refusal = why;
@@ -196,11 +210,19 @@ QString rmNotANumberText()
     return u"Girilen değer bir sayı değil: hücredeki eski değer korundu..."_s;
 }
 
-bool rmPasteAllowed(const std::optional<QString> &clipboard, int clipboardColumn, int column, int width)
+bool rmPasteAllowed(const std::optional<QString> &clipboard, int clipboardColumn, int column, int width,
+                    QString *refusal)
 {
     if (column < 2 || !clipboard || clipboard->isEmpty() || clipboard->size() != width)
         return false;
-    return clipboardColumn != 4 || column == 4;
+    if (clipboardColumn == 4 && column != 4)
+        return false;
+    // A number column takes by paste what it takes by typing; blanks empty the cell.
+    const QString text = clipboard->trimmed();
+    const QString why = rmNumberField(column) && !text.isEmpty() ? numberCellRefusal(column, text) : QString();
+    if (!why.isEmpty() && refusal)
+        *refusal = why;
+    return why.isEmpty();
 }
 
 double MPRODUCT(const QString &op, double x, double y)
@@ -248,7 +270,7 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
     const auto copied = [&](const QString &text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return emptyNumberText();
-        return rmNumberCell(Val(QString(text).replace(u',', u'.')), decimals);
+        return rmNumberCell(cellNumber(text), decimals);
     };
     const auto number = [&](double value) { return rmNumberCell(value, decimals); };
     const QString &op = request.COPERAT;
@@ -266,10 +288,10 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
         }
         if (!isArithmetic(op))
             return std::nullopt;
-        const double v = Val(QString(request.CVALUEX).replace(u',', u'.'));
+        const double v = cellNumber(request.CVALUEX);
         for (const QString &cell : column) {
             if (!cell.trimmed().isEmpty()) {
-                const std::optional<QString> r = number(MPRODUCT(op, Val(cell), v));
+                const std::optional<QString> r = number(MPRODUCT(op, cellNumber(cell), v));
                 if (!r)
                     return std::nullopt;
                 out.append(*r);
@@ -306,15 +328,15 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
         const QString a = column[i].trimmed();
         const QString b = operand.value(i).trimmed();
         if (!a.isEmpty() && !b.isEmpty()) {
-            const std::optional<QString> r = number(MPRODUCT(op, Val(a), Val(b)));
+            const std::optional<QString> r = number(MPRODUCT(op, cellNumber(a), cellNumber(b)));
             if (!r)
                 return std::nullopt;
             out.append(*r);
         } else if (op == u"+" || op == u"-") {
-            const double result = MPRODUCT(op, Val(a), Val(b));
+            const double result = MPRODUCT(op, cellNumber(a), cellNumber(b));
             if (result == 0) {
                 // A cell that held zero keeps its zero; one that was empty stays empty.
-                out.append(!a.isEmpty() && Val(a) == 0 ? *number(0) : blank);
+                out.append(!a.isEmpty() && cellNumber(a) == 0 ? *number(0) : blank);
                 continue;
             }
             const std::optional<QString> r = number(result);
@@ -328,6 +350,17 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
     return out;
 }
 
+QString rmColumnRefusal(int field, const QStringList &cells)
+{
+    if (field != 3)
+        return QString();
+    for (const QString &cell : cells) {
+        if (cellNumber(cell) < 0)
+            return u"Fiyat negatif olamaz: kolondaki değerler değiştirilmedi..."_s;
+    }
+    return QString();
+}
+
 std::optional<QStringList> linkedCells(const QStringList &linked, double oldValue, double newValue)
 {
     QStringList out;
@@ -336,7 +369,7 @@ std::optional<QStringList> linkedCells(const QStringList &linked, double oldValu
             out.append(cell);
             continue;
         }
-        const std::optional<QString> r = rmNumberCell(oldValue == 0 ? 0 : Val(cell) / oldValue * newValue);
+        const std::optional<QString> r = rmNumberCell(oldValue == 0 ? 0 : cellNumber(cell) / oldValue * newValue);
         if (!r)
             return std::nullopt;
         out.append(*r);
@@ -544,12 +577,12 @@ bool ReferenceMatrixRows::FDELETE(int field)
     return true;
 }
 
-bool ReferenceMatrixRows::PASTE(int field)
+bool ReferenceMatrixRows::PASTE(int field, QString *refusal)
 {
     if (field > m_server->FCOUNT() || m_server->eof())
         return false;
     const std::optional<QString> &clip = openProblem().UPANODEGER;
-    if (!rmPasteAllowed(clip, clipboardColumn, field, fieldWidth(field)))
+    if (!rmPasteAllowed(clip, clipboardColumn, field, fieldWidth(field), refusal))
         return false;
     m_server->FIELDPUT(field, *clip);
     changed = true;
@@ -751,6 +784,11 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
         UYARI(m_owner, QString(), kDoesNotFit);
         return false;
     }
+    if (const QString why = rmColumnRefusal(field, *cells); !why.isEmpty()) {
+        ERRBEEP();
+        UYARI(m_owner, QString(), why);
+        return false;
+    }
     m_server->SUSPENDNOTIFICATION();
     for (int r = 1; r <= m_server->LASTREC(); ++r)
         put(r, field, cells->value(r - 1));
@@ -799,7 +837,7 @@ bool ReferenceMatrixRows::BMBAGLA(MatrixDialogs &dialogs)
         linkedFields.append(field);
         linked.append(m_server->FIELDGET(field).toString());
     }
-    const std::optional<QStringList> scaled = linkedCells(linked, Val(present), Val(value));
+    const std::optional<QStringList> scaled = linkedCells(linked, cellNumber(present), cellNumber(value));
     if (!scaled) {
         UYARI(m_owner, QString(), kDoesNotFit);
         return false;

@@ -79,8 +79,11 @@ QString rmNumbersOnlyText();
 QString rmNotANumberText();
 
 // The paste rule: a clipboard value of exactly the column's width; a value copied from the group
-// column (clipboard column 4) only into the group column.
-bool rmPasteAllowed(const std::optional<QString> &clipboard, int clipboardColumn, int column, int width);
+// column (clipboard column 4) only into the group column. The price and the nutrient columns take
+// blanks or a number, the price no negative one, as typing them does; the status-bar text of such a
+// refusal goes into `refusal`.
+bool rmPasteAllowed(const std::optional<QString> &clipboard, int clipboardColumn, int column, int width,
+                    QString *refusal = nullptr);
 
 // "+", "-", "*", "/" (0 when y is 0); any other operator gives 0.
 double MPRODUCT(const QString &op, double x, double y);
@@ -111,6 +114,9 @@ struct ColumnMathRequest
 // when a result does not fit 11 characters.
 std::optional<QStringList> columnMathCells(const QStringList &column, const QStringList &operand,
                                            const ColumnMathRequest &request, ColumnDecimals decimals = {});
+// Why the 1-based field cannot take the texts an operation gave it (empty when it can): the price
+// column takes no negative number; a refused operation changes no cell.
+QString rmColumnRefusal(int field, const QStringList &cells);
 // Linking along a row: the linked texts scaled by new / old (0 when old is 0); empty texts stay empty.
 // Nothing when a result does not fit.
 std::optional<QStringList> linkedCells(const QStringList &linked, double oldValue, double newValue);
@@ -147,11 +153,12 @@ public:
     bool KAYDET();
 
     // Clipboard commands on the current row; `field` is the grid's current column. KOD is never
-    // touched. Each answers whether it changed the row.
+    // touched. Each answers whether it changed the row; a paste the column refuses as typing would
+    // says why in `refusal`.
     void COPY(int field);
     bool CUT(int field);
     bool FDELETE(int field);
-    bool PASTE(int field);
+    bool PASTE(int field, QString *refusal = nullptr);
 
     // Row commands (see the editor's menu). YM_EKLE answers whether the last append succeeded.
     bool YM_EKLE();
@@ -166,7 +173,8 @@ public:
     // user and goes back when none does. An empty text does nothing. Answers whether a row matched.
     bool PBARA(const QString &text);
 
-    // COLMATHBM on the 1-based field; `ask` shows the dialog. Answers whether the column changed.
+    // COLMATHBM on the 1-based field; `ask` shows the dialog. Answers whether the column changed; a
+    // result the column refuses (rmColumnRefusal) is told with the tone and changes nothing.
     bool COLMATHBM(int field, const std::function<std::optional<ColumnMathRequest>()> &ask);
     // BMBAGLA along the current row, asking through the matrix dialogs.
     bool BMBAGLA(MatrixDialogs &dialogs);

@@ -254,6 +254,48 @@ TEST(RmRules, PasteRules)
             << c.clipColumn << "->" << c.column;
 }
 
+// A paste into the price or a nutrient column takes what typing there takes: blanks or a number, and
+// in the price no negative one, said with the typed refusal's word; the cell keeps its value.
+TEST(RmRules, PasteTakesWhatTypingTakes)
+{
+    const QString blank(11, u' ');
+    struct Case { QString clip; int column; bool allowed; QString word; };
+    const QList<Case> cases = {
+        {n11("-3.0000"), 3, false, noNegativeText(QStringLiteral("Fiyat"))},
+        {n11("-0.5"), 3, false, noNegativeText(QStringLiteral("Fiyat"))},
+        {n11("-3.0000"), 5, true, {}},  // contents may be negative
+        {n11("-3.0000"), 4, true, {}},  // the group is text
+        {n11("2,5"), 3, true, {}},
+        {blank, 3, true, {}},           // a cut empty cell empties
+        {QStringLiteral("KABA YEM   "), 3, false, rmNotANumberText()},
+        {QStringLiteral("KABA YEM   "), 6, false, rmNotANumberText()},
+        {QStringLiteral("KABA YEM   "), 4, true, {}},
+    };
+    for (const Case &c : cases) {
+        QString word;
+        EXPECT_EQ(rmPasteAllowed(c.clip, 0, c.column, 11, &word), c.allowed) << c.clip.toStdString() << c.column;
+        EXPECT_EQ(word, c.word) << c.clip.toStdString() << c.column;
+    }
+
+    test::ScriptedMessages messages;
+    ReferenceMatrixRows rows(nullptr, table({"KM", "HP"}, 2, {{n11("-1.5000")}, {n11("2.0000")}}), {});
+    BARRAYSERVER &s = *rows.server();
+    s.GOTO(1);
+    rows.COPY(5);
+    s.GOTO(2);
+    QString why;
+    EXPECT_FALSE(rows.PASTE(3, &why));
+    EXPECT_EQ(why, noNegativeText(QStringLiteral("Fiyat")));
+    EXPECT_EQ(s.textAt(2, 3), QString(11, u' '));
+    EXPECT_FALSE(rows.changed);
+    why.clear();
+    EXPECT_TRUE(rows.PASTE(6, &why));
+    EXPECT_EQ(s.textAt(2, 6), n11("-1.5000"));
+    EXPECT_TRUE(why.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    openProblem().UPANODEGER.reset();
+}
+
 TEST(RmRules, ClipboardCommandsOnRows)
 {
     test::ScriptedMessages messages;
@@ -526,6 +568,68 @@ TEST(RmRules, ColumnMathRefusesWhatCannotBeDoneBeforeAsking)
     }
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
     EXPECT_EQ(numberOperandRefusal("/", "0"), QStringLiteral("Sıfıra bölünemez: kolondaki değerler değiştirilmedi..."));
+}
+
+// Column arithmetic gives the price column no negative number, whichever way it would come; the whole
+// operation is refused with the tone and a word naming the price, after the question, and no cell
+// changes. A nutrient column takes the same operations.
+TEST(RmRules, ColumnMathGivesThePriceNoNegative)
+{
+    test::ScriptedMessages messages;
+    RmTableData t = table({"KM", "HP"}, 3, {{n11("-1.5000"), n11("1.0000")}, {n11("2.0000"), n11("1.0000")}, {}});
+    t.rows[0][2] = n11("2.000");
+    t.rows[1][2] = n11("10.000");
+    ReferenceMatrixRows rows(nullptr, t, {});
+    const QStringList prices = rows.columnTexts(3);
+    const QList<ColumnMathRequest> refused = {
+        {"-", "N", "5"},      // 2 - 5
+        {"*", "N", "-1"},
+        {"K", "N", "-1"},
+        {"K", "A", "KM"},     // a column holding a negative
+        {"*", "A", "KM"},     // 2 * -1.5
+        {"-", "N", "1"},      // every price stays positive, but the empty third becomes -1
+    };
+    for (const ColumnMathRequest &request : refused) {
+        messages.clear();
+        messages.answer(MessageAnswer::Yes);
+        EXPECT_FALSE(rows.COLMATHBM(3, [&]() -> std::optional<ColumnMathRequest> { return request; }))
+            << request.COPERAT.toStdString() << request.CVALUEX.toStdString();
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.shown()[1].text,
+                  QStringLiteral("Fiyat negatif olamaz: kolondaki değerler değiştirilmedi..."));
+        EXPECT_EQ(messages.shown()[1].buttons(), unsigned(MB_OK));
+        EXPECT_FALSE(messages.toneLog().isEmpty());
+        EXPECT_EQ(rows.columnTexts(3), prices);
+        EXPECT_FALSE(rows.changed);
+    }
+    // What leaves every price at zero or above goes through; a nutrient column takes negatives.
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    ColumnMathRequest request{"/", "N", "2"};
+    auto ask = [&]() -> std::optional<ColumnMathRequest> { return request; };
+    EXPECT_TRUE(rows.COLMATHBM(3, ask));
+    EXPECT_EQ(rows.columnTexts(3), (QStringList{n11("1.000"), n11("5.000"), QString(11, u' ')}));
+    messages.answer(MessageAnswer::Yes);
+    request = {"*", "N", "-1"};
+    EXPECT_TRUE(rows.COLMATHBM(6, ask));
+    EXPECT_EQ(trimmed(rows.columnTexts(6)), (QStringList{"-1.0000", "-1.0000", ""}));
+    messages.answer(MessageAnswer::Yes);
+    request = {"K", "A", "KM"};
+    EXPECT_TRUE(rows.COLMATHBM(6, ask));
+    EXPECT_EQ(trimmed(rows.columnTexts(6)), (QStringList{"-1.5000", "2.0000", ""}));
+    EXPECT_EQ(rmColumnRefusal(5, {n11("-1.0000")}), QString());
+    EXPECT_EQ(messages.unexpectedQuestions(), 0);
+}
+
+// Cells are read as every number text of the program is: a decimal comma is the point.
+TEST(RmRules, ColumnMathReadsACommaAsThePoint)
+{
+    const QString e = QString(11, u' ');
+    EXPECT_EQ(*columnMathCells({n11("1,5"), e}, {}, {"*", "N", "2"}), (QStringList{n11("3.0000"), e}));
+    EXPECT_EQ(*columnMathCells({n11("1,5")}, {n11("0,25")}, {"+", "A", "HP"}), QStringList{n11("1.7500")});
+    EXPECT_EQ(*columnMathCells({e}, {n11("-0,5")}, {"K", "A", "HP"}), QStringList{n11("-0.5000")});
+    EXPECT_EQ(*columnMathCells({n11("1,5")}, {}, {"+", "N", "0,5"}), QStringList{n11("2.0000")});
+    EXPECT_EQ(*linkedCells({n11("1,5"), e}, 2, 4), (QStringList{n11("3.0000"), e}));
 }
 
 TEST(RmRules, ColumnMathCommand)

@@ -1,6 +1,7 @@
 // The reference-matrix editor as a user meets it: opening through the main menu, captions, typing,
 // the clipboard keys, the form view, the row menus, the search field and closing with its questions.
 #include "controls/command_registry.h"
+#include "controls/grid_rules.h"
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "controls/shell_menus.h"
@@ -165,6 +166,16 @@ QList<Definition> definitions()
     return {{"Kuru Madde", "KM", "%", 4}, {"Ham Protein", "HP", "%", 2}, {"", "CA", "g/kg", 3}};
 }
 
+// The editor opened through its menu command over the small matrix (HP, KM; three rows); null when
+// the tables could not be written or the window did not open.
+QPointer<RM_EDIT_WINDOW> openEditor(RefDbRoot &root, FakeHost &host)
+{
+    if (!root.writeDefinitions(definitions()) || !root.writeMatrix({"HP", "KM"}, 3))
+        return nullptr;
+    RM_YAZIM();
+    return qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+}
+
 void activate(QWidget &w)
 {
     QWidget *top = w.window();
@@ -310,10 +321,7 @@ private slots:
         RefDbRoot root;
         test::ScriptedMessages messages;
         FakeHost host;
-        QVERIFY(root.writeDefinitions(definitions()));
-        QVERIFY(root.writeMatrix({"HP", "KM"}, 3));
-        RM_YAZIM();
-        QPointer<RM_EDIT_WINDOW> w = qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+        QPointer<RM_EDIT_WINDOW> w = openEditor(root, host);
         QVERIFY(w);
         typeInCell(*w, 2, 6, QStringLiteral("7"));
         messages.answer(MessageAnswer::Yes); // save
@@ -370,10 +378,7 @@ private slots:
         RefDbRoot root;
         test::ScriptedMessages messages;
         FakeHost host;
-        QVERIFY(root.writeDefinitions(definitions()));
-        QVERIFY(root.writeMatrix({"HP", "KM"}, 3));
-        RM_YAZIM();
-        QPointer<RM_EDIT_WINDOW> w = qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+        QPointer<RM_EDIT_WINDOW> w = openEditor(root, host);
         QVERIFY(w);
         BARRAYSERVER &s = *w->rows()->server();
         typeInCell(*w, 1, 3, QStringLiteral("780"));
@@ -768,6 +773,35 @@ private slots:
         QCOMPARE(s.textAt(3, 6).trimmed(), QStringLiteral("3.2000"));
         QVERIFY(w.rows()->changed);
         w.rows()->changed = false;
+    }
+
+    // A negative content pasted into the price is refused as typing it is: the tone, the word in the
+    // status bar, the price kept. Into another nutrient it goes.
+    void negativeContentPastedIntoThePriceIsRefused()
+    {
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        FakeHost host;
+        QPointer<RM_EDIT_WINDOW> w = openEditor(root, host);
+        QVERIFY(w);
+        typeInCell(*w, 2, 5, QStringLiteral("-3"));
+        BARRAYSERVER &s = *w->rows()->server();
+        QCOMPARE(s.textAt(2, 5), QStringLiteral("    -3.0000"));
+        QVERIFY(w->childMenu()->trigger(28367)); // copy
+        host.status.clear();
+        s.GOTO(1);
+        w->BROWSER()->setCURRENTCOLUMN(3);
+        QVERIFY(w->childMenu()->trigger(28368)); // paste
+        QCOMPARE(s.textAt(1, 3), QStringLiteral("      1.500"));
+        QCOMPARE(host.status, QStringList{noNegativeText(QStringLiteral("Fiyat"))});
+        QCOMPARE(messages.toneLog().size(), 1);
+        w->BROWSER()->setCURRENTCOLUMN(6);
+        QVERIFY(w->childMenu()->trigger(28368));
+        QCOMPARE(s.textAt(1, 6), QStringLiteral("    -3.0000"));
+        QCOMPARE(messages.toneLog().size(), 1);
+        QCOMPARE(messages.unexpectedQuestions(), 0);
+        messages.answer(MessageAnswer::No);
+        w->CLOSE();
     }
 
     void missingDefinitionsEndTheWindowBeforeItShows()
