@@ -3,6 +3,7 @@
 #include "matrix/colon_maths.h"
 #include "matrix/matrix_dialogs.h"
 #include "platform/dbf_table.h"
+#include "platform/file_attributes.h"
 #include "platform/message_sink.h"
 #include "problem/dbserverr.h"
 #include "problem/messages.h"
@@ -10,6 +11,8 @@
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -475,6 +478,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         t.abandonReplacement();
         return done(false);
     }
+    tellRightsChanged(QFileInfo(t.path()).fileName(), t.rightsNarrowed());
     // The surplus records are already deleted in the saved file; packing only drops them for good.
     if (removed > 0)
         t.pack();
