@@ -3,6 +3,7 @@
 #include "controls/command_registry.h"
 
 #include "controls/menu_builder.h"
+#include "platform/file_attributes.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -23,6 +24,11 @@ ShellHost *shellHost()
 void setShellHost(ShellHost *host)
 {
     g_host = host;
+    // A file replaced without all of its old rights is told in the main window's status line.
+    setRightsNotice([](const QString &text) {
+        if (g_host)
+            g_host->setStatusText(text);
+    });
 }
 
 bool runChildCommand(ShellChild &child, const QString &name)

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_attributes.h"
 #include "platform/own_temp_files.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,15 +57,31 @@ bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, Q
         return fail(temp.errorString());
     if (opened)
         *opened = true;
+    // The new file takes the old one's owner and group where it may, and a mode narrowed where it
+    // may not, so that nobody gets more of it than of the old one.
+    KeptOwner kept;
+    kept.mode = mode;
+    if (exists) {
+        int oldFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (oldFd < 0)
+            oldFd = ::open(native.constData(), O_PATH | O_CLOEXEC);
+        if (oldFd >= 0) {
+            if (KeptOwner taken = keepOwnerAndGroup(oldFd, native, temp.fd()); taken.mode != 0 || taken.refused.isEmpty())
+                kept = taken; // (a file it could not even examine keeps the old mode)
+            ::close(oldFd);
+        }
+    }
+    const mode_t wanted = kept.mode;
     struct stat made = {};
-    if (exists && ::fstat(temp.fd(), &made) == 0 && (made.st_mode & 07777) != mode)
-        ::fchmod(temp.fd(), mode); // the umask took some; a file system without modes keeps its own
+    if (exists && ::fstat(temp.fd(), &made) == 0 && (made.st_mode & 07777) != wanted)
+        ::fchmod(temp.fd(), wanted); // the umask took some; a file system without modes keeps its own
     for (const QByteArray &chunk : chunks) {
         if (!temp.write(chunk))
             return fail(temp.errorString());
     }
     if (!temp.renameOver(target))
         return fail(temp.errorString());
+    tellRightsChanged(QFileInfo(target).fileName(), kept.changed);
     return true;
 }
 

@@ -939,9 +939,10 @@ bool DbfTable::pack()
     const int fd = createOwnTempFile(info.absoluteFilePath(), &tmpl, LOCK_EX);
     if (fd < 0)
         return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
-    struct stat st = {};
-    if (::fstat(m_fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    // It takes the table's owner and group where it may, and a mode narrowed where it may not.
+    const KeptOwner owner = keepOwnerAndGroup(m_fd, QFile::encodeName(m_path), fd);
+    if (owner.mode != 0 || owner.refused.isEmpty())
+        ::fchmod(fd, owner.mode);
 
     DbfHeader h = m_hdr;
     h.codePage = DbfHeader::kCodePage;
@@ -975,6 +976,7 @@ bool DbfTable::pack()
     m_hdr = h;
     noteFileState();
     settleDigest();
+    tellRightsChanged(m_label, owner.changed);
     if (m_index && !rebuildIndex(true))
         return false;
     return goTop();

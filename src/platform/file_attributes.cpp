@@ -13,11 +13,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vexo {
 
@@ -98,20 +100,21 @@ bool userInGroup(uid_t uid, gid_t gid)
     return groups.contains(gid);
 }
 
-// Gives the copy the owner and the group of the file it replaces. Where the system does not allow
-// that (only the superuser may give a file away; a group needs membership), the copy is acceptable
-// as long as the same people may write it; otherwise the answer is why not.
-QString keepOwnerAndGroup(int copyFd, const struct stat &file)
+// Gives the copy the owner and the group of the file it replaces, where the system allows that
+// (only the superuser may give a file away; a group needs membership).
+void takeOwnerAndGroup(int copyFd, const struct stat &file)
 {
     struct stat copy = {};
-    if (::fstat(copyFd, &copy) != 0)
-        return osError(errno);
-    if (copy.st_uid == file.st_uid && copy.st_gid == file.st_gid)
-        return {};
+    if (::fstat(copyFd, &copy) != 0 || (copy.st_uid == file.st_uid && copy.st_gid == file.st_gid))
+        return;
     if (::fchown(copyFd, file.st_uid, file.st_gid) != 0 && copy.st_gid != file.st_gid)
         ::fchown(copyFd, uid_t(-1), file.st_gid);
-    if (::fstat(copyFd, &copy) != 0)
-        return osError(errno);
+}
+
+// Where the copy could not take the owner or the group, the copy is acceptable as long as the same
+// people may write it; otherwise the answer is why not.
+QString writersKept(const struct stat &file, const struct stat &copy)
+{
     const bool ownerKept = copy.st_uid == file.st_uid;
     const bool groupKept = copy.st_gid == file.st_gid;
     const mode_t mode = file.st_mode;
@@ -217,7 +220,79 @@ mode_t modeWithoutList(int fd, mode_t mode)
     return (mode & ~mode_t(S_IRWXG)) | (mode & group);
 }
 
+// The read, write and execute bits (in the others' place) this process has on the file, by the
+// system's own check (access-control list included).
+mode_t ownAccess(const QByteArray &path)
+{
+    mode_t bits = 0;
+    for (const auto &[test, bit] : {std::pair{R_OK, S_IROTH}, std::pair{W_OK, S_IWOTH}, std::pair{X_OK, S_IXOTH}}) {
+        if (::faccessat(AT_FDCWD, path.constData(), test, AT_EACCESS) == 0)
+            bits |= bit;
+    }
+    return bits;
+}
+
+// The mode bits a copy may carry when it could not take the file's owner or its group, so that
+// nobody may do more with the copy than with the file. `classes` are the file's owner, group and
+// others bits (the owning group's own entry where an access-control list holds more). Anybody may
+// have been in any class of the file, except this process, which asks what it had:
+// - the copy's owner (this process) keeps no more than it had;
+// - the copy's group, when it is another, gets no more than the file's group and its others both had;
+// - the others, when the group is another, get no more than the file's group had (its members may
+//   now be others);
+// - an owner not kept may now be in the copy's group or among the others: neither gets more than
+//   that owner had.
+// The set-user and set-group bits go with an owner or a group not kept, as `cp -p` drops them.
+mode_t rightsLimit(const struct stat &file, mode_t classes, const struct stat &copy, const QByteArray &filePath)
+{
+    const bool ownerKept = copy.st_uid == file.st_uid;
+    const bool groupKept = copy.st_gid == file.st_gid;
+    if (ownerKept && groupKept)
+        return 07777;
+    const mode_t owner = (classes >> 6) & 07;
+    const mode_t group = (classes >> 3) & 07;
+    const mode_t others = classes & 07;
+    mode_t user = ownerKept ? 07 : ownAccess(filePath);
+    mode_t inGroup = groupKept ? 07 : group & others;
+    mode_t outside = groupKept ? 07 : group;
+    if (!ownerKept) {
+        inGroup &= owner;
+        outside &= owner;
+    }
+    return (user << 6) | (inGroup << 3) | outside | S_ISVTX | (ownerKept ? S_ISUID : 0) | (groupKept ? S_ISGID : 0);
+}
+
 } // namespace
+
+KeptOwner keepOwnerAndGroup(int fileFd, const QByteArray &filePath, int copyFd)
+{
+    KeptOwner out;
+    struct stat file = {};
+    struct stat copy = {};
+    bool examined = ::fstat(fileFd, &file) == 0;
+    if (examined) {
+        takeOwnerAndGroup(copyFd, file);
+        examined = ::fstat(copyFd, &copy) == 0;
+    }
+    if (!examined) {
+        out.refused = osError(errno);
+        return out;
+    }
+    out.refused = writersKept(file, copy);
+    const mode_t mode = file.st_mode & 07777;
+    const mode_t classes = ::acl_extended_fd(fileFd) == 1 ? modeWithoutList(fileFd, mode) : mode;
+    out.mode = mode & rightsLimit(file, classes, copy, filePath);
+    QStringList changed;
+    if (copy.st_uid != file.st_uid)
+        changed << QStringLiteral("dosyanın sahibi (%1) korunamadı, %2 oldu").arg(userName(file.st_uid), userName(copy.st_uid));
+    if (copy.st_gid != file.st_gid)
+        changed << QStringLiteral("dosyanın grubu (%1) korunamadı, %2 oldu").arg(groupName(file.st_gid), groupName(copy.st_gid));
+    if (out.mode != mode)
+        changed << QStringLiteral("kimse eskisinden çok erişim kazanmasın diye izinleri %1 yerine %2 oldu")
+                       .arg(modeText(mode), modeText(out.mode));
+    out.changed = changed.join(QStringLiteral("; "));
+    return out;
+}
 
 CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, const QByteArray &copyPath)
 {
@@ -230,9 +305,9 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
     struct stat file = {};
     if (::fstat(fileFd, &file) != 0)
         return refuse(CopiedRights::Refusal::Rights, osError(errno));
-    const QString owner = keepOwnerAndGroup(copyFd, file);
-    if (!owner.isEmpty())
-        return refuse(CopiedRights::Refusal::Rights, owner);
+    const KeptOwner owner = keepOwnerAndGroup(fileFd, filePath, copyFd);
+    if (!owner.refused.isEmpty())
+        return refuse(CopiedRights::Refusal::Rights, owner.refused);
     CopyErrors attributes;
     if (::attr_copy_fd(filePath.constData(), fileFd, copyPath.constData(), copyFd, attributeToCopy, &attributes.context) != 0) {
         const QByteArray name = attributeNotCopied(fileFd, copyFd);
@@ -243,8 +318,10 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
         return refuse(CopiedRights::Refusal::Attributes, QStringLiteral("dosyanın genişletilmiş özniteliği (%1) korunamıyor: %2")
                                                              .arg(QString::fromLocal8Bit(name), osError(err)));
     }
-    // The access-control list and the mode; the list sets the group's bits of the mode.
-    const mode_t wanted = file.st_mode & 07777;
+    // The access-control list and the mode; the list sets the group's bits of the mode. Where the
+    // owner or the group could not be kept, the mode is narrowed (the list's mask with it).
+    const mode_t fileMode = file.st_mode & 07777;
+    const mode_t wanted = owner.mode;
     struct stat copy = {};
     CopyErrors rights;
     const bool listed = ::acl_extended_fd(fileFd) == 1;
@@ -253,8 +330,10 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
         return refuse(CopiedRights::Refusal::Rights, osError(errno));
     if (copied && (copy.st_mode & 07777) != wanted) // the special bits that the list leaves out
         copied = ::fchmod(copyFd, wanted) == 0 && ::fstat(copyFd, &copy) == 0;
-    if (copied && (copy.st_mode & 07777) == wanted)
+    if (copied && (copy.st_mode & 07777) == wanted) {
+        out.narrowed = owner.changed;
         return out;
+    }
     // The file system would not take the list or the mode: the copy may still take the file's place
     // when nobody may do more with it than with the file.
     const mode_t allowed = listed ? modeWithoutList(fileFd, wanted) : wanted;
@@ -266,16 +345,37 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
         return refuse(CopiedRights::Refusal::Rights,
                       QStringLiteral("dosyanın izinleri (%1) korunamıyor; kaydedilen dosyayı daha çok kişi okuyabilir ya "
                                      "da değiştirebilirdi (%2): %3")
-                          .arg(modeText(wanted), modeText(got), osError(err)));
+                          .arg(modeText(fileMode), modeText(got), osError(err)));
     QStringList lost;
+    if (!owner.changed.isEmpty())
+        lost << owner.changed;
     if (listed)
         lost << QStringLiteral("dosyanın erişim denetim listesi (ACL) korunamadı; listedeki kullanıcılar ve gruplar "
                                "dosyaya artık erişemez");
     if (got != wanted)
         lost << QStringLiteral("dosyanın izinleri (%1) korunamadı, daha dar izinlerle (%2) kaydedildi")
-                    .arg(modeText(wanted), modeText(got));
+                    .arg(modeText(fileMode), modeText(got));
     out.narrowed = lost.join(QStringLiteral("; "));
     return out;
+}
+
+namespace {
+std::function<void(const QString &)> &rightsNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+} // namespace
+
+void setRightsNotice(std::function<void(const QString &text)> notice)
+{
+    rightsNotice() = std::move(notice);
+}
+
+void tellRightsChanged(const QString &file, const QString &changed)
+{
+    if (!changed.isEmpty() && rightsNotice())
+        rightsNotice()(file + QStringLiteral(" kaydedildi, ancak ") + changed + u'.');
 }
 
 } // namespace vexo

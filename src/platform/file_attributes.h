@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <sys/types.h>
 
 namespace vexo {
 
@@ -34,6 +37,28 @@ bool writeFileAttributes(const QString &path, quint32 flags);
 
 namespace vexo {
 
+// A new file made to take another's place: the owner and the group it could take, and the mode it
+// may have (keepOwnerAndGroup).
+struct KeptOwner
+{
+    // The file's mode, narrowed where the owner or the group could not be kept; 0 when the files
+    // could not even be examined (refused then says why).
+    mode_t mode = 0;
+    // Why the new file may not take the file's place (somebody who may write the file could not
+    // write it), or the system's error; empty when it may.
+    QString refused;
+    // What changed, for the user (the owner, the group, the narrower mode); empty when nothing did.
+    QString changed;
+};
+
+// Gives the new file (open as copyFd) the owner and the group of the file open as fileFd (at
+// filePath) where the system allows it (only the superuser may give a file away; a group needs
+// membership), and answers the mode the new file may have: where the owner or the group could not
+// be kept, the file's mode without what would let anybody do more with the new file than with the
+// old one (those now in the new owner's group, or among the others, may have had less), without the
+// set-user and set-group bits, as `cp -p` drops them.
+KeptOwner keepOwnerAndGroup(int fileFd, const QByteArray &filePath, int copyFd);
+
 // What a copy that takes a file's place kept of the file's rights (copyFileRights).
 struct CopiedRights
 {
@@ -51,10 +76,17 @@ struct CopiedRights
 // of the file open as fileFd, with libattr's and libacl's copy functions; the paths name the two in
 // their messages. Attributes that an ordinary user cannot set (the security. and system. namespaces
 // beyond the access-control list) are not copied. Where the owner or the group cannot be kept, the
-// copy is refused when somebody who may write the file could not write the copy; where the mode or
+// copy is refused when somebody who may write the file could not write the copy, and otherwise its
+// mode is narrowed as keepOwnerAndGroup says (told as narrowed); where the mode or
 // the list cannot be kept (file systems that refuse every change of mode), the copy is refused when
 // its own mode gives more than the file's did, and otherwise told as narrowed. A mode the copy
 // already has is not set again.
 CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, const QByteArray &copyPath);
+
+// Where a file replaced by the program that could not keep all of the old file's rights is told to
+// the user (the program points it at the main window's status line); without one nothing is told.
+void setRightsNotice(std::function<void(const QString &text)> notice);
+// Tells "<file> kaydedildi, ancak <changed>." through the notice; nothing when changed is empty.
+void tellRightsChanged(const QString &file, const QString &changed);
 
 } // namespace vexo

@@ -1,7 +1,9 @@
 #include "refdb/file_pair_replace.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/special_folders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -200,15 +202,89 @@ QStringList foldersOf(const QStringList &paths)
     return folders;
 }
 
+// --- the folders with a change in progress ----------------------------------------------------
+// The start finishes changes in the folders it knows (the data root, the proposed backup folder);
+// any other folder a change was begun in is kept in a list in the user's configuration folder from
+// before the first rename until the change is over. One folder a line, UTF-8.
+
+QString unfinishedListPath()
+{
+    return QDir(configFolder()).filePath(QStringLiteral("pair-changes"));
+}
+
+QString folderKey(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QStringList readUnfinishedList()
+{
+    QByteArray text;
+    if (!QFileInfo::exists(unfinishedListPath()) || !readAll(unfinishedListPath(), &text))
+        return {};
+    QStringList folders;
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.isEmpty())
+            folders.append(QString::fromUtf8(line));
+    }
+    return folders;
+}
+
+bool writeUnfinishedList(const QStringList &folders, QString *why)
+{
+    QByteArray text;
+    for (const QString &folder : folders)
+        text += folder.toUtf8() + '\n';
+    if (!QDir().mkpath(configFolder())) {
+        *why = QStringLiteral("%1 klasörü oluşturulamadı").arg(QDir::toNativeSeparators(configFolder()));
+        return false;
+    }
+    return writeFileAtomically(unfinishedListPath(), text, why);
+}
+
+bool rememberUnfinished(const QString &folder, QString *why)
+{
+    QStringList folders = readUnfinishedList();
+    if (folders.contains(folderKey(folder)))
+        return true;
+    folders.append(folderKey(folder));
+    if (writeUnfinishedList(folders, why))
+        return true;
+    *why = QStringLiteral("yarım kalabilecek değişikliğin klasörü kaydedilemedi: %1").arg(*why);
+    return false;
+}
+
+// A failure only leaves the folder to be looked at again by the next start.
+void forgetUnfinished(const QString &folder)
+{
+    QStringList folders = readUnfinishedList();
+    if (folders.removeAll(folderKey(folder)) == 0)
+        return;
+    QString why;
+    if (folders.isEmpty())
+        removeFile(unfinishedListPath());
+    else
+        writeUnfinishedList(folders, &why);
+}
+
 } // namespace
+
+QStringList unfinishedPairChangeFolders()
+{
+    return readUnfinishedList();
+}
 
 PairRecovery finishInterruptedPairChange(const QString &folder)
 {
     using Outcome = PairRecovery::Outcome;
     const QDir dir(folder);
     const QString recordPath = dir.filePath(kPairChangeRecord);
-    if (!QFileInfo(recordPath).isFile())
+    if (!QFileInfo(recordPath).isFile()) {
+        // A folder that is not there (a disk not plugged in) is looked at again next time.
+        if (QFileInfo(folder).isDir())
+            forgetUnfinished(folder);
         return {};
+    }
     QByteArray text;
     QString why;
     if (!readAll(recordPath, &text, &why))
@@ -250,6 +326,7 @@ PairRecovery finishInterruptedPairChange(const QString &folder)
     }
     removeFile(recordPath);
     syncFolder(folder);
+    forgetUnfinished(folder);
     return {outcome, QString()};
 }
 
@@ -349,7 +426,9 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             entries[i].kept = QFileInfo(kept[size_t(i)].path()).fileName();
         }
     }
-    if (QString why; !writeRecord(folder, entries, &why))
+    // The folder is remembered before its record is written, so that the start finishes a change that
+    // a kill interrupted in any folder.
+    if (QString why; !rememberUnfinished(folder, &why) || !writeRecord(folder, entries, &why))
         return {0, Step::Rename, why};
     const QString recordPath = QDir(folder).filePath(kPairChangeRecord);
     for (int i = 0; i < count; ++i) {
@@ -374,6 +453,7 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
         if (putBack) {
             syncFolder(folder);
             removeFile(recordPath);
+            forgetUnfinished(folder);
         } else {
             // The record and the files it names stay, so that the next start finishes the change.
             for (std::vector<OwnTempFile> *files : {&copies, &kept}) {
@@ -388,7 +468,8 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     // The renames reach the disk before the record goes; a record left by a failed removal is
     // finished (found complete) by the next replacement or start.
     syncFolder(folder);
-    fileTransfer().removeRecord(recordPath);
+    if (fileTransfer().removeRecord(recordPath))
+        forgetUnfinished(folder);
     return {};
 }
 

@@ -54,7 +54,9 @@ struct PairReplaceResult
 // each target with its new copy, its kept old file and the new bytes' digest) is written there and
 // synced; it is removed after the last rename. A replacement killed between the two leaves the
 // record, and finishInterruptedPairChange() then completes or undoes the change. Every replacement
-// first finishes one left in its sources' and its targets' folders.
+// first finishes one left in its sources' and its targets' folders. The folder is also added to the
+// list of unfinishedPairChangeFolders() before the record is written (the replacement is refused,
+// nothing replaced, when it cannot be), and taken off it once the change is over.
 PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList &targets);
 
 // The name of the record of a change in progress, in the targets' folder.
@@ -73,7 +75,13 @@ struct PairRecovery
 // file is there (still under its temporary name, or already in place) the change is completed,
 // otherwise every target gets its old file back (or is removed when it had none). Either way the
 // files of the change are whole old or whole new, the leftovers are removed and so is the record.
-// Nothing is done in a folder without a record.
+// Nothing is done in a folder without a record; such a folder, and one whose change was finished, is
+// taken off the list of unfinished changes (a folder that is not there stays on it).
 PairRecovery finishInterruptedPairChange(const QString &folder);
+
+// The folders in which a change of files was begun and may not be over (kept in the user's
+// configuration folder), so that the start finishes a change in any folder, not only in those it
+// knows.
+QStringList unfinishedPairChangeFolders();
 
 } // namespace vexo

@@ -269,8 +269,16 @@ bool restoreReferenceDatabase(QWidget *owner, const QString &chosen)
 
 bool finishInterruptedReferenceChanges(QWidget *owner)
 {
+    // The data root, the proposed backup folder, and any other folder (a backup's chosen one) that
+    // a change was begun in and not known to be over.
+    QStringList folders;
+    for (const QString &folder : QStringList{dataRoot(), proposedBackupFolder()} + unfinishedPairChangeFolders()) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folders.contains(clean))
+            folders.append(clean);
+    }
     bool finished = true;
-    for (const QString &folder : {dataRoot(), proposedBackupFolder()})
+    for (const QString &folder : folders)
         finished = finishInterruptedChange(owner, folder) && finished;
     return finished;
 }

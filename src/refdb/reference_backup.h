@@ -34,8 +34,9 @@ bool quickBackupReferenceDatabase(QWidget *owner);
 // or the file that failed with the reason. True when both files were put back.
 bool restoreReferenceDatabase(QWidget *owner, const QString &chosen);
 
-// Finishes a backup or restore of the pair that a kill or a power cut interrupted, in the data root
-// and in the proposed backup folder, so that each holds a whole old or a whole new pair (see
+// Finishes a backup or restore of the pair that a kill or a power cut interrupted, in the data root,
+// in the proposed backup folder and in any folder a backup was begun in and not known to be over
+// (unfinishedPairChangeFolders), so that each holds a whole old or a whole new pair (see
 // finishInterruptedPairChange). Run at start, before anything reads the pair; a change that cannot
 // be finished is told, and its record stays for the next start. False then.
 bool finishInterruptedReferenceChanges(QWidget *owner);

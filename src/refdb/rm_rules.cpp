@@ -5,6 +5,7 @@
 #include "matrix/matrix_dialogs.h"
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
+#include "platform/file_attributes.h"
 #include "platform/message_sink.h"
 #include "problem/dbserverr.h"
 #include "problem/messages.h"
@@ -13,6 +14,8 @@
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
 #include "problem/typed_number.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -526,6 +529,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         t.abandonReplacement();
         return done(false);
     }
+    tellRightsChanged(QFileInfo(t.path()).fileName(), t.rightsNarrowed());
     // The surplus records are already deleted in the saved file; packing only drops them for good.
     if (removed > 0)
         t.pack();

@@ -578,6 +578,38 @@ TEST(SaveRights, TheAccessControlListAndExtendedAttributesAreKept)
     openProblem().reset();
 }
 
+namespace {
+
+// A problem file of three ingredients with the owner, group and mode, in a folder of the environment
+// that everybody may write (so that the user nobody can put a copy beside it).
+QString problemOfOwner(test::ProblemEnvironment &env, const char *folderName, uid_t owner, gid_t group, mode_t mode)
+{
+    const QString folder = env.path(folderName);
+    const QString path = folder + QStringLiteral("/PROBLEM.VKD");
+    const bool made = QDir().mkpath(folder) && ::chmod(native(QFileInfo(folder).absolutePath()).constData(), 0755) == 0
+                      && ::chmod(native(folder).constData(), 0777) == 0 && writeProblem(path, 3, QStringLiteral("YM"))
+                      && ::chown(native(path).constData(), owner, group) == 0 && ::chmod(native(path).constData(), mode) == 0;
+    return made ? path : QString();
+}
+
+// Opens the problem, changes a price and saves it as the user nobody, in a child; 0 when it saved.
+// `check` looks at what the save says it could not keep of the file's rights.
+int saveAsNobody(const QString &path, const QString &price, const std::function<bool(const QString &narrowed)> &check = {})
+{
+    return test::runInChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 || !loadProblem(path))
+            return false;
+        changeOnePrice(price);
+        QString why;
+        const bool saved = PROBDBFUPDATE(&why);
+        const QString narrowed = problemSaveNarrowedRights();
+        std::fprintf(stderr, "%s %s\n", qPrintable(why), qPrintable(narrowed));
+        return saved && (!check || check(narrowed));
+    });
+}
+
+} // namespace
+
 // An attribute the saving user may read but not set (only the superuser sets security.* attributes)
 // is left to the system, as copying programs do: the save goes through, keeps the attributes the user
 // may set, and the file's owner and mode.
@@ -586,27 +618,12 @@ TEST(SaveRights, AnAttributeAnOrdinaryUserCannotSetDoesNotStopTheSave)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test acts as the user nobody, which needs the superuser";
     test::ProblemEnvironment env;
-    const QString folder = env.path("KORUMALI");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(native(QFileInfo(folder).absolutePath()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(native(folder).constData(), 0777), 0);
-    const QString path = folder + QStringLiteral("/ETIKET.VKD");
-    ASSERT_TRUE(writeProblem(path, 3, QStringLiteral("YM")));
-    ASSERT_EQ(::chown(native(path).constData(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod(native(path).constData(), 0600), 0);
+    const QString path = problemOfOwner(env, "KORUMALI", 65534, 65534, 0600);
+    ASSERT_FALSE(path.isEmpty());
     if (::setxattr(native(path).constData(), "security.vexo", "x", 1, 0) != 0)
         GTEST_SKIP() << "this file system takes no security.* attribute";
     ASSERT_EQ(::setxattr(native(path).constData(), "user.vexo.not", "kalsin", 6, 0), 0);
-    const int status = test::runInChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 || !loadProblem(path))
-            return false;
-        changeOnePrice(QStringLiteral("55.000"));
-        QString why;
-        const bool saved = PROBDBFUPDATE(&why);
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return saved;
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(saveAsNobody(path, QStringLiteral("55.000")), 0);
     EXPECT_EQ(attributeOf(path, "user.vexo.not"), QByteArray("kalsin"));
     struct stat st = {};
     ASSERT_EQ(::stat(native(path).constData(), &st), 0);
@@ -616,6 +633,41 @@ TEST(SaveRights, AnAttributeAnOrdinaryUserCannotSetDoesNotStopTheSave)
     ASSERT_TRUE(loadProblem(path));
     EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("55.000"));
     openProblem().reset();
+}
+
+// A problem of the superuser's group that the user nobody may write, saved by nobody, who is no
+// member of that group: the saved file cannot keep its group (nor, for root's file, its owner), so
+// its mode is narrowed until nobody gains any access, and the save says what changed. Before, the
+// group nogroup got the group root's rights and the group root those of everybody.
+TEST(SaveRights, AGroupThatCannotBeKeptGivesNobodyMoreAccess)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test prepares files of other users and saves as the user nobody, which needs the superuser";
+    const struct
+    {
+        uid_t owner;
+        mode_t mode;
+        mode_t expected;
+    } cases[] = {{65534, 0640, 0600}, {0, 0646, 0644}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QByteArray::number(c.mode, 8).toStdString());
+        test::ProblemEnvironment env;
+        const QString path = problemOfOwner(env, "ORTAK", c.owner, 0, c.mode);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(saveAsNobody(path, QStringLiteral("44.000"),
+                               [](const QString &narrowed) {
+                                   return narrowed.contains(QStringLiteral("dosyanın grubu (root) korunamadı"));
+                               }),
+                  0);
+        struct stat st = {};
+        ASSERT_EQ(::stat(native(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+        ASSERT_TRUE(loadProblem(path));
+        EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("44.000"));
+        openProblem().reset();
+    }
 }
 
 namespace {

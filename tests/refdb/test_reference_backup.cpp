@@ -523,9 +523,9 @@ TEST_F(ReferenceBackup, KilledBackupsLeaveNothingTheNextOneDoesNotRemove)
         EXPECT_EQ(files->damage().toStdString(), "");
 }
 
-// A backup or a restore killed at each of its steps, and the next start (and, for a folder the start
-// does not know, the next backup or restore from it): both folders hold a wholly old or a wholly new
-// pair, and no record of the change is left. One more round loses a new file before the next start:
+// A backup or a restore killed at each of its steps, and the next start (a chosen backup folder
+// included, which the start knows only from the list of unfinished changes): both folders hold a
+// wholly old or a wholly new pair, no record of the change is left, and the list is empty. One more round loses a new file before the next start:
 // the change is then undone.
 TEST_F(ReferenceBackup, AKillAtAnyStepLeavesAWholeOldOrAWholeNewPair)
 {
@@ -624,10 +624,8 @@ TEST_F(ReferenceBackup, AKillAtAnyStepLeavesAWholeOldOrAWholeNewPair)
                 ASSERT_TRUE(taken);
             }
             messages.clear();
+            // What the start does, alone: the chosen folder is finished as the ones the start knows.
             EXPECT_TRUE(finishInterruptedReferenceChanges(nullptr));
-            if (!c.proposed) {
-                EXPECT_TRUE(finishInterruptedPairChange(chosen).ok());
-            }
             EXPECT_TRUE(messages.shown().isEmpty());
             const Pair now = pairIn(changed);
             EXPECT_TRUE(now == before || now == after) << "a mixed pair";
@@ -638,6 +636,7 @@ TEST_F(ReferenceBackup, AKillAtAnyStepLeavesAWholeOldOrAWholeNewPair)
             }
             for (const QString &folder : {root, backup, proposedBackupFolder()})
                 EXPECT_FALSE(QFileInfo::exists(folder + u'/' + kPairChangeRecord)) << folder.toStdString();
+            EXPECT_TRUE(unfinishedPairChangeFolders().isEmpty()) << unfinishedPairChangeFolders().join(u' ').toStdString();
             // Back to the start for the next round.
             startAgain();
             ++rounds;

@@ -7,6 +7,7 @@
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
+#include "refdb/reference_backup.h"
 #include "refdb/starter_database.h"
 #include "shell/settings_store.h"
 #include "shell/startup.h"
@@ -500,6 +501,49 @@ TEST_F(StartupTest, AFreshDataRootGetsTheStarterReferenceTables)
     EXPECT_EQ(own.readAll(), before);
 }
 
+// A replacement of the reference pair that this process does not survive: it is killed at the
+// second of its two renames.
+namespace {
+struct KilledAtTheSecondRename : FileTransfer
+{
+    int renames = 0;
+    bool rename(const QString &from, const QString &to) override
+    {
+        if (++renames == 2)
+            ::kill(::getpid(), SIGKILL);
+        return FileTransfer::rename(from, to);
+    }
+};
+
+const QStringList kReferencePair = {QStringLiteral("MATNRC6.DBF"), QStringLiteral("VMKBMDESC.DBF")};
+
+// The bytes of the pair in the folder; empty for a missing table.
+QList<QByteArray> pairIn(const QString &folder)
+{
+    QList<QByteArray> pair;
+    for (const QString &name : kReferencePair) {
+        QFile f(QDir(folder).filePath(name));
+        pair << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return pair;
+}
+
+// Writes another pair into the folder: the data root's tables with a few bytes after their records
+// (other, still whole tables). Answers what it wrote, empty when it could not.
+QList<QByteArray> writeOtherPair(const QString &root, const QString &folder, const QByteArray &tail)
+{
+    QList<QByteArray> written;
+    for (qsizetype i = 0; i < kReferencePair.size(); ++i) {
+        const QByteArray bytes = pairIn(root).at(i) + tail;
+        QFile copy(QDir(folder).filePath(kReferencePair[i]));
+        if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            return {};
+        written << bytes;
+    }
+    return written;
+}
+} // namespace
+
 // A restore of the reference pair killed between its two renames left the new matrix beside the
 // old definitions; the next start completes it before anything (the starter tables among them)
 // reads the pair.
@@ -507,28 +551,10 @@ TEST_F(StartupTest, AStartCompletesAChangeOfTheReferencePairThatWasCutShort)
 {
     const QString root = QDir(m_env.documents).filePath("VEXO_Rir26 Veriler");
     EXPECT_EQ(start(), StartupSequence::Outcome::Running);
-    const QStringList names = {QStringLiteral("MATNRC6.DBF"), QStringLiteral("VMKBMDESC.DBF")};
+    const QStringList names = kReferencePair;
     const QString backup = m_dir.filePath("Yedek");
-    ASSERT_TRUE(QDir().mkpath(backup));
-    QList<QByteArray> restored;
-    for (const QString &name : names) {
-        QFile live(QDir(root).filePath(name));
-        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
-        restored << live.readAll() + "YEDEK"; // bytes after the records: another, still whole table
-        QFile copy(QDir(backup).filePath(name));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        ASSERT_EQ(copy.write(restored.last()), restored.last().size());
-    }
-    struct KilledAtTheSecondRename : FileTransfer
-    {
-        int renames = 0;
-        bool rename(const QString &from, const QString &to) override
-        {
-            if (++renames == 2)
-                ::kill(::getpid(), SIGKILL);
-            return FileTransfer::rename(from, to);
-        }
-    };
+    const QList<QByteArray> restored = writeOtherPair(root, backup, "YEDEK");
+    ASSERT_EQ(restored.size(), 2);
     EXPECT_EQ(test::runInChild([&] {
                   KilledAtTheSecondRename killed;
                   setFileTransfer(&killed);
@@ -545,6 +571,33 @@ TEST_F(StartupTest, AStartCompletesAChangeOfTheReferencePairThatWasCutShort)
         EXPECT_EQ(live.readAll(), restored[i]) << names[i].toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(kPairChangeRecord)));
+}
+
+// A backup of the reference pair into a folder the user chose (which the start does not know by
+// itself), killed between its two renames, left a new matrix beside old definitions there; the next
+// start finishes that folder too: both tables are the data root's, and nothing of the change is left.
+TEST_F(StartupTest, AStartFinishesABackupIntoAChosenFolderThatWasCutShort)
+{
+    const QString root = QDir(m_env.documents).filePath("VEXO_Rir26 Veriler");
+    EXPECT_EQ(start(), StartupSequence::Outcome::Running);
+    const QString chosen = m_dir.filePath("Secilen Yedek");
+    const QList<QByteArray> live = pairIn(root);
+    const QList<QByteArray> old = writeOtherPair(root, chosen, "ESKI");
+    ASSERT_EQ(old.size(), 2);
+    EXPECT_EQ(test::runInChild([&] {
+                  KilledAtTheSecondRename killed;
+                  setFileTransfer(&killed);
+                  return backupReferenceDatabase(nullptr, chosen);
+              }),
+              -1);
+    const QList<QByteArray> mixed = pairIn(chosen);
+    ASSERT_EQ(mixed, QList<QByteArray>({live[0], old[1]})) << "the kill did not come between the renames";
+
+    EXPECT_EQ(start(), StartupSequence::Outcome::Running);
+    EXPECT_EQ(pairIn(chosen), live) << "a mixed pair in the chosen folder";
+    EXPECT_EQ(pairIn(root), live);
+    EXPECT_EQ(QDir(chosen).entryList(QDir::Files | QDir::Hidden), kReferencePair);
+    EXPECT_TRUE(unfinishedPairChangeFolders().isEmpty()) << unfinishedPairChangeFolders().join(u' ').toStdString();
 }
 
 // The nutrients' decimals reach the problem through the real start-up: the main window loads the

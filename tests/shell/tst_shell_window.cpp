@@ -2,6 +2,7 @@
 
 #include "controls/command_registry.h"
 #include "controls/shell_menus.h"
+#include "platform/file_attributes.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
@@ -187,6 +188,18 @@ private slots:
         QCOMPARE(menu.toolAction(28413)->toolTip(), QStringLiteral("Çözüm raporu hazırla"));
         menu.action(28404)->hover();
         QCOMPARE(window.statusText(), QStringLiteral("Programı sonlandır "));
+    }
+
+    // A file the program replaced without all of its old rights (its owner or group could not be
+    // kept) is told in the status bar, as the save's other outcomes are.
+    void aFileReplacedWithNarrowerRightsIsToldInTheStatusBar()
+    {
+        SSHELLWINDOW window;
+        window.show();
+        tellRightsChanged(QStringLiteral("MATNRC6.DBF"), QStringLiteral("dosyanın grubu (root) korunamadı, nogroup oldu"));
+        QCOMPARE(window.statusText(), QStringLiteral("MATNRC6.DBF kaydedildi, ancak dosyanın grubu (root) korunamadı, nogroup oldu."));
+        tellRightsChanged(QStringLiteral("MATNRC6.DBF"), QString()); // everything kept: nothing to tell
+        QCOMPARE(window.statusText(), QStringLiteral("MATNRC6.DBF kaydedildi, ancak dosyanın grubu (root) korunamadı, nogroup oldu."));
     }
 
     // A button's or item's description shows only while it is pointed at; then the status bar shows

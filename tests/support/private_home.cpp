@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -11,7 +13,10 @@ namespace vexo::test {
 
 namespace {
 
-QByteArray g_home;
+// Plain storage with no destructor: usePrivateHome() may run from another file's static initialiser,
+// before any object of this file is constructed, and removeHome() runs at exit after some static
+// destructors already ran. Neither may depend on the order of either.
+char g_home[PATH_MAX] = {};
 pid_t g_maker = 0;
 
 void removeHome()
@@ -20,28 +25,32 @@ void removeHome()
     if (::getpid() != g_maker)
         return;
     std::error_code ec;
-    std::filesystem::remove_all(g_home.constData(), ec);
+    std::filesystem::remove_all(g_home, ec);
 }
 
 } // namespace
 
 QString usePrivateHome()
 {
-    if (g_home.isEmpty()) {
+    if (!g_home[0]) {
         const char *tmp = std::getenv("TMPDIR");
         QByteArray pattern = QByteArray(tmp && *tmp ? tmp : "/tmp") + "/vexo-test-home-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::perror("vexo tests: no private home folder");
             std::abort();
         }
-        g_home = pattern;
+        if (std::size_t(pattern.size()) >= sizeof g_home) {
+            std::fputs("vexo tests: private home path too long\n", stderr);
+            std::abort();
+        }
+        std::memcpy(g_home, pattern.constData(), std::size_t(pattern.size()) + 1);
         g_maker = ::getpid();
         std::atexit(removeHome);
-        qputenv("HOME", g_home);
-        qputenv("XDG_CONFIG_HOME", g_home + "/.config");
-        qputenv("XDG_DATA_HOME", g_home + "/.local/share");
-        qputenv("XDG_CACHE_HOME", g_home + "/.cache");
-        qputenv("XDG_RUNTIME_DIR", g_home); // made 0700 by mkdtemp
+        qputenv("HOME", pattern);
+        qputenv("XDG_CONFIG_HOME", pattern + "/.config");
+        qputenv("XDG_DATA_HOME", pattern + "/.local/share");
+        qputenv("XDG_CACHE_HOME", pattern + "/.cache");
+        qputenv("XDG_RUNTIME_DIR", pattern); // made 0700 by mkdtemp
     }
     return QString::fromLocal8Bit(g_home);
 }
