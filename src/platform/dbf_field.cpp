@@ -1,6 +1,7 @@
 #include "platform/dbf_field.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/number_value.h"
 
 #include <QDate>
 #include <QLocale>
@@ -24,21 +25,6 @@ QString fieldText(const DbfField &field, const char *bytes)
     // Some writers pad with NUL instead of blanks; to the program both are blanks.
     raw.replace('\0', ' ');
     return Cp1254Codec::decode(raw);
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The number as plain decimal text with at least `decimals` decimals: the shortest text that reads
@@ -75,7 +61,7 @@ QString valueText(const DbfField &field, const QVariant &value)
         return value.toString();
     if (!value.isValid() || value.isNull())
         return {};
-    if (!isNumber(value))
+    if (!isNumberValue(value))
         return value.toString().trimmed();
     const QString text = plainNumber(value.toDouble(), field.decimals);
     return text.size() <= field.width ? text.rightJustified(field.width, u' ') : text;
@@ -84,7 +70,7 @@ QString valueText(const DbfField &field, const QVariant &value)
 QVariant carriedValue(const DbfField &from, const DbfField &to, const QVariant &value)
 {
     if (to.type == u'C') {
-        if (!isNumericType(from.type) || !isNumber(value))
+        if (!isNumericType(from.type) || !isNumberValue(value))
             return value;
         QString text = valueText(from, value).trimmed();
         if (text.size() > to.width)
