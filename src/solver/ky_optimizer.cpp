@@ -329,8 +329,10 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
     // the programme a value lands a hair below 0, or the shadow prices miss the basic costs. That
     // says nothing about the limits. Where the basis's shadow prices price out every column and hold
     // the sum of the artificial variables clearly above 0, they prove that the limits cannot be met,
-    // whatever its values; otherwise phase one starts over once from the starting basis, which meets
-    // the programme, and its end is checked against the programme as every run's is.
+    // whatever its values; otherwise phase one starts over from the starting basis, which meets the
+    // programme, and its end is checked against the programme as every run's is. The same pivots
+    // from the same start may well lead to the same corner: when they do, phase one starts over once
+    // more and takes the smallest improving column on every pivot (Bland's rule), another road.
     bool restarted = false;
     bool proven = false;
     const auto unsettled = [&]() {
@@ -338,12 +340,20 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
         if (proven || restarted)
             return LoopEnd::Unsound;
         restarted = true;
-        m_t.restart();
-        if (observer())
-            observer()(m_t, SolveEvent::Rebuilt);
-        const LoopEnd again = runLoop();
-        if (again == LoopEnd::Unsound)
+        LoopEnd again = LoopEnd::Unsound;
+        for (const bool bland : {false, true}) {
+            m_t.blandAlways = bland;
+            m_t.restart();
+            if (observer())
+                observer()(m_t, SolveEvent::Rebuilt);
+            again = runLoop();
+            if (again != LoopEnd::Unsound)
+                break;
             proven = m_t.soundness().provesCostAboveZero();
+            if (proven)
+                break;
+        }
+        m_t.blandAlways = false;
         return again;
     };
     LoopEnd end = runLoop();

@@ -556,7 +556,7 @@ void SimplexTableau::noteDegeneracy(long runBeforeBland)
             blandMode = true;
     } else {
         degenerateRun = 0;
-        blandMode = false;
+        blandMode = blandAlways;
     }
 }
 
@@ -1068,7 +1068,7 @@ bool SimplexTableau::rebuild()
     }
     entering = -1;
     leaving = -1;
-    blandMode = false;
+    blandMode = blandAlways;
     lastPivotDegenerate = false;
     degenerateRun = 0;
     return feasible;

@@ -91,11 +91,12 @@ public:
     int entering = -1;              // column of the current iteration
     int leaving = -1;               // row of the current iteration
     bool blandMode = false;         // smallest improving column enters
+    bool blandAlways = false;       // ... on every pivot, whatever the cost does
     bool lastPivotDegenerate = false;
     long degenerateRun = 0;         // degenerate pivots since the cost last fell
 
     // After a pivot: counts a degenerate one, switches to the smallest improving column after
-    // `runBeforeBland` of them in a row, and back when a pivot lowers the cost.
+    // `runBeforeBland` of them in a row, and back when a pivot lowers the cost (unless blandAlways).
     void noteDegeneracy(long runBeforeBland);
 
     // The steps of one iteration, in the order the loop calls them.

@@ -177,6 +177,28 @@ TEST(PhaseOneVerdict, ZeroDivisorRatioWithAGroupSwitchedOffIsInfeasible)
     openProblem().reset();
 }
 
+// Problems of the same kind over which phase one, started over from the starting basis, took the same
+// pivots to the same all but singular corner and the solve ended as one that could not be settled.
+// Another road (the smallest improving column on every pivot) settles them: GLPK's verdict, the mix
+// delivered with its marks and no message.
+TEST(PhaseOneVerdict, WhereTheSameRoadLeadsBackToTheCornerAnotherOneSettlesIt)
+{
+    for (const unsigned seed : {165u, 843u}) {
+        SCOPED_TRACE(seed);
+        zeroDivisorProblem(seed, Base::MixedScale).install();
+        const OracleResult o = glpkOracle(false);
+        ASSERT_FALSE(o.optimum);
+        ASSERT_FALSE(glpkOracle(true).optimum);
+        const Verdict v = solveInstalled();
+        EXPECT_EQ(v.result, 1);
+        EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
+        EXPECT_FALSE(v.optimum);
+        EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
+        EXPECT_EQ(v.shares.size(), o.columnOf.size());
+    }
+    openProblem().reset();
+}
+
 // The road of the solve button with the detailed report asked for: the report is written, says that
 // no optimum was found, shows the mix the solve ended on and marks its broken limits; the lists keep
 // the mix with the same marks.
@@ -262,7 +284,7 @@ TEST(PhaseOneVerdict, GeneratedZeroDivisorProblemsAgreeWithGlpk)
         int unsettledAtMost;
     };
     for (const Run run : {Run{Base::Random, "random", 2400, 0}, Run{Base::Degenerate, "degenerate", 3400, 0},
-                          Run{Base::MixedScale, "mixed scale", 1000, 10}}) {
+                          Run{Base::MixedScale, "mixed scale", 1000, 2}}) {
         int infeasible = 0, optimum = 0, unsettled = 0;
         for (unsigned seed = 1; seed <= run.seeds; ++seed) {
             zeroDivisorProblem(seed, run.base).install();
