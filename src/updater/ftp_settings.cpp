@@ -54,7 +54,16 @@ QString GETSECTIONSETTING(const QString &text, const QString &key, const QString
     while (pattern.endsWith(u' '))
         pattern.chop(1);
     pattern = pattern.toUpper() + u'=';
-    const qsizetype at = text.indexOf(pattern, 0, Qt::CaseSensitive);
+    // The key is the name a line begins with (blanks before it aside), as the writer puts it; the
+    // same letters inside another value ("x;SERVER=...") or at the end of a longer key are no key.
+    qsizetype at = -1;
+    for (qsizetype from = 0; (at = text.indexOf(pattern, from, Qt::CaseSensitive)) >= 0; from = at + 1) {
+        qsizetype before = at - 1;
+        while (before >= 0 && (text.at(before) == u' ' || text.at(before) == u'\t'))
+            --before;
+        if (before < 0 || text.at(before) == u'\n' || text.at(before) == u'\r')
+            break;
+    }
     if (at < 0)
         return defaultValue;
     const qsizetype start = at + pattern.size();

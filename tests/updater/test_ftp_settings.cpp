@@ -47,7 +47,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST(FtpSettingsReader, SectionSettingFollowsThePlainPatternRule)
+TEST(FtpSettingsReader, SectionSettingFindsTheKeyThatBeginsALine)
 {
     struct Case
     {
@@ -61,7 +61,11 @@ TEST(FtpSettingsReader, SectionSettingFollowsThePlainPatternRule)
         {"\r\nUSER= ali \r\n", "USER", " ali "},             // blanks around the value stay
         {"\r\nUSER=a\nb\r\nX=1", "USER", "a\nb"},            // a bare LF does not end the value
         {"\r\nUSER=last", "USER", "last"},                   // runs to the end without CR LF
-        {"\r\nXUSER=1\r\nUSER=2\r\n", "USER", "1"},          // first plain occurrence, inside a longer key
+        {"\r\nXUSER=1\r\nUSER=2\r\n", "USER", "2"},          // a longer key ending in the name is another key
+        {"\r\nDIRECTORY=x;USER=1\r\nUSER=2\r\n", "USER", "2"}, // the name inside a value is no key
+        {"\r\nPROXY=a USER=1\r\n", "USER", "<default>"},
+        {"USER=first\r\n", "USER", "first"},                // the section's text may begin with the key
+        {"\r\n  USER=ali\r\n", "USER", "ali"},            // blanks before the key
         {"\r\nuser=ali\r\n", "USER", "<default>"},           // case-sensitive
         {"\r\nUSER=\r\n", "USER", ""},
     };
@@ -248,8 +252,27 @@ TEST_F(FtpSettings, BareLineFeedRunsTheValueOn)
     writeRaw("[FTP]\r\nUSER=vexo\nPASSWORD=zz\r\nDIRECTORY=d\r\n");
     EXPECT_EQ(GETINISTRING(QStringLiteral("FTP"), QStringLiteral("USER"), path()),
               QStringLiteral("vexo\nPASSWORD=zz"));
-    // The pattern also matches inside the earlier value.
+    // A key still begins the line after the bare LF.
     EXPECT_EQ(GETINISTRING(QStringLiteral("FTP"), QStringLiteral("PASSWORD"), path()), QStringLiteral("zz"));
+}
+
+// What a field holds is read back as saved, whatever other key's name it holds: a directory holding
+// "SERVER=" once sent the window to that other server, a user holding "PROXY=" set the proxy.
+TEST_F(FtpSettings, AValueHoldingAnotherKeysNameReadsBackAsSaved)
+{
+    UpdaterFields saved = builtins().fields();
+    saved.directory = QStringLiteral("x;SERVER=127.0.0.1:2121");
+    saved.user = QStringLiteral("a;PROXY=zz USEHTTP=0");
+    saved.proxy = QStringLiteral("http://h/?DIRECTORY=y&USER=u");
+    saved.useHttp = true;
+    ASSERT_TRUE(saveUpdaterSetup(path(), saved, QStringLiteral("jwz")));
+    const QStringList read = GETFTPSETUP(path());
+    ASSERT_EQ(read.size(), 6);
+    EXPECT_EQ(read[0], saved.user);
+    EXPECT_EQ(read[2], saved.directory);
+    EXPECT_EQ(read[3], saved.server);
+    EXPECT_EQ(read[4], saved.proxy);
+    EXPECT_EQ(read[5], QStringLiteral("1"));
 }
 
 TEST_F(FtpSettings, ProfileReadersGoThroughTheIniFile)
