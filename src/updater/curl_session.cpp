@@ -239,6 +239,7 @@ private:
         qint64 answerBytes = 0;           // reply and listing bytes so far
         bool overCeiling = false;         // a listing or reply went past the answer ceiling
         bool overTime = false;            // a listing or command went past the answer time
+        bool listing = false;             // a listing of the folder (over HTTP, the setup file's HEAD)
         qint64 limit = -1;                // a download gives up past this many bytes
         qint64 moved = 0;
         qint64 nextBlock = 2500;
@@ -517,6 +518,13 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("%1 %2 saniyede bitmedi; bağlantı kesildi")
                                                     .arg(what)
                                                     .arg(m_limits.answerSeconds));
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing) {
+        // A listing that stopped coming (every clock of a request but the answer time runs for the
+        // low-speed time) is no empty folder: said so, and the connection, in no state to go on
+        // with, ends as at the listing's other limits.
+        setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
+                                .arg(what)
+                                .arg(m_limits.lowSpeedSeconds));
     } else {
         setCurlError(code);
         return;
@@ -787,6 +795,7 @@ bool CurlSession::SetCurDir(const QString &directory)
 std::optional<QList<ListingEntry>> CurlSession::ftpListing(bool machine)
 {
     Request r;
+    r.listing = true;
     prepare(r, ftpUrl(m_cwd, true));
     if (machine)
         curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, "MLSD");
@@ -809,6 +818,7 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
         if (hasWildcard(mask) || !plainName(mask))
             return {};
         Request r;
+        r.listing = true;
         prepare(r, httpUrl(childPath(mask), false));
         curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(m_easy, CURLOPT_FILETIME, 1L);

@@ -2,7 +2,7 @@
 """Loopback FTP and HTTP servers for the updater's tests, on 127.0.0.1 and a port the system picks.
 
     loopback_server.py ftp  --root DIR --user U --password P [--no-mlsd] [--no-size] [--no-size-command]
-                            [--listing endless|trickle]
+                            [--listing endless|trickle|silent]
     loopback_server.py http --root DIR [--user U --password P] [--chunked | --no-length]
     loopback_server.py silent --root DIR   (takes connections and never answers)
 
@@ -19,7 +19,8 @@ LONG_BY bytes more than its listed size, and one beginning with "short" ends cle
 bytes; with --no-size the listings name no size (MLSD without the size fact, LIST with "-"), with
 --no-size-command SIZE is refused; with --listing endless a listing never ends (until ENDLESS_FOR seconds or
 ENDLESS_LISTING_BYTES have passed), with
---listing trickle it sends a line every TRICKLE_EVERY seconds for as long. Nothing is logged.
+--listing trickle it sends a line every TRICKLE_EVERY seconds for as long, with --listing silent it opens
+the data connection and sends nothing for ENDLESS_FOR seconds. Nothing is logged.
 """
 import argparse
 import base64
@@ -93,6 +94,13 @@ def run_ftp(args):
         def __getattr__(self, attr):
             return getattr(self._f, attr)
 
+    def silent():
+        # The data connection stays open and carries nothing until ENDLESS_FOR seconds have passed.
+        deadline = time.monotonic() + ENDLESS_FOR
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+        yield b""
+
     def endless(line):
         deadline = time.monotonic() + ENDLESS_FOR
         n = 0
@@ -114,6 +122,8 @@ def run_ftp(args):
             return f
 
         def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+            if args.listing == "silent":
+                return silent()
             if args.listing:
                 return endless(b"type=file;size=1;modify=20260101000000; endless-%d.exe\r\n")
             if args.no_size:
@@ -121,6 +131,8 @@ def run_ftp(args):
             return super().format_mlsx(basedir, listing, perms, facts, ignore_err)
 
         def format_list(self, basedir, listing, ignore_err=True):
+            if args.listing == "silent":
+                return silent()
             if args.listing:
                 return endless(b"-rw-r--r--   1 owner group  1 Jan 01  2026 endless-%d.exe\r\n")
             lines = super().format_list(basedir, listing, ignore_err)
@@ -310,7 +322,7 @@ def main():
     p.add_argument("--no-length", action="store_true")
     p.add_argument("--no-size", action="store_true")
     p.add_argument("--no-size-command", action="store_true")
-    p.add_argument("--listing", choices=["endless", "trickle"])
+    p.add_argument("--listing", choices=["endless", "trickle", "silent"])
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     try:

@@ -1115,6 +1115,7 @@ TEST_F(SessionTest, AnFtpListingThatNeverEndsEndsTheConnectionAtItsLimit)
         int answerSeconds;
         int error;
         QString message;
+        int lowSpeedSeconds = 5; // a server that trickles is not a stalled one
     };
     const QList<Case> cases{
         {"endless MLSD", {QStringLiteral("--listing"), QStringLiteral("endless")}, kAnswerSeconds, 63,
@@ -1124,13 +1125,19 @@ TEST_F(SessionTest, AnFtpListingThatNeverEndsEndsTheConnectionAtItsLimit)
          kAnswerSeconds, 63, QStringLiteral("Dizin listesi 4 MB sınırını aştı; bağlantı kesildi")},
         {"MLSD a line at a time", {QStringLiteral("--listing"), QStringLiteral("trickle")}, 2, 28,
          QStringLiteral("Dizin listesi 2 saniyede bitmedi; bağlantı kesildi")},
+        // A listing that stops coming is no empty folder.
+        {"MLSD that sends nothing", {QStringLiteral("--listing"), QStringLiteral("silent")}, kAnswerSeconds, 28,
+         QStringLiteral("Dizin listesi 2 saniye boyunca gelmedi; bağlantı kesildi"), 2},
+        {"LIST that sends nothing",
+         {QStringLiteral("--listing"), QStringLiteral("silent"), QStringLiteral("--no-mlsd")}, kAnswerSeconds, 28,
+         QStringLiteral("Dizin listesi 2 saniye boyunca gelmedi; bağlantı kesildi"), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         LoopbackServer server(QStringLiteral("ftp"), m_root.path(), ftpArgs() + c.options);
         ASSERT_GT(server.port(), 0);
         InetSession::Limits limits = fastLimits();
-        limits.lowSpeedSeconds = 5; // a server that trickles is not a stalled one
+        limits.lowSpeedSeconds = c.lowSpeedSeconds;
         limits.answerSeconds = c.answerSeconds;
         auto s = makeInetSession(false, kAgent, {}, limits);
         s->setProxy(QString());

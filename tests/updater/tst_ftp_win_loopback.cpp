@@ -271,19 +271,31 @@ private slots:
         QVERIFY(w.connected());
     }
 
-    // An FTP listing that never ends: the connection ends at the ceiling with a box naming it, the
-    // window shows itself unconnected and takes a new connection.
+    // An FTP listing that never ends, or one that stops coming: the connection ends at the limit with
+    // a box naming it, the window shows itself unconnected (no empty folder) and takes a new
+    // connection.
+    void anFtpListingWithoutEndEndsTheConnection_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("without end") << QStringLiteral("endless")
+                                     << QStringLiteral("FTP hatası 63|Dizin listesi 4 MB sınırını aştı; bağlantı kesildi");
+        QTest::newRow("nothing comes") << QStringLiteral("silent")
+                                       << QStringLiteral("FTP hatası 28|Dizin listesi 1 saniye boyunca gelmedi; "
+                                                         "bağlantı kesildi");
+    }
     void anFtpListingWithoutEndEndsTheConnection()
     {
+        QFETCH(QString, listing);
+        QFETCH(QString, message);
         ScriptedMessages messages;
         writeFile(remote(m_builtins.setupFile), bytesOf(100));
-        LoopbackServer endless(QStringLiteral("ftp"), root(),
-                               ftpArgs() + QStringList{QStringLiteral("--listing"), QStringLiteral("endless")});
+        LoopbackServer endless(QStringLiteral("ftp"), root(), ftpArgs() + QStringList{QStringLiteral("--listing"), listing});
         QVERIFY(endless.port() > 0);
         auto w = window(endless);
         w->connectButton()->click();
         QVERIFY(!w->connected());
-        QCOMPARE(texts(messages), QStringLiteral("FTP hatası 63|Dizin listesi 4 MB sınırını aştı; bağlantı kesildi"));
+        QCOMPARE(texts(messages), message);
         QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlantı kesik"));
         QCOMPARE(w->FILEBOX()->rowCount(), 0);
         QVERIFY(w->connectButton()->isEnabled());
