@@ -252,7 +252,7 @@ void GETBMDESC()
         if (abbreviation.isEmpty())
             continue;
         r.ABMDESC.append({t.fieldGet(QStringLiteral("NUM")).toInt(), abbreviation,
-                          t.fieldGet(QStringLiteral("DECIM")).toInt()});
+                          definitionDecimals(t.fieldGet(QStringLiteral("DECIM")))});
     }
     t.close();
     r.OBMDESCDBF.reset();
@@ -271,6 +271,15 @@ int nutrientDecimals(const QString &abbreviation)
             return d.decimals;
     }
     return 4;
+}
+
+int definitionDecimals(const QVariant &cell)
+{
+    if (isNumberValue(cell))
+        return cell.toInt();
+    bool ok = false;
+    const int stated = cell.toString().trimmed().toInt(&ok);
+    return ok ? stated : 4;
 }
 
 } // namespace vexo

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -110,5 +111,8 @@ void GETBMDESC();
 void loadNutrientDecimals();
 // The decimals a nutrient is entered with: its definition's, 4 when it has none.
 int nutrientDecimals(const QString &abbreviation);
+// The decimals a definition's DECIM cell states. A blank or NULL cell (another program's table)
+// states none: the nutrient then has the 4 decimals of a nutrient without a definition, never 0.
+int definitionDecimals(const QVariant &cell);
 
 } // namespace vexo

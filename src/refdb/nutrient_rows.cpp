@@ -54,6 +54,9 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions()
         ServerRow row;
         for (int i = 1; i <= t.fCount(); ++i)
             row.append(t.fieldGet(i));
+        // A blank decimals cell is shown, and saved, as the decimals the program gives the nutrient.
+        if (row.size() >= kDecimals)
+            row[kDecimals - 1] = definitionDecimals(row.at(kDecimals - 1));
         rows.append(row);
     }
     t.close();

@@ -38,7 +38,7 @@ QList<FormDefinition> readFormDefinitions(bool *opened)
             continue;
         out.append({t.fieldGet(QStringLiteral("NUM")).toInt(), t.fieldGet(QStringLiteral("NAME")).toString(),
                     abbreviation, t.fieldGet(QStringLiteral("UNIT")).toString(),
-                    t.fieldGet(QStringLiteral("DECIM")).toInt()});
+                    definitionDecimals(t.fieldGet(QStringLiteral("DECIM")))});
     }
     t.close();
     r.OBMDESCDBF.reset();

@@ -78,7 +78,7 @@ std::optional<RmDescriptions> GETBMDATA()
         d.NAME = t.fieldGet(u"NAME"_s).toString();
         d.ABRRE = abbreviation;
         d.UNIT = t.fieldGet(u"UNIT"_s).toString();
-        d.DECIM = t.fieldGet(u"DECIM"_s).toInt();
+        d.DECIM = definitionDecimals(t.fieldGet(u"DECIM"_s));
         out.append(d);
     }
     t.close();

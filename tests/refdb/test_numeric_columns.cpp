@@ -2,7 +2,9 @@
 // from a spreadsheet or a CSV with detected types: numbers right-aligned with fifteen decimals, an
 // empty cell as NULL ('*' over the whole width) or blanks. Written byte by byte by the test.
 #include "refdb/matrix_rebuild.h"
+#include "refdb/nutrient_rows.h"
 #include "refdb/reference_additions.h"
+#include "refdb/rm_form_rules.h"
 #include "refdb/rm_rules.h"
 
 #include "glpk_oracle.h"
@@ -202,6 +204,49 @@ TEST_F(NumericColumns, ANegativePriceIsNamedAndNotTaken)
     EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("0.250"));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNegative + "ARPA - FIATI: \"-2.000000000000000\"");
+}
+
+// A definitions table whose DECIM cells are NULL or blank (as GDAL writes an empty cell) states no
+// decimals: those nutrients have the 4 decimals of a nutrient without a definition, on every road
+// that reads them (contents taken into a problem, the matrix editor, its form view, the definition
+// editor), never 0 decimals that would cut 11.5678 to 11.
+TEST_F(NumericColumns, ABlankDecimalsCellStatesNoDecimals)
+{
+    ASSERT_TRUE(test::writeSpreadsheetDbf(path(kNutrientDefinitionFile),
+                                          {{"NUM", 'N', 10, 0}, {"NAME", 'C', 80, 0}, {"ABRRE", 'C', 80, 0},
+                                           {"UNIT", 'C', 80, 0}, {"DECIM", 'N', 10, 0}},
+                                          {{"1", "Kuru madde", "KM", "%", QString(10, u'*')},
+                                           {"2", "Vitamin", "VITA", "%", ""},
+                                           {"3", "Kalsiyum", "CA", "%", "2"},
+                                           {"4", "Fosfor", "P", "%", "0"}}));
+    GETBMDESC();
+    EXPECT_EQ(nutrientDecimals(QStringLiteral("KM")), 4);
+    EXPECT_EQ(nutrientDecimals(QStringLiteral("VITA")), 4);
+    EXPECT_EQ(nutrientDecimals(QStringLiteral("CA")), 2);
+    EXPECT_EQ(nutrientDecimals(QStringLiteral("P")), 0);
+
+    writeMatrix({{"1", "MISIR", real(0.31), "TAHIL", real(11.5678), real(0.0001)}});
+    test::addBlankNutrients({"AĞIRLIK", "KM", "VITA"});
+    auto rm = openMatrix();
+    IngredientAddition add(*rm, nullptr);
+    ASSERT_TRUE(add.AMAT_YMEKLE_KY({1}));
+    EXPECT_EQ(openProblem().AAMAT[1], Row{num("11.5678")});
+    EXPECT_EQ(openProblem().AAMAT[2], Row{num("0.0001")});
+
+    const std::optional<RmDescriptions> editor = GETBMDATA();
+    ASSERT_TRUE(editor.has_value());
+    ASSERT_EQ(editor->size(), 4);
+    EXPECT_EQ((QList<int>{editor->at(0).DECIM, editor->at(1).DECIM, editor->at(2).DECIM, editor->at(3).DECIM}),
+              (QList<int>{4, 4, 2, 0}));
+    const QList<FormDefinition> form = readFormDefinitions(nullptr);
+    ASSERT_EQ(form.size(), 4);
+    EXPECT_EQ((QList<int>{form[0].DECIM, form[1].DECIM, form[2].DECIM, form[3].DECIM}), (QList<int>{4, 4, 2, 0}));
+    const std::shared_ptr<BARRAYSERVER> rows = NutrientDefinitionRows::loadDefinitions();
+    ASSERT_TRUE(rows);
+    QList<int> shown;
+    for (int n = 1; n <= 4; ++n)
+        shown << rows->valueAt(n, 5).toInt();
+    EXPECT_EQ(shown, (QList<int>{4, 4, 2, 0}));
 }
 
 namespace {
