@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -135,6 +136,9 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
             text.remove(0, 1);
         if (text.size() > w)
             return PutResult::TooWide;
+        // What rounding to the decimals takes away must be no more than the last bits of the double.
+        if (std::fabs(text.toDouble() - v) > 1e-9 * std::max(1.0, std::fabs(v)))
+            return PutResult::TooPrecise;
         std::memset(bytes, ' ', size_t(w - text.size()));
         std::memcpy(bytes + (w - text.size()), text.constData(), size_t(text.size()));
         return PutResult::Ok;

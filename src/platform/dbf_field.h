@@ -28,11 +28,13 @@ using DbfStructure = QList<DbfField>;
 // reader can name it. Types the program never writes (memo, integer, ...) read as their raw text.
 namespace dbf {
 
-enum class PutResult { Ok, BadType, TooWide };
+enum class PutResult { Ok, BadType, TooWide, TooPrecise };
 
 QVariant decodeValue(const DbfField &field, const char *bytes);
 // Writes exactly field.width bytes. Character values are cut to the width; a number that does not fit
-// the width is refused rather than stored as asterisks, and the bytes are then left untouched.
+// the width is refused rather than stored as asterisks, and the bytes are then left untouched. A
+// number a numeric field's decimals cannot hold (12.5 into a field of 0 decimals, as another program
+// may have made a column whose numbers were all whole) is refused too (TooPrecise), never rounded.
 // A number put into a character field is written as plain decimal text (no exponent, never cut):
 // TooWide when it does not fit.
 PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes);

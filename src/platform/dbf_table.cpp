@@ -252,6 +252,7 @@ QString dbfErrorText(DbfErrorCode code)
     case DbfErrorCode::Deleted: return QStringLiteral("Dosya silinmiş");
     case DbfErrorCode::Moved: return QStringLiteral("Dosya ya da klasörü taşınmış");
     case DbfErrorCode::Attributes: return QStringLiteral("Dosyanın öznitelikleri korunamıyor");
+    case DbfErrorCode::DataDecimals: return QStringLiteral("Sayı, alanın ondalık hanelerine yuvarlanmadan sığmıyor");
     }
     return {};
 }
@@ -777,6 +778,13 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
         return setError(DbfErrorCode::DataType, f.name);
     case dbf::PutResult::TooWide:
         return setError(DbfErrorCode::DataWidth, f.name);
+    case dbf::PutResult::TooPrecise:
+        return setError(DbfErrorCode::DataDecimals,
+                        QStringLiteral("%1 (%2 %3,%4): %5")
+                            .arg(f.name, QString(f.type))
+                            .arg(f.width)
+                            .arg(f.decimals)
+                            .arg(value.toString().trimmed()));
     }
     return false;
 }

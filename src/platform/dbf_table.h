@@ -39,6 +39,7 @@ enum class DbfErrorCode {
     Deleted,    // the file this table read was deleted and nothing took its name
     Moved,      // the file this table read, or its folder, was moved or renamed away from its name
     Attributes, // a save cannot keep the file's access-control list or another extended attribute
+    DataDecimals, // a number the decimals of a numeric field cannot hold
 };
 
 struct DbfError

@@ -153,8 +153,18 @@ TEST_F(DbfTableTest, ValuesAreCutPaddedAndTypedAsTheFieldSays)
 
     EXPECT_TRUE(t.fieldPut(QStringLiteral("ad"), QStringLiteral("ÇOK UZUN BİR AD")));
     EXPECT_EQ(t.fieldGet(QStringLiteral("AD")).toString(), QStringLiteral("ÇOK UZUN B"));
-    EXPECT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), 12.345));
-    EXPECT_DOUBLE_EQ(t.fieldGet(QStringLiteral("FIYAT")).toDouble(), 12.35);
+    EXPECT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), 12.34));
+    EXPECT_DOUBLE_EQ(t.fieldGet(QStringLiteral("FIYAT")).toDouble(), 12.34);
+    EXPECT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), 0.1 + 0.2)); // the last bits of a double are no decimals
+    EXPECT_EQ(t.fieldGet(QStringLiteral("FIYAT")).toDouble(), 0.3);
+    // A number the field's decimals cannot hold is refused, never rounded, and the field keeps its value.
+    EXPECT_FALSE(t.fieldPut(QStringLiteral("FIYAT"), 12.345));
+    ASSERT_TRUE(t.status());
+    EXPECT_EQ(t.status()->code, DbfErrorCode::DataDecimals);
+    EXPECT_EQ(t.status()->description, QStringLiteral("FIYAT (N 8,2): 12.345"));
+    EXPECT_FALSE(t.fieldPut(QStringLiteral("KOD"), QStringLiteral("   12.5000")));
+    EXPECT_EQ(t.status()->description, QStringLiteral("KOD (N 5,0): 12.5000"));
+    EXPECT_EQ(t.fieldGet(QStringLiteral("FIYAT")).toDouble(), 0.3);
     EXPECT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), QStringLiteral(" 7.5 ")));
     EXPECT_DOUBLE_EQ(t.fieldGet(QStringLiteral("FIYAT")).toDouble(), 7.5);
     EXPECT_TRUE(t.fieldPut(QStringLiteral("KOD"), -4321));

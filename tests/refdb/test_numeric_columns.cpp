@@ -7,6 +7,7 @@
 #include "refdb/rm_form_rules.h"
 #include "refdb/rm_rules.h"
 
+#include "file_bytes.h"
 #include "glpk_oracle.h"
 #include "platform/dbf_table.h"
 #include "problem/app_globals.h"
@@ -295,6 +296,38 @@ TEST_F(NumericColumns, TheMatrixEditorKeepsNumbersAndBlanksOfNumericColumns)
     ASSERT_TRUE(rows.KAYDET());
     EXPECT_EQ(readByPeer(path(kReferenceMatrixFile)),
               (QStringList{"MISIR|0.31|88.0|100000.0", "ARPA||89.0|0.0001", "YULAF||89.0|"}));
+}
+
+// A column another program made for whole numbers (ogr2ogr's integer columns, N 10,0) cannot hold
+// 88.5: the save says which column and value, and the table stays as it was, instead of storing 89.
+TEST_F(NumericColumns, TheMatrixEditorRoundsNoNumberIntoAColumnOfFewerDecimals)
+{
+    ASSERT_TRUE(test::writeSpreadsheetDbf(path(kReferenceMatrixFile),
+                                          {{"KOD", 'N', 10, 0}, {"YM_ADI", 'C', 80, 0}, {"FIATI", 'N', 10, 0},
+                                           {"GRUBU", 'C', 80, 0}, {"KM", 'N', 10, 0}, {"VITA", 'N', 10, 0}},
+                                          {{"1", "MISIR", "12", "TAHIL", "88", "100000"}}));
+    const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+    std::optional<RmTableData> table = readReferenceMatrix();
+    const std::optional<RmDescriptions> descriptions = GETBMDATA();
+    ASSERT_TRUE(table && descriptions);
+    ownMatrixNumbers(*table, *descriptions, nullptr);
+    ReferenceMatrixRows rows(nullptr, std::move(*table), *descriptions);
+    rows.server()->GOTOP();
+    ASSERT_TRUE(rows.server()->FIELDPUT(5, num("88.5000")));
+    rows.changed = true;
+    EXPECT_FALSE(rows.KAYDET());
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("KM (N 10,0): 88.5000")))
+        << m_messages.shown()[0].text.toStdString();
+    EXPECT_EQ(test::readBytes(path(kReferenceMatrixFile)), before);
+
+    // Whole numbers still go in.
+    m_messages.clear();
+    ASSERT_TRUE(rows.server()->FIELDPUT(5, num("90.0000")));
+    EXPECT_TRUE(rows.KAYDET());
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"YM_ADI", "FIATI", "KM", "VITA"}),
+              QStringList{"MISIR|12|90|100000"});
 }
 
 // Where GDAL is at hand, a table it writes from a CSV with detected types reads as the test's own.
