@@ -124,6 +124,21 @@ Verdict solveInstalled()
     return v;
 }
 
+// The installed problem: no mix meets its limits (GLPK, also in rational arithmetic), and the solve
+// says so and delivers the mix it ended on, with no message.
+void expectDeliveredAsInfeasible()
+{
+    const OracleResult o = glpkOracle(false);
+    EXPECT_FALSE(o.optimum);
+    EXPECT_FALSE(glpkOracle(true).optimum);
+    const Verdict v = solveInstalled();
+    EXPECT_EQ(v.result, 1);
+    EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
+    EXPECT_FALSE(v.optimum);
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
+    EXPECT_EQ(v.shares.size(), o.columnOf.size());
+}
+
 } // namespace
 
 TEST(PhaseOneVerdict, ZeroDivisorRatioWithAGroupSwitchedOffIsInfeasible)
@@ -164,15 +179,7 @@ TEST(PhaseOneVerdict, ZeroDivisorRatioWithAGroupSwitchedOffIsInfeasible)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         c.problem->install();
-        const OracleResult o = glpkOracle(false);
-        EXPECT_FALSE(o.optimum);
-        EXPECT_FALSE(glpkOracle(true).optimum);
-        const Verdict v = solveInstalled();
-        EXPECT_EQ(v.result, 1);
-        EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
-        EXPECT_FALSE(v.optimum);
-        EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
-        EXPECT_EQ(v.shares.size(), o.columnOf.size());
+        expectDeliveredAsInfeasible();
     }
     openProblem().reset();
 }
@@ -186,15 +193,7 @@ TEST(PhaseOneVerdict, WhereTheSameRoadLeadsBackToTheCornerAnotherOneSettlesIt)
     for (const unsigned seed : {165u, 843u}) {
         SCOPED_TRACE(seed);
         zeroDivisorProblem(seed, Base::MixedScale).install();
-        const OracleResult o = glpkOracle(false);
-        ASSERT_FALSE(o.optimum);
-        ASSERT_FALSE(glpkOracle(true).optimum);
-        const Verdict v = solveInstalled();
-        EXPECT_EQ(v.result, 1);
-        EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
-        EXPECT_FALSE(v.optimum);
-        EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
-        EXPECT_EQ(v.shares.size(), o.columnOf.size());
+        expectDeliveredAsInfeasible();
     }
     openProblem().reset();
 }
