@@ -36,9 +36,16 @@ start_and_wait() {
   return 1
 }
 
-# Waits for a window whose name matches, and prints its id.
+# Waits for a window whose name matches, and prints its id (nothing when none came in time). A search
+# can end early without a window (xdotool gives up on an X error, say a window closed while it was
+# looked at): it is tried again until the time is up.
 window() {
-  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+  local until=$((SECONDS + ${2:-20})) id=
+  while [ -z "$id" ] && [ "$SECONDS" -lt "$until" ]; do
+    id=$(timeout "$((until - SECONDS))" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] || sleep 0.1
+  done
+  [ -z "$id" ] || echo "$id"
 }
 
 # Ctrl+X in the main window (`main`, process `main_pid`): Yes to the exit question and to the offer to
