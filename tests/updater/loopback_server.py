@@ -13,7 +13,7 @@ with the agent the client named and whether it sent credentials; with --chunked 
 chunks and no reply names a length; with --no-length no reply names a length either and a file ends
 where the server closes the connection, so a "cut" file is 3000 bytes that end without an error,
 and a name beginning with "endless" streams bytes until the client closes (or ENDLESS_FOR seconds
-have passed). Over FTP a folder
+have passed); a HEAD of a name beginning with "silent" gets no answer for ENDLESS_FOR seconds. Over FTP a folder
 "readonly" in the root takes no uploads; a file whose name begins with "long" is sent with
 LONG_BY bytes more than its listed size, and one beginning with "short" ends cleanly after 3000
 bytes; with --no-size the listings name no size (MLSD without the size fact, LIST with "-"), with
@@ -242,6 +242,9 @@ def run_http(args):
 
         def do_HEAD(self):
             if not self.authorised():
+                return
+            if os.path.basename(self.path).startswith("silent"):
+                time.sleep(ENDLESS_FOR)  # no answer at all
                 return
             if args.no_length:
                 self.send_unsized(False)

@@ -1157,6 +1157,30 @@ TEST_F(SessionTest, AnFtpListingThatNeverEndsEndsTheConnectionAtItsLimit)
     EXPECT_EQ(InetSession::Limits{}.answerCeiling, kAnswerCeiling);
 }
 
+// Over HTTP the setup file is looked up with a HEAD: one that gets no answer is no missing file either.
+TEST_F(SessionTest, AnHttpLookUpThatGetsNoAnswerEndsTheConnectionAtItsLimit)
+{
+    LoopbackServer server(QStringLiteral("http"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 2;
+    auto s = makeInetSession(true, kAgent, {}, limits);
+    s->setProxy(QString());
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(s->Directory(QStringLiteral("silent-setup.exe")).isEmpty());
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(s->Error(), 28);
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun cevabı 2 saniye boyunca gelmedi; bağlantı kesildi"))
+        << s->ErrorMsg().toStdString();
+    EXPECT_EQ(s->GetCurDir(), QString()); // the connection is gone
+    // A file the server does not have is still no error: an empty look-up.
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    EXPECT_TRUE(s->Directory(QStringLiteral("missing-setup.exe")).isEmpty());
+    EXPECT_EQ(s->Error(), 0);
+}
+
 // The listing and SIZE say one size and RETR sends more or fewer bytes: the download is refused and
 // the earlier copy stays, as over HTTP.
 TEST_F(SessionTest, AnFtpStreamLongerOrShorterThanListedIsRefusedAndTheEarlierCopyStays)
