@@ -245,6 +245,13 @@ bool ConstraintEditModel::YMFIAKAYDET()
     {
         AlertScope alert(m_owner, QStringLiteral("İşlemler Yürütülüyor..!"));
         DBSERVERR &table = *referenceTables().ORMDBF;
+        // The first failure is the one told: the table's later steps clear its status.
+        QString failure;
+        const auto note = [&](bool ok) {
+            if (!ok && failure.isEmpty())
+                failure = table.status() ? table.status()->text() : QString();
+            written = ok && written;
+        };
         for (const Row &row : std::as_const(m_rows)) {
             const QString name = row.value(YMNAME).trimmed();
             const int r = GETRMRECNO(name);
@@ -252,12 +259,11 @@ bool ConstraintEditModel::YMFIAKAYDET()
                 continue;
             const QString price = row.value(YMPRICE);
             if (readNumberText(price) != readNumberText(fieldText(table, QStringLiteral("FIATI"))))
-                written = table.fieldPut(QStringLiteral("FIATI"), price) && written;
+                note(table.fieldPut(QStringLiteral("FIATI"), price));
         }
-        written = table.commit() && written;
+        note(table.commit());
         if (!written)
-            MESS2(kReferenceMatrixFile + QStringLiteral(" veri dosyasına yazılamadı! : ")
-                  + (table.status() ? table.status()->text() : QString()));
+            MESS2(kReferenceMatrixFile + QStringLiteral(" veri dosyasına yazılamadı! : ") + failure);
         table.close();
         referenceTables().ORMDBF.reset();
     }

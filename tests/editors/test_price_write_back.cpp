@@ -126,6 +126,43 @@ TEST_F(PriceWriteBack, AStoredDecimalCommaIsReadWholeWhenComparing)
     EXPECT_FALSE(m.LFIATDEG);
 }
 
+// Another program made FIATI a column of whole numbers (ogr2ogr does so when every price was whole):
+// 12.5 cannot go there. It is not rounded to 13: the box names the column and the value, the other
+// prices go back, and the price stays pending.
+TEST_F(PriceWriteBack, APriceTheColumnsDecimalsCannotHoldIsNotRounded)
+{
+    DbfStructure whole = HKM_STRCREATE();
+    for (DbfField &f : whole) {
+        if (f.name == QStringLiteral("FIATI"))
+            f = {f.name, u'N', 10, 0};
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(DbfFileSpec(path).create(whole));
+    {
+        DBSERVERR table(path, false, false);
+        int kod = 0;
+        for (const auto &[name, price] : {std::pair{"MISIR", 10}, std::pair{"SOYA", 12}, std::pair{"ARPA", 5}}) {
+            ASSERT_TRUE(table.append());
+            ASSERT_TRUE(table.fieldPut(QStringLiteral("KOD"), ++kod));
+            ASSERT_TRUE(table.fieldPut(QStringLiteral("YM_ADI"), QString::fromLatin1(name)));
+            ASSERT_TRUE(table.fieldPut(QStringLiteral("FIATI"), price));
+        }
+        ASSERT_TRUE(table.commit());
+    }
+    ConstraintEditModel m(EditorKind::Ingredient);
+    typePrices(m);
+    messages.answer(MessageAnswer::Yes);
+    m.SONKONT();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown().last().text.contains(QStringLiteral("FIATI (N 10,0): 12.500")))
+        << messages.shown().last().text.toStdString();
+    const QJsonObject prices = pricesByPeer(path);
+    EXPECT_EQ(prices.value(QStringLiteral("MISIR")).toDouble(), 11.0);
+    EXPECT_EQ(prices.value(QStringLiteral("SOYA")).toDouble(), 12.0) << "12.5 is not rounded into the column";
+    EXPECT_EQ(prices.value(QStringLiteral("ARPA")).toDouble(), 12.0);
+    EXPECT_TRUE(m.LFIATDEG);
+}
+
 TEST_F(PriceWriteBack, NoForgetsTheChangeAndWritesNothing)
 {
     const QByteArray before = [&] {
