@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace vexo {
 
@@ -111,6 +114,7 @@ private:
     void byte(unsigned char b);
     void flush();
     void endParagraph();
+    void closeBlock();
     void resetChars();
     QTextCharFormat charFormat() const;
     QTextBlockFormat blockFormat() const;
@@ -128,6 +132,7 @@ private:
     bool m_havePending = false;
     int m_toSkip = 0;
     bool m_ignorableNext = false;
+    std::optional<GroupState> m_documentEnd;
 
     int m_documentCodepage = 1252;
     int m_defaultFont = 0;
@@ -152,6 +157,11 @@ void RtfReader::run()
         } else if (c == '}') {
             if (state().destination == Destination::FontTable && !m_fonts.contains(m_fontNumber))
                 m_fonts.insert(m_fontNumber, FontEntry{});
+            if (m_stack.size() == 2) {
+                // The document's own group ends: its last paragraph takes the properties in force
+                // here, as a paragraph mark would.
+                m_documentEnd = state();
+            }
             if (m_stack.size() > 1)
                 m_stack.removeLast();
         } else if (c == '\\') {
@@ -191,7 +201,11 @@ void RtfReader::run()
         }
     }
     flush();
-    m_cursor.setBlockFormat(blockFormat());
+    // The last paragraph has no paragraph mark; it takes what was in force where the document ended.
+    if (m_documentEnd)
+        state() = *m_documentEnd;
+    if (state().destination == Destination::Text)
+        closeBlock();
 }
 
 void RtfReader::controlSymbol(char symbol)
@@ -427,11 +441,19 @@ void RtfReader::flush()
     m_havePending = false;
 }
 
-void RtfReader::endParagraph()
+// The paragraph being read takes the paragraph properties in force and, when it holds no text, the
+// character format in force, so an empty line keeps its size.
+void RtfReader::closeBlock()
 {
     flush();
     m_cursor.setBlockFormat(blockFormat());
-    // The paragraph mark keeps the character format in force, so an empty line keeps its size.
+    if (m_cursor.block().length() <= 1)
+        m_cursor.setBlockCharFormat(charFormat());
+}
+
+void RtfReader::endParagraph()
+{
+    closeBlock();
     m_cursor.insertBlock(blockFormat(), charFormat());
 }
 

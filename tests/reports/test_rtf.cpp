@@ -6,6 +6,7 @@
 #include "reports/rtf_reader.h"
 #include "reports/rtf_writer.h"
 #include "source_tree.h"
+#include "unrtf_html.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,16 +38,35 @@ struct Paragraph
     Qt::Alignment alignment = Qt::AlignLeft;
     int leftTwips = 0;
     int rightTwips = 0;
+    int firstTwips = 0;
     QList<Run> runs;
+    // An empty paragraph's own format: the size and font of an empty line.
+    Run mark;
     bool operator==(const Paragraph &) const = default;
 };
 
+void printRun(const Run &r, std::ostream *os)
+{
+    *os << " [" << r.text.toStdString() << "|" << r.family.toStdString() << "|" << r.points << "|" << r.bold
+        << r.italic << r.underline << "|" << r.colour.name().toStdString() << "]";
+}
+
 void PrintTo(const Paragraph &p, std::ostream *os)
 {
-    *os << "align " << int(p.alignment) << " li " << p.leftTwips << " ri " << p.rightTwips;
+    *os << "align " << int(p.alignment) << " li " << p.leftTwips << " ri " << p.rightTwips << " fi "
+        << p.firstTwips;
     for (const Run &r : p.runs)
-        *os << " [" << r.text.toStdString() << "|" << r.family.toStdString() << "|" << r.points << "|"
-            << r.bold << r.italic << r.underline << "|" << r.colour.name().toStdString() << "]";
+        printRun(r, os);
+    if (p.runs.isEmpty())
+        printRun(p.mark, os);
+}
+
+Run runOf(const QString &text, const QTextCharFormat &f, const QTextDocument &document)
+{
+    const QFont font = f.font().resolve(document.defaultFont());
+    return Run{text, font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : pixelsToPoints(font.pixelSize()),
+               font.bold(), font.italic(), font.underline(),
+               f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor()};
 }
 
 QList<Paragraph> paragraphs(const QTextDocument &document)
@@ -57,13 +77,11 @@ QList<Paragraph> paragraphs(const QTextDocument &document)
         p.alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
         p.leftTwips = pixelsToTwips(block.blockFormat().leftMargin());
         p.rightTwips = pixelsToTwips(block.blockFormat().rightMargin());
+        p.firstTwips = pixelsToTwips(block.blockFormat().textIndent());
+        if (block.length() <= 1)
+            p.mark = runOf(QString(), block.charFormat(), document);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            const QFont font = f.font().resolve(document.defaultFont());
-            Run r{it.fragment().text(), font.family(),
-                  font.pointSizeF() > 0 ? font.pointSizeF() : pixelsToPoints(font.pixelSize()),
-                  font.bold(), font.italic(), font.underline(),
-                  f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor()};
+            const Run r = runOf(it.fragment().text(), it.fragment().charFormat(), document);
             // Runs of one format read back as one run.
             if (!p.runs.isEmpty()) {
                 Run &last = p.runs.last();
@@ -121,8 +139,24 @@ void buildRichDocument(QTextDocument &doc)
     c.insertBlock(left);
     c.insertText(QStringLiteral("Sütun\tsütun\fyeni sayfa € ‰"));
     c.insertBlock(left);
-    c.insertBlock(left);
-    c.insertText(QStringLiteral("son satır"));
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    justified.setLeftMargin(twipsToPixels(720));
+    justified.setTextIndent(twipsToPixels(-360));
+    c.insertBlock(justified, runFormat(QStringLiteral("Arial"), 20));
+    c.insertText(QStringLiteral("iki yana yaslı, asılı girinti"), runFormat(QStringLiteral("Arial"), 9, false, true));
+    // An empty line of its own size between paragraphs.
+    c.insertBlock(left, runFormat(QStringLiteral("Arial"), 20));
+
+    // The last paragraph has no paragraph mark after it: it keeps its properties all the same.
+    QTextBlockFormat last;
+    last.setAlignment(Qt::AlignHCenter);
+    last.setLeftMargin(twipsToPixels(1440));
+    last.setRightMargin(twipsToPixels(8640));
+    last.setTextIndent(twipsToPixels(360));
+    c.insertBlock(last);
+    c.insertText(QStringLiteral("son "), runFormat(QStringLiteral("Times New Roman"), 16, false, false, false, Qt::blue));
+    c.insertText(QStringLiteral("satır"), runFormat(QStringLiteral("Arial"), 12, true));
 }
 
 // The text of unrtf's HTML, its character references resolved, blanks collapsed.
@@ -176,6 +210,44 @@ TEST(Rtf, IndependentReaderGetsOurTextBack)
     for (const QString &expected : {QStringLiteral("Başlık:"), kTurkish, QStringLiteral("altı çizili {küme} \\ ters"),
                                     QStringLiteral("kırmızı"), QStringLiteral("son satır")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST(Rtf, IndependentReaderSeesEveryParagraphsAlignmentAndFontsAfterAReopen)
+{
+    // Saved, read back and saved again: what the second file holds is what the document held.
+    QTemporaryDir dir;
+    QTextDocument original;
+    buildRichDocument(original);
+    QTextDocument back;
+    back.setDefaultFont(original.defaultFont());
+    ASSERT_TRUE(readRtf(writeRtf(original), &back));
+    const QString path = dir.filePath(QStringLiteral("again.rtf"));
+    ASSERT_TRUE(writeBytes(path, writeRtf(back)));
+    QString failure;
+    QList<UnrtfRun> seen = unrtfRunsOfFile(path, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    const auto alignmentName = [](Qt::Alignment a) {
+        return a == Qt::AlignHCenter ? QStringLiteral("center")
+            : a == Qt::AlignRight    ? QStringLiteral("right")
+            : a == Qt::AlignJustify  ? QStringLiteral("justify")
+                                     : QStringLiteral("left");
+    };
+    int checked = 0;
+    for (const Paragraph &p : paragraphs(original)) {
+        for (const ::Run &run : p.runs) {
+            if (run.text.contains(u'\t') || run.text.contains(u'\f'))
+                continue;
+            const auto it = std::find_if(seen.begin(), seen.end(), [&](const UnrtfRun &u) { return u.text == run.text; });
+            ASSERT_NE(it, seen.end()) << run.text.toStdString();
+            EXPECT_EQ(it->alignment.toStdString(), alignmentName(p.alignment).toStdString()) << run.text.toStdString();
+            EXPECT_EQ(it->face.toStdString(), run.family.toStdString()) << run.text.toStdString();
+            EXPECT_EQ(it->points, int(run.points)) << run.text.toStdString();
+            seen.erase(it);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 7);
 }
 
 TEST(Rtf, WordProcessorDocumentsOpenWithTextAndFormatting)

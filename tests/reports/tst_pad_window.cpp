@@ -16,6 +16,7 @@
 #include "scripted_messages.h"
 #include "resources/resource_library.h"
 #include "source_tree.h"
+#include "unrtf_html.h"
 #include "file_bytes.h"
 
 #include <QApplication>
@@ -455,6 +456,72 @@ private slots:
         QCOMPARE(pad.NLEFTMARGIN, 0);
         QCOMPARE(pad.NRIGHTMARGIN, 14400);
         QCOMPARE(pad.ODCRICHEDIT()->document()->firstBlock().blockFormat().leftMargin(), 0.0);
+    }
+
+    // Typed lines, all centred and given margins, the last in a font of its own: saved as rich text,
+    // closed and opened again, every line comes back as it was, and saving again writes the same file.
+    void centredLinesWithMarginsComeBackAfterASaveAndAReopen()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        FontScript fonts;
+        const QString first = m_data.filePath(QStringLiteral("ORTALI.RTF"));
+        {
+            PADWIN pad;
+            QVRICHEDIT *edit = pad.ODCRICHEDIT();
+            QTest::keyClicks(edit, "Satir bir");
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, "Satir iki");
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, "Satir uc");
+            QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+            fonts.chosen = QFont(QStringLiteral("Liberation Serif"), 15);
+            fonts.chosenColour = QColor(0, 128, 0);
+            pad.SETFONT();
+            pad.SELECTALL();
+            QVERIFY(pad.runCommand(QStringLiteral("YAZıM_DÜZENLE_ORTA")));
+            whenDialogShows<MARGINDIALOG>([](MARGINDIALOG *d) {
+                d->DCSLELM()->setText(QStringLiteral("1"));
+                d->DCSLERM()->setText(QStringLiteral("6"));
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
+            });
+            pad.SETMARGINS();
+            files.answer(first);
+            QVERIFY(pad.RTFSAVEAS());
+        }
+
+        PADWIN reopened;
+        QVERIFY(reopened.loadFile(first));
+        const QTextDocument *doc = reopened.ODCRICHEDIT()->document();
+        QCOMPARE(doc->blockCount(), 3);
+        const QStringList lines = {QStringLiteral("Satir bir"), QStringLiteral("Satir iki"), QStringLiteral("Satir uc")};
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QString line = lines.at(block.blockNumber());
+            QCOMPARE(block.text(), line);
+            QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QCOMPARE(pixelsToTwips(block.blockFormat().leftMargin()), 1440);
+            QCOMPARE(pixelsToTwips(block.blockFormat().rightMargin()), 5760);
+        }
+        const QTextCharFormat last = doc->lastBlock().begin().fragment().charFormat();
+        QCOMPARE(last.fontFamilies().toStringList(), QStringList{QStringLiteral("Liberation Serif")});
+        QCOMPARE(last.fontPointSize(), 15.0);
+        QCOMPARE(last.foreground().color(), QColor(0, 128, 0));
+
+        const QString again = m_data.filePath(QStringLiteral("YENIDEN.RTF"));
+        files.answer(again);
+        QVERIFY(reopened.RTFSAVEAS());
+        QCOMPARE(readBytes(again), readBytes(first));
+        QString failure;
+        const QList<UnrtfRun> seen = unrtfRunsOfFile(again, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(seen.size(), 3);
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QCOMPARE(seen[i].text, lines.at(i));
+            QCOMPARE(seen[i].alignment, QStringLiteral("center"));
+        }
+        QCOMPARE(seen[2].face, QStringLiteral("Liberation Serif"));
+        QCOMPARE(seen[2].points, 15);
+        QVERIFY(messages.shown().isEmpty());
     }
 
     void alignmentItemsReachThePadThroughItsMenuCommands()
