@@ -4,6 +4,7 @@
 
 #include "controls/menu_builder.h"
 #include "platform/file_attributes.h"
+#include "platform/process_launcher.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -25,10 +26,13 @@ void setShellHost(ShellHost *host)
 {
     g_host = host;
     // A file replaced without all of its old rights is told in the main window's status line.
-    setRightsNotice([](const QString &text) {
+    // So is a program (calculator, text editor) that could not be started.
+    const auto toStatusLine = [](const QString &text) {
         if (g_host)
             g_host->setStatusText(text);
-    });
+    };
+    setRightsNotice(toStatusLine);
+    setLaunchNotice(toStatusLine);
 }
 
 bool runChildCommand(ShellChild &child, const QString &name)

@@ -1,5 +1,7 @@
 #include "platform/process_launcher.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -25,6 +27,15 @@ public:
             process->deleteLater();
     }
 };
+
+constexpr std::chrono::milliseconds kDefaultVerdictTime{10000};
+std::chrono::milliseconds g_verdictTime = kDefaultVerdictTime;
+
+std::function<void(const QString &)> &launchNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
 
 QString quotedArgument(const QString &arg)
 {
@@ -97,11 +108,24 @@ void TKTASK::start(const QString &program, const QStringList &arguments)
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     m_process->start();
-    if (m_process->waitForStarted()) {
-        m_pid = m_process->processId();
-    } else {
+    if (!m_process->waitForStarted()) {
         m_lastError = m_process->errorString();
+        return;
     }
+    m_pid = m_process->processId();
+    if (!m_failed)
+        return;
+    // The end is watched through the process object, which outlives this task (ProcessKeeper); the
+    // verdict reaches the caller from the event loop, never from inside the process's signal.
+    QElapsedTimer since;
+    since.start();
+    const qint64 verdict = launchVerdictTime().count();
+    QObject::connect(m_process, &QProcess::finished, m_process,
+                     [failed = m_failed, since, verdict](int code, QProcess::ExitStatus status) {
+                         if (since.elapsed() > verdict || (status == QProcess::NormalExit && code == 0))
+                             return;
+                         QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
+                     });
 }
 
 void TKTASK::LAUNCH()
@@ -147,6 +171,27 @@ quint32 TKTASK::RETURNCODE()
     return m_exitStatus;
 }
 
+std::chrono::milliseconds launchVerdictTime()
+{
+    return g_verdictTime;
+}
+
+void setLaunchVerdictTime(std::chrono::milliseconds time)
+{
+    g_verdictTime = time.count() > 0 ? time : kDefaultVerdictTime;
+}
+
+void setLaunchNotice(std::function<void(const QString &text)> notice)
+{
+    launchNotice() = std::move(notice);
+}
+
+void tellLaunchFailed(const QString &text)
+{
+    if (launchNotice())
+        launchNotice()(text);
+}
+
 QString LASTPROCERRORASTEXT()
 {
     QString text = QString::fromLocal8Bit(std::strerror(errno));
@@ -181,9 +226,12 @@ bool launchCalculator()
             continue;
         TKTASK task;
         task.COMMANDLINE(program, {});
+        task.WHENFAILED([] { tellLaunchFailed(kCalculatorFailed); });
         task.LAUNCH();
-        return true;
+        if (task.TASKID() != 0)
+            return true;
     }
+    tellLaunchFailed(kCalculatorFailed);
     return false;
 }
 

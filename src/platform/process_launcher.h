@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
 class QProcess;
 
 namespace vexo {
@@ -35,6 +38,12 @@ public:
     void TASKNAME(const QString &name);
     // The window title asked of the started program; desktops here take no such request.
     void TITLE(const QString &title) { m_title = title; }
+
+    // Called once, from the event loop, when the started program ends in failure (a status other than
+    // 0, or a signal) within launchVerdictTime() of its start: a helper that hands a document on
+    // (xdg-open) and fails to find a program for it has shown nothing. A program that could not be
+    // started at all is not told here: TASKID() stays 0. Set before the launch.
+    void WHENFAILED(std::function<void()> failed) { m_failed = std::move(failed); }
 
     // Starts the command line; nothing happens without one.
     void LAUNCH();
@@ -70,7 +79,19 @@ private:
     quint32 m_exitStatus = 0;
     qint64 m_pid = 0;
     QProcess *m_process = nullptr;
+    std::function<void()> m_failed;
 };
+
+// How long after its start a program's failing end still means it could not do what it was started
+// for (10 seconds). A later end is the user's closing of a program that ran.
+std::chrono::milliseconds launchVerdictTime();
+// For tests: another verdict time; a zero or negative one puts the default back.
+void setLaunchVerdictTime(std::chrono::milliseconds time);
+
+// Where a program that could not be started is told (the program points it at the main window's
+// status line); without one nothing is told.
+void setLaunchNotice(std::function<void(const QString &text)> notice);
+void tellLaunchFailed(const QString &text);
 
 // The system's text for the calling thread's last error (errno), without a line break at the end.
 QString LASTPROCERRORASTEXT();
@@ -79,9 +100,11 @@ QString LASTPROCERRORASTEXT();
 // after a single quote, the whole command when it has no quote.
 QString QVGETCMDEXE(const QString &command);
 
-// Starts the desktop's calculator: the first of calculatorPrograms() found on PATH. Without one
-// nothing happens and nothing is said; the answer tells whether one was started.
+// Starts the desktop's calculator: the first of calculatorPrograms() found on PATH. The answer tells
+// whether one was started; without one, or when it could not start or ended in failure at once,
+// kCalculatorFailed is told through the launch notice.
 bool launchCalculator();
+inline const QString kCalculatorFailed = QStringLiteral("Hesap makinesi başlatılamadı.");
 QStringList calculatorPrograms();
 
 } // namespace vexo

@@ -2,6 +2,7 @@
 
 #include "platform/cp1254_codec.h"
 #include "platform/message_sink.h"
+#include "platform/process_launcher.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/turkish_text.h"
@@ -10,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 // The width files are compiled into this static library; their registration has to be asked for.
@@ -129,11 +130,19 @@ QString TOPDF_OZET(const OzetRapor &rapor)
     return output;
 }
 
-bool PdfViewer::open(const QString &path)
+bool PdfViewer::open(const QString &path, const std::function<void()> &failed)
 {
-    // The path is one argument of its own, so blanks in it need no quoting.
-    if (QProcess::startDetached(QStringLiteral("xdg-open"), {path}))
-        return true;
+    // xdg-open is started and watched: it ends in failure when it finds no viewer. The path is one
+    // argument of its own, so blanks in it need no quoting.
+    if (const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !helper.isEmpty()) {
+        TKTASK task;
+        task.COMMANDLINE(helper, {path});
+        if (failed)
+            task.WHENFAILED(failed);
+        task.LAUNCH();
+        if (task.TASKID() != 0)
+            return true;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -148,23 +157,26 @@ void setPdfViewer(PdfViewer *viewer)
     g_viewer = viewer;
 }
 
-bool PDFOPEN(const QString &path)
+bool PDFOPEN(const QString &path, const std::function<void()> &failed)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    return pdfViewer().open(path);
+    return pdfViewer().open(path, failed);
 }
 
 bool showSummaryDocument(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    if (PDFOPEN(path))
-        return true;
     // Without a viewer the user is told where the document is, rather than left without a word.
-    UYARI(nullptr, QStringLiteral("Uyarı..."),
-          QStringLiteral("PDF görüntüleyici başlatılamadı.\n\nÇözüm özeti şu dosyaya yazıldı:\n")
-              + QDir::toNativeSeparators(path));
+    const auto tellWhere = [path] {
+        UYARI(nullptr, QStringLiteral("Uyarı..."),
+              QStringLiteral("PDF görüntüleyici başlatılamadı.\n\nÇözüm özeti şu dosyaya yazıldı:\n")
+                  + QDir::toNativeSeparators(path));
+    };
+    if (PDFOPEN(path, tellWhere))
+        return true;
+    tellWhere();
     return false;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vexo {
 
 // The solver's summary as the PDF road needs it (the global summary array of the solve): the company
@@ -52,8 +54,9 @@ class PdfViewer
 {
 public:
     virtual ~PdfViewer() = default;
-    // Starts the viewer with the file; false when nothing could be started.
-    virtual bool open(const QString &path);
+    // Starts the viewer with the file; false when nothing could be started. A helper that started but
+    // ended in failure at once (xdg-open finding no viewer) calls `failed` later, from the event loop.
+    virtual bool open(const QString &path, const std::function<void()> &failed);
 };
 
 PdfViewer &pdfViewer();
@@ -61,10 +64,12 @@ PdfViewer &pdfViewer();
 void setPdfViewer(PdfViewer *viewer);
 
 // Opens the file in the viewer when the path is not empty and the file exists; no message otherwise.
-bool PDFOPEN(const QString &path);
+// `failed` is called later when the viewer's helper ends in failure (PdfViewer::open).
+bool PDFOPEN(const QString &path, const std::function<void()> &failed = {});
 
-// Opens a summary document in the viewer; when no viewer can be started, a message says where the
-// document is. False when the file is missing or no viewer started.
+// Opens a summary document in the viewer; when no viewer can be started, or its helper ends in
+// failure at once, a message says where the document is (then from the event loop). False when the
+// file is missing or nothing started.
 bool showSummaryDocument(const QString &path);
 
 // The PDF road of a solve: writes the summary and opens it in the viewer. Returns the document's path,

@@ -11,6 +11,9 @@ namespace vexo {
 bool HASWORDPAD();
 bool RUNWORDPAD(const QString &fileName);
 
+// The status text when the text editor cannot show the last report; the report's path follows.
+inline const QString kTextEditorFailed = QStringLiteral("Tekst editörü başlatılamadı; rapor şu dosyada: ");
+
 // The name of the operating system: read as Windows names itself when the registry holds Windows'
 // version values, otherwise the running system's own name and kernel version.
 QString GETWINDOWSNAMEVO();

@@ -25,6 +25,7 @@
 #include "solver/report_road.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QHash>
 #include <QLabel>
@@ -560,9 +561,15 @@ void SSHELLWINDOW::WNOTEPAD()
     const QString report = lastReport().CSONRAPOR();
     if (report.isEmpty())
         return;
+    // The desktop's editor for the report, through xdg-open; one that cannot be started, or a helper
+    // that finds no editor, is told in the status line with the report's place.
+    const QString notice = kTextEditorFailed + QDir::toNativeSeparators(report);
     TKTASK task;
     task.COMMANDLINE(QStringLiteral("xdg-open"), {report});
+    task.WHENFAILED([notice] { tellLaunchFailed(notice); });
     task.LAUNCH();
+    if (task.TASKID() == 0)
+        tellLaunchFailed(notice);
 }
 
 void SSHELLWINDOW::AMATREPORT()

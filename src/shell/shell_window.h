@@ -87,6 +87,8 @@ public:
     void ADPAROLASOR();
     void ACTMATMUHTEVASI();
     void OHAKKINDA();
+    // Opens the last report in the desktop's text editor; when none can be started the status line
+    // says so and where the report is.
     void WNOTEPAD();
     // The text reports: each closes the child windows, writes its report and opens it in a pad.
     void AMATREPORT();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace vexo;
 using namespace vexo::test;
 
@@ -133,6 +135,74 @@ TEST(TkTask, ArgumentsWithBlanksArriveWholeAndTheProgramOutlivesItsTask)
     EXPECT_TRUE(waitFor([&] { return readAll(late) == QStringLiteral("done\n"); }));
 }
 
+// True once the process is gone and reaped, with the events of its end delivered.
+bool endedAndHeard(qint64 pid)
+{
+    const bool gone = waitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }, 10000);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return gone;
+}
+
+// The launch notice pointed at a list for the length of a test.
+struct NoticeLog
+{
+    NoticeLog() { setLaunchNotice([this](const QString &text) { told << text; }); }
+    ~NoticeLog() { setLaunchNotice({}); }
+    QStringList told;
+};
+
+TEST(TkTask, AProgramEndingInFailureSoonAfterItsStartIsTold)
+{
+    QTemporaryDir dir;
+    setLaunchVerdictTime(std::chrono::milliseconds(2000));
+    const struct
+    {
+        const char *name;
+        QString body;
+        bool told;
+    } cases[] = {
+        {"ends well", QStringLiteral("exit 0"), false},
+        {"no viewer for the document", QStringLiteral("echo 'xdg-open: no method available' >&2\nexit 3"), true},
+        {"killed by a signal", QStringLiteral("kill -9 $$"), true},
+        {"ends in failure after the verdict time: the user closed a program that ran",
+         QStringLiteral("sleep 3\nexit 1"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = writeScript(dir.filePath(QStringLiteral("helper.sh")), c.body);
+        int failures = 0;
+        qint64 pid = 0;
+        {
+            // As the windows use it: the task is gone right after the launch; its verdict is not.
+            TKTASK task;
+            task.COMMANDLINE(script, {QStringLiteral("/tmp/Çözüm özeti.pdf")});
+            task.WHENFAILED([&failures] { ++failures; });
+            task.LAUNCH();
+            pid = task.TASKID();
+            ASSERT_GT(pid, 0);
+            // Never from inside the launch.
+            EXPECT_EQ(failures, 0);
+        }
+        ASSERT_TRUE(endedAndHeard(pid));
+        EXPECT_EQ(failures, c.told ? 1 : 0);
+    }
+    setLaunchVerdictTime(std::chrono::milliseconds(0));
+    EXPECT_EQ(launchVerdictTime(), std::chrono::milliseconds(10000));
+
+    // A program that cannot be started at all is seen at once, not through the callback.
+    int failures = 0;
+    TKTASK missing;
+    missing.COMMANDLINE(QStringLiteral("/nonexistent/xdg-open"), {QStringLiteral("a.pdf")});
+    missing.WHENFAILED([&failures] { ++failures; });
+    missing.LAUNCH();
+    EXPECT_EQ(missing.TASKID(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(TkTask, LaunchOneStartsTheTaskNameWithoutArguments)
 {
     QTemporaryDir dir;
@@ -148,9 +218,10 @@ TEST(TkTask, LaunchOneStartsTheTaskNameWithoutArguments)
     EXPECT_TRUE(QFile::exists(out));
 }
 
-TEST(Calculator, TheFirstProgramFoundOnThePathStartsAndNoneIsSilent)
+TEST(Calculator, TheFirstProgramFoundOnThePathStartsAndNoneIsTold)
 {
     EnvGuard path("PATH");
+    NoticeLog notice;
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("started.txt"));
     // Two candidates present: the earlier in the list is the one started.
@@ -161,9 +232,23 @@ TEST(Calculator, TheFirstProgramFoundOnThePathStartsAndNoneIsSilent)
     EXPECT_TRUE(waitFor([&] { return QFile::exists(out); }));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("wrong.txt"))));
 
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notice.told.isEmpty());
+
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
     EXPECT_FALSE(launchCalculator());
+    EXPECT_EQ(notice.told, QStringList{kCalculatorFailed});
+
+    // One that starts and ends in failure at once (no display, say) is told once it has ended.
+    notice.told.clear();
+    QTemporaryDir broken;
+    writeScript(broken.filePath(calculatorPrograms().at(0)), QStringLiteral("exit 1"));
+    qputenv("PATH", broken.path().toLocal8Bit());
+    EXPECT_TRUE(launchCalculator());
+    EXPECT_TRUE(notice.told.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !notice.told.isEmpty(); }));
+    EXPECT_EQ(notice.told, QStringList{kCalculatorFailed});
 }
 
 } // namespace

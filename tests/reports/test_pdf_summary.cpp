@@ -4,6 +4,7 @@
 #include "platform/cp1254_codec.h"
 #include "problem/app_globals.h"
 #include "problem/turkish_text.h"
+#include "process_helpers.h"
 #include "recording_pdf_viewer.h"
 
 #include <QDir>
@@ -200,6 +201,37 @@ TEST_F(PdfSummary, WithoutAViewerTheMessageSaysWhereTheDocumentIs)
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
 }
 
+// The desktop's viewer road with xdg-open on PATH: a helper that finds no viewer ends in failure, and
+// that is a viewer that could not be started; one that ends well says nothing.
+TEST_F(PdfSummary, AHelperFindingNoViewerIsToldWithTheDocumentsPlace)
+{
+    EnvGuard pathVariable("PATH");
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    failingOpener(bin + QStringLiteral("/xdg-open"));
+    qputenv("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
+    setPdfViewer(nullptr);
+
+    const QString path = showSummaryPdf(rapor(writeBody(3)));
+    EXPECT_EQ(path, summaryPdfPath());
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    ASSERT_TRUE(waitFor([&] { return !messages.shown().isEmpty(); }, 10000));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().caption, QStringLiteral("Uyarı..."));
+    EXPECT_EQ(messages.shown().first().text,
+              QStringLiteral("PDF görüntüleyici başlatılamadı.\n\nÇözüm özeti şu dosyaya yazıldı:\n")
+                  + QDir::toNativeSeparators(path));
+
+    // The same document shown again by a helper that does its work: not a word.
+    const QString shown = root.filePath(QStringLiteral("shown.txt"));
+    writeScript(bin + QStringLiteral("/xdg-open"), QStringLiteral("echo \"$1\" > '%1'").arg(shown));
+    EXPECT_TRUE(showSummaryDocument(path));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(shown); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(messages.shown().size(), 1);
+    setPdfViewer(&viewer);
+}
+
 TEST_F(PdfSummary, WriterErrorOpensNothingAndKeepsThePreviousDocument)
 {
     const QString path = summaryPdfPath();
@@ -252,7 +284,7 @@ TEST_F(PdfSummary, DesktopViewerGetsThePathAsOneArgument)
 
     const QString document = root.filePath(QStringLiteral("My Documents/VEXO Zud Cozum.pdf"));
     PdfViewer desktop;
-    const bool started = desktop.open(document);
+    const bool started = desktop.open(document, {});
     qputenv("PATH", savedPath);
     ASSERT_TRUE(started);
 

@@ -2,6 +2,7 @@
 // close-all before exit, the report-pad key after a PDF summary, and a main window that goes while a
 // pad is still open.
 #include "feed_fixture.h"
+#include "process_helpers.h"
 
 #include "controls/command_registry.h"
 #include "controls/menu_builder.h"
@@ -15,10 +16,12 @@
 #include "recording_pdf_viewer.h"
 #include "reports/report_pads.h"
 #include "scripted_messages.h"
+#include "shell/process_launcher.h"
 #include "shell/shell_window.h"
 #include "solver/report_data_form.h"
 #include "solver/report_road.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QMenuBar>
@@ -168,6 +171,60 @@ private slots:
         QVERIFY(messages.shown().at(0).text.startsWith(QStringLiteral("Son rapor, problem en son çözülmeden")));
         QCOMPARE(viewer.opened.size(), 3);
         QVERIFY(pads->GETCHILDWINDOWS().isEmpty());
+
+        setReportDataAsker({});
+        openProblem().reset();
+        lastReport().clear();
+    }
+
+    // No viewer on the desktop: xdg-open says "no method available" on standard error and ends in
+    // failure. The PDF summary and Ctrl+T then say where the document is; the text editor and the
+    // calculator that cannot be started are told in the status line.
+    void withoutAViewerThePdfSummaryAndCtrlTSayWhereTheDocumentIs()
+    {
+        test::ScriptedMessages messages;
+        test::EnvGuard pathVariable("PATH");
+        const QString bin = dir.filePath(QStringLiteral("yalniz-xdg-open"));
+        QVERIFY(QDir().mkpath(bin));
+        test::failingOpener(bin + QStringLiteral("/xdg-open"));
+        qputenv("PATH", bin.toLocal8Bit());
+        appGlobals().LRMDENOKU = false;
+        const QString path = dir.filePath(QStringLiteral("GORUNTULEYICISIZ.VKD"));
+        QString error;
+        QVERIFY2(test::writeFeedFixture(path, &error), qPrintable(error));
+        SSHELLWINDOW window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(DOOPENFILE(window, path));
+        setReportDataAsker([](QWidget *, ReportDataForm &form) {
+            form.clickOzet();
+            form.clickPdf();
+            form.accept();
+            return true;
+        });
+        window.COZUM();
+        const QString pdf = summaryPdfPath();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        const QString where = QStringLiteral("PDF görüntüleyici başlatılamadı.\n\nÇözüm özeti şu dosyaya yazıldı:\n")
+            + QDir::toNativeSeparators(pdf);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.shown().size(), 1, 10000);
+        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("Uyarı..."));
+        QCOMPARE(messages.shown().at(0).text, where);
+
+        QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.shown().size(), 2, 10000);
+        QCOMPARE(messages.shown().at(1).text, where);
+        QVERIFY(reportPads()->GETCHILDWINDOWS().isEmpty());
+
+        window.WNOTEPAD();
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusText(), kTextEditorFailed + QDir::toNativeSeparators(pdf), 10000);
+
+        ReportPads *pads = reportPads();
+        pads->RE_FILENEW();
+        QVERIFY(pads->padMenu()->trigger(29025)); // "&Hesap Makinesi"
+        QCOMPARE(window.statusText(), kCalculatorFailed);
+        QVERIFY(pads->padMenu()->trigger(28999)); // "&Hepsini Kapat"
+        QCOMPARE(messages.shown().size(), 2);
 
         setReportDataAsker({});
         openProblem().reset();

@@ -41,6 +41,24 @@ inline QString argumentRecorder(const QString &script, const QString &out)
     return script;
 }
 
+// An executable shell script with the given body.
+inline QString writeScript(const QString &script, const QString &body)
+{
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8() + '\n');
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return script;
+}
+
+// A stand-in for xdg-open on a desktop that has no program for the document: it says so on standard
+// error and ends with status 3, as xdg-open does.
+inline QString failingOpener(const QString &script)
+{
+    return writeScript(script, QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3"));
+}
+
 class EnvGuard
 {
 public:

@@ -14,7 +14,7 @@ public:
     ~RecordingViewer() override { setPdfViewer(nullptr); }
     RecordingViewer(const RecordingViewer &) = delete;
     RecordingViewer &operator=(const RecordingViewer &) = delete;
-    bool open(const QString &path) override
+    bool open(const QString &path, const std::function<void()> &) override
     {
         opened << path;
         return starts;
