@@ -64,6 +64,25 @@ class Lines
 {
 public:
     void add(const QString &content) { m_text += reportLine(content); }
+    // A label and a text (a file's name or folder) that must never lose a character: what does not
+    // fit the line goes on over the next lines, under the text's first character, broken after a
+    // folder separator where one falls in the line.
+    void addWhole(const QString &label, const QString &text)
+    {
+        const qsizetype room = kReportLineWidth - label.size();
+        QString lead = label;
+        QString rest = text;
+        do {
+            qsizetype take = rest.size();
+            if (take > room) {
+                const qsizetype slash = rest.lastIndexOf(u'/', room - 1);
+                take = slash > 0 ? slash + 1 : room;
+            }
+            add(lead + rest.left(take));
+            rest.remove(0, take);
+            lead = blanks(int(label.size()));
+        } while (!rest.isEmpty());
+    }
     void blank() { m_text += blankReportLine(); }
     QString text() const { return m_text; }
 
@@ -95,10 +114,10 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now)
                         + timeText(now.time()),
                     100));
     out.blank();
-    out.add(blanks(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Veri Dosyasi..: ") + in.fileName
-            + QStringLiteral(".VKD"));
-    out.add(blanks(14) + QStringLiteral("Rapor Dosyası.: ") + in.fileName + QStringLiteral(".TXT"));
-    out.add(blanks(14) + QStringLiteral("Veri/Rapor Dosyası Dizini: ") + in.fileDir);
+    out.addWhole(blanks(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Veri Dosyasi..: "),
+                 in.fileName + QStringLiteral(".VKD"));
+    out.addWhole(blanks(14) + QStringLiteral("Rapor Dosyası.: "), in.fileName + QStringLiteral(".TXT"));
+    out.addWhole(blanks(14) + QStringLiteral("Veri/Rapor Dosyası Dizini: "), in.fileDir);
     out.blank();
 
     // Status, cost, names.

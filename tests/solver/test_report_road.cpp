@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,62 @@ TEST_F(ReportRoad, GoldenDetailedReports)
         expectGolden(writtenReport(), QString::fromLatin1(c.golden));
         EXPECT_EQ(Cp1254Codec::encode(lastReport().CSONRAPORMETNI()).size(), QFileInfo(reportPath()).size());
         EXPECT_TRUE(messages.shown().isEmpty());
+        openProblem().reset();
+    }
+}
+
+// The file block names the problem's own folder and file whole, however long: what does not fit a
+// line of 100 characters goes on under it, and every line keeps its 100 characters.
+TEST_F(ReportRoad, TheFileBlockNamesTheProblemsOwnFolderWhateverItsLength)
+{
+    const struct
+    {
+        const char *name;
+        QString folder; // under the test folder
+        QString file;
+        int folderLines; // 0: more than one, as many as the test folder's length takes
+    } cases[] = {
+        {"short folder", QStringLiteral("Data"), QStringLiteral("ORNEK"), 1},
+        {"the data folder of a deep home",
+         QStringLiteral("ev/kullanici-adi-uzun/Belgeler/VEXO_Rir26 Veriler/Data"), QStringLiteral("ORNEK"), 2},
+        {"a folder name longer than a line",
+         QStringLiteral("Data/") + QString(70, u'k') + QStringLiteral("/") + QString(80, u'y'),
+         QString(80, u'U'), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root.path()).mkpath(c.folder));
+        open(optimumProblem(), c.folder + u'/' + c.file + QStringLiteral(".VKD"));
+        script(Choice{});
+        ASSERT_EQ(runInteractiveSolve(nullptr).result, 1);
+        const QString folder = QFileInfo(problemPath).path();
+        QFile f(folder + u'/' + c.file + QStringLiteral(".TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = Cp1254Codec::decode(f.readAll()).split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            ASSERT_EQ(lines[i].size(), 100) << i;
+
+        // Each text is read back from its label's line and the lines under it that carry on from it.
+        const auto whole = [&](const QString &label) {
+            const qsizetype at = lines.indexOf(QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(".*")));
+            if (at < 0)
+                return std::pair<QString, int>{QStringLiteral("<no line>"), 0};
+            QString text = lines[at].mid(label.size()).trimmed();
+            int count = 1;
+            const QString under(label.size(), u' ');
+            for (qsizetype i = at + 1; i < lines.size() && lines[i].startsWith(under) && !lines[i].trimmed().isEmpty();
+                 ++i, ++count)
+                text += lines[i].mid(label.size()).trimmed();
+            return std::pair<QString, int>{text, count};
+        };
+        const auto dir = whole(QString(14, u' ') + QStringLiteral("Veri/Rapor Dosyası Dizini: "));
+        EXPECT_EQ(dir.first.toStdString(), folder.toStdString());
+        if (c.folderLines)
+            EXPECT_EQ(dir.second, c.folderLines);
+        else
+            EXPECT_GT(dir.second, 2);
+        EXPECT_EQ(whole(QString(5, u' ') + QStringLiteral("§ DOSYA: Veri Dosyasi..: ")).first, c.file + QStringLiteral(".VKD"));
+        EXPECT_EQ(whole(QString(14, u' ') + QStringLiteral("Rapor Dosyası.: ")).first, c.file + QStringLiteral(".TXT"));
         openProblem().reset();
     }
 }
