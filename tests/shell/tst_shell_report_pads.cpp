@@ -52,6 +52,25 @@ class ShellReportPadsTest : public QObject
     QTemporaryDir dir;
     AppGlobals saved;
 
+    // Opens a fixture problem of that name in the window, shown, and solves it with a PDF summary.
+    void solveWithAPdfSummary(SSHELLWINDOW &window, const QString &name)
+    {
+        appGlobals().LRMDENOKU = false; // contents from the file, not the reference matrix
+        const QString path = dir.filePath(name);
+        QString error;
+        QVERIFY2(test::writeFeedFixture(path, &error), qPrintable(error));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(DOOPENFILE(window, path));
+        setReportDataAsker([](QWidget *, ReportDataForm &form) {
+            form.clickOzet();
+            form.clickPdf();
+            form.accept();
+            return true;
+        });
+        window.COZUM();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -133,21 +152,10 @@ private slots:
     {
         test::ScriptedMessages messages;
         RecordingViewer viewer;
-        appGlobals().LRMDENOKU = false; // contents from the file, not the reference matrix
-        const QString path = dir.filePath(QStringLiteral("PDFOZET.VKD"));
-        QString error;
-        QVERIFY2(test::writeFeedFixture(path, &error), qPrintable(error));
         SSHELLWINDOW window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(DOOPENFILE(window, path));
-        setReportDataAsker([](QWidget *, ReportDataForm &form) {
-            form.clickOzet();
-            form.clickPdf();
-            form.accept();
-            return true;
-        });
-        window.COZUM();
+        solveWithAPdfSummary(window, QStringLiteral("PDFOZET.VKD"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(openProblem().CCOZUMDURUMU, QStringLiteral("E"));
         const QString pdf = summaryPdfPath();
         QCOMPARE(viewer.opened, QStringList{pdf});
@@ -188,21 +196,10 @@ private slots:
         QVERIFY(QDir().mkpath(bin));
         test::failingOpener(bin + QStringLiteral("/xdg-open"));
         qputenv("PATH", bin.toLocal8Bit());
-        appGlobals().LRMDENOKU = false;
-        const QString path = dir.filePath(QStringLiteral("GORUNTULEYICISIZ.VKD"));
-        QString error;
-        QVERIFY2(test::writeFeedFixture(path, &error), qPrintable(error));
         SSHELLWINDOW window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(DOOPENFILE(window, path));
-        setReportDataAsker([](QWidget *, ReportDataForm &form) {
-            form.clickOzet();
-            form.clickPdf();
-            form.accept();
-            return true;
-        });
-        window.COZUM();
+        solveWithAPdfSummary(window, QStringLiteral("GORUNTULEYICISIZ.VKD"));
+        if (QTest::currentTestFailed())
+            return;
         const QString pdf = summaryPdfPath();
         QVERIFY(QFileInfo(pdf).size() > 0);
         const QString where = QStringLiteral("PDF görüntüleyici başlatılamadı.\n\nÇözüm özeti şu dosyaya yazıldı:\n")
