@@ -1,7 +1,10 @@
 #include "platform/shell_open.h"
 
+#include "platform/process_launcher.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace vexo {
@@ -20,7 +23,23 @@ bool ShellOpener::open(QWidget *, const QString &target)
     // An existing file is opened as a file, even when its name looks like an address.
     const QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath())
                                              : QUrl::fromUserInput(text);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid())
+        return false;
+    // xdg-open is started and watched: it ends in failure when the desktop has no program for the
+    // target, and that is told like a program that could not be started.
+    const QString notice = kOpenerFailed + text;
+    if (const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !helper.isEmpty()) {
+        TKTASK task;
+        task.COMMANDLINE(helper, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        task.WHENFAILED([notice] { tellLaunchFailed(notice); });
+        task.LAUNCH();
+        if (task.TASKID() != 0)
+            return true;
+    }
+    if (QDesktopServices::openUrl(url))
+        return true;
+    tellLaunchFailed(notice);
+    return false;
 }
 
 ShellOpener &shellOpener()

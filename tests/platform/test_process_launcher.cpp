@@ -1,4 +1,5 @@
 #include "platform/process_launcher.h"
+#include "platform/shell_open.h"
 #include "process_helpers.h"
 #include "scripted_messages.h"
 
@@ -249,6 +250,30 @@ TEST(Calculator, TheFirstProgramFoundOnThePathStartsAndNoneIsTold)
     EXPECT_TRUE(notice.told.isEmpty());
     EXPECT_TRUE(waitFor([&] { return !notice.told.isEmpty(); }));
     EXPECT_EQ(notice.told, QStringList{kCalculatorFailed});
+}
+
+// The desktop's opener behind links: xdg-open gets the target whole; one that finds no program for
+// it is told, once it has ended.
+TEST(ShellOpener, ATargetTheDesktopCannotOpenIsTold)
+{
+    EnvGuard path("PATH");
+    NoticeLog notice;
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("opened.txt"));
+    argumentRecorder(dir.filePath(QStringLiteral("xdg-open")), out);
+    qputenv("PATH", dir.path().toLocal8Bit());
+    const QString document = dir.filePath(QStringLiteral("Belge ve Rapor.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+    ShellOpener desktop;
+    EXPECT_TRUE(desktop.open(nullptr, QStringLiteral("  ") + document));
+    EXPECT_TRUE(waitFor([&] { return readAll(out) == QStringLiteral("[%1]\n").arg(document); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(notice.told.isEmpty());
+
+    failingOpener(dir.filePath(QStringLiteral("xdg-open")));
+    EXPECT_TRUE(desktop.open(nullptr, QStringLiteral("https://example.invalid/yem")));
+    EXPECT_TRUE(waitFor([&] { return !notice.told.isEmpty(); }));
+    EXPECT_EQ(notice.told, QStringList{kOpenerFailed + QStringLiteral("https://example.invalid/yem")});
 }
 
 } // namespace
