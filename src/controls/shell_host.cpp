@@ -4,6 +4,7 @@
 
 #include "controls/menu_builder.h"
 #include "platform/file_attributes.h"
+#include "platform/seam.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -13,31 +14,32 @@
 namespace vexo {
 
 namespace {
-ShellHost *g_host = nullptr;
+constinit Seam<ShellHost> g_seam;
 }
 
 ShellHost *shellHost()
 {
-    return g_host;
+    return g_seam.installed();
 }
 
 void setShellHost(ShellHost *host)
 {
-    g_host = host;
+    g_seam.install(host);
     // A file replaced without all of its old rights is told in the main window's status line.
     setRightsNotice([](const QString &text) {
-        if (g_host)
-            g_host->setStatusText(text);
+        if (ShellHost *shown = shellHost())
+            shown->setStatusText(text);
     });
 }
 
 bool runChildCommand(ShellChild &child, const QString &name)
 {
-    if (g_host)
-        g_host->clearStatusTextOf(dynamic_cast<QWidget *>(&child));
+    if (ShellHost *host = shellHost())
+        host->clearStatusTextOf(dynamic_cast<QWidget *>(&child));
     if (child.childCommands().run(name))
         return true;
-    return g_host ? g_host->runCommand(name) : shellCommands().run(name);
+    ShellHost *host = shellHost();
+    return host ? host->runCommand(name) : shellCommands().run(name);
 }
 
 void describeInMainWindow(BuiltMenu &menu, BuiltMenu *context)
@@ -59,8 +61,8 @@ void describeInMainWindow(BuiltMenu &menu, BuiltMenu *context)
 
 void endDataWindow(QWidget *window)
 {
-    if (g_host && g_host->GETDATAWINDOWS().contains(window)) {
-        g_host->REMOVEDATAWINDOW(window);
+    if (ShellHost *host = shellHost(); host && host->GETDATAWINDOWS().contains(window)) {
+        host->REMOVEDATAWINDOW(window);
         return;
     }
     window->hide();
