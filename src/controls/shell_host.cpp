@@ -32,6 +32,12 @@ void setShellHost(ShellHost *host)
     });
 }
 
+QWidget *openDataWindow(const QString &name, const std::function<QWidget *()> &create)
+{
+    ShellHost *host = shellHost();
+    return host ? host->openDataWindow(name, create) : nullptr;
+}
+
 bool runChildCommand(ShellChild &child, const QString &name)
 {
     if (ShellHost *host = shellHost())

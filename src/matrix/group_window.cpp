@@ -4,6 +4,7 @@
 #include "controls/grid_rules.h"
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
+#include "controls/list_look.h"
 #include "matrix/group_menus.h"
 #include "platform/dialog_units.h"
 #include "platform/process_launcher.h"
@@ -18,19 +19,15 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace vexo {
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 192, 0);
+using namespace windowColours;
+// The group window's grid lines and cost fields are a darker cyan than the editors'.
 const QColor kCyan(0, 128, 128);
-const QColor kRed(255, 0, 0);
-const QColor kShade(190, 190, 190);
 
 GroupDialogResult runMemberDialog(QWidget *owner, std::optional<GRUP_BELIR_DLG::Existing> existing)
 {
@@ -171,20 +168,7 @@ void BYM_GRUBU_WIN::setUpGrid()
     m_grid->setAUTOEDIT(BrowserAutoEdit::EXCEL);
     m_grid->setFREEZE(1);
     m_grid->setENABLECOLUMNMOVE(false);
-    m_grid->addCOLORCONDITION(BCOLORCONDITION{BCOLORCONDITION::oddRecNo(), {}, QBrush(kShade)});
-    m_grid->setGRID(BGRID{1, kCyan});
-    m_grid->setCAPTIONHEIGHT(32);
-    QFont captionFont(QStringLiteral("Arial"), 8);
-    captionFont.setBold(true);
-    BVIEWSTYLE caption;
-    caption.foreground = kBlack;
-    caption.background = QBrush(kGreen);
-    caption.alignment = Qt::AlignCenter;
-    caption.font = captionFont;
-    m_grid->setCAPTIONVIEW(caption);
-    BVIEWSTYLE data;
-    data.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    m_grid->setDATAVIEW(data);
+    styleListGrid(*m_grid, kCyan);
     for (const ColumnSpec &c : kColumns) {
         BDATACOLUMN *col = m_grid->GETCOLUMN(QString::fromLatin1(c.field));
         if (!col)
@@ -593,25 +577,18 @@ void BYM_GRUBU_WIN::resizeEvent(QResizeEvent *event)
 void BYM_GRUBU_WIN::closeEvent(QCloseEvent *event)
 {
     CLOSE();
-    if (m_solving)
-        event->ignore();
-    else
-        event->accept();
+    // A close asked for during a solve waits for its end.
+    event->setAccepted(!m_solving);
 }
 
 void BYM_GRUBU_WIN::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (QMenu *popup = m_context->popup())
-        popup->popup(event->globalPos());
-    event->accept();
+    popUpContextMenu(m_context.get(), event);
 }
 
 QWidget *openGroupWindow()
 {
-    ShellHost *host = shellHost();
-    if (!host)
-        return nullptr;
-    return host->openDataWindow(QStringLiteral("BYM_GRUBU_WIN"), [] { return new BYM_GRUBU_WIN; });
+    return openDataWindow(QStringLiteral("BYM_GRUBU_WIN"), [] { return new BYM_GRUBU_WIN; });
 }
 
 void installGroupCommands()

@@ -8,14 +8,13 @@
 #include "solver/result_fields.h"
 #include "solver/result_write_back.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
 
 namespace vexo {
 
