@@ -15,6 +15,13 @@ endfunction()
 # becomes an interface library so that its dependants link the same way.
 function(vexo_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # The folders are added in the order of VEXO_SUBSYSTEMS, which keeps every library after the ones
+  # it links: a library of ours that is not made yet is a folder listed out of order.
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^vexo_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "vexo_${name} links ${dep}, which VEXO_SUBSYSTEMS lists later")
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(cpp ${sources})

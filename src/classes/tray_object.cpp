@@ -1,6 +1,7 @@
 #include "classes/tray_object.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/seam.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
@@ -99,20 +100,17 @@ bool QtTrayBackend::notify(TrayCommand command, const NotifyIconRecord &record)
 }
 
 namespace {
-TrayBackend *installedBackend = nullptr;
+constinit Seam<TrayBackend> installedBackend{stockOf<TrayBackend, QtTrayBackend>};
 }
 
 TrayBackend &trayBackend()
 {
-    if (installedBackend)
-        return *installedBackend;
-    static QtTrayBackend desktop;
-    return desktop;
+    return installedBackend.get();
 }
 
 void setTrayBackend(TrayBackend *backend)
 {
-    installedBackend = backend;
+    installedBackend.install(backend);
 }
 
 // ---- The tray object ----

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,6 +270,13 @@ bool MenuKeyRouter::eventFilter(QObject *watched, QEvent *event)
     }
     menu->handleKey(combination);
     return true;
+}
+
+void popUpContextMenu(const BuiltMenu *menu, QContextMenuEvent *event)
+{
+    if (QMenu *popup = menu ? menu->popup() : nullptr)
+        popup->popup(event->globalPos());
+    event->accept();
 }
 
 } // namespace vexo

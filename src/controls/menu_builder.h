@@ -10,6 +10,7 @@
 #include <map>
 
 class QAction;
+class QContextMenuEvent;
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -102,5 +103,9 @@ QString toolBarPictureName(int number);
 // "TB<number>_<command>" where one number serves commands that do different things, the number's
 // drawing otherwise.
 QString toolBarPictureName(int number, const QString &command);
+
+// A child window's right click: the context menu pops up where the event asks (nothing without one)
+// and the event is taken.
+void popUpContextMenu(const BuiltMenu *menu, QContextMenuEvent *event);
 
 } // namespace vexo

@@ -5,6 +5,7 @@
 #include "controls/menu_builder.h"
 #include "platform/file_attributes.h"
 #include "platform/process_launcher.h"
+#include "platform/seam.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -14,34 +15,41 @@
 namespace vexo {
 
 namespace {
-ShellHost *g_host = nullptr;
+constinit Seam<ShellHost> g_seam;
 }
 
 ShellHost *shellHost()
 {
-    return g_host;
+    return g_seam.installed();
 }
 
 void setShellHost(ShellHost *host)
 {
-    g_host = host;
+    g_seam.install(host);
     // A file replaced without all of its old rights is told in the main window's status line.
     // So is a program (calculator, text editor) that could not be started.
     const auto toStatusLine = [](const QString &text) {
-        if (g_host)
-            g_host->setStatusText(text);
+        if (ShellHost *shown = shellHost())
+            shown->setStatusText(text);
     };
     setRightsNotice(toStatusLine);
     setLaunchNotice(toStatusLine);
 }
 
+QWidget *openDataWindow(const QString &name, const std::function<QWidget *()> &create)
+{
+    ShellHost *host = shellHost();
+    return host ? host->openDataWindow(name, create) : nullptr;
+}
+
 bool runChildCommand(ShellChild &child, const QString &name)
 {
-    if (g_host)
-        g_host->clearStatusTextOf(dynamic_cast<QWidget *>(&child));
+    if (ShellHost *host = shellHost())
+        host->clearStatusTextOf(dynamic_cast<QWidget *>(&child));
     if (child.childCommands().run(name))
         return true;
-    return g_host ? g_host->runCommand(name) : shellCommands().run(name);
+    ShellHost *host = shellHost();
+    return host ? host->runCommand(name) : shellCommands().run(name);
 }
 
 void describeInMainWindow(BuiltMenu &menu, BuiltMenu *context)
@@ -63,8 +71,8 @@ void describeInMainWindow(BuiltMenu &menu, BuiltMenu *context)
 
 void endDataWindow(QWidget *window)
 {
-    if (g_host && g_host->GETDATAWINDOWS().contains(window)) {
-        g_host->REMOVEDATAWINDOW(window);
+    if (ShellHost *host = shellHost(); host && host->GETDATAWINDOWS().contains(window)) {
+        host->REMOVEDATAWINDOW(window);
         return;
     }
     window->hide();

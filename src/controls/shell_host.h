@@ -110,6 +110,9 @@ public:
 ShellHost *shellHost();
 void setShellHost(ShellHost *host);
 
+// Opens a registered window through the main window (`ShellHost::openDataWindow`); null without one.
+QWidget *openDataWindow(const QString &name, const std::function<QWidget *()> &create);
+
 // A child's command: its own registry first, then the main window's (through the host when one is
 // set, else shellCommands()). False when nobody has it.
 bool runChildCommand(ShellChild &child, const QString &name);

@@ -2,7 +2,7 @@
 
 #include "editors/cell_rules.h"
 #include "editors/editor_traits.h"
-#include "editors/result_fields.h"
+#include "solver/result_fields.h"
 
 #include <QObject>
 #include <QPointer>

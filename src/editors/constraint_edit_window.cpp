@@ -3,6 +3,7 @@
 #include "controls/grid_rules.h"
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
+#include "controls/list_look.h"
 #include "editors/editor_menus.h"
 #include "platform/process_launcher.h"
 #include "platform/dialog_units.h"
@@ -22,13 +23,8 @@ namespace vexo {
 
 namespace {
 
-// The library's numbered colours as this program draws them.
-const QColor kBlack(0, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 192, 0);
+using namespace windowColours;
 const QColor kCyan(0, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kShade(190, 190, 190);
 
 struct FieldTips
 {
@@ -247,22 +243,10 @@ void ConstraintEditWindow::setUpGrid()
     m_grid->setEDITABLE(true);
     m_grid->setAUTOEDIT(BrowserAutoEdit::EXCEL);
     m_grid->setENABLECOLUMNMOVE(false);
-    m_grid->addCOLORCONDITION(BCOLORCONDITION{BCOLORCONDITION::oddRecNo(), {}, QBrush(kShade)});
-    m_grid->setGRID(BGRID{1, kCyan});
-    m_grid->setCAPTIONHEIGHT(32);
-    QFont captionFont(QStringLiteral("Arial"), 8);
-    captionFont.setBold(true);
-    BVIEWSTYLE caption;
-    caption.foreground = kBlack;
-    caption.background = QBrush(kGreen);
-    caption.alignment = Qt::AlignCenter;
-    caption.font = captionFont;
-    caption.grid = BGRID{4, kBlack};
-    caption.option = 25;
-    m_grid->setCAPTIONVIEW(caption);
-    BVIEWSTYLE data;
-    data.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    m_grid->setDATAVIEW(data);
+    styleListGrid(*m_grid, kCyan, [](BVIEWSTYLE &caption) {
+        caption.grid = BGRID{4, kBlack};
+        caption.option = 25;
+    });
     BVIEWSTYLE nameCaption;
     nameCaption.alignment = Qt::AlignCenter;
 

@@ -1,15 +1,10 @@
 #include "editors/editor_dialogs.h"
 
 #include "matrix/group_dialogs.h"
+#include "platform/seam.h"
 
 namespace vexo {
 
-namespace {
-
-EditorDialogs g_empty;
-EditorDialogs *g_dialogs = &g_empty;
-
-} // namespace
 
 bool EditorDialogs::addIngredients(QWidget *, int)
 {
@@ -35,14 +30,18 @@ void EditorDialogs::showNutrientContent(QWidget *, const QString &) {}
 
 void EditorDialogs::showContributions(QWidget *, const QString &, const QString &) {}
 
+namespace {
+constinit Seam<EditorDialogs> g_dialogs{stockOf<EditorDialogs>};
+}
+
 EditorDialogs &editorDialogs()
 {
-    return *g_dialogs;
+    return g_dialogs.get();
 }
 
 void setEditorDialogs(EditorDialogs *dialogs)
 {
-    g_dialogs = dialogs ? dialogs : &g_empty;
+    g_dialogs.install(dialogs);
 }
 
 } // namespace vexo

@@ -1,5 +1,6 @@
 #include "matrix/amat_rules.h"
 
+#include "matrix/macro_link.h"
 #include "problem/number_text.h"
 #include "problem/turkish_text.h"
 
@@ -77,9 +78,8 @@ std::optional<QString> pastedCell(const QString &clipboard, int decimals)
         return std::nullopt;
     if (t.isEmpty())
         return emptyNumberText();
-    bool read = false;
-    Val(t, &read);
-    if (!read || CHGALPHA1(t) != t)
+    // A pasted value is taken as a stored cell is read: wholly one number, a comma as its point.
+    if (!readNumberText(t))
         return std::nullopt;
     bool ok = false;
     const QString cell = SDAYA3(t, unsigned(qMax(0, decimals)), 4, &ok);
@@ -95,33 +95,44 @@ QStringList macroCandidates(const QStringList &names)
     return candidates;
 }
 
-std::optional<QString> scaledLinkedCell(const QString &linked, double oldValue, double newValue)
+std::optional<QString> activeMatrixCell(double value)
 {
-    const double value = oldValue == 0.0 ? 0.0 : Val(linked) / oldValue * newValue;
     const QString text = Str(MROUND2(value, 4), kCellWidth, 4);
     if (text.size() > kCellWidth || text.contains(u'*'))
         return std::nullopt;
     return text;
 }
 
+std::optional<QString> scaledLinkedCell(const QString &linked, double oldValue, double newValue)
+{
+    const std::optional<QStringList> cells = scaleLinkedCells({linked}, oldValue, newValue, activeMatrixCell);
+    if (!cells)
+        return std::nullopt;
+    return cells->first();
+}
+
 std::optional<LinkResult> linkColumn(const QStringList &column, const QStringList &names, const QString &macro,
                                      const QString &newText, const QStringList &linked)
 {
     const int macroRow = int(names.indexOf(macro));
-    if (macroRow < 0)
+    if (macroRow < 0 || column.value(macroRow).trimmed().isEmpty())
         return std::nullopt;
-    const double oldValue = Val(column.value(macroRow));
-    const double newValue = Val(newText);
-    LinkResult result;
+    QList<int> rows;
+    QStringList cells;
     for (const QString &name : linked) {
         const int row = int(names.indexOf(name));
         if (row < 0)
             continue;
-        const std::optional<QString> cell = scaledLinkedCell(column.value(row), oldValue, newValue);
-        if (!cell)
-            return std::nullopt;
-        result.writes.append({row, *cell});
+        rows.append(row);
+        cells.append(column.value(row));
     }
+    const std::optional<QStringList> scaled =
+        scaleLinkedCells(cells, linkNumber(column.value(macroRow)), linkNumber(newText), activeMatrixCell);
+    if (!scaled)
+        return std::nullopt;
+    LinkResult result;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        result.writes.append({rows.at(i), scaled->at(i)});
     result.writes.append({macroRow, newText});
     return result;
 }

@@ -36,12 +36,16 @@ std::optional<QString> pastedCell(const QString &clipboard, int decimals);
 // Macro-nutrient linking.
 // The nutrients offered as macro: the names without the first that is exactly "AĞIRLIK".
 QStringList macroCandidates(const QStringList &names);
-// A linked cell scaled by new/old (0 when old is 0), rounded half away from zero to 4 decimals and
+// A number as a linked cell of the active matrix: rounded half away from zero to 4 decimals and
 // written in 11 characters; nothing when the value does not fit.
+std::optional<QString> activeMatrixCell(double value);
+// A linked cell scaled by new/old by the shared rule (`scaleLinkedCells`): 0 when old is 0, a blank
+// cell stays blank; nothing when the value does not fit.
 std::optional<QString> scaledLinkedCell(const QString &linked, double oldValue, double newValue);
 
 // The column of one ingredient after a linking: cells by nutrient row (0-based), the macro row and
-// the linked rows. Empty when a scaled value does not fit, so nothing is written.
+// the linked rows (a blank one stays blank). Empty when the macro's cell is blank or a scaled value
+// does not fit, so nothing is written.
 struct LinkResult
 {
     QList<QPair<int, QString>> writes; // row (0-based), new text; the macro row last

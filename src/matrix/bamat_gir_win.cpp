@@ -3,6 +3,7 @@
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "matrix/amat_rules.h"
+#include "matrix/macro_link.h"
 #include "matrix/matrix_dialogs.h"
 #include "platform/message_sink.h"
 #include "platform/process_launcher.h"
@@ -303,31 +304,19 @@ void BAMAT_GIR_WIN::BMBAGLA()
     const int column = m_grid->CURRENTCOLUMN();
     if (column < 2)
         return;
-    MatrixDialogs &dialogs = matrixDialogs();
-    QStringList candidates = macroCandidates(p.ABMADLARI);
-    const int chosen = dialogs.choose(this, u"Makro BM Seçimi"_s, candidates);
-    if (chosen < 1 || chosen > candidates.size())
+    // The grid's current row becomes the macro nutrient's row as its value is read.
+    auto present = [&](const QString &macro) {
+        m_server->GOTO(int(p.ABMADLARI.indexOf(macro)) + 1);
+        return m_server->FIELDGET(column).toString();
+    };
+    const std::optional<MacroLinkChoice> choice = askMacroLink(
+        matrixDialogs(), this, macroCandidates(p.ABMADLARI), p.AYMADLARI.value(column - 2).trimmed(), present);
+    if (!choice)
         return;
-    const QString macro = candidates[chosen - 1];
-    const QString prompt = p.AYMADLARI.value(column - 2).trimmed() + u"->"_s + macro.trimmed()
-                           + u" Değerini Giriniz:"_s;
-    const int macroRow = int(p.ABMADLARI.indexOf(macro)) + 1;
-    m_server->GOTO(macroRow);
-    const QString oldText = m_server->FIELDGET(column).toString();
-    const QString newText = dialogs.askValue(this, prompt, oldText);
-    if (newText.isEmpty() || newText == oldText)
-        return;
-    candidates.removeAt(chosen - 1);
-    const QList<int> ticked = dialogs.chooseMany(this, u"Bağlı BM'lerin Seçimi"_s, candidates);
-    if (ticked.isEmpty())
-        return;
-    QStringList linked;
-    for (int pos : ticked)
-        linked.append(candidates.value(pos - 1));
     QStringList cells;
     for (int rec = 1; rec <= m_server->LASTREC(); ++rec)
         cells.append(m_server->textAt(rec, column));
-    const std::optional<LinkResult> result = linkColumn(cells, p.ABMADLARI, macro, newText, linked);
+    const std::optional<LinkResult> result = linkColumn(cells, p.ABMADLARI, choice->macro, choice->newText, choice->linked);
     if (!result) {
         showMessage(this, u"Uyarı..."_s,
                     u"Bağlı besin maddelerinin yeni değerleri hücreye sığmıyor; hiçbir değer değiştirilmedi."_s,

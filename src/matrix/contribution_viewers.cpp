@@ -19,6 +19,12 @@ QString position2(int i)
     return QString::number(i).rightJustified(2);
 }
 
+// A content cell of the active matrix, read as the solve reads it ("8,8" is 8.8); blank reads 0.
+double contentOf(const QString &cell)
+{
+    return readNumberText(cell).value_or(0.0);
+}
+
 } // namespace
 
 QList<QStringList> nutrientContentRows(const OpenProblem &p, const QString &ingredient)
@@ -28,7 +34,7 @@ QList<QStringList> nutrientContentRows(const OpenProblem &p, const QString &ingr
     if (n < 0)
         return rows;
     const int k = int(p.ABMADLARI.indexOf(kDryMatterNutrient));
-    const double d = k >= 0 ? Val(p.AAMAT.value(k).value(n)) : 0.0;
+    const double d = k >= 0 ? contentOf(p.AAMAT.value(k).value(n)) : 0.0;
     for (int i = 0; i < p.ABMADLARI.size(); ++i) {
         const QString &name = p.ABMADLARI[i];
         const QString stored = p.AAMAT.value(i).value(n);
@@ -38,7 +44,7 @@ QList<QStringList> nutrientContentRows(const OpenProblem &p, const QString &ingr
         else if (name == kWeightNutrient)
             dm = 1.0;
         else if (d > 0)
-            dm = Val(stored) / (d / 100.0);
+            dm = contentOf(stored) / (d / 100.0);
         rows.append({position2(i + 1), name, p.ABMBIRIMLERI.value(i), stored, Str(dm, kCellWidth, 4)});
     }
     return rows;
@@ -57,7 +63,7 @@ QList<QStringList> contributionRows(const OpenProblem &p, const QString &nutrien
         const QString s = QString(solution).remove(u'*').trimmed();
         if (s.isEmpty())
             continue;
-        double c = Val(p.AAMAT.value(b).value(i)) * Val(s) / 100.0;
+        double c = contentOf(p.AAMAT.value(b).value(i)) * Val(s) / 100.0;
         c = v == 0.0 ? 0.0 : c / v * 100.0;
         rows.append({position2(i + 1), p.AYMLIST[i].value(YMNAME), solution, Str(MROUND(c, 2), 6, 2)});
     }

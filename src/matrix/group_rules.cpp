@@ -25,13 +25,6 @@ double numberOf(const QString &text)
     return Val(normalised(text));
 }
 
-// A share cell read as a number: violation marks and leading blanks go, a value below 0.001 is 0.
-double shareOf(const QString &cell)
-{
-    const double v = Val(withoutViolationMark(cell).trimmed());
-    return std::fabs(v) < 0.001 ? 0.0 : v;
-}
-
 bool present(const Row &row, int field) { return !isBlank(row.value(field)); }
 
 GroupCellOutcome unchanged(const Row &row, const std::optional<QString> &clipboard)
@@ -289,71 +282,12 @@ std::optional<QString> solveRefusal(const OpenProblem &p, int gridRows)
     return std::nullopt;
 }
 
-void writeGroupResults(RowList &gridRows, const QList<QStringList> &results, int nameCount, int solveCount,
-                       bool savedSolution)
-{
-    const qsizetype count = std::min(results.size(), qsizetype(nameCount));
-    qsizetype k = 0;
-    for (Row &row : gridRows) {
-        // A row without a name is no group: it has no result, like its row in the group list.
-        if (isBlank(row.value(YMGNAME))) {
-            if (row.size() > YMGGFIAT) {
-                row[YMGACOZUM] = blanks();
-                row[YMGGFIAT] = blanks();
-            }
-            continue;
-        }
-        if (k >= count)
-            continue;
-        const QStringList &result = results.at(k++);
-        const QString s = result.value(0);
-        const QString g = result.value(1);
-        const QString old = row.value(YMGACOZUM);
-        if (solveCount >= 2)
-            row[YMGOCOZUM] = old;
-        const QString mark = s.contains(u'*') ? QStringLiteral("*") : QStringLiteral(" ");
-        const QString value = withoutViolationMark(s);
-        if (std::fabs(Val(value.trimmed())) < 0.001)
-            row[YMGACOZUM] = QString(5, u' ') + mark + QString(5, u' ');
-        else
-            row[YMGACOZUM] = s;
-        row[YMGGFIAT] = g;
-        if (!savedSolution && solveCount < 2)
-            continue;
-        const double n = shareOf(s);
-        auto difference = [n](double other) {
-            return n == 0.0 && other == 0.0 ? emptyNumberText() : Str(n - other, kCellWidth, 3);
-        };
-        if (solveCount >= 2)
-            row[YMGCFARKI] = difference(shareOf(old));
-        if (savedSolution)
-            row[YMGKCFARKI] = difference(shareOf(row.value(YMGKCOZUM)));
-    }
-}
-
-GroupCostTexts groupCostTexts(GroupCostTexts shown, double current, double previous, double saved)
-{
-    auto text = [](double v) { return Str(v, kCellWidth, 3); };
-    if (previous != 0)
-        shown.previous = text(previous);
-    if (current != 0)
-        shown.current = text(current);
-    if (current != 0 && previous != 0)
-        shown.currentDifference = text(current - previous);
-    if (saved != 0)
-        shown.saved = text(saved);
-    if (current != 0 && saved != 0)
-        shown.savedDifference = text(current - saved);
-    return shown;
-}
-
 QList<int> membersOf(const Row &membershipRow)
 {
     QList<int> out;
     for (int i = 0; i < membershipRow.size(); ++i) {
-        bool ok = false;
-        const double v = membershipRow.at(i).trimmed().toDouble(&ok);
-        if (ok && v == 1.0)
+        // Read as the solver reads it, so that the dialog ticks exactly the members the solve counts.
+        if (readNumberText(membershipRow.at(i)) == 1.0)
             out.append(i + 1);
     }
     return out;

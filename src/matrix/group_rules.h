@@ -98,23 +98,8 @@ void YGNAMSIL(OpenProblem &p, int r);
 // Whether the solve may run; the status-bar text when it may not.
 std::optional<QString> solveRefusal(const OpenProblem &p, int gridRows);
 
-// Writes the solver's group results (share, shadow price per group) into the grid's rows: the k-th row
-// with a name takes result k, up to the number of group names and results; a row without a name takes
-// part in no solve and gets a blank share and shadow price. Previous share and differences as the
-// solve count and the saved solution say.
-void writeGroupResults(RowList &gridRows, const QList<QStringList> &results, int nameCount, int solveCount,
-                       bool savedSolution);
-
-// The five cost fields: current, previous, current minus previous, saved, current minus saved. A
-// zero cost writes nothing, so a field keeps its text.
-struct GroupCostTexts
-{
-    QString current, previous, currentDifference, saved, savedDifference;
-    bool operator==(const GroupCostTexts &) const = default;
-};
-GroupCostTexts groupCostTexts(GroupCostTexts shown, double current, double previous, double saved);
-
-// The member dialog's pre-ticking: positions (from 1) whose cell reads exactly 1.
+// The member dialog's pre-ticking: positions (from 1) whose cell reads exactly 1 (`readNumberText`,
+// as the solve reads them: "1,0" is a member).
 QList<int> membersOf(const Row &membershipRow);
 
 // The member dialog's save checks: the warning to show, none when the save may go on.

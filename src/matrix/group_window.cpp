@@ -4,30 +4,30 @@
 #include "controls/grid_rules.h"
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
+#include "controls/list_look.h"
 #include "matrix/group_menus.h"
 #include "platform/dialog_units.h"
 #include "platform/process_launcher.h"
+#include "platform/seam.h"
 #include "problem/messages.h"
 #include "problem/open_problem.h"
 #include "resources/resource_library.h"
 #include "solver/ky_optimizer.h"
+#include "solver/result_fields.h"
+#include "solver/result_write_back.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace vexo {
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 192, 0);
+using namespace windowColours;
+// The group window's grid lines and cost fields are a darker cyan than the editors'.
 const QColor kCyan(0, 128, 128);
-const QColor kRed(255, 0, 0);
-const QColor kShade(190, 190, 190);
 
 GroupDialogResult runMemberDialog(QWidget *owner, std::optional<GRUP_BELIR_DLG::Existing> existing)
 {
@@ -39,19 +39,20 @@ GroupDialogResult runMemberDialog(QWidget *owner, std::optional<GRUP_BELIR_DLG::
 GroupSolveResult runSolver(QWidget *owner)
 {
     KY_OPTIMIZER solver(owner, true);
-    return {solver.RESULT(), solver.LOPTI_, solver.AAUTOYMG_};
+    return {solver.RESULT(), solver.LOPTI_, solver.ownResults(ResultRows::Groups)};
 }
 
-BYM_GRUBU_WIN::MemberDialog &memberDialog()
+Seam<BYM_GRUBU_WIN::MemberDialog> g_memberDialog{runMemberDialog};
+Seam<BYM_GRUBU_WIN::Solver> g_solver{runSolver};
+
+const BYM_GRUBU_WIN::MemberDialog &memberDialog()
 {
-    static BYM_GRUBU_WIN::MemberDialog dialog = runMemberDialog;
-    return dialog;
+    return g_memberDialog.get();
 }
 
-BYM_GRUBU_WIN::Solver &solver()
+const BYM_GRUBU_WIN::Solver &solver()
 {
-    static BYM_GRUBU_WIN::Solver s = runSolver;
-    return s;
+    return g_solver.get();
 }
 
 struct ColumnSpec
@@ -80,12 +81,12 @@ const ColumnSpec kColumns[] = {
 
 void BYM_GRUBU_WIN::setMemberDialog(MemberDialog dialog)
 {
-    memberDialog() = dialog ? std::move(dialog) : MemberDialog(runMemberDialog);
+    g_memberDialog.install(std::move(dialog));
 }
 
 void BYM_GRUBU_WIN::setSolver(Solver s)
 {
-    solver() = s ? std::move(s) : Solver(runSolver);
+    g_solver.install(std::move(s));
 }
 
 BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
@@ -167,20 +168,7 @@ void BYM_GRUBU_WIN::setUpGrid()
     m_grid->setAUTOEDIT(BrowserAutoEdit::EXCEL);
     m_grid->setFREEZE(1);
     m_grid->setENABLECOLUMNMOVE(false);
-    m_grid->addCOLORCONDITION(BCOLORCONDITION{BCOLORCONDITION::oddRecNo(), {}, QBrush(kShade)});
-    m_grid->setGRID(BGRID{1, kCyan});
-    m_grid->setCAPTIONHEIGHT(32);
-    QFont captionFont(QStringLiteral("Arial"), 8);
-    captionFont.setBold(true);
-    BVIEWSTYLE caption;
-    caption.foreground = kBlack;
-    caption.background = QBrush(kGreen);
-    caption.alignment = Qt::AlignCenter;
-    caption.font = captionFont;
-    m_grid->setCAPTIONVIEW(caption);
-    BVIEWSTYLE data;
-    data.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    m_grid->setDATAVIEW(data);
+    styleListGrid(*m_grid, kCyan);
     for (const ColumnSpec &c : kColumns) {
         BDATACOLUMN *col = m_grid->GETCOLUMN(QString::fromLatin1(c.field));
         if (!col)
@@ -386,32 +374,30 @@ void BYM_GRUBU_WIN::editChange(BCellEditEvent &ev)
         m_girdeg = true;
 }
 
+void BYM_GRUBU_WIN::showStatus(SolutionStatus status)
+{
+    m_shownStatus = status;
+    m_status->setIcon(ResourceLibrary::icon(statusIcon(status)));
+    m_status->setToolTip(vexo::statusTip(status));
+    m_status->update();
+}
+
 void BYM_GRUBU_WIN::BASDURUM()
 {
-    m_status->setIcon(ResourceLibrary::icon(QStringLiteral("SPOROLOG")));
-    m_status->setToolTip(QStringLiteral("Çözüm yapılmadı"));
-    m_status->update();
+    showStatus(SolutionStatus::NotSolved);
 }
 
 void BYM_GRUBU_WIN::COZDURUM()
 {
-    const QString s = openProblem().holdingOutcome();
-    if (s == QLatin1String("E")) {
-        m_status->setIcon(ResourceLibrary::icon(QStringLiteral("OKCVAR")));
-        m_status->setToolTip(QStringLiteral("Çözüm optimum"));
-    } else if (s == QLatin1String("H")) {
-        m_status->setIcon(ResourceLibrary::icon(QStringLiteral("EXIS")));
-        m_status->setToolTip(QStringLiteral("Çözüm Yok"));
-    }
-    m_status->update();
+    showStatus(statusAfterSolve(openProblem().holdingOutcome(), m_shownStatus));
 }
 
 void BYM_GRUBU_WIN::MALIYETVEFARKLARI()
 {
     const OpenProblem &p = openProblem();
-    GroupCostTexts shown{m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
-                         m_fields[4]->text()};
-    const GroupCostTexts t = groupCostTexts(shown, p.NMALIYET, p.NONCEKIMALIYET, p.NKAYITLIMALIYET);
+    const CostTexts shown{m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
+                          m_fields[4]->text()};
+    const CostTexts t = costTexts(shown, p.NMALIYET, p.NONCEKIMALIYET, p.NKAYITLIMALIYET);
     const QString *texts[] = {&t.current, &t.previous, &t.currentDifference, &t.saved, &t.savedDifference};
     for (int i = 0; i < 5; ++i)
         m_fields[i]->setText(*texts[i]);
@@ -527,22 +513,32 @@ void BYM_GRUBU_WIN::PBCOZUM()
         p.recordOutcome(result.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
         COZDURUM();
         MALIYETVEFARKLARI();
-        RowList rows = gridRows();
-        writeGroupResults(rows, result.AAUTOYMG, int(p.AYMGADLARI.size()), p.NCOZUMSAYISI, p.LYMGKCOZUMVAR);
-        m_grid->SUSPENDUPDATE();
-        m_server->SUSPENDNOTIFICATION();
-        for (int r = 1; r <= rows.size(); ++r)
-            writeRow(r, rows.at(r - 1));
-        m_server->GOTO(std::min(recNo, m_server->LASTREC()));
-        m_server->RESETNOTIFICATION();
-        m_grid->RESTOREUPDATE();
-        m_grid->setCURRENTCOLUMN(column);
-        m_grid->REFRESH();
-        m_grid->SETFOCUS();
+        writeResults(result.AAUTOYMG, recNo, column);
     }
     // A close asked for while the solver ran happens now.
     if (m_closeAsked)
         CLOSE();
+}
+
+void BYM_GRUBU_WIN::writeResults(const ResultTable &results, int recNo, int column)
+{
+    const OpenProblem &p = openProblem();
+    RowList rows = gridRows();
+    const WriteBackInput input{p.NCOZUMSAYISI, p.LYMGKCOZUMVAR, {}, {}};
+    if (!writeBackResults(ResultRows::Groups, rows, results, input).ok) {
+        ERRMESS(this, QString(), resultMismatchText());
+        return;
+    }
+    m_grid->SUSPENDUPDATE();
+    m_server->SUSPENDNOTIFICATION();
+    for (int r = 1; r <= rows.size(); ++r)
+        writeRow(r, rows.at(r - 1));
+    m_server->GOTO(std::min(recNo, m_server->LASTREC()));
+    m_server->RESETNOTIFICATION();
+    m_grid->RESTOREUPDATE();
+    m_grid->setCURRENTCOLUMN(column);
+    m_grid->REFRESH();
+    m_grid->SETFOCUS();
 }
 
 void BYM_GRUBU_WIN::CLOSE()
@@ -581,25 +577,18 @@ void BYM_GRUBU_WIN::resizeEvent(QResizeEvent *event)
 void BYM_GRUBU_WIN::closeEvent(QCloseEvent *event)
 {
     CLOSE();
-    if (m_solving)
-        event->ignore();
-    else
-        event->accept();
+    // A close asked for during a solve waits for its end.
+    event->setAccepted(!m_solving);
 }
 
 void BYM_GRUBU_WIN::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (QMenu *popup = m_context->popup())
-        popup->popup(event->globalPos());
-    event->accept();
+    popUpContextMenu(m_context.get(), event);
 }
 
 QWidget *openGroupWindow()
 {
-    ShellHost *host = shellHost();
-    if (!host)
-        return nullptr;
-    return host->openDataWindow(QStringLiteral("BYM_GRUBU_WIN"), [] { return new BYM_GRUBU_WIN; });
+    return openDataWindow(QStringLiteral("BYM_GRUBU_WIN"), [] { return new BYM_GRUBU_WIN; });
 }
 
 void installGroupCommands()

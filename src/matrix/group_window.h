@@ -5,15 +5,16 @@
 #include "controls/shell_host.h"
 #include "matrix/group_dialogs.h"
 #include "matrix/group_rules.h"
+#include "solver/result_fields.h"
+#include "solver/result_write_back.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
 
 namespace vexo {
 
@@ -28,7 +29,7 @@ struct GroupDialogResult
     QString CGRPNAME;
     QList<int> ANSELECTED;
 };
-// What a solve hands back: RESULT, LOPTI_ and the group rows of AAUTOYMG_.
+// What a solve hands back: RESULT, LOPTI_ and the group rows' own results (`ownResults(ResultRows::Groups)`).
 struct GroupSolveResult
 {
     int RESULT = 0;
@@ -106,11 +107,16 @@ private:
     bool cellEdit(BCellEditEvent &ev);
     void editChange(BCellEditEvent &ev);
     void statusBar(const QString &text);
+    void showStatus(SolutionStatus status);
+    // The solve's group results into the grid's rows through the lists' one writer; a table that does
+    // not fit the rows is told and written nowhere.
+    void writeResults(const ResultTable &results, int recNo, int column);
 
     BrowserOwner m_owner;
     std::shared_ptr<BARRAYSERVER> m_server;
     BCLASSBROWSER *m_grid = nullptr;
     QPushButton *m_status = nullptr;
+    SolutionStatus m_shownStatus = SolutionStatus::NotSolved;
     QLineEdit *m_fields[5] = {};
     std::unique_ptr<BuiltMenu> m_menu;
     std::unique_ptr<BuiltMenu> m_context;

@@ -2,6 +2,7 @@
 
 #include "matrix/choice_dialogs.h"
 #include "matrix/mbm_wind.h"
+#include "platform/seam.h"
 
 namespace vexo {
 
@@ -27,18 +28,17 @@ QList<int> MatrixDialogs::chooseMany(QWidget *owner, const QString &caption, con
 }
 
 namespace {
-MatrixDialogs *g_installed = nullptr;
+constinit Seam<MatrixDialogs> g_installed{stockOf<MatrixDialogs>};
 }
 
 MatrixDialogs &matrixDialogs()
 {
-    static MatrixDialogs stock;
-    return g_installed ? *g_installed : stock;
+    return g_installed.get();
 }
 
 void setMatrixDialogs(MatrixDialogs *dialogs)
 {
-    g_installed = dialogs;
+    g_installed.install(dialogs);
 }
 
 } // namespace vexo

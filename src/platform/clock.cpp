@@ -1,12 +1,14 @@
 #include "platform/clock.h"
 
+#include "platform/seam.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
 namespace vexo {
 
 namespace {
-Clock *g_clock = nullptr;
+constinit Seam<Clock> g_clock{stockOf<Clock>};
 }
 
 QDateTime Clock::now() const
@@ -32,13 +34,12 @@ void Clock::sleepMs(int ms)
 
 Clock &clock()
 {
-    static Clock systemClock;
-    return g_clock ? *g_clock : systemClock;
+    return g_clock.get();
 }
 
 void setClock(Clock *c)
 {
-    g_clock = c;
+    g_clock.install(c);
 }
 
 QString dateText(const QDate &date)

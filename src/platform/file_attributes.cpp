@@ -1,5 +1,7 @@
 #include "platform/file_attributes.h"
 
+#include "platform/seam.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -360,22 +362,22 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
 }
 
 namespace {
-std::function<void(const QString &)> &rightsNotice()
+Seam<std::function<void(const QString &)>> &rightsNotice()
 {
-    static std::function<void(const QString &)> notice;
-    return notice;
+    static Seam<std::function<void(const QString &)>> seam;
+    return seam;
 }
 } // namespace
 
 void setRightsNotice(std::function<void(const QString &text)> notice)
 {
-    rightsNotice() = std::move(notice);
+    rightsNotice().install(std::move(notice));
 }
 
 void tellRightsChanged(const QString &file, const QString &changed)
 {
-    if (!changed.isEmpty() && rightsNotice())
-        rightsNotice()(file + QStringLiteral(" kaydedildi, ancak ") + changed + u'.');
+    if (const auto &notice = rightsNotice().get(); !changed.isEmpty() && notice)
+        notice(file + QStringLiteral(" kaydedildi, ancak ") + changed + u'.');
 }
 
 } // namespace vexo

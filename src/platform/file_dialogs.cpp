@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/seam.h"
+
 #include <QFileDialog>
 #include <QIdentityProxyModel>
 #include <QMimeDatabase>
@@ -7,7 +9,7 @@
 namespace vexo {
 
 namespace {
-FileDialogs *g_dialogs = nullptr;
+constinit Seam<FileDialogs> g_dialogs{stockOf<FileDialogs>};
 
 // The "Tür" column of the choosers: Qt names a kind from the system's type database in the program's
 // own locale, which is C for the number texts, so a file of no known kind read "unknown".
@@ -89,13 +91,12 @@ QString FileDialogs::saveFileWithFilter(QWidget *owner, const QString &caption, 
 
 FileDialogs &fileDialogs()
 {
-    static FileDialogs qtDialogs;
-    return g_dialogs ? *g_dialogs : qtDialogs;
+    return g_dialogs.get();
 }
 
 void setFileDialogs(FileDialogs *dialogs)
 {
-    g_dialogs = dialogs;
+    g_dialogs.install(dialogs);
 }
 
 } // namespace vexo

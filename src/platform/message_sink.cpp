@@ -1,5 +1,7 @@
 #include "platform/message_sink.h"
 
+#include "platform/seam.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,7 +9,7 @@ namespace vexo {
 
 namespace {
 
-MessageSink *g_sink = nullptr;
+constinit Seam<MessageSink> g_sink{stockOf<MessageSink, QtMessageSink>};
 
 QMessageBox::Icon qtIcon(unsigned icon)
 {
@@ -85,13 +87,12 @@ MessageAnswer unattendedAnswer(const MessageRequest &request)
 
 MessageSink &messageSink()
 {
-    static QtMessageSink qtSink;
-    return g_sink ? *g_sink : qtSink;
+    return g_sink.get();
 }
 
 void setMessageSink(MessageSink *sink)
 {
-    g_sink = sink;
+    g_sink.install(sink);
 }
 
 MessageAnswer showMessage(QWidget *owner, const QString &caption, const QString &text, unsigned style)

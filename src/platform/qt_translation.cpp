@@ -17,7 +17,8 @@ QTranslator *installQtTurkishTranslation()
         return nullptr;
     }
     // Texts Qt takes from the system by the default locale rather than from its catalogue, such as
-    // the file kinds of the file dialogs ("unknown"), come in Turkish too.
+    // the file kinds of the file dialogs ("unknown"), come in Turkish too, until a caller sets another
+    // default locale (the program's start-up sets C).
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     return translator;
 }

@@ -1,6 +1,7 @@
 #include "platform/shell_open.h"
 
 #include "platform/process_launcher.h"
+#include "platform/seam.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace vexo {
 
 namespace {
 
-ShellOpener *g_opener = nullptr;
+constinit Seam<ShellOpener> g_opener{stockOf<ShellOpener>};
 
 } // namespace
 
@@ -44,13 +45,12 @@ bool ShellOpener::open(QWidget *, const QString &target)
 
 ShellOpener &shellOpener()
 {
-    static ShellOpener desktop;
-    return g_opener ? *g_opener : desktop;
+    return g_opener.get();
 }
 
 void setShellOpener(ShellOpener *opener)
 {
-    g_opener = opener;
+    g_opener.install(opener);
 }
 
 } // namespace vexo

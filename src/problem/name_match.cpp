@@ -1,19 +1,21 @@
 #include "problem/name_match.h"
 
+#include "platform/seam.h"
+
 namespace vexo {
 
 namespace {
-NameMatcher *g_matcher = nullptr;
+constinit Seam<NameMatcher> g_matcher;
 }
 
 NameMatcher *nameMatcher()
 {
-    return g_matcher;
+    return g_matcher.installed();
 }
 
 void setNameMatcher(NameMatcher *matcher)
 {
-    g_matcher = matcher;
+    g_matcher.install(matcher);
 }
 
 } // namespace vexo

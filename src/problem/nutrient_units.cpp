@@ -43,9 +43,11 @@ UnitCrossing unitCrossing(const QString &from, const QString &to)
 
 std::optional<QString> crossedCell(const QString &cell, const UnitCrossing &crossing)
 {
-    if (crossing.kind != UnitCrossing::Scaled || isBlank(cell))
+    const std::optional<double> number = readNumberText(cell);
+    // A cell that holds no number keeps its text, so that whoever reads it next names it.
+    if (crossing.kind != UnitCrossing::Scaled || !number)
         return cell;
-    const double value = MROUND(Val(cell) * crossing.multiply / crossing.divide, 4);
+    const double value = MROUND(*number * crossing.multiply / crossing.divide, 4);
     for (int decimals = 4; decimals >= 0; --decimals) {
         const QString text = Str(value, kCellWidth, decimals);
         if (text.size() <= kCellWidth)

@@ -40,6 +40,7 @@ UnitCrossing unitCrossing(const QString &from, const QString &to);
 // A number cell carried across: blank stays blank, Same keeps the stored text, Scaled writes the
 // scaled value rounded (MROUND) to four decimals right-aligned in eleven characters, as the load
 // writes its converted values; a value whose integer digits need the room keeps fewer decimals.
+// The cell is read by `readNumberText` ("2875,5" is 2875.5); one that holds no number keeps its text.
 // Nothing when even the integer digits do not fit eleven characters.
 std::optional<QString> crossedCell(const QString &cell, const UnitCrossing &crossing);
 

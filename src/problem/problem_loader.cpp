@@ -270,8 +270,9 @@ void readParameters(DBSERVERR &t, OpenProblem &p)
         return;
     }
     p.APARMLIST = decodeYmbmat(field(t, QStringLiteral("YMBMAT")));
-    if (p.APARMLIST.size() >= 8 && !isBlank(p.APARMLIST.at(PARM_SAVEDCOST)))
-        p.NKAYITLIMALIYET = Val(p.APARMLIST.at(PARM_SAVEDCOST));
+    // A saved cost that is no number is no saved cost.
+    if (p.APARMLIST.size() >= 8)
+        p.NKAYITLIMALIYET = readNumberText(p.APARMLIST.at(PARM_SAVEDCOST)).value_or(0.0);
 }
 
 // A problem without ingredients stores its matrix rows as blank records, which the readers skip:

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/seam.h"
 #include "platform/special_folders.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,7 @@ const QString kPairChangeRecord = QStringLiteral(".vexo-pair-change");
 
 namespace {
 
-FileTransfer *g_transfer = nullptr;
+constinit Seam<FileTransfer> g_transfer{stockOf<FileTransfer>};
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -370,13 +371,12 @@ bool FileTransfer::removeRecord(const QString &path)
 
 FileTransfer &fileTransfer()
 {
-    static FileTransfer real;
-    return g_transfer ? *g_transfer : real;
+    return g_transfer.get();
 }
 
 void setFileTransfer(FileTransfer *transfer)
 {
-    g_transfer = transfer;
+    g_transfer.install(transfer);
 }
 
 PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList &targets)

@@ -9,6 +9,7 @@
 #include "platform/dbf_filespec.h"
 #include "platform/message_sink.h"
 #include "platform/process_launcher.h"
+#include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/number_text.h"
@@ -39,17 +40,17 @@ constexpr int kKaydirMain = 28377;
 constexpr int kKaydirContext = 30904;
 constexpr int kStripHeight = 30;
 
-RM_EDIT_WINDOW::ColumnMathDialog &columnMathSlot()
-{
-    static RM_EDIT_WINDOW::ColumnMathDialog slot;
-    return slot;
-}
-
 std::optional<ColumnMathRequest> showColumnMath(QWidget *owner, const BARRAYSERVER *server)
 {
     COLONMATHS dialog(owner, server);
     dialog.exec();
     return ColumnMathRequest{dialog.COPERAT, dialog.CVTYPE, dialog.CVALUEX};
+}
+
+Seam<RM_EDIT_WINDOW::ColumnMathDialog> &columnMathSlot()
+{
+    static Seam<RM_EDIT_WINDOW::ColumnMathDialog> seam{showColumnMath};
+    return seam;
 }
 
 // The hourglass for the length of a scope.
@@ -89,7 +90,7 @@ MenuTable dwContMenu()
 
 void RM_EDIT_WINDOW::setColumnMathDialog(ColumnMathDialog dialog)
 {
-    columnMathSlot() = std::move(dialog);
+    columnMathSlot().install(std::move(dialog));
 }
 
 RM_EDIT_WINDOW::RM_EDIT_WINDOW(QWidget *parent) : QWidget(parent)
@@ -562,8 +563,7 @@ void RM_EDIT_WINDOW::COLMATHBM()
     const int field = currentField();
     bulk([&] {
         m_rows->COLMATHBM(field, [this]() -> std::optional<ColumnMathRequest> {
-            const ColumnMathDialog &dialog = columnMathSlot();
-            return dialog ? dialog(this, m_rows->server().get()) : showColumnMath(this, m_rows->server().get());
+            return columnMathSlot().get()(this, m_rows->server().get());
         });
     });
     m_grid->SETFOCUS();

@@ -6,6 +6,7 @@
 #include "controls/grid_subclasses.h"
 #include "controls/number_field.h"
 #include "controls/picture_button.h"
+#include "platform/seam.h"
 #include "problem/messages.h"
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
@@ -34,12 +35,6 @@
 namespace vexo {
 
 namespace {
-
-ReferenceFormFunction &formSlot()
-{
-    static ReferenceFormFunction slot;
-    return slot;
-}
 
 // The grid's fields.
 enum FormField { F_KOD = 1, F_NAME, F_ABRRE, F_UNIT, F_AVALUE };
@@ -569,16 +564,25 @@ std::optional<RmFormHandBack> YM_YAZ_WIND(QWidget *owner, const RmFormInput &inp
     return form.handBack();
 }
 
+namespace {
+
+// The form behind `referenceForm()`, YM_YAZ_WIND unless another is installed.
+Seam<ReferenceFormFunction> &formSlot()
+{
+    static Seam<ReferenceFormFunction> seam{YM_YAZ_WIND};
+    return seam;
+}
+
+} // namespace
+
 ReferenceFormFunction referenceForm()
 {
-    if (formSlot())
-        return formSlot();
-    return &YM_YAZ_WIND;
+    return formSlot().get();
 }
 
 void setReferenceForm(ReferenceFormFunction form)
 {
-    formSlot() = std::move(form);
+    formSlot().install(std::move(form));
 }
 
 bool applyFormHandBack(const QStringList &fieldNames, QStringList &record, const RmFormHandBack &handBack)

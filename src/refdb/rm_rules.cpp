@@ -2,6 +2,7 @@
 
 #include "controls/grid_rules.h"
 #include "matrix/colon_maths.h"
+#include "matrix/macro_link.h"
 #include "matrix/matrix_dialogs.h"
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
@@ -366,18 +367,7 @@ QString rmColumnRefusal(int field, const QStringList &cells)
 
 std::optional<QStringList> linkedCells(const QStringList &linked, double oldValue, double newValue)
 {
-    QStringList out;
-    for (const QString &cell : linked) {
-        if (cell.trimmed().isEmpty()) {
-            out.append(cell);
-            continue;
-        }
-        const std::optional<QString> r = rmNumberCell(oldValue == 0 ? 0 : cellNumber(cell) / oldValue * newValue);
-        if (!r)
-            return std::nullopt;
-        out.append(*r);
-    }
-    return out;
+    return scaleLinkedCells(linked, oldValue, newValue, [](double value) { return rmNumberCell(value); });
 }
 
 // --- ReferenceMatrixRows ---------------------------------------------------------------------------
@@ -812,36 +802,25 @@ bool ReferenceMatrixRows::BMBAGLA(MatrixDialogs &dialogs)
         if (!fixed.contains(fieldName(j)))
             names.append(fieldName(j));
     }
-    const int chosen = dialogs.choose(m_owner, u"Makro BM Seçimi"_s, names);
-    if (chosen < 1 || chosen > names.size())
-        return false;
-    const QString macro = names[chosen - 1];
-    const int macroField = m_server->FIELDPOS(macro);
-    const QString present = m_server->FIELDGET(macroField).toString();
-    if (present.trimmed().isEmpty()) {
-        UYARI(m_owner, QString(), u"Seçilen makro besin maddesi boş!"_s);
-        return false;
-    }
-    const QString prompt = trimRight(m_server->FIELDGET(2).toString()) + u"->"_s + macro + u" Değerini Giriniz:"_s;
-    const QString value = dialogs.askValue(m_owner, prompt, present);
-    if (value.isEmpty() || value == present)
-        return false;
-    names.removeAt(chosen - 1);
-    const QList<int> ticked = dialogs.chooseMany(m_owner, u"Bağlı BM'lerin Seçimi"_s, names);
-    if (ticked.isEmpty())
+    auto present = [this](const QString &macro) { return m_server->FIELDGET(m_server->FIELDPOS(macro)).toString(); };
+    const std::optional<MacroLinkChoice> choice =
+        askMacroLink(dialogs, m_owner, names, trimRight(m_server->FIELDGET(2).toString()), present);
+    if (!choice)
         return false;
     if (!askYesNo(m_owner, kWarning, u"Referans Matrisi bir satır boyunca değiştirmek üzeresiniz..."_s + kSure))
         return false;
     QList<int> linkedFields;
     QStringList linked;
-    for (int pos : ticked) {
-        const int field = m_server->FIELDPOS(names.value(pos - 1));
+    for (const QString &name : choice->linked) {
+        const int field = m_server->FIELDPOS(name);
         if (field < 1)
             continue;
         linkedFields.append(field);
         linked.append(m_server->FIELDGET(field).toString());
     }
-    const std::optional<QStringList> scaled = linkedCells(linked, cellNumber(present), cellNumber(value));
+    const int macroField = m_server->FIELDPOS(choice->macro);
+    const std::optional<QStringList> scaled =
+        linkedCells(linked, linkNumber(m_server->FIELDGET(macroField).toString()), linkNumber(choice->newText));
     if (!scaled) {
         UYARI(m_owner, QString(), kDoesNotFit);
         return false;
@@ -849,7 +828,7 @@ bool ReferenceMatrixRows::BMBAGLA(MatrixDialogs &dialogs)
     m_server->SUSPENDNOTIFICATION();
     for (qsizetype i = 0; i < linkedFields.size(); ++i)
         m_server->FIELDPUT(linkedFields[i], scaled->value(i));
-    m_server->FIELDPUT(macroField, value);
+    m_server->FIELDPUT(macroField, choice->newText);
     m_server->RESETNOTIFICATION();
     changed = true;
     return true;

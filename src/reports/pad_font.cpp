@@ -1,5 +1,7 @@
 #include "reports/pad_font.h"
 
+#include "platform/seam.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -53,7 +55,7 @@ MYFONT CREATEFONT(int width, int height)
 
 namespace {
 
-FontDialogs *g_fontDialogs = nullptr;
+constinit Seam<FontDialogs> g_fontDialogs{stockOf<FontDialogs>};
 
 // The standard text colours a font dialog offers.
 struct NamedColour
@@ -157,13 +159,12 @@ bool FontDialogs::chooseFont(QWidget *owner, QFont &font, QColor &colour)
 
 FontDialogs &fontDialogs()
 {
-    static FontDialogs qtDialogs;
-    return g_fontDialogs ? *g_fontDialogs : qtDialogs;
+    return g_fontDialogs.get();
 }
 
 void setFontDialogs(FontDialogs *dialogs)
 {
-    g_fontDialogs = dialogs;
+    g_fontDialogs.install(dialogs);
 }
 
 } // namespace vexo

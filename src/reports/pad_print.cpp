@@ -1,5 +1,6 @@
 #include "reports/pad_print.h"
 
+#include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
@@ -21,7 +22,7 @@ namespace vexo {
 
 namespace {
 
-PrintDialogs *g_printDialogs = nullptr;
+constinit Seam<PrintDialogs> g_printDialogs{stockOf<PrintDialogs>};
 QPrinter *g_printer = nullptr;
 
 void dropPrinter()
@@ -62,13 +63,12 @@ bool PrintDialogs::setup(QWidget *owner, QPrinter &printer)
 
 PrintDialogs &printDialogs()
 {
-    static PrintDialogs qtDialogs;
-    return g_printDialogs ? *g_printDialogs : qtDialogs;
+    return g_printDialogs.get();
 }
 
 void setPrintDialogs(PrintDialogs *dialogs)
 {
-    g_printDialogs = dialogs;
+    g_printDialogs.install(dialogs);
 }
 
 QPrinter &padPrinter()

@@ -3,6 +3,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/message_sink.h"
 #include "platform/process_launcher.h"
+#include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/turkish_text.h"
@@ -28,7 +29,7 @@ const QString kProductLine = QStringLiteral("VEXO_Zud S 2.6");
 // Page width of the summary's A4 portrait millimetre pages, as the header centres on it.
 constexpr double kPageWidth = 210;
 
-PdfViewer *g_viewer = nullptr;
+constinit Seam<PdfViewer> g_viewer{stockOf<PdfViewer>};
 
 } // namespace
 
@@ -148,13 +149,12 @@ bool PdfViewer::open(const QString &path, const std::function<void()> &failed)
 
 PdfViewer &pdfViewer()
 {
-    static PdfViewer desktop;
-    return g_viewer ? *g_viewer : desktop;
+    return g_viewer.get();
 }
 
 void setPdfViewer(PdfViewer *viewer)
 {
-    g_viewer = viewer;
+    g_viewer.install(viewer);
 }
 
 bool PDFOPEN(const QString &path, const std::function<void()> &failed)

@@ -2,6 +2,7 @@
 
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
+#include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/file_ops.h"
@@ -22,17 +23,22 @@ bool standardEraser(const QString &path)
     return SFDELETE(path) && !QFileInfo::exists(path);
 }
 
-std::function<bool(const QString &)> &eraser()
+Seam<std::function<bool(const QString &)>> &eraserSeam()
 {
-    static std::function<bool(const QString &)> e = standardEraser;
-    return e;
+    static Seam<std::function<bool(const QString &)>> seam{standardEraser};
+    return seam;
+}
+
+const std::function<bool(const QString &)> &eraser()
+{
+    return eraserSeam().get();
 }
 
 } // namespace
 
 void setSettingsFileEraser(std::function<bool(const QString &path)> e)
 {
-    eraser() = e ? std::move(e) : std::function<bool(const QString &)>(standardEraser);
+    eraserSeam().install(std::move(e));
 }
 
 DbfStructure REGFREECONTROL::GETDBFSTRUCT()

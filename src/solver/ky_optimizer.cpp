@@ -3,6 +3,7 @@
 #include "solver/progress_sink.h"
 #include "solver/report_step.h"
 
+#include "platform/seam.h"
 #include "problem/messages.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
@@ -18,10 +19,11 @@ namespace {
 // per solve.
 int g_passCounter = 0;
 
-SolveObserver &observer()
+Seam<SolveObserver> g_observer;
+
+const SolveObserver &observer()
 {
-    static SolveObserver o;
-    return o;
+    return g_observer.get();
 }
 
 // An empty cell reads as 0.0; a cell that is no number too, noted with its row and ingredient.
@@ -50,7 +52,7 @@ constexpr int kRebuilds = 3;
 
 void KY_OPTIMIZER::setObserver(SolveObserver o)
 {
-    observer() = std::move(o);
+    g_observer.install(std::move(o));
 }
 
 KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)

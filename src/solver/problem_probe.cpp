@@ -29,8 +29,27 @@ public:
 
 } // namespace
 
-ProblemProbeEnd probeProblemBytes(const QByteArray &bytes)
+QStringList invariantsNoLoadBreaks(const QStringList &broken)
 {
+    static const QStringList storedAsFound = {
+        QStringLiteral("a ratio names a nutrient the problem does not have"),
+        QStringLiteral("a name occurs twice in its list"),
+        QStringLiteral("membership rows differ from the groups"),
+        QStringLiteral("active matrix rows differ from the nutrients"),
+        QStringLiteral("a membership row differs from the ingredients"),
+    };
+    QStringList out;
+    for (const QString &text : broken) {
+        if (!storedAsFound.contains(text))
+            out.append(text);
+    }
+    return out;
+}
+
+ProblemProbeEnd probeProblemBytes(const QByteArray &bytes, QStringList *broken)
+{
+    if (broken)
+        broken->clear();
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("PROBE.VKD"));
     {
@@ -51,9 +70,15 @@ ProblemProbeEnd probeProblemBytes(const QByteArray &bytes)
         if (AKTPRODIZOLUSTUR(nullptr)) {
             // Whatever a file holds, the loaded lists are indexed in step; a solve would read past a
             // list otherwise.
-            p.checkInvariants();
-            KY_OPTIMIZER solver(nullptr, true);
-            end = ProblemProbeEnd::Solved;
+            const QStringList found = p.checkInvariants();
+            if (broken)
+                *broken = found;
+            if (!invariantsNoLoadBreaks(found).isEmpty()) {
+                end = ProblemProbeEnd::Broken;
+            } else {
+                KY_OPTIMIZER solver(nullptr, true);
+                end = ProblemProbeEnd::Solved;
+            }
         }
     }
     p.reset();

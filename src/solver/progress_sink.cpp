@@ -1,5 +1,7 @@
 #include "solver/progress_sink.h"
 
+#include "platform/seam.h"
+
 namespace vexo {
 
 namespace {
@@ -13,24 +15,20 @@ public:
     void close() override {}
 };
 
-ProgressFactory &factory()
-{
-    static ProgressFactory f;
-    return f;
-}
+Seam<ProgressFactory> g_factory{[](QWidget *) -> std::unique_ptr<ProgressSink> {
+    return std::make_unique<SilentProgress>();
+}};
 
 } // namespace
 
 void setProgressFactory(ProgressFactory f)
 {
-    factory() = std::move(f);
+    g_factory.install(std::move(f));
 }
 
 std::unique_ptr<ProgressSink> makeProgress(QWidget *owner)
 {
-    if (factory())
-        return factory()(owner);
-    return std::make_unique<SilentProgress>();
+    return g_factory.get()(owner);
 }
 
 } // namespace vexo

@@ -1,10 +1,11 @@
 #include "solver/report_road.h"
 
-#include "solver/act_alert.h"
+#include "platform/seam.h"
 #include "problem/open_problem.h"
 #include "problem/solution_stamp.h"
 #include "reports/last_report.h"
 #include "reports/pdf_summary.h"
+#include "solver/act_alert.h"
 #include "solver/ky_optimizer.h"
 #include "solver/progress_sink.h"
 #include "solver/report_data_dialog.h"
@@ -24,12 +25,6 @@ namespace {
 
 // The window the report step's dialog and messages belong to: the owner of the running road.
 QPointer<QWidget> g_owner;
-
-ReportDataAsker &asker()
-{
-    static ReportDataAsker a;
-    return a;
-}
 
 bool dialogAsker(QWidget *owner, ReportDataForm &form)
 {
@@ -100,14 +95,24 @@ ReportInput inputOf(const KY_OPTIMIZER &solver)
 
 } // namespace
 
+namespace {
+
+Seam<ReportDataAsker> &asker()
+{
+    static Seam<ReportDataAsker> seam{dialogAsker};
+    return seam;
+}
+
+} // namespace
+
 void setReportDataAsker(ReportDataAsker a)
 {
-    asker() = std::move(a);
+    asker().install(std::move(a));
 }
 
 bool askReportData(QWidget *owner, ReportDataForm &form)
 {
-    return asker() ? asker()(owner, form) : dialogAsker(owner, form);
+    return asker().get()(owner, form);
 }
 
 bool InteractiveReportStep::PARMGIR(KY_OPTIMIZER &solver)

@@ -1,5 +1,7 @@
 #include "solver/report_step.h"
 
+#include "platform/seam.h"
+
 namespace vexo {
 
 namespace {
@@ -12,23 +14,18 @@ public:
     bool SONUCDOSYA(KY_OPTIMIZER &) override { return false; }
 };
 
-ReportStep *&installed()
-{
-    static ReportStep *step = nullptr;
-    return step;
-}
+constinit Seam<ReportStep> g_step{stockOf<ReportStep, CancelledReport>};
 
 } // namespace
 
 void setReportStep(ReportStep *step)
 {
-    installed() = step;
+    g_step.install(step);
 }
 
 ReportStep &reportStep()
 {
-    static CancelledReport cancelled;
-    return installed() ? *installed() : cancelled;
+    return g_step.get();
 }
 
 } // namespace vexo

@@ -1,6 +1,6 @@
 // What tells the three editors apart: columns, captions, the resize rule and the result displays.
 #include "editors/editor_traits.h"
-#include "editors/result_fields.h"
+#include "solver/result_fields.h"
 
 #include <gtest/gtest.h>
 

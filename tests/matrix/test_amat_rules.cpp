@@ -83,6 +83,9 @@ TEST(ActiveMatrixRules, PasteTakesOnlyNumberTexts)
         {"           ", 4, "           "},
         {"abc", 4, std::nullopt},
         {"12 kg", 4, std::nullopt},
+        {"1.2.3", 4, std::nullopt}, // not wholly one number, as the solve would refuse it
+        {"1-2", 4, std::nullopt},
+        {",5", 4, "     0.5000"},
         {"123456789012", 4, std::nullopt},
         {"9999999", 4, "9999999.000"}, // as typing it stores: the integer digits keep their room
     };
@@ -98,18 +101,23 @@ TEST(ActiveMatrixRules, LinkingScalesTheChosenCellsOfOneColumn)
     const auto r = linkColumn(column, names, "KM", "    3.0000", {"HP", "CA", "P"});
     ASSERT_TRUE(r);
     const QList<QPair<int, QString>> expected = {
-        {2, "     0.6000"}, {3, "     1.5000"}, {4, "     0.0000"}, {1, "    3.0000"}};
-    EXPECT_EQ(r->writes, expected); // the first HP only; an empty cell becomes 0.0000
+        {2, "     0.6000"}, {3, "     1.5000"}, {4, "           "}, {1, "    3.0000"}};
+    EXPECT_EQ(r->writes, expected); // the first HP only; an empty cell stays empty
 }
 
-TEST(ActiveMatrixRules, LinkingFromZeroGivesZeros)
+TEST(ActiveMatrixRules, LinkingFromZeroGivesZerosFromABlankNothing)
 {
     const QStringList names = {"KM", "HP"};
-    for (const QString &old : {QString(cell(0)), QStringLiteral("           ")}) {
-        const auto r = linkColumn({old, cell(5)}, names, "KM", "    2.0000", {"HP"});
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->writes.first().second, "     0.0000");
-    }
+    const auto r = linkColumn({cell(0), cell(5)}, names, "KM", "    2.0000", {"HP"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->writes.first().second, "     0.0000");
+    // A macro without a value is no macro: nothing is linked (the window warns before asking).
+    EXPECT_FALSE(linkColumn({QStringLiteral("           "), cell(5)}, names, "KM", "    2.0000", {"HP"}));
+    // Stored cells are read as every table cell is: a comma is the decimal point.
+    const auto comma = linkColumn({QStringLiteral("        2,5"), QStringLiteral("        0,5")}, names, "KM", "    5,0",
+                                  {"HP"});
+    ASSERT_TRUE(comma);
+    EXPECT_EQ(comma->writes.first().second, "     1.0000");
 }
 
 TEST(ActiveMatrixRules, LinkingRefusesValuesWiderThanTheCell)

@@ -81,3 +81,13 @@ TEST(ContributionRows, ZeroBlankAndUnknown)
     EXPECT_TRUE(contributionRows(f.p, "ZN", "    12.0000").isEmpty());
     EXPECT_TRUE(nutrientContentRows(f.p, "YULAF").isEmpty());
 }
+
+// Contents are read as the solve reads them: a comma is the decimal point.
+TEST(ContributionRows, CommaContentsReadAsTheSolveReadsThem)
+{
+    Fixture f;
+    f.p.AAMAT[1][0] = QStringLiteral("       88,0");
+    f.p.AAMAT[2][0] = QStringLiteral("        8,8");
+    EXPECT_EQ(nutrientContentRows(f.p, "MISIR")[2][4], "    10.0000");
+    EXPECT_EQ(contributionRows(f.p, "HP", "   *22.8800")[0][3], " 23.08");
+}

@@ -277,56 +277,6 @@ TEST(GroupSolve, RefusalsGoToTheStatusBar)
     EXPECT_EQ(solveRefusal(p, 2), kNoDataText);
 }
 
-TEST(GroupSolve, ResultWalk)
-{
-    auto rowWith = [](const char *name, const char *current, const char *saved) {
-        Row r = groupRow(name, "", "", "");
-        r[YMGACOZUM] = *current ? num(current) : B;
-        r[YMGKCOZUM] = *saved ? num(saved) : B;
-        return r;
-    };
-    // First solve with a saved solution: Fark-II only.
-    RowList grid = {rowWith("G1", "", "10.000"), rowWith("G2", "", "0.000"), rowWith("G3", "", "")};
-    const QList<QStringList> first = {{num("12.345"), num("1.500")}, {num("0.000"), B}, {QStringLiteral("    *12.345"), num("2.000")}};
-    writeGroupResults(grid, first, 3, 1, true);
-    EXPECT_EQ(grid[0][YMGACOZUM], num("12.345"));
-    EXPECT_EQ(grid[0][YMGGFIAT], num("1.500"));
-    EXPECT_EQ(grid[0][YMGOCOZUM], B);
-    EXPECT_EQ(grid[0][YMGCFARKI], B);
-    EXPECT_EQ(grid[0][YMGKCFARKI], num("2.345"));
-    EXPECT_EQ(grid[1][YMGACOZUM], B);
-    EXPECT_EQ(grid[1][YMGKCFARKI], B);
-    EXPECT_EQ(grid[2][YMGACOZUM], QStringLiteral("    *12.345"));
-
-    // Second solve: the first result moves to the previous column, Fark-I filled.
-    const QList<QStringList> second = {{num("10.000"), B}, {QStringLiteral("     *0.000"), B}, {num("12.345"), B}};
-    writeGroupResults(grid, second, 3, 2, true);
-    EXPECT_EQ(grid[0][YMGOCOZUM], num("12.345"));
-    EXPECT_EQ(grid[0][YMGCFARKI], num("-2.345"));
-    EXPECT_EQ(grid[1][YMGACOZUM], QStringLiteral("     *     "));
-    EXPECT_EQ(grid[1][YMGCFARKI], B);
-    EXPECT_EQ(grid[2][YMGOCOZUM], QStringLiteral("    *12.345"));
-    EXPECT_EQ(grid[2][YMGCFARKI], num("0.000"));
-
-    // The k-th row with a name takes result k; a row without a name took no part and shows no
-    // result, whatever it showed before.
-    RowList named = {rowWith("G1", "", ""), rowWith("", "9.000", ""), rowWith("G3", "", "")};
-    named[1][YMGGFIAT] = num("1.500");
-    writeGroupResults(named, {{num("1.000"), B}, {num("2.000"), num("0.500")}}, 3, 1, false);
-    EXPECT_EQ(named[0][YMGACOZUM], num("1.000"));
-    EXPECT_EQ(named[1][YMGACOZUM], B);
-    EXPECT_EQ(named[1][YMGGFIAT], B);
-    EXPECT_EQ(named[2][YMGACOZUM], num("2.000"));
-    EXPECT_EQ(named[2][YMGGFIAT], num("0.500"));
-
-    // Fewer results than named rows are never read past.
-    RowList three = {rowWith("G1", "", ""), rowWith("G2", "", ""), rowWith("G3", "", "")};
-    writeGroupResults(three, {{num("1.000"), B}}, 3, 1, false);
-    EXPECT_EQ(three[0][YMGACOZUM], num("1.000"));
-    EXPECT_EQ(three[1][YMGACOZUM], B);
-    EXPECT_EQ(three[2][YMGACOZUM], B);
-}
-
 TEST(GroupCommit, NamesFollowTheNameCells)
 {
     OpenProblem p;
@@ -344,22 +294,11 @@ TEST(GroupCommit, NamesFollowTheNameCells)
     EXPECT_TRUE(groupNameTaken(p.AYMGADLARI, QStringLiteral("TAHIL")));
 }
 
-TEST(GroupCosts, ZeroCostsKeepTheirFields)
-{
-    GroupCostTexts shown;
-    shown.previous = QStringLiteral("old");
-    shown.currentDifference = QStringLiteral("old diff");
-    const GroupCostTexts out = groupCostTexts(shown, 12.345, 0, 12.300);
-    EXPECT_EQ(out.current, num("12.345"));
-    EXPECT_EQ(out.saved, num("12.300"));
-    EXPECT_EQ(out.previous, QStringLiteral("old"));
-    EXPECT_EQ(out.currentDifference, QStringLiteral("old diff"));
-    EXPECT_EQ(out.savedDifference, num("0.045"));
-}
-
 TEST(GroupDialogs, PreTickingSaveChecksAndNames)
 {
     EXPECT_EQ(membersOf({"1.0", "0.0", "1.0000", " 1 ", "1.01", "x"}), QList<int>({1, 3, 4}));
+    // A comma is the decimal point here as in the solve: "1,0" is a member for both, "1,5" for neither.
+    EXPECT_EQ(membersOf({"     1,0000", "1,5", "0,0", "1,"}), QList<int>({1, 4}));
     EXPECT_EQ(groupSaveRefusal(1, QStringLiteral("G"))->text.left(41),
               QStringLiteral("En az iki yem maddesi bir gurup olabilir!"));
     EXPECT_EQ(groupSaveRefusal(2, QStringLiteral("   "))->text, QStringLiteral("Grup ismi girilmedi..."));

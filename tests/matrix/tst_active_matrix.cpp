@@ -176,11 +176,40 @@ private slots:
         QCOMPARE(w.server()->textAt(2, 2), QStringLiteral("     3.0000"));
         QCOMPARE(w.server()->textAt(3, 2), QStringLiteral("     0.6000"));
         QCOMPARE(w.server()->textAt(4, 2), QStringLiteral("     1.5000"));
-        QCOMPARE(w.server()->textAt(5, 2), QStringLiteral("     0.0000"));
+        QCOMPARE(w.server()->textAt(5, 2), QStringLiteral("           ")); // a blank linked cell stays blank
         QCOMPARE(w.server()->textAt(3, 3), cell(44)); // other column untouched
         QVERIFY(openProblem().LAMATDEG);              // before any commit
         QVERIFY(w.girdeg());
         QCOMPARE(openProblem().AAMAT[2][0], cell(0.4));
+    }
+
+    // As in the reference matrix: a macro nutrient without a value in the column is refused with its
+    // warning before the value is asked, and a comma in a stored cell is its decimal point.
+    void linkingReadsCellsAsTheReferenceMatrixDoes()
+    {
+        test::ScriptedMessages messages;
+        ScriptedMatrixDialogs dialogs;
+        setMatrixDialogs(&dialogs);
+        dialogs.choice = 4; // P, blank in MISIR's column
+        dialogs.value = QStringLiteral("     3.0000");
+        dialogs.many = {1};
+        BAMAT_GIR_WIN w;
+        w.BROWSER()->setCURRENTCOLUMN(2);
+        const auto before = w.server()->textRows();
+        w.BMBAGLA();
+        QCOMPARE(dialogs.asked, 1);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().text, QStringLiteral("Seçilen makro besin maddesi boş!"));
+        QCOMPARE(w.server()->textRows(), before);
+        QVERIFY(!w.girdeg());
+        QVERIFY(!openProblem().LAMATDEG);
+
+        w.server()->GOTO(3);
+        w.server()->FIELDPUT(2, QStringLiteral("        0,4"));
+        dialogs.choice = 1;        // KM, 2.0000
+        dialogs.many = {1};        // HP
+        w.BMBAGLA();
+        QCOMPARE(w.server()->textAt(3, 2), QStringLiteral("     0.6000"));
     }
 
     void linkingStopsQuietly_data()

@@ -230,6 +230,41 @@ private slots:
         QCOMPARE(p.AYMGLIST.at(0).at(YMGACOZUM), num("5.000"));
     }
 
+    // The window's results go through the lists' one writer: a table that does not fit the named
+    // rows is told and written nowhere, and a solve without an optimum leaves the shadow prices blank.
+    void resultsFollowTheListsRule()
+    {
+        test::ScriptedMessages messages;
+        fourIngredients();
+        OpenProblem &p = openProblem();
+        p.AYMGADLARI = {"G1", "G2"};
+        p.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"}), Row({"0.0", "0.0", "1.0", "1.0"})};
+        p.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
+        p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
+        p.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
+        GroupSolveResult answer{1, true, {{num("5.000"), num("1.000")}}};
+        BYM_GRUBU_WIN::setSolver([&](QWidget *) { return answer; });
+        auto *w = new BYM_GRUBU_WIN;
+        w->show();
+        const RowList before = w->gridRows();
+        w->PBCOZUM();
+        QCOMPARE(w->gridRows(), before);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().text, resultMismatchText());
+
+        answer = {1, false, {{num("5.000"), QString()}, {num("95.000"), QString()}}};
+        w->PBCOZUM();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(w->server()->textAt(1, 5), num("5.000"));
+        QCOMPARE(w->server()->textAt(2, 5), num("95.000"));
+        QCOMPARE(w->server()->textAt(1, 6), QString(11, u' '));
+        QCOMPARE(w->server()->textAt(2, 6), QString(11, u' '));
+        QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm Yok"));
+        QPointer<BYM_GRUBU_WIN> guard(w);
+        w->CLOSE();
+        QTRY_VERIFY(guard.isNull());
+    }
+
     void memberDialogRefusals()
     {
         test::ScriptedMessages messages;

@@ -52,6 +52,8 @@ TEST(NutrientUnits, CrossedCells)
         {num("2875.5"), down, num("2.8755")},
         {num("0.85"), down, num("0.0009")},          // four decimals, as the load writes
         {B11, down, B11},                            // no value stays no value
+        {QStringLiteral("     2875,5"), down, num("2.8755")}, // a comma is the decimal point
+        {QStringLiteral("  3050 kcal"), down, QStringLiteral("  3050 kcal")}, // no number: kept as stored
         {num("3.0500"), up, num("3050.0000")},
         {num("99999.9999"), up, num("99999999.90")}, // the integer digits keep their room
         {num("99999999999"), up, std::nullopt},      // too wide for any cell

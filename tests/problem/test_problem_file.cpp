@@ -412,6 +412,22 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     EXPECT_EQ(openProblem().APARMLIST.mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
 }
 
+// The saved cost is read as every stored number is: wholly one number or none.
+TEST(ProblemLoader, ASavedCostThatIsNoNumberIsNone)
+{
+    test::ProblemEnvironment env;
+    int n = 0;
+    for (const auto &[stored, cost] : {std::pair{"    12.3.4", 0.0}, std::pair{"  12.5 TL", 0.0},
+                                       std::pair{"     12.345", 12.345}}) {
+        const QString path = env.path(QStringLiteral("MALIYET%1.VKD").arg(++n));
+        test::writeProblemFile(path, {{{"YMADI", "A"}, {"YMBMAT", kPrmMarker}},
+                                      {{"YMBMAT", QStringLiteral("K,1000.00,TL,Kg,F,A,H,%1,").arg(QLatin1String(stored))}}});
+        ASSERT_TRUE(load(path));
+        EXPECT_EQ(openProblem().APARMLIST.value(PARM_SAVEDCOST), QLatin1String(stored));
+        EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET, cost) << stored;
+    }
+}
+
 TEST(ProblemSaver, SaveBeforeAnySolveKeepsTheSavedSolution)
 {
     test::ProblemEnvironment env;

@@ -31,8 +31,11 @@ TEST(ProblemFuzzCorpus, EveryCorpusFileGoesThroughOpenLoadAndSolve)
     for (const QString &name : files) {
         const QByteArray bytes = corpusFile(name);
         ASSERT_FALSE(bytes.isEmpty() && QFileInfo(corpus.filePath(name)).size() > 0) << name.toStdString();
-        if (probeProblemBytes(bytes) == ProblemProbeEnd::Solved)
+        QStringList broken;
+        const ProblemProbeEnd end = probeProblemBytes(bytes, &broken);
+        if (end == ProblemProbeEnd::Solved)
             ++solved;
+        EXPECT_NE(end, ProblemProbeEnd::Broken) << name.toStdString() << ": " << broken.join(u';').toStdString();
         EXPECT_FALSE(openProblem().isOpen()) << name.toStdString();
     }
     EXPECT_GE(solved, 4);
@@ -51,4 +54,30 @@ TEST(ProblemFuzzCorpus, SeedFilesAreOpenedLoadedAndSolved)
     QByteArray foreign = corpusFile(QStringLiteral("solvable.vkd"));
     foreign.replace(32, 5, "XYZAB"); // the first field's name
     EXPECT_EQ(probeProblemBytes(foreign), ProblemProbeEnd::Refused);
+}
+
+// The probe hands over what it checked: a seed loads whole; lists out of step are what no load may
+// leave, while a ratio on a missing nutrient is the file's own and stays as stored.
+TEST(ProblemFuzzCorpus, TheProbeTellsTheInvariantsALoadBroke)
+{
+    QStringList broken{QStringLiteral("left from before")};
+    EXPECT_EQ(probeProblemBytes(corpusFile(QStringLiteral("solvable.vkd")), &broken), ProblemProbeEnd::Solved);
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(u';').toStdString();
+
+    OpenProblem p;
+    p.AYMADLARI = {QStringLiteral("MISIR"), QStringLiteral("ARPA")};
+    p.AYMSTOK = {true, true};
+    p.AYMLIST = {Row(YM_COLUMNS, QString(11, u' '))};
+    p.AYMLIST[0][YMNAME] = QStringLiteral("MISIR");
+    const QStringList outOfStep = p.checkInvariants();
+    ASSERT_FALSE(outOfStep.isEmpty());
+    EXPECT_EQ(invariantsNoLoadBreaks(outOfStep), outOfStep);
+
+    OpenProblem q;
+    q.ABMOLIST = {Row(BMO_COLUMNS, QString(11, u' '))};
+    q.ABMOLIST[0][BMONAME1] = QStringLiteral("HP");
+    q.ABMOLIST[0][BMONAME2] = QStringLiteral("KM");
+    const QStringList stored = q.checkInvariants();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(invariantsNoLoadBreaks(stored).isEmpty());
 }

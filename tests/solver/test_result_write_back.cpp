@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace vexo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -207,6 +208,74 @@ TEST(WriteBack, RatiosNamingAMissingNutrientKeepEverything)
     EXPECT_EQ(rows[2][BMOOCOZUM], before[2][BMOOCOZUM]);
     EXPECT_EQ(rows[3][BMOACOZUM], c("5.0000"));
     EXPECT_EQ(rows[3][BMOSPRICE], c("1.0000"));
+}
+
+// The group window's rows go through the same writer as every list.
+Row group(const QString &name, const QString &current = {}, const QString &saved = {})
+{
+    Row r(YMG_COLUMNS, B);
+    r[YMGNAME] = name.leftJustified(kYmgNameWidth);
+    r[YMGACOZUM] = c(current);
+    r[YMGKCOZUM] = c(saved);
+    return r;
+}
+
+TEST(WriteBack, GroupRowsThroughTwoSolves)
+{
+    const WriteBackInput firstSolve{1, true, {}, {}};
+    // First solve with a saved solution: Fark-II only.
+    RowList grid = {group(u"G1"_s, {}, u"10.000"_s), group(u"G2"_s, {}, u"0.000"_s), group(u"G3"_s)};
+    const ResultTable first = {{c(u"12.345"_s), c(u"1.500"_s)}, {c(u"0.000"_s), B}, {u"    *12.345"_s, c(u"2.000"_s)}};
+    ASSERT_TRUE(writeBackResults(ResultRows::Groups, grid, first, firstSolve).ok);
+    EXPECT_EQ(grid[0][YMGACOZUM], c(u"12.345"_s));
+    EXPECT_EQ(grid[0][YMGGFIAT], c(u"1.500"_s));
+    EXPECT_EQ(grid[0][YMGOCOZUM], B);
+    EXPECT_EQ(grid[0][YMGCFARKI], B);
+    EXPECT_EQ(grid[0][YMGKCFARKI], c(u"2.345"_s));
+    EXPECT_EQ(grid[1][YMGACOZUM], B);
+    EXPECT_EQ(grid[1][YMGKCFARKI], B);
+    EXPECT_EQ(grid[2][YMGACOZUM], u"    *12.345"_s);
+
+    // Second solve: the first result moves to the previous column, Fark-I filled.
+    const ResultTable second = {{c(u"10.000"_s), B}, {u"     *0.000"_s, B}, {c(u"12.345"_s), B}};
+    ASSERT_TRUE(writeBackResults(ResultRows::Groups, grid, second, WriteBackInput{2, true, {}, {}}).ok);
+    EXPECT_EQ(grid[0][YMGOCOZUM], c(u"12.345"_s));
+    EXPECT_EQ(grid[0][YMGCFARKI], c(u"-2.345"_s));
+    EXPECT_EQ(grid[1][YMGACOZUM], u"     *     "_s);
+    EXPECT_EQ(grid[1][YMGCFARKI], B);
+    EXPECT_EQ(grid[2][YMGOCOZUM], u"    *12.345"_s);
+    EXPECT_EQ(grid[2][YMGCFARKI], c(u"0.000"_s));
+}
+
+TEST(WriteBack, GroupRowsWithoutANameOrAResult)
+{
+    // The k-th row with a name takes result k; a row without a name took no part and shows no
+    // result, whatever it showed before.
+    RowList named = {group(u"G1"_s), group(QString(), u"9.000"_s), group(u"G3"_s)};
+    named[1][YMGGFIAT] = c(u"1.500"_s);
+    ASSERT_TRUE(writeBackResults(ResultRows::Groups, named, {{c(u"1.000"_s), B}, {c(u"2.000"_s), c(u"0.500"_s)}},
+                                 WriteBackInput{1, false, {}, {}})
+                    .ok);
+    EXPECT_EQ(named[0][YMGACOZUM], c(u"1.000"_s));
+    EXPECT_EQ(named[1][YMGACOZUM], B);
+    EXPECT_EQ(named[1][YMGGFIAT], B);
+    EXPECT_EQ(named[2][YMGACOZUM], c(u"2.000"_s));
+    EXPECT_EQ(named[2][YMGGFIAT], c(u"0.500"_s));
+
+    // Fewer results than named rows are never read past, nor written shifted: nothing is written.
+    RowList three = {group(u"G1"_s), group(u"G2"_s), group(u"G3"_s)};
+    const RowList before = three;
+    EXPECT_FALSE(writeBackResults(ResultRows::Groups, three, {{c(u"1.000"_s), B}}, WriteBackInput{1, false, {}, {}}).ok);
+    EXPECT_EQ(three, before);
+
+    // Without an optimum the shadow price means nothing: an empty price text leaves its cell blank.
+    RowList unsolved = {group(u"G1"_s)};
+    unsolved[0][YMGGFIAT] = c(u"7.000"_s);
+    ASSERT_TRUE(writeBackResults(ResultRows::Groups, unsolved, {{c(u"4.000"_s), QString()}},
+                                 WriteBackInput{1, false, {}, {}})
+                    .ok);
+    EXPECT_EQ(unsolved[0][YMGACOZUM], c(u"4.000"_s));
+    EXPECT_EQ(unsolved[0][YMGGFIAT], B);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "editors/result_fields.h"
+#include "solver/result_fields.h"
 
 #include "problem/number_text.h"
 

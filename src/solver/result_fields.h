@@ -4,7 +4,7 @@
 
 namespace vexo {
 
-// The status button's three states.
+// The status button's three states, the same in every window that solves (editors, group window).
 enum class SolutionStatus { NotSolved, Optimal, NoSolution };
 
 // Icon name and tool tip of a state.
