@@ -225,7 +225,8 @@ TEST_F(SessionTest, NoServerListeningFailsWithAnError)
     }
 }
 
-// A failure's text is libcurl's message and ends with it: no zero bytes, blanks or boxes after it.
+// A failure's text is a Turkish sentence with libcurl's message on the line after it, and ends with
+// that message: no zero bytes, blanks or boxes after it.
 TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
 {
     int deadPort = 0;
@@ -253,22 +254,26 @@ TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
         int number;
         QString text; // the whole text, as a pattern
     };
-    const QString noServer = QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
-                                            "Couldn't connect to server")
+    const QString noServer = QStringLiteral("Sunucuya bağlanılamadı\r\n\\(Failed to connect to 127\\.0\\.0\\.1 port %1 "
+                                            "after \\d+ ms: Couldn't connect to server\\)")
                                  .arg(deadPort);
     // Whichever of libcurl's clocks or the session's own idle clock runs out first.
-    const QString timeOut = QStringLiteral("server response timeout|Timeout was reached|Operation too slow\\. "
-                                           "Less than 1 bytes/sec transferred the last 1 seconds");
-    const QString cut = QStringLiteral("transfer closed with 3000 bytes remaining to read");
+    const QString timeOut = QStringLiteral("Sunucu zamanında cevap vermedi; bağlantı zaman aşımına uğradı\r\n"
+                                           "\\((server response timeout|Timeout was reached|Operation too slow\\. "
+                                           "Less than 512 bytes/sec transferred the last 1 seconds)\\)");
+    const QString cut = QStringLiteral("Sunucu aktarımı yarıda kesti; dosya eksik geldi\r\n"
+                                       "\\(transfer closed with 3000 bytes remaining to read\\)");
     const QList<Case> cases{
         {"FTP, no server", false, dead, Connect, 7, noServer},
         {"HTTP, no server", true, dead, Connect, 7, noServer},
-        {"FTP, refused login", false, ftp.address(), WrongPassword, 67, QStringLiteral("Access denied: 530")},
+        {"FTP, refused login", false, ftp.address(), WrongPassword, 67,
+         QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi\r\n\\(Access denied: 530\\)")},
         {"FTP, time-out", false, silent.address(), Connect, 28, timeOut},
         {"HTTP, time-out", true, silent.address(), Connect, 28, timeOut},
         // FTP holds the stream to the size itself, so libcurl sees the server's refusal of the end.
         {"FTP, cut transfer", false, ftp.address(), CutDownload, 18,
-         QStringLiteral("server did not report OK, got 426")},
+         QStringLiteral("Sunucu aktarımı yarıda kesti; dosya eksik geldi\r\n"
+                        "\\(server did not report OK, got 426\\)")},
         {"HTTP, cut transfer", true, http.address(), CutDownload, 18, cut},
     };
     for (const Case &c : cases) {
@@ -318,11 +323,13 @@ TEST_F(SessionTest, AShortPasswordLeavesTheErrorTextsWhole)
     ASSERT_GT(silent.port(), 0);
     const QString dead = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
     const QRegularExpression noServer(QRegularExpression::anchoredPattern(
-        QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: Couldn't connect to server")
+        QStringLiteral("Sunucuya bağlanılamadı\r\n\\(Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
+                       "Couldn't connect to server\\)")
             .arg(deadPort)));
     const QRegularExpression timeOut(QRegularExpression::anchoredPattern(
-        QStringLiteral("server response timeout|Timeout was reached|Operation too slow\\. "
-                       "Less than 1 bytes/sec transferred the last 1 seconds")));
+        QStringLiteral("Sunucu zamanında cevap vermedi; bağlantı zaman aşımına uğradı\r\n"
+                       "\\((server response timeout|Timeout was reached|Operation too slow\\. "
+                       "Less than 512 bytes/sec transferred the last 1 seconds)\\)")));
     for (const QString &password : {QStringLiteral("p"), QStringLiteral("o"), QStringLiteral("1"), QStringLiteral("0")}) {
         for (bool http : {false, true}) {
             SCOPED_TRACE((password + QString::fromUtf8(http ? " HTTP" : " FTP")).toStdString());
@@ -529,7 +536,8 @@ TEST_F(SessionTest, NamesWithBlanksAndTurkishLettersTravelWhole)
 
 TEST_F(SessionTest, DownloadsAreIdenticalToTheSourceAndReportBlocksOf2500Bytes)
 {
-    const QList<qint64> sizes{0, 1, 2499, 2500, 5000, 5001, 1024 * 1024};
+    // (An empty file is no setup program and is refused: test_session_refusals.cpp.)
+    const QList<qint64> sizes{1, 2499, 2500, 5000, 5001, 1024 * 1024};
     for (qint64 n : sizes)
         ASSERT_TRUE(writeFile(remote(QStringLiteral("f%1.bin").arg(n)), bytesOf(n, quint32(n) + 7)));
     for (bool http : {false, true}) {
