@@ -69,7 +69,8 @@ QString writeFailureText(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return withDetail(QStringLiteral("İndirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor"),
+                      QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Writes all of `size` bytes to `fd`; false with *error (errno) when the file takes no more.
@@ -721,7 +722,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
     m_easy = curl_easy_init();
     if (!m_multi || !m_easy) {
         release();
-        setError(int(CURLE_FAILED_INIT), QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
+        setCurlError(CURLE_FAILED_INIT);
         return false;
     }
 
@@ -934,7 +935,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     // when it ended mid-download goes first; anything else beside the file stays.
     OwnTempFile part = OwnTempFile::create(localPath, OwnTempFile::Hold::Exclusive, 0666);
     if (!part.isOpen()) {
-        setError(kLocalFileError, part.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("İndirilecek dosya klasörde açılamadı"), part.errorString()));
         return false;
     }
     m_sizeChecked = true;
@@ -1005,7 +1006,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         bool madeCopy = false;
         QString why;
         if (!checked && !keepEarlierCopy(localPath, &madeCopy, &why)) {
-            setError(kLocalFileError, why);
+            setError(kLocalFileError, withDetail(QStringLiteral("Önceki kopya saklanamadı; dosya indirilmedi"), why));
         } else if (part.renameOver(localPath)) {
             ok = true;
             m_sizeChecked = checked;
@@ -1014,7 +1015,9 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         } else {
             if (madeCopy)
                 QFile::remove(earlierCopyPath(localPath));
-            setError(kLocalFileError, part.errorString());
+            setError(kLocalFileError,
+                     withDetail(QStringLiteral("İndirilen dosya yerine konamadı; önceki kopya yerinde duruyor"),
+                                part.errorString()));
         }
     }
     return ok; // a temporary not put in place goes with `part`
@@ -1032,7 +1035,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
     }
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(kLocalFileError, file.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("Gönderilecek dosya okunamadı"), file.errorString()));
         return false;
     }
     Request r;
@@ -1045,7 +1048,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
     curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     const CURLcode code = run(r);
     if (r.localFailed) {
-        setError(kLocalFileError, file.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("Gönderilecek dosya okunamadı"), file.errorString()));
         return false;
     }
     if (r.aborted) {
