@@ -315,7 +315,8 @@ def run_http(args):
                 self.wfile.write(body)
             return True
 
-        def send_trickle(self):
+        # The file's bytes, after a 200 header that names their length.
+        def send_sized_header(self):
             path = self.translate_path(self.path)
             with open(path, "rb") as f:
                 data = f.read()
@@ -323,6 +324,10 @@ def run_http(args):
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
+            return data
+
+        def send_trickle(self):
+            data = self.send_sized_header()
             try:
                 for i in range(len(data)):
                     self.wfile.write(data[i:i + 1])
@@ -380,13 +385,7 @@ def run_http(args):
             if kind is None:
                 super().do_GET()
                 return
-            path = self.translate_path(self.path)
-            with open(path, "rb") as f:
-                data = f.read()
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
+            data = self.send_sized_header()
             self.wfile.write(data[:CUT_AT])
             self.wfile.flush()
             if kind == "stall":
