@@ -32,7 +32,8 @@ QString finalPath(const QString &path)
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error, bool *opened)
+bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error, bool *opened,
+                         mode_t newFileMode)
 {
     if (opened)
         *opened = false;
@@ -51,7 +52,7 @@ bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, Q
     if (exists && ::access(native.constData(), W_OK) != 0)
         return fail(osError(errno));
     // The new file has the old one's permissions, or those of any new file.
-    const mode_t mode = exists ? mode_t(existing.st_mode & 07777) : mode_t(0666);
+    const mode_t mode = exists ? mode_t(existing.st_mode & 07777) : mode_t(newFileMode & 07777);
     OwnTempFile temp = OwnTempFile::create(target, OwnTempFile::Hold::Exclusive, mode);
     if (!temp.isOpen())
         return fail(temp.errorString());

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace vexo {
 
 // Replaces a whole file: the bytes go into one of this program's temporary files beside it (marked,
@@ -16,8 +18,9 @@ namespace vexo {
 // The file is written unbuffered and every write is checked, so a write that fails (a full disk, a
 // size limit) is never followed by a rename that would leave a short file where the old one was.
 // *opened (when given) tells a file that could not even be started from one whose writing failed.
+// A file that did not exist is made with `newFileMode` (before the umask).
 bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error = nullptr,
-                         bool *opened = nullptr);
+                         bool *opened = nullptr, mode_t newFileMode = 0666);
 bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
 
 } // namespace vexo

@@ -261,22 +261,36 @@ bool INIFILE::DELETESECTION(const QString &section) const
 bool INIFILE::write(const QString &section, const std::optional<QString> &entry,
                     const std::optional<QString> &value) const
 {
+    return edit(section, {{entry, value}}, 0666);
+}
+
+bool INIFILE::SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
+                         unsigned newFileMode) const
+{
+    QList<Edit> edits;
+    for (const auto &[entry, value] : entries)
+        edits.append({entry, value});
+    return edit(section, edits, newFileMode);
+}
+
+bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode) const
+{
     const QString sectionName = section.trimmed();
-    if (sectionName.isEmpty() || sectionName.contains(u']') || breaksLine(sectionName))
+    if (sectionName.isEmpty() || sectionName.contains(u']') || breaksLine(sectionName)
+        || !Cp1254Codec::fits(sectionName))
         return false;
-    QString entryName;
-    if (entry) {
-        entryName = entry->trimmed();
-        // A name the reader would take for a header or a comment, or that holds "=", could never
-        // be read back.
-        if (entryName.isEmpty() || entryName.contains(u'=') || entryName.startsWith(u'[')
-            || entryName.startsWith(u';') || breaksLine(entryName))
+    for (const Edit &e : edits) {
+        if (e.entry) {
+            const QString entryName = e.entry->trimmed();
+            // A name the reader would take for a header or a comment, or that holds "=", could never
+            // be read back.
+            if (entryName.isEmpty() || entryName.contains(u'=') || entryName.startsWith(u'[')
+                || entryName.startsWith(u';') || breaksLine(entryName) || !Cp1254Codec::fits(entryName))
+                return false;
+        }
+        if (e.value && (breaksLine(*e.value) || !Cp1254Codec::fits(*e.value)))
             return false;
     }
-    if (value && breaksLine(*value))
-        return false;
-    if (!Cp1254Codec::fits(sectionName) || !Cp1254Codec::fits(entryName) || (value && !Cp1254Codec::fits(*value)))
-        return false;
 
     const QString path = filePath();
     if (m_fileName.isEmpty())
@@ -286,20 +300,25 @@ bool INIFILE::write(const QString &section, const std::optional<QString> &entry,
         return false;
 
     bool changed = false;
-    qsizetype header = findSection(*ini, sectionName);
-    if (!entry) {
-        if (header >= 0) {
-            ini->lines.remove(header, sectionEnd(*ini, header) - header);
-            changed = true;
+    for (const Edit &e : edits) {
+        const qsizetype header = findSection(*ini, sectionName);
+        if (!e.entry) {
+            if (header >= 0) {
+                ini->lines.remove(header, sectionEnd(*ini, header) - header);
+                changed = true;
+            }
+            continue;
         }
-    } else if (!value) {
-        const qsizetype line = header < 0 ? -1 : findEntry(*ini, header, entryName);
-        if (line >= 0) {
-            ini->lines.removeAt(line);
-            changed = true;
+        const QString entryName = e.entry->trimmed();
+        if (!e.value) {
+            const qsizetype line = header < 0 ? -1 : findEntry(*ini, header, entryName);
+            if (line >= 0) {
+                ini->lines.removeAt(line);
+                changed = true;
+            }
+            continue;
         }
-    } else {
-        const QString text = entryName + u'=' + *value;
+        const QString text = entryName + u'=' + *e.value;
         if (header < 0) {
             if (!ini->lines.isEmpty() && !ini->lines.back().text.trimmed().isEmpty())
                 ini->lines.append(classify(QString()));
@@ -308,7 +327,7 @@ bool INIFILE::write(const QString &section, const std::optional<QString> &entry,
             changed = true;
         } else if (const qsizetype line = findEntry(*ini, header, entryName); line >= 0) {
             // The entry keeps the spelling it has in the file.
-            const QString kept = ini->lines[line].name + u'=' + *value;
+            const QString kept = ini->lines[line].name + u'=' + *e.value;
             if (ini->lines[line].text != kept) {
                 ini->lines[line] = classify(kept);
                 changed = true;
@@ -332,7 +351,7 @@ bool INIFILE::write(const QString &section, const std::optional<QString> &entry,
     QString all;
     for (const IniLine &line : ini->lines)
         all += line.text + ini->eol;
-    return writeFileAtomically(path, Cp1254Codec::encode(all));
+    return writeFileAtomically(path, {Cp1254Codec::encode(all)}, nullptr, nullptr, mode_t(newFileMode));
 }
 
 } // namespace vexo

@@ -44,13 +44,25 @@ public:
     bool SETSTRING(const QString &section, const QString &entry, const QString &value) const;
     bool SETINT(const QString &section, const QString &entry, qint32 value) const;
     bool SETLOGIC(const QString &section, const QString &entry, bool value) const;
+    // Several {entry, value} pairs of one section in one replacement of the file: all of them or,
+    // when one is refused or the file cannot be written, none. A file this makes gets
+    // `newFileMode` (before the umask); an existing file keeps its rights.
+    bool SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
+                    unsigned newFileMode = 0666) const;
     // Removing what is not there succeeds and leaves the file untouched.
     bool DELETEENTRY(const QString &section, const QString &entry) const;
     bool DELETESECTION(const QString &section) const;
 
 private:
+    // One change: an entry set (value) or removed (no value), or the whole section removed (no entry).
+    struct Edit
+    {
+        std::optional<QString> entry;
+        std::optional<QString> value;
+    };
     bool write(const QString &section, const std::optional<QString> &entry,
                const std::optional<QString> &value) const;
+    bool edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode) const;
 
     QString m_fileName;
 };

@@ -2,6 +2,7 @@
 // letting the window's events run between waits. One easy handle and one multi handle live as long
 // as the connection, so FTP keeps its control connection from request to request.
 #include "platform/own_temp_files.h"
+#include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
 
@@ -68,7 +69,8 @@ QString writeFailureText(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return withDetail(QStringLiteral("İndirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor"),
+                      QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Writes all of `size` bytes to `fd`; false with *error (errno) when the file takes no more.
@@ -248,6 +250,7 @@ private:
         bool localFailed = false;         // the local file could not be written or read
         bool tooLong = false;             // more bytes came than `limit`
         bool limitIsRoom = false;         // `limit` is the folder's free space, not the ceiling
+        long refusedStatus = 0;           // an HTTP reply other than 200 whose body was refused
         quint64 activity = 0;             // grows with every reply line and every block moved
         int lastStage = 0;
         CurlSession *self = nullptr;
@@ -272,12 +275,20 @@ private:
         m_error = number;
         m_errorMsg = hidePassword(text, m_passwordText);
     }
-    void setCurlError(CURLcode code)
+    // The failure in the user's words, `lead` (what could not be done) before it where given, and
+    // libcurl's own text on the line after.
+    void setCurlError(CURLcode code, const QString &lead = QString())
     {
         // The buffer holds a C string: its text ends at the first zero byte, not at the buffer's end.
-        const QString detail =
+        QString detail =
             QString::fromUtf8(m_errbuf.data(), qsizetype(qstrnlen(m_errbuf.data(), m_errbuf.size()))).trimmed();
-        setError(int(code), detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail);
+        if (detail.isEmpty())
+            detail = QString::fromUtf8(curl_easy_strerror(code));
+        long status = 0;
+        if (m_http && m_easy)
+            curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        const QString sentence = failureSentence(int(code), status);
+        setError(int(code), withDetail(lead.isEmpty() ? sentence : lead + QStringLiteral(": ") + sentence, detail));
     }
     // False while another call of this session runs (a call made from the events let through
     // meanwhile); the running call's error state is left alone.
@@ -424,7 +435,7 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(qMax(m_limits.lowSpeedBytes, 1)));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(m_limits.lowSpeedSeconds));
     if (m_http) {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -439,6 +450,10 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_limits.lowSpeedSeconds));
+        // Through an HTTP proxy FTP goes in a tunnel (CONNECT host:port): the proxy would otherwise
+        // get "ftp://user:password@..." in its request line and a header, which proxies log.
+        if (!m_proxy.isEmpty())
+            curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlSession::onWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);
@@ -525,8 +540,18 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0) {
+        // A download that trickles (or stops) is no download: it would never end by itself.
+        setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi; "
+                                           "indirme durduruldu")
+                                .arg(m_limits.lowSpeedSeconds)
+                                .arg(m_limits.lowSpeedBytes));
+        return;
     } else {
-        setCurlError(code);
+        // A listing that failed is told as such, never as an empty folder.
+        setCurlError(code, !r.listing ? QString()
+                               : m_http ? QStringLiteral("Dosya sunucuda aranamadı")
+                                        : QStringLiteral("Dizin listesi alınamadı"));
         return;
     }
     // The server may still be sending: the connection goes, and with it whatever it would send.
@@ -578,6 +603,16 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         }
         r.body.append(data, qsizetype(n));
         return n;
+    }
+    // Over HTTP only the body of a 200 reply is the file (a 206 is a piece of it, a 3xx without an
+    // address a page about it); libcurl hands over no body of a reply it follows.
+    if (r.self->m_http && r.moved == 0 && r.refusedStatus == 0) {
+        long status = 0;
+        curl_easy_getinfo(r.self->m_easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) {
+            r.refusedStatus = status;
+            return 0;
+        }
     }
     if (r.limit >= 0 && r.moved + qint64(n) > r.limit) {
         r.tooLong = true;
@@ -687,7 +722,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
     m_easy = curl_easy_init();
     if (!m_multi || !m_easy) {
         release();
-        setError(int(CURLE_FAILED_INIT), QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
+        setCurlError(CURLE_FAILED_INIT);
         return false;
     }
 
@@ -706,8 +741,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status == 401 || status == 407 || status >= 500) {
-            setError(int(CURLE_HTTP_RETURNED_ERROR),
-                     QStringLiteral("The requested URL returned error: %1").arg(status));
+            setError(int(CURLE_HTTP_RETURNED_ERROR), failureSentence(int(CURLE_HTTP_RETURNED_ERROR), status));
             release();
             return false;
         }
@@ -901,7 +935,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     // when it ended mid-download goes first; anything else beside the file stays.
     OwnTempFile part = OwnTempFile::create(localPath, OwnTempFile::Hold::Exclusive, 0666);
     if (!part.isOpen()) {
-        setError(kLocalFileError, part.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("İndirilecek dosya klasörde açılamadı"), part.errorString()));
         return false;
     }
     m_sizeChecked = true;
@@ -925,12 +959,21 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     const CURLcode code = run(r);
     curl_off_t announced = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    long status = 0;
+    if (m_http)
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (r.refusedStatus != 0)
+        status = r.refusedStatus;
 
     bool ok = false;
     if (r.localFailed) {
         setError(kLocalFileError, writeFailureText(r.writeErrno));
     } else if (r.aborted) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
+    } else if (m_http && (r.refusedStatus != 0 || (code == CURLE_OK && status != 200))) {
+        setError(int(CURLE_HTTP_RETURNED_ERROR),
+                 QStringLiteral("Sunucu dosyayı göndermedi, cevabı: %1; önceki kopya yerinde duruyor")
+                     .arg(httpStatusWord(status)));
     } else if (r.tooLong && sizeKnown) {
         setError(int(CURLE_PARTIAL_FILE),
                  QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
@@ -950,6 +993,10 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
                && (r.moved != expectedSize || (m_http && announced >= 0 && qint64(announced) != expectedSize))) {
         setError(int(CURLE_PARTIAL_FILE),
                  QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
+    } else if (r.moved == 0) {
+        // An empty file is no setup program, whatever the listing said of it.
+        setError(int(CURLE_GOT_NOTHING),
+                 QStringLiteral("Sunucudaki dosya boş (0 bayt); kurulum programı olamaz, önceki kopya yerinde duruyor"));
     } else if (progress && !progress(r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
     } else {
@@ -959,7 +1006,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         bool madeCopy = false;
         QString why;
         if (!checked && !keepEarlierCopy(localPath, &madeCopy, &why)) {
-            setError(kLocalFileError, why);
+            setError(kLocalFileError, withDetail(QStringLiteral("Önceki kopya saklanamadı; dosya indirilmedi"), why));
         } else if (part.renameOver(localPath)) {
             ok = true;
             m_sizeChecked = checked;
@@ -968,7 +1015,9 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         } else {
             if (madeCopy)
                 QFile::remove(earlierCopyPath(localPath));
-            setError(kLocalFileError, part.errorString());
+            setError(kLocalFileError,
+                     withDetail(QStringLiteral("İndirilen dosya yerine konamadı; önceki kopya yerinde duruyor"),
+                                part.errorString()));
         }
     }
     return ok; // a temporary not put in place goes with `part`
@@ -986,7 +1035,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
     }
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(kLocalFileError, file.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("Gönderilecek dosya okunamadı"), file.errorString()));
         return false;
     }
     Request r;
@@ -999,7 +1048,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
     curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     const CURLcode code = run(r);
     if (r.localFailed) {
-        setError(kLocalFileError, file.errorString());
+        setError(kLocalFileError, withDetail(QStringLiteral("Gönderilecek dosya okunamadı"), file.errorString()));
         return false;
     }
     if (r.aborted) {

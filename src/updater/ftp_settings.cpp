@@ -1,6 +1,5 @@
 #include "updater/ftp_settings.h"
 
-#include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
 #include "platform/crypt.h"
 #include "problem/app_globals.h"
@@ -37,11 +36,6 @@ QString readWholeFile(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return Cp1254Codec::decode(f.readAll());
-}
-
-void keepPrivate(const QString &file)
-{
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 constexpr QChar kBracketStandIn = QChar(0x7F);
@@ -124,17 +118,13 @@ bool SETFTPSETUP(const QString &file, const QStringList &settings)
 {
     if (settings.size() < 2)
         return false;
-    if (!QFileInfo::exists(file)) {
-        if (!writeFileAtomically(file, QByteArray("[FTP]")))
-            return false;
-        keepPrivate(file);
-    }
-    bool allWritten = true;
-    for (qsizetype i = 0; i < settings.size() && i < settingKeys().size(); ++i) {
-        allWritten = SETINISTRING(QStringLiteral("FTP"), settingKeys().at(i), file, settings.at(i)) && allWritten;
-        keepPrivate(file); // every write replaces the file
-    }
-    return allWritten;
+    // The whole file in one replacement or nothing: a read-only file, or a folder in its place,
+    // stays as it is. Only a file made here is made private (it holds the password); an existing
+    // one keeps the rights its owner gave it.
+    QList<QPair<QString, QString>> entries;
+    for (qsizetype i = 0; i < settings.size() && i < settingKeys().size(); ++i)
+        entries.append({settingKeys().at(i), settings.at(i)});
+    return INIFILE(file).SETSTRINGS(QStringLiteral("FTP"), entries, 0600);
 }
 
 QString proxyRefusal(const QString &proxy)

@@ -22,9 +22,10 @@ bool SETINISTRING(const QString &section, const QString &key, const QString &fil
 
 // The six values USER, PASSWORD, DIRECTORY, SERVER, PROXY, USEHTTP in this order.
 QStringList GETFTPSETUP(const QString &file);
-// Fewer than two values: nothing is written, false. A missing file is first created as "[FTP]"
-// (readable and writable by its owner only, and kept so after every write). False too when a value
-// could not be written (the others are written all the same).
+// Fewer than two values: nothing is written, false. The file is written whole in one replacement
+// or not at all (false): a read-only file, or a folder in its place, stays as it is. A missing
+// file is made as "[FTP]" with the keys, readable and writable by its owner only; an existing one
+// keeps its rights.
 bool SETFTPSETUP(const QString &file, const QStringList &settings);
 // Why the settings file cannot keep this proxy text as typed (a letter outside Windows-1254, a line
 // break); empty when it can.

@@ -76,7 +76,8 @@ FTPWIN::FTPWIN(QWidget *owner, const UpdaterBuiltins &builtins, InetSessionFacto
 
     showConnectionState();
     m_iniFile = QDir(m_programFolder).filePath(u"VXOFTP.INI"_s);
-    if (QFileInfo::exists(m_iniFile))
+    // A folder of that name is no settings file: the window starts from the built-in values.
+    if (QFileInfo(m_iniFile).isFile())
         READSETUP();
     if (!ISDIR(CSETUPDIR_()))
         QDir().mkpath(CSETUPDIR_());
@@ -250,7 +251,7 @@ int FTPWIN::RAISEFTPERROR()
     if (n > 0) {
         const QString text = m_session->ErrorMsg();
         if (!text.isEmpty())
-            box(u"FTP hatası "_s + QString::number(n), withoutSecret(text));
+            box(errorCaption(*m_session), withoutSecret(text));
     }
     return n;
 }
@@ -289,13 +290,14 @@ void FTPWIN::FTPCONNECT()
             return;
         if (ok) {
             QString dir = curDirField()->text();
-            FILLFILEBOX_(dir, true);
+            const bool listed = FILLFILEBOX_(dir, true);
             if (!self || !stillWanted() || !m_connected)
                 return;
             if (dir.isEmpty())
                 dir = m_session->GetCurDir();
             curDirField()->setText(dir);
-            setFTPSTATUS(u"Bağlandı"_s);
+            if (listed) // otherwise the status says the listing failed
+                setFTPSTATUS(u"Bağlandı"_s);
         }
     }
     if (!self)
@@ -342,37 +344,45 @@ void FTPWIN::FILLLOCALBOX_(const QString &folder, bool first)
     LOCALBOX()->setCURRENTITEMNO(first ? 1 : qMin(n, LOCALBOX()->rowCount()));
 }
 
-void FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
+bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
 {
     QList<ListRow> rows;
     int selected = 0;
+    bool listed = true;
     if (m_connected && m_session) {
         QPointer<FTPWIN> self(this);
         const int n = FILEBOX()->CURRENTITEMNO();
         if (!dir.isEmpty())
             m_session->SetCurDir(dir);
         if (!self)
-            return;
+            return false;
         const QString current = m_session->GetCurDir();
         if (!self)
-            return;
+            return false;
         setCURDIR(current);
         if (current.isEmpty())
             RAISEFTPERROR();
         // HTTP cannot list a folder: there the setup file is looked up by its name.
         m_remoteFiles = m_session->Directory(m_session->isHttp() ? CSETUPFILE_() : u"*.*"_s);
         if (!self)
-            return;
-        // A listing past its limits ends the connection: say why, and show the window unconnected.
-        if (m_session->Error() > 0 && m_session->GetCurDir().isEmpty()) {
-            if (!current.isEmpty()) // a folder change that ended it has been told already
+            return false;
+        if (m_session->Error() > 0) {
+            // A failed listing is no empty folder: its cause is shown (a folder change that ended
+            // the connection has been told already).
+            listed = false;
+            m_remoteFiles.clear();
+            if (!current.isEmpty())
                 RAISEFTPERROR();
             if (!self)
-                return;
-            m_connected = false;
-            m_remoteFiles.clear();
-            showConnectionState();
-            setFTPSTATUS(u"Bağlantı kesik"_s);
+                return false;
+            // A listing past its limits ends the connection: the window shows it unconnected.
+            if (m_session->GetCurDir().isEmpty()) {
+                m_connected = false;
+                showConnectionState();
+                setFTPSTATUS(u"Bağlantı kesik"_s);
+            } else {
+                setFTPSTATUS(u"Dizin listesi alınamadı"_s);
+            }
         }
         rows = setupFileRows(GETDIR_(m_remoteFiles, QDateTime::currentDateTime()), CSETUPFILE_());
         selected = first ? 1 : qMin(n, int(rows.size()));
@@ -382,6 +392,7 @@ void FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
     FILEBOX()->FILLUSING(rows);
     FILEBOX()->setCURRENTITEMNO(selected);
     FILEBOX()->setFocus();
+    return listed;
 }
 
 namespace {

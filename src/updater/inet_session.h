@@ -41,7 +41,8 @@ public:
     struct Limits
     {
         int connectTimeoutMs = 15000; // connecting to the server
-        int lowSpeedSeconds = 30;     // a transfer moving no byte this long is given up
+        int lowSpeedSeconds = 30;     // a transfer moving no byte this long is given up, and a
+        int lowSpeedBytes = 512;      // transfer moving fewer bytes a second than this that long too
         qint64 unknownSizeCeiling = kUnknownSizeCeiling;
         qint64 answerCeiling = kAnswerCeiling; // a listing's or a reply's bytes
         int answerSeconds = kAnswerSeconds;    // a listing's or a command's whole time
@@ -55,7 +56,8 @@ public:
 
     // The proxy text as the user typed it; empty means no proxy whatever the environment says.
     virtual void setProxy(const QString &proxy) = 0;
-    // `server` may carry ":port". The user and password never go into a URL.
+    // `server` may carry ":port". The user and password never go into a URL; through an HTTP proxy
+    // FTP goes in a tunnel (CONNECT), so the proxy sees the server's name and port, never the login.
     // Over HTTP the status hook is never called (the HTTP session shows no status texts).
     virtual bool ConnectRemote(const QString &server, const QString &user, const QString &password) = 0;
     virtual void CloseRemote() = 0;
@@ -85,6 +87,10 @@ public:
     // length, but where the reply named no length either its size goes unchecked (lastSizeChecked):
     // the copy it replaces is kept at earlierCopyPath, unless a copy is kept there already. A
     // download whose size was checked removes the kept copy.
+    // Over HTTP only a 200 reply to the GET (after redirects) is the file: any other status (204,
+    // 206, 304, a 3xx without an address) is refused with its word. A file of 0 bytes is no setup
+    // program on either protocol and is refused. Either way the earlier copy stays.
+    // A transfer moving fewer than lowSpeedBytes a second for lowSpeedSeconds is given up.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;
     // After a successful getFile: false when no size was named anywhere, so that a file the server
@@ -100,7 +106,8 @@ public:
     // that run during a call (the window closing). Does nothing between calls.
     virtual void abortCall() {}
 
-    // The number of the last failure (greater than 0 after one) and its text.
+    // The number of the last failure (greater than 0 after one) and its text; every call that asks
+    // the server something begins with none.
     virtual int Error() const = 0;
     virtual QString ErrorMsg() const = 0;
 };

@@ -41,11 +41,17 @@ int transferBarMaximum(qint64 size)
     return size == kUnknownSize ? 0 : int(qMax<qint64>(size, 0) / kTransferBlock) + 2;
 }
 
+QString errorCaption(const InetSession &session)
+{
+    return (session.isHttp() ? QStringLiteral("HTTP hatası ") : QStringLiteral("FTP hatası "))
+        + QString::number(session.Error());
+}
+
 int RAISEFTPERROR(const InetSession *session)
 {
     const int n = session ? session->Error() : 0;
     if (n > 0 && !session->ErrorMsg().isEmpty())
-        showMessage(nullptr, QStringLiteral("FTP hatası ") + QString::number(n), session->ErrorMsg(), MB_OK);
+        showMessage(nullptr, errorCaption(*session), session->ErrorMsg(), MB_OK);
     return n;
 }
 

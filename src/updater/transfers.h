@@ -26,8 +26,11 @@ struct TransferView
     std::function<void()> barReset;                  // the bar back to 0 after the transfer
 };
 
-// The session's error as a box captioned "FTP hatası " + number (through the message seam) when
-// the number is above 0 and the text is not empty; answers the number (0 without a session).
+// The caption of the session's error box: "FTP hatası " + number, "HTTP hatası " + number over
+// HTTP, so that the box names the protocol in use.
+QString errorCaption(const InetSession &session);
+// The session's error as a box with that caption (through the message seam) when the number is
+// above 0 and the text is not empty; answers the number (0 without a session).
 int RAISEFTPERROR(const InetSession *session);
 
 // Downloads the remote file `name` of `size` bytes (as listed, kUnknownSize where the listing named

@@ -98,6 +98,7 @@ public:
     QList<ListingEntry> Directory(const QString &mask) override
     {
         m_server->masks << mask;
+        fail(0, QString()); // a call begins with no error, as the real sessions' calls do
         if (!m_http)
             return m_server->listing;
         // Over HTTP only a named file can be looked up.

@@ -21,6 +21,18 @@ bytes; with --no-size the listings name no size (MLSD without the size fact, LIS
 ENDLESS_LISTING_BYTES have passed), with
 --listing trickle it sends a line every TRICKLE_EVERY seconds for as long, with --listing silent it opens
 the data connection and sends nothing for ENDLESS_FOR seconds. Nothing is logged.
+
+A file whose name begins with "trickle" comes one byte every TRICKLE_BYTE_EVERY seconds (FTP and
+HTTP). Over HTTP --reply CODE answers every HEAD and GET of a file (not of a folder) with that status: 204
+and 304 bare, 206 with the first 3000 bytes of a 5000-byte range, a 3xx without a Location with a
+small HTML page, 401/403/500 bare, and "200-empty" a 200 with Content-Length 0. Over FTP
+--list-reply CODE answers MLSD and LIST with that reply, and --dead-data names a port nobody
+listens on for every passive data connection.
+
+    loopback_server.py proxy --root DIR --log FILE
+
+is an HTTP proxy that tunnels CONNECT to 127.0.0.1 and refuses anything else with 502; it appends
+every request line and header it receives to FILE (as a proxy's log would keep them).
 """
 import argparse
 import base64
@@ -36,6 +48,7 @@ ENDLESS_FOR = 20
 LONG_BY = 2000
 ENDLESS_LISTING_BYTES = 64 * 1024 * 1024
 TRICKLE_EVERY = 0.02
+TRICKLE_BYTE_EVERY = 0.1
 
 
 def misbehaviour(path):
@@ -48,7 +61,19 @@ def misbehaviour(path):
         return "long"
     if name.startswith("short"):
         return "short"
+    if name.startswith("trickle"):
+        return "trickle"
     return None
+
+
+def dead_port():
+    """A port on 127.0.0.1 that nobody listens on (it was free a moment ago)."""
+    import socket
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
 
 
 def run_ftp(args):
@@ -69,6 +94,9 @@ def run_ftp(args):
             self.closed = False
 
         def read(self, n):
+            if self._kind == "trickle":
+                time.sleep(TRICKLE_BYTE_EVERY)
+                return self._f.read(1)
             if self._kind == "long":
                 data = self._f.read(n)
                 if not data and self._sent == 0:
@@ -148,6 +176,31 @@ def run_ftp(args):
         authorizer.override_perm(args.user, readonly, perm="elr", recursive=True)
 
     class Handler(FTPHandler):
+        def ftp_MLSD(self, path):
+            if args.list_reply:
+                self.respond("%d Listing refused." % args.list_reply)
+                return
+            return super().ftp_MLSD(path)
+
+        def ftp_LIST(self, path):
+            if args.list_reply:
+                self.respond("%d Listing refused." % args.list_reply)
+                return
+            return super().ftp_LIST(path)
+
+        def ftp_PASV(self, line):
+            if args.dead_data:
+                port = dead_port()
+                self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port >> 8, port & 0xFF))
+                return
+            return super().ftp_PASV(line)
+
+        def ftp_EPSV(self, line):
+            if args.dead_data:
+                self.respond("229 Entering extended passive mode (|||%d|)." % dead_port())
+                return
+            return super().ftp_EPSV(line)
+
         def ftp_SIZE(self, path):
             if args.no_size_command:
                 self.respond("550 SIZE not allowed.")
@@ -240,8 +293,54 @@ def run_http(args):
             except OSError:
                 pass
 
+        # The --reply status instead of the file; True when it was sent.
+        def canned_reply(self, with_body):
+            if not args.reply or not os.path.isfile(self.translate_path(self.path)):
+                return False
+            code = 200 if args.reply == "200-empty" else int(args.reply)
+            body = b""
+            self.send_response(code)
+            if code == 206:
+                path = self.translate_path(self.path)
+                with open(path, "rb") as f:
+                    body = f.read()[:CUT_AT]
+                self.send_header("Content-Range", "bytes 0-%d/5000" % (CUT_AT - 1))
+            elif 300 <= code < 400 and code != 304:
+                body = b"<html>tasindi</html>\r\n"
+                self.send_header("Content-Type", "text/html")
+            if code not in (204, 304):
+                self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if with_body and body:
+                self.wfile.write(body)
+            return True
+
+        # The file's bytes, after a 200 header that names their length.
+        def send_sized_header(self):
+            path = self.translate_path(self.path)
+            with open(path, "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            return data
+
+        def send_trickle(self):
+            data = self.send_sized_header()
+            try:
+                for i in range(len(data)):
+                    self.wfile.write(data[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(TRICKLE_BYTE_EVERY)
+            except OSError:
+                pass
+            self.close_connection = True
+
         def do_HEAD(self):
             if not self.authorised():
+                return
+            if self.canned_reply(False):
                 return
             if os.path.basename(self.path).startswith("silent"):
                 time.sleep(ENDLESS_FOR)  # no answer at all
@@ -271,23 +370,22 @@ def run_http(args):
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            if self.canned_reply(True):
+                return
             if args.no_length:
                 self.send_unsized(True)
                 return
             kind = misbehaviour(self.path)
+            if kind == "trickle":
+                self.send_trickle()
+                return
             if kind is None and args.chunked:
                 self.send_chunked(True)
                 return
             if kind is None:
                 super().do_GET()
                 return
-            path = self.translate_path(self.path)
-            with open(path, "rb") as f:
-                data = f.read()
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
+            data = self.send_sized_header()
             self.wfile.write(data[:CUT_AT])
             self.wfile.flush()
             if kind == "stall":
@@ -296,6 +394,72 @@ def run_http(args):
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+def run_proxy(args):
+    import socket
+    import socketserver
+    import threading
+
+    log_lock = threading.Lock()
+
+    def relay(a, b):
+        try:
+            while True:
+                data = a.recv(65536)
+                if not data:
+                    break
+                b.sendall(data)
+        except OSError:
+            pass
+        for s in (a, b):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    class Handler(socketserver.BaseRequestHandler):
+        def handle(self):
+            conn = self.request
+            head = b""
+            while b"\r\n\r\n" not in head:
+                data = conn.recv(4096)
+                if not data:
+                    break
+                head += data
+            request, _, rest = head.partition(b"\r\n\r\n")
+            with log_lock, open(args.log, "ab") as log:
+                log.write(request + b"\r\n\r\n")
+            words = request.split(b"\r\n", 1)[0].split()
+            if len(words) < 2 or words[0] != b"CONNECT":
+                conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                return
+            host, _, port = words[1].decode("latin-1").rpartition(":")
+            if host not in ("127.0.0.1", "localhost"):
+                conn.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                return
+            try:
+                upstream = socket.create_connection(("127.0.0.1", int(port)), timeout=10)
+                upstream.settimeout(None)
+            except OSError:
+                conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                return
+            conn.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            if rest:
+                upstream.sendall(rest)
+            other = threading.Thread(target=relay, args=(upstream, conn), daemon=True)
+            other.start()
+            relay(conn, upstream)
+            other.join()
+            upstream.close()
+
+    class Server(socketserver.ThreadingTCPServer):
+        daemon_threads = True
+        allow_reuse_address = True
+
+    server = Server(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
@@ -316,7 +480,7 @@ def run_silent(args):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("kind", choices=["ftp", "http", "silent"])
+    p.add_argument("kind", choices=["ftp", "http", "silent", "proxy"])
     p.add_argument("--root", required=True)
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
@@ -326,10 +490,15 @@ def main():
     p.add_argument("--no-size", action="store_true")
     p.add_argument("--no-size-command", action="store_true")
     p.add_argument("--listing", choices=["endless", "trickle", "silent"])
+    p.add_argument("--reply", choices=["204", "206", "304", "300", "302", "303", "307", "200-empty",
+                                       "401", "403", "500"])
+    p.add_argument("--list-reply", type=int)
+    p.add_argument("--dead-data", action="store_true")
+    p.add_argument("--log")
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     try:
-        {"ftp": run_ftp, "http": run_http, "silent": run_silent}[args.kind](args)
+        {"ftp": run_ftp, "http": run_http, "silent": run_silent, "proxy": run_proxy}[args.kind](args)
     except KeyboardInterrupt:
         pass
     return 0

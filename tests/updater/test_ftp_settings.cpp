@@ -1,11 +1,19 @@
+#include "child_process.h"
 #include "platform/cp1254_codec.h"
 #include "file_bytes.h"
 #include "updater/ftp_settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexo {
 namespace {
@@ -13,6 +21,8 @@ namespace {
 // Read and write for the owner (who is the user running the tests), nothing for anyone else.
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                              | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+constexpr mode_t kPrivateMode = 0600;
 
 class FtpSettings : public ::testing::Test
 {
@@ -126,6 +136,97 @@ TEST_F(FtpSettings, SaveCreatesTheFileInOrderAndPrivate)
 
     EXPECT_FALSE(SETFTPSETUP(path(), {QStringLiteral("only one")}));
     EXPECT_EQ(readRaw(), fileFor(f));
+}
+
+// The file's mode as the system holds it.
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A read-only settings file whose values differ from the built-ins stays byte for byte with its
+// mode through the window's rule (which cannot rewrite it) and through a save (refused whole); a
+// writable file with other rights keeps them through both.
+TEST_F(FtpSettings, AFileKeepsItsBytesAndItsRightsWhenItCannotBeWritten)
+{
+    const UpdaterBuiltins b = builtins();
+    UpdaterFields other = b.fields();
+    other.server = QStringLiteral("eski.sunucu.invalid");
+    other.proxy = QStringLiteral("http://127.0.0.1:3128");
+    other.useHttp = true;
+    const QByteArray old = fileFor(other);
+    for (const mode_t mode : {mode_t(0444), mode_t(0400), mode_t(0440)}) {
+        SCOPED_TRACE(mode);
+        writeRaw(old);
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), mode), 0);
+        UpdaterFields f = b.fields();
+        readUpdaterSetup(path(), f, b.pwdKey);
+        EXPECT_EQ(readRaw(), old);
+        EXPECT_EQ(modeOf(path()), mode);
+        // The window shows what the file holds, as it could not be brought to the built-ins.
+        EXPECT_EQ(f.server, other.server);
+        EXPECT_EQ(f.proxy, other.proxy);
+        EXPECT_TRUE(f.useHttp);
+
+        EXPECT_FALSE(saveUpdaterSetup(path(), b.fields(), b.pwdKey));
+        EXPECT_EQ(readRaw(), old);
+        EXPECT_EQ(modeOf(path()), mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::remove(path()));
+    }
+    // A writable file shared with the group keeps that through the rule's rewrite and a save.
+    writeRaw(old);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0664), 0);
+    UpdaterFields f = b.fields();
+    readUpdaterSetup(path(), f, b.pwdKey);
+    EXPECT_EQ(readRaw(), fileFor(b.fields()));
+    EXPECT_EQ(modeOf(path()), mode_t(0664));
+    f.proxy = QStringLiteral("p:1");
+    ASSERT_TRUE(saveUpdaterSetup(path(), f, b.pwdKey));
+    EXPECT_EQ(modeOf(path()), mode_t(0664));
+}
+
+// A folder in the settings file's place is left alone: nothing is written into it, its mode stays.
+TEST_F(FtpSettings, AFolderInThePlaceOfTheFileIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkdir(path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0755), 0);
+    EXPECT_FALSE(saveUpdaterSetup(path(), builtins().fields(), QStringLiteral("jwz")));
+    UpdaterFields f = builtins().fields();
+    readUpdaterSetup(path(), f, QStringLiteral("jwz"));
+    EXPECT_EQ(modeOf(path()), mode_t(0755));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QDir(path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("VXOFTP.INI")});
+}
+
+// A save killed at any moment leaves the old file or the new one, whole.
+TEST_F(FtpSettings, AKilledSaveLeavesTheOldOrTheNewFileWhole)
+{
+    UpdaterFields a = builtins().fields();
+    a.proxy = QStringLiteral("http://127.0.0.1:3128");
+    UpdaterFields c = a;
+    c.proxy = QStringLiteral("socks5://10.0.0.1:1080");
+    c.useHttp = true;
+    ASSERT_TRUE(saveUpdaterSetup(path(), a, QStringLiteral("jwz")));
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 30; ++round) {
+        const int pid = test::startChild([&] {
+            for (int i = 0;; ++i) {
+                if (!saveUpdaterSetup(path(), i % 2 == 0 ? c : a, QStringLiteral("jwz")))
+                    return false;
+            }
+        });
+        ASSERT_GT(pid, 0);
+        ::usleep(useconds_t(1000 + random() % 20000));
+        ::kill(pid_t(pid), SIGKILL);
+        EXPECT_EQ(test::waitChild(pid), -1) << "round " << round << ": the saver ended by itself";
+        const QByteArray now = readRaw();
+        EXPECT_TRUE(now == fileFor(a) || now == fileFor(c)) << "round " << round << ": " << now.toStdString();
+        EXPECT_EQ(modeOf(path()), kPrivateMode);
+    }
 }
 
 TEST_F(FtpSettings, EveryPrintablePasswordReadsBackWholeAfterASave)

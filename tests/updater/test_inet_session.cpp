@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,8 @@ TEST_F(SessionTest, NoServerListeningFailsWithAnError)
     }
 }
 
-// A failure's text is libcurl's message and ends with it: no zero bytes, blanks or boxes after it.
+// A failure's text is a Turkish sentence with libcurl's message on the line after it, and ends with
+// that message: no zero bytes, blanks or boxes after it.
 TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
 {
     int deadPort = 0;
@@ -253,22 +255,26 @@ TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
         int number;
         QString text; // the whole text, as a pattern
     };
-    const QString noServer = QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
-                                            "Couldn't connect to server")
+    const QString noServer = QStringLiteral("Sunucuya bağlanılamadı\r\n\\(Failed to connect to 127\\.0\\.0\\.1 port %1 "
+                                            "after \\d+ ms: Couldn't connect to server\\)")
                                  .arg(deadPort);
     // Whichever of libcurl's clocks or the session's own idle clock runs out first.
-    const QString timeOut = QStringLiteral("server response timeout|Timeout was reached|Operation too slow\\. "
-                                           "Less than 1 bytes/sec transferred the last 1 seconds");
-    const QString cut = QStringLiteral("transfer closed with 3000 bytes remaining to read");
+    const QString timeOut = QStringLiteral("Sunucu zamanında cevap vermedi; bağlantı zaman aşımına uğradı\r\n"
+                                           "\\((server response timeout|Timeout was reached|Operation too slow\\. "
+                                           "Less than 512 bytes/sec transferred the last 1 seconds)\\)");
+    const QString cut = QStringLiteral("Sunucu aktarımı yarıda kesti; dosya eksik geldi\r\n"
+                                       "\\(transfer closed with 3000 bytes remaining to read\\)");
     const QList<Case> cases{
         {"FTP, no server", false, dead, Connect, 7, noServer},
         {"HTTP, no server", true, dead, Connect, 7, noServer},
-        {"FTP, refused login", false, ftp.address(), WrongPassword, 67, QStringLiteral("Access denied: 530")},
+        {"FTP, refused login", false, ftp.address(), WrongPassword, 67,
+         QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi\r\n\\(Access denied: 530\\)")},
         {"FTP, time-out", false, silent.address(), Connect, 28, timeOut},
         {"HTTP, time-out", true, silent.address(), Connect, 28, timeOut},
         // FTP holds the stream to the size itself, so libcurl sees the server's refusal of the end.
         {"FTP, cut transfer", false, ftp.address(), CutDownload, 18,
-         QStringLiteral("server did not report OK, got 426")},
+         QStringLiteral("Sunucu aktarımı yarıda kesti; dosya eksik geldi\r\n"
+                        "\\(server did not report OK, got 426\\)")},
         {"HTTP, cut transfer", true, http.address(), CutDownload, 18, cut},
     };
     for (const Case &c : cases) {
@@ -318,11 +324,13 @@ TEST_F(SessionTest, AShortPasswordLeavesTheErrorTextsWhole)
     ASSERT_GT(silent.port(), 0);
     const QString dead = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
     const QRegularExpression noServer(QRegularExpression::anchoredPattern(
-        QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: Couldn't connect to server")
+        QStringLiteral("Sunucuya bağlanılamadı\r\n\\(Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
+                       "Couldn't connect to server\\)")
             .arg(deadPort)));
     const QRegularExpression timeOut(QRegularExpression::anchoredPattern(
-        QStringLiteral("server response timeout|Timeout was reached|Operation too slow\\. "
-                       "Less than 1 bytes/sec transferred the last 1 seconds")));
+        QStringLiteral("Sunucu zamanında cevap vermedi; bağlantı zaman aşımına uğradı\r\n"
+                       "\\((server response timeout|Timeout was reached|Operation too slow\\. "
+                       "Less than 512 bytes/sec transferred the last 1 seconds)\\)")));
     for (const QString &password : {QStringLiteral("p"), QStringLiteral("o"), QStringLiteral("1"), QStringLiteral("0")}) {
         for (bool http : {false, true}) {
             SCOPED_TRACE((password + QString::fromUtf8(http ? " HTTP" : " FTP")).toStdString());
@@ -529,7 +537,8 @@ TEST_F(SessionTest, NamesWithBlanksAndTurkishLettersTravelWhole)
 
 TEST_F(SessionTest, DownloadsAreIdenticalToTheSourceAndReportBlocksOf2500Bytes)
 {
-    const QList<qint64> sizes{0, 1, 2499, 2500, 5000, 5001, 1024 * 1024};
+    // (An empty file is no setup program and is refused: test_session_refusals.cpp.)
+    const QList<qint64> sizes{1, 2499, 2500, 5000, 5001, 1024 * 1024};
     for (qint64 n : sizes)
         ASSERT_TRUE(writeFile(remote(QStringLiteral("f%1.bin").arg(n)), bytesOf(n, quint32(n) + 7)));
     for (bool http : {false, true}) {
@@ -1359,5 +1368,216 @@ TEST_F(SessionTest, ADiskThatFillsDuringADownloadIsToldAsFull)
         if (WEXITSTATUS(status) == 77)
             GTEST_SKIP() << "no file system of its own can be mounted here";
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies that carry no file, listings that fail, downloads that trickle, FTP through an HTTP
+// proxy: what reaches the user is a Turkish sentence, the earlier setup file stays byte for byte,
+// and the proxy never sees the password.
+
+namespace {
+
+// The first line of a message: what the user reads before any technical text.
+QString firstLine(const QString &text)
+{
+    return text.section(QStringLiteral("\r\n"), 0, 0);
+}
+
+// A first line in Turkish: none of libcurl's own English words begin it.
+void expectTurkishFirstLine(const QString &text)
+{
+    const QString first = firstLine(text);
+    EXPECT_FALSE(first.isEmpty());
+    for (const char *english : {"Failed", "Could", "Couldn't", "Operation", "The requested", "transfer", "SSL",
+                                "Out of memory", "RETR", "Access denied", "server", "Timeout", "Server", "Remote",
+                                "FTP", "Received", "Recv", "Send", "Connection"}) {
+        EXPECT_FALSE(first.startsWith(QString::fromUtf8(english))) << first.toStdString();
+    }
+}
+
+} // namespace
+
+// Over HTTP only a 200 reply carries the file; every other status, and an empty file over either
+// protocol, is refused with a Turkish word, and the earlier 1,100-byte setup file stays as it was
+// (no kept copy beside it, no temporary).
+TEST_F(SessionTest, AReplyThatCarriesNoFileNeverReplacesTheEarlierCopy)
+{
+    struct Case
+    {
+        const char *reply; // the loopback server's --reply, or "ftp-empty"
+        qint64 listed;     // the size the listing gave
+        QString word;      // what the first line must hold
+    };
+    const QList<Case> cases{
+        {"204", 5000, QStringLiteral("İçerik yok (HTTP 204)")},
+        {"206", 5000, QStringLiteral("Dosyanın yalnız bir parçası (HTTP 206)")},
+        {"206", kUnknownSize, QStringLiteral("Dosyanın yalnız bir parçası (HTTP 206)")},
+        {"304", 5000, QStringLiteral("Değişmedi (HTTP 304)")},
+        {"300", kUnknownSize, QStringLiteral("Birden çok seçenek (HTTP 300)")},
+        {"302", 22, QStringLiteral("Geçici olarak taşındı (HTTP 302)")},
+        {"303", kUnknownSize, QStringLiteral("Başka adrese bakılmalı (HTTP 303)")},
+        {"307", kUnknownSize, QStringLiteral("Geçici yönlendirme (HTTP 307)")},
+        {"200-empty", 0, QStringLiteral("boş (0 bayt)")},
+        {"200-empty", kUnknownSize, QStringLiteral("boş (0 bayt)")},
+        {"ftp-empty", 0, QStringLiteral("boş (0 bayt)")},
+        {"ftp-empty", kUnknownSize, QStringLiteral("boş (0 bayt)")},
+    };
+    const QByteArray earlier = bytesOf(1100, 71);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.reply) + " listed " + std::to_string(c.listed));
+        const bool ftp = QByteArray(c.reply) == "ftp-empty";
+        ASSERT_TRUE(writeFile(remote(kSetup), ftp ? QByteArray() : bytesOf(5000, 71)));
+        LoopbackServer server(ftp ? QStringLiteral("ftp") : QStringLiteral("http"), m_root.path(),
+                              ftp ? ftpArgs() : QStringList{QStringLiteral("--reply"), QString::fromUtf8(c.reply)});
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, !ftp);
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        EXPECT_FALSE(s->getFile(kSetup, local(kSetup), c.listed, {}));
+        EXPECT_GT(s->Error(), 0);
+        expectTurkishFirstLine(s->ErrorMsg());
+        EXPECT_TRUE(firstLine(s->ErrorMsg()).contains(c.word)) << s->ErrorMsg().toStdString();
+        EXPECT_EQ(readFile(local(kSetup)), earlier);
+        EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+    }
+
+    // A plain 200 with the whole file still replaces it, over both protocols.
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(5000, 71)));
+    for (bool http : {true, false}) {
+        SCOPED_TRACE(http ? "HTTP 200" : "FTP whole file");
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, http);
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        EXPECT_TRUE(s->getFile(kSetup, local(kSetup), 5000, {})) << s->ErrorMsg().toStdString();
+        EXPECT_EQ(readFile(local(kSetup)), bytesOf(5000, 71));
+    }
+}
+
+// A listing that fails is told with its cause and never passes for an empty folder; an empty
+// folder still lists as empty without an error.
+TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
+{
+    struct Case
+    {
+        const char *label;
+        bool http;
+        QStringList args;
+        QString lead; // the first line begins so
+    };
+    const QList<Case> cases{
+        {"MLSD and LIST 550", false, ftpArgs() + QStringList{QStringLiteral("--list-reply"), QStringLiteral("550")},
+         QStringLiteral("Dizin listesi alınamadı: ")},
+        {"MLSD and LIST 425", false, ftpArgs() + QStringList{QStringLiteral("--list-reply"), QStringLiteral("425")},
+         QStringLiteral("Dizin listesi alınamadı: ")},
+        {"LIST 550 after MLSD refused", false,
+         ftpArgs() + QStringList{QStringLiteral("--no-mlsd"), QStringLiteral("--list-reply"), QStringLiteral("550")},
+         QStringLiteral("Dizin listesi alınamadı: ")},
+        {"no data connection", false, ftpArgs() + QStringList{QStringLiteral("--dead-data")},
+         QStringLiteral("Dizin listesi alınamadı: ")},
+        {"HTTP 401", true, {QStringLiteral("--reply"), QStringLiteral("401")},
+         QStringLiteral("Dosya sunucuda aranamadı: Sunucu isteği geri çevirdi: Kullanıcı adı ya da şifre kabul "
+                        "edilmedi (HTTP 401)")},
+        {"HTTP 403", true, {QStringLiteral("--reply"), QStringLiteral("403")},
+         QStringLiteral("Dosya sunucuda aranamadı: Sunucu isteği geri çevirdi: Erişim yasak (HTTP 403)")},
+        {"HTTP 500", true, {QStringLiteral("--reply"), QStringLiteral("500")},
+         QStringLiteral("Dosya sunucuda aranamadı: Sunucu isteği geri çevirdi: Sunucu iç hatası (HTTP 500)")},
+    };
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 71)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopbackServer server(c.http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), c.args);
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, c.http);
+        const QList<ListingEntry> listed = s->Directory(c.http ? kSetup : QStringLiteral("*.*"));
+        EXPECT_TRUE(listed.isEmpty());
+        EXPECT_GT(s->Error(), 0);
+        expectTurkishFirstLine(s->ErrorMsg());
+        EXPECT_TRUE(s->ErrorMsg().startsWith(c.lead)) << s->ErrorMsg().toStdString();
+    }
+
+    // An empty folder: an empty list and no error.
+    QTemporaryDir empty;
+    LoopbackServer server(QStringLiteral("ftp"), empty.path(), ftpArgs());
+    ASSERT_GT(server.port(), 0);
+    auto s = connected(server, false);
+    EXPECT_TRUE(s->Directory(QStringLiteral("*.*")).isEmpty());
+    EXPECT_EQ(s->Error(), 0) << s->ErrorMsg().toStdString();
+}
+
+// A download whose body comes a byte at a time is given up after the low-speed time with a word;
+// the earlier copy stays.
+TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
+{
+    const QString name = QStringLiteral("trickle.exe");
+    ASSERT_TRUE(writeFile(remote(name), bytesOf(2000, 71)));
+    const QByteArray earlier = bytesOf(1100, 71);
+    for (bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "FTP");
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, http);
+        ASSERT_TRUE(writeFile(local(name), earlier));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(s->getFile(name, local(name), 2000, {}));
+        EXPECT_LT(clock.elapsed(), 30000); // the whole file would take 200 s
+        EXPECT_EQ(s->Error(), 28);
+        EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az "
+                                                "geldi; indirme durduruldu"));
+        EXPECT_EQ(readFile(local(name)), earlier);
+        EXPECT_EQ(folderNames(m_local.path()), QStringList{name});
+    }
+}
+
+// FTP through an HTTP proxy goes in a tunnel: the proxy's log holds the server's address and no
+// password, plain or as a Basic header; the listing and the download work through it.
+TEST_F(SessionTest, AnHttpProxyNeverSeesTheFtpPassword)
+{
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 71)));
+    const QString log = m_local.filePath(QStringLiteral("proxy.log"));
+    LoopbackServer proxy(QStringLiteral("proxy"), m_root.path(), {QStringLiteral("--log"), log});
+    LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), ftpArgs());
+    ASSERT_GT(proxy.port(), 0);
+    ASSERT_GT(ftp.port(), 0);
+    const QString download = m_local.filePath(QStringLiteral("in"));
+    ASSERT_TRUE(QDir().mkpath(download));
+    {
+        auto s = session(false);
+        s->setProxy(QStringLiteral("http://") + proxy.address());
+        ASSERT_TRUE(s->ConnectRemote(ftp.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+        const QList<ListingEntry> listed = s->Directory(QStringLiteral("*.*"));
+        EXPECT_EQ(s->Error(), 0) << s->ErrorMsg().toStdString();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed.first().name, kSetup);
+        EXPECT_TRUE(s->getFile(kSetup, QDir(download).filePath(kSetup), 3000, {})) << s->ErrorMsg().toStdString();
+        EXPECT_EQ(readFile(QDir(download).filePath(kSetup)), bytesOf(3000, 71));
+        s->CloseRemote();
+    }
+    const QByteArray seen = readFile(log);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.startsWith("CONNECT 127.0.0.1:" + QByteArray::number(ftp.port()) + " ")) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(kPassword.toUtf8())) << seen.toStdString();
+    EXPECT_FALSE(seen.contains((kUser + u':' + kPassword).toUtf8().toBase64())) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(QUrl::toPercentEncoding(kPassword))) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("ftp://")) << seen.toStdString();
+}
+
+// The error box names the protocol in use.
+TEST_F(SessionTest, TheErrorBoxNamesTheProtocolInUse)
+{
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 71)));
+    for (bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "FTP");
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, http);
+        EXPECT_FALSE(s->getFile(QStringLiteral("missing.exe"), local(QStringLiteral("missing.exe")), 10, {}));
+        vexo::test::ScriptedMessages boxes;
+        RAISEFTPERROR(s.get());
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].caption,
+                  (http ? QStringLiteral("HTTP hatası ") : QStringLiteral("FTP hatası ")) + QString::number(s->Error()));
+        expectTurkishFirstLine(boxes.shown()[0].text);
     }
 }

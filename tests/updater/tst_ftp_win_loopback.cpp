@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vexo;
 using namespace vexo::test;
 
@@ -189,7 +191,8 @@ private slots:
         QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlantı kesik"));
         QCOMPARE(messages.shown().size(), 1);
         const QRegularExpression whole(QRegularExpression::anchoredPattern(
-            QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: Couldn't connect to server")
+            QStringLiteral("Sunucuya bağlanılamadı\r\n\\(Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
+                           "Couldn't connect to server\\)")
                 .arg(deadPort)));
         QVERIFY2(whole.match(messages.shown().first().text).hasMatch(), qPrintable(messages.shown().first().text));
     }
@@ -250,7 +253,7 @@ private slots:
         const QString kept = QStringLiteral("%1.onceki.exe").arg(QFileInfo(setupFile).completeBaseName());
         if (endless) {
             QCOMPARE(texts(messages),
-                     QStringLiteral("FTP hatası 63|Sunucu dosyanın boyunu bildirmedi; indirme 1 MB sınırında durduruldu"));
+                     QStringLiteral("HTTP hatası 63|Sunucu dosyanın boyunu bildirmedi; indirme 1 MB sınırında durduruldu"));
             QCOMPARE(w.FTPSTATUS(), "Dosya " + setupFile + " alınamıyor");
             QCOMPARE(readBytes(local(setupFile)), QByteArray("earlier copy"));
             QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{setupFile});
@@ -394,6 +397,126 @@ private slots:
         QVERIFY(messages.shown().isEmpty()); // an abort the user asked for is no error
         QCOMPARE(readBytes(local(m_builtins.setupFile)), QByteArray("earlier copy"));
         QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // A reply that carries no file is refused with a word in a box that names the protocol; the
+    // earlier setup file stays byte for byte and nothing is told as received.
+    void aReplyWithoutTheFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("HTTP 204") << true << QStringList{"--reply", "204"} << QStringLiteral("(HTTP 204)");
+        QTest::newRow("HTTP 206") << true << QStringList{"--reply", "206"} << QStringLiteral("(HTTP 206)");
+        QTest::newRow("HTTP 304") << true << QStringList{"--reply", "304"} << QStringLiteral("(HTTP 304)");
+        QTest::newRow("HTTP 302 without Location") << true << QStringList{"--reply", "302"} << QStringLiteral("(HTTP 302)");
+        QTest::newRow("HTTP 200 of 0 bytes") << true << QStringList{"--reply", "200-empty"} << QStringLiteral("(0 bayt)");
+        QTest::newRow("FTP file of 0 bytes") << false << QStringList() << QStringLiteral("(0 bayt)");
+    }
+    void aReplyWithoutTheFileIsRefused()
+    {
+        QFETCH(bool, http);
+        QFETCH(QStringList, options);
+        QFETCH(QString, word);
+        ScriptedMessages messages;
+        writeFile(remote(m_builtins.setupFile), http ? bytesOf(5000) : QByteArray());
+        const QByteArray earlier = bytesOf(1100);
+        writeFile(local(m_builtins.setupFile), earlier);
+        QFile f(local(m_builtins.setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+        f.close();
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), root(), ftpArgs() + options);
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->useHttpBox()->setChecked(http);
+        w->connectButton()->click();
+        QVERIFY2(w->connected(), qPrintable(texts(messages)));
+        QCOMPARE(w->FILEBOX()->rowCount(), 1);
+        w->updateButton()->click();
+        QCOMPARE(messages.shown().size(), 1);
+        const MessageRequest box = messages.shown().first();
+        QCOMPARE(box.caption, (http ? QStringLiteral("HTTP hatası ") : QStringLiteral("FTP hatası "))
+                                  + QString::number(w->session()->Error()));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Sunucu")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(word), qPrintable(box.text));
+        QVERIFY(box.text.contains(QStringLiteral("önceki kopya yerinde duruyor")));
+        QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
+        QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // A listing that fails shows its cause and never "Bağlandı" over an empty list; an empty folder
+    // does.
+    void aFailedListingIsNoEmptyFolder_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("lead"); // empty: the folder is empty and that is all
+        const QString ftpLead = QStringLiteral("Dizin listesi alınamadı: ");
+        const QString httpLead = QStringLiteral("Dosya sunucuda aranamadı: Sunucu isteği geri çevirdi: ");
+        QTest::newRow("MLSD and LIST 550") << false << QStringList{"--list-reply", "550"} << ftpLead;
+        QTest::newRow("MLSD and LIST 425") << false << QStringList{"--list-reply", "425"} << ftpLead;
+        QTest::newRow("no data connection") << false << QStringList{"--dead-data"} << ftpLead;
+        QTest::newRow("HTTP 401") << true << QStringList{"--reply", "401"} << httpLead;
+        QTest::newRow("HTTP 403") << true << QStringList{"--reply", "403"} << httpLead;
+        QTest::newRow("HTTP 500") << true << QStringList{"--reply", "500"} << httpLead;
+        QTest::newRow("empty folder") << false << QStringList{} << QString();
+    }
+    void aFailedListingIsNoEmptyFolder()
+    {
+        QFETCH(bool, http);
+        QFETCH(QStringList, options);
+        QFETCH(QString, lead);
+        ScriptedMessages messages;
+        if (lead.isEmpty())
+            QVERIFY(QDir().mkpath(root() + QStringLiteral("/public_html")));
+        else
+            writeFile(remote(m_builtins.setupFile), bytesOf(100));
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), root(), ftpArgs() + options);
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->useHttpBox()->setChecked(http);
+        w->connectButton()->click();
+        QCOMPARE(w->FILEBOX()->rowCount(), 0);
+        if (lead.isEmpty()) {
+            QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlandı"));
+            QCOMPARE(messages.shown().size(), 0);
+            return;
+        }
+        QVERIFY(w->FTPSTATUS() != QStringLiteral("Bağlandı"));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dizin listesi alınamadı"));
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.shown().first().text.startsWith(lead), qPrintable(texts(messages)));
+        QVERIFY(messages.shown().first().caption.startsWith(http ? QStringLiteral("HTTP hatası ")
+                                                                 : QStringLiteral("FTP hatası ")));
+    }
+
+    // A read-only settings file is the same byte for byte, with its mode, after the window opened
+    // and closed, and "Ayarları Kaydet" into it is refused whole with a word.
+    void aReadOnlySettingsFileStaysAsItIs()
+    {
+        ScriptedMessages messages;
+        const QString ini = m_tmp->filePath(QStringLiteral("prog/VXOFTP.INI"));
+        const QByteArray old = "[FTP]\r\nUSER=baska\r\nPASSWORD=x\r\nDIRECTORY=eski\r\nSERVER=eski.invalid\r\n"
+                               "PROXY=http://127.0.0.1:3128\r\nUSEHTTP=1\r\n";
+        writeFile(ini, old);
+        QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0444), 0);
+        m_builtins.server = QStringLiteral("127.0.0.1:9");
+        {
+            FTPWIN w(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+            QCOMPARE(readBytes(ini), old);
+            QCOMPARE(w.proxyField()->text(), QStringLiteral("http://127.0.0.1:3128"));
+            QCOMPARE(messages.shown().size(), 0);
+            w.proxyField()->setText(QStringLiteral("http://127.0.0.1:8080"));
+            w.saveButton()->click();
+            QCOMPARE(texts(messages), "Hata...|Ayarlar kaydedilemedi: " + QDir::toNativeSeparators(ini));
+            w.okButton()->click();
+        }
+        QCOMPARE(readBytes(ini), old);
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0444);
     }
 
 private:

@@ -1,0 +1,19 @@
+#pragma once
+// What the user reads when a request to the update server fails: a Turkish sentence saying what
+// happened. libcurl's own (English) text may follow it on the next line, for whoever has to look
+// deeper; it is never the first thing shown.
+#include <QString>
+
+namespace vexo {
+
+// The sentence for a failed libcurl request (`curlCode` a CURLcode; `httpStatus` the HTTP status the
+// server answered with, 0 when none).
+QString failureSentence(int curlCode, long httpStatus);
+
+// An HTTP status as a Turkish word with its number, e.g. "İçerik yok (HTTP 204)".
+QString httpStatusWord(long status);
+
+// The sentence, with the technical text on a line of its own after it when there is one.
+QString withDetail(const QString &sentence, const QString &detail);
+
+} // namespace vexo
