@@ -271,8 +271,6 @@ private slots:
         QCOMPARE(g->AUTOEDIT(), BrowserAutoEdit::PERMANENT);
     }
 
-    // A matrix a spreadsheet saved: its decimal commas show as the program's numbers, and a cell
-    // that is no number is named once when the editor opens.
     // The editor takes the size it is given: smaller than its strip and a few rows, it scrolls the
     // strip and the grid inside itself; larger, the grid takes the room below the strip.
     void theEditorScrollsInsideASmallWindow()
@@ -307,6 +305,8 @@ private slots:
         QCOMPARE(w.BROWSER()->geometry(), QRect(2, 30, 896, 568));
     }
 
+    // A matrix a spreadsheet saved: its decimal commas show as the program's numbers, and a cell
+    // that is no number is named once when the editor opens.
     void spreadsheetNumbersShowAsTheProgramsOwn()
     {
         RefDbRoot root;
