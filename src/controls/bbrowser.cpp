@@ -3,6 +3,7 @@
 #include "controls/bbrowser_parts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,7 +46,8 @@ BBROWSER::BBROWSER(QWidget *parent, BrowserOwner *owner) : QTableView(parent), o
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerItem);
-    // Tab and Shift+Tab move between the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    // Tab and Shift+Tab move between the cells (in a dialog, between its controls: focusNextPrevChild);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
     setTabKeyNavigation(true);
     setWordWrap(false);
     verticalHeader()->hide();
@@ -1012,6 +1014,15 @@ void BBROWSER::removeKEYCOMMAND(int key, Qt::KeyboardModifiers modifiers)
     keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
                                [&](const KeyBinding &b) { return b.key == key && b.modifiers == modifiers; }),
                 keys_.end());
+}
+
+bool BBROWSER::focusNextPrevChild(bool next)
+{
+    // A grid in a dialog is one of the dialog's controls, a list among its fields and buttons: Tab
+    // goes on to the next control. A window's grid is its working surface: Tab goes to the next cell.
+    if (qobject_cast<QDialog *>(window()))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 void BBROWSER::keyPressEvent(QKeyEvent *event)

@@ -8,7 +8,9 @@
 #include "scripted_messages.h"
 
 #include <QHeaderView>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QtTest>
@@ -353,7 +355,8 @@ void TstBBrowser::cursorSkipsANonSelectableColumn()
 
 // Tab and Shift+Tab move the current cell, past a column that takes no cursor, and from a row's
 // last cell to the next row, also out of an open edit (which is stored); the focus stays in the
-// grid. Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next and previous controls.
+// grid. Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next and previous controls. A grid in
+// a dialog is a list among the dialog's controls: there Tab goes on to the next control.
 void TstBBrowser::tabMovesBetweenCellsAndCtrlTabLeaves()
 {
     test::ScriptedMessages messages;
@@ -409,6 +412,21 @@ void TstBBrowser::tabMovesBetweenCellsAndCtrlTabLeaves()
     grid->SETFOCUS();
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), before);
+
+    // In a dialog the grid is one of its controls: Tab goes on to the next one.
+    QDialog dialog;
+    auto *list = new BBROWSER(&dialog, &owner);
+    auto *button = new QPushButton(QStringLiteral("Ekle"), &dialog);
+    list->setGeometry(0, 0, 300, 150);
+    button->setGeometry(0, 160, 80, 24);
+    list->USE(std::make_shared<BARRAYSERVER>(editorFields(2), editorRows(2, 2)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->SETFOCUS();
+    list->setCURRENTCOLUMN(2);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(list->CURRENTCOLUMN(), 2);
 }
 
 // Columns narrower together than the grid widen to fill its data area, in proportion, and give the
