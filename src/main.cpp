@@ -1,3 +1,4 @@
+#include "controls/button_keys.h"
 #include "editors/constraint_edit_window.h"
 #include "matrix/bamat_gir_win.h"
 #include "matrix/group_window.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     vexo::installActiveMatrixCommands();
     vexo::installGroupCommands();
     vexo::installQtTurkishTranslation();
+    vexo::installButtonKeys();
     vexo::installNutrientDefinitionCommands();
     vexo::installReferenceMatrixEditorCommands();
     vexo::installUpdaterCommands();

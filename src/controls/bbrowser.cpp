@@ -3,6 +3,7 @@
 #include "controls/bbrowser_parts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,7 +46,9 @@ BBROWSER::BBROWSER(QWidget *parent, BrowserOwner *owner) : QTableView(parent), o
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerItem);
-    setTabKeyNavigation(false);
+    // Tab and Shift+Tab move between the cells (in a dialog, between its controls: focusNextPrevChild);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    setTabKeyNavigation(true);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -54,7 +57,7 @@ BBROWSER::BBROWSER(QWidget *parent, BrowserOwner *owner) : QTableView(parent), o
     header_->setSectionsMovable(false);
     connect(header_, &QHeaderView::sectionClicked, this, &BBROWSER::captionClicked);
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical >= 0 && logical < COLUMNCOUNT() && open_[std::size_t(logical)]->WIDTH() != size) {
+        if (!fitting_ && logical >= 0 && logical < COLUMNCOUNT() && open_[std::size_t(logical)]->WIDTH() != size) {
             open_[std::size_t(logical)]->setWIDTH(size);
         }
     });
@@ -143,10 +146,8 @@ void BBROWSER::resync()
     shownStamp_ = server_ ? server_->shapeStamp() : 0;
     following_ = true;
     model_->reset(rows, int(open_.size()));
-    for (std::size_t i = 0; i < open_.size(); ++i)
-        setColumnWidth(int(i), open_[i]->WIDTH());
+    fitColumns();
     following_ = false;
-    updateFrozenColumns();
     updateGeometries();
     followServer();
     repaintCells();
@@ -392,12 +393,7 @@ void BBROWSER::columnChanged__(BDATACOLUMN *column)
     const int n = columnNumber(column);
     if (n == 0)
         return;
-    if (columnWidth(n - 1) != column->WIDTH()) {
-        setColumnWidth(n - 1, column->WIDTH());
-        if (frozenView_ && n <= frozen_)
-            frozenView_->setColumnWidth(n - 1, column->WIDTH());
-        updateFrozenGeometry();
-    }
+    fitColumns();
     header_->viewport()->update();
     if (frozenView_)
         frozenView_->horizontalHeader()->viewport()->update();
@@ -800,9 +796,34 @@ int BBROWSER::widthForAllColumns() const
     int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     if (verticalHeader()->isVisible())
         w += verticalHeader()->width();
-    for (int c = 0; c < COLUMNCOUNT(); ++c)
-        w += columnWidth(c);
+    for (const BDATACOLUMN *column : open_)
+        w += column->WIDTH();
     return w;
+}
+
+void BBROWSER::fitColumns()
+{
+    // Columns narrower together than the data area widen to fill it, each by its share of its own
+    // width; the last takes what rounding leaves. Wider ones keep their own widths and scroll.
+    int own = 0;
+    for (const BDATACOLUMN *column : open_)
+        own += column->WIDTH();
+    const int extra = own > 0 ? std::max(0, viewport()->width() - own) : 0;
+    bool changed = false;
+    int given = 0;
+    fitting_ = true;
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+        const int width = open_[i]->WIDTH();
+        const int add = i + 1 == open_.size() ? extra - given : int(qint64(extra) * width / own);
+        given += add;
+        if (columnWidth(int(i)) != width + add) {
+            setColumnWidth(int(i), width + add);
+            changed = true;
+        }
+    }
+    fitting_ = false;
+    if (changed || frozen_ > 0)
+        updateFrozenColumns();
 }
 
 void BBROWSER::updateFrozenGeometry()
@@ -818,9 +839,7 @@ void BBROWSER::updateFrozenGeometry()
 
 void BBROWSER::RECALCULATE()
 {
-    for (std::size_t i = 0; i < open_.size(); ++i)
-        setColumnWidth(int(i), open_[i]->WIDTH());
-    updateFrozenColumns();
+    fitColumns();
     updateGeometries();
     updateFrozenGeometry();
     repaintCells();
@@ -829,6 +848,7 @@ void BBROWSER::RECALCULATE()
 void BBROWSER::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    fitColumns();
     updateFrozenGeometry();
 }
 
@@ -996,6 +1016,15 @@ void BBROWSER::removeKEYCOMMAND(int key, Qt::KeyboardModifiers modifiers)
                 keys_.end());
 }
 
+bool BBROWSER::focusNextPrevChild(bool next)
+{
+    // A grid in a dialog is one of the dialog's controls, a list among its fields and buttons: Tab
+    // goes on to the next control. A window's grid is its working surface: Tab goes to the next cell.
+    if (qobject_cast<QDialog *>(window()))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void BBROWSER::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -1007,6 +1036,11 @@ void BBROWSER::keyPressEvent(QKeyEvent *event)
                 action();
             return;
         }
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
     }
     const QModelIndex cur = currentIndex();
     if (event->key() == Qt::Key_Space && mods == Qt::NoModifier && cur.isValid()

@@ -110,6 +110,9 @@ public:
     // The outer width that shows every open column side by side without scrolling sideways: the
     // columns, the row header, the frame and room for the vertical scroll bar.
     int widthForAllColumns() const;
+    // Gives every open column its own width, widened together to fill the data area where they
+    // are narrower than it.
+    void fitColumns();
     int columnNumber(const BDATACOLUMN *column) const; // open number, 0 when not open
     BDATACOLUMN *openColumn(int index0) const { return open_[std::size_t(index0)]; }
 
@@ -205,6 +208,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString &) override {}
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -274,6 +278,7 @@ private:
     bool enterMovesDown_ = false;
     bool checkBoxView_ = true;
     bool following_ = false;
+    bool fitting_ = false; // widths set by fitColumns are the view's, not the columns' own
     bool storing_ = false;
     bool staleWhileSuspended_ = false;
 };

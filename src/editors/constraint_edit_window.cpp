@@ -4,6 +4,7 @@
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "controls/list_look.h"
+#include "controls/scrolled_form.h"
 #include "editors/editor_menus.h"
 #include "platform/process_launcher.h"
 #include "platform/dialog_units.h"
@@ -57,6 +58,10 @@ GridClass gridClassOf(EditorKind kind)
     return GridClass::BMO;
 }
 
+// The grid's least size on the form: its caption and a few rows, in a width that shows a column or two.
+constexpr int kLeastGridWidth = 160;
+constexpr int kLeastGridHeight = 120;
+
 // Sizes of the status button and the cost fields, in dialog units.
 QSize statusSize(EditorKind kind)
 {
@@ -73,6 +78,7 @@ ConstraintEditWindow::ConstraintEditWindow(EditorKind kind, QWidget *parent)
     setObjectName(t.className);
     setWindowTitle(t.caption);
     setWindowIcon(ResourceLibrary::icon(t.icon));
+    m_form = new ScrolledForm(this, [this](QSize size) { layOut(size); });
     buildControls();
 
     auto dispatch = [this](const QString &command) { runCommand(command); };
@@ -107,11 +113,12 @@ ConstraintEditWindow::~ConstraintEditWindow()
 void ConstraintEditWindow::buildControls()
 {
     const EditorKind kind = m_model.kind();
-    m_grid = makeGridClass(gridClassOf(kind), this, &m_owner).release();
+    QWidget *form = m_form->form();
+    m_grid = makeGridClass(gridClassOf(kind), form, &m_owner).release();
     m_grid->setObjectName(QStringLiteral("BROWSER"));
     m_grid->move(dluRect(font(), 4, 3, 0, 0).topLeft());
 
-    m_status = new QPushButton(this);
+    m_status = new QPushButton(form);
     m_status->setObjectName(QStringLiteral("PBDURUM"));
     m_status->setFlat(true);
     const QSize s = statusSize(kind);
@@ -129,7 +136,7 @@ void ConstraintEditWindow::buildControls()
                                           " border: 2px inset rgb(160, 160, 160); padding: 0 1px; }")
                                .arg(kCyan.name(), kBlack.name());
     for (int i = 0; i < 5; ++i) {
-        auto *field = new QLineEdit(this);
+        auto *field = new QLineEdit(form);
         field->setObjectName(QString::fromLatin1(names[i]));
         field->setReadOnly(true);
         field->setToolTip(QString::fromUtf8(texts[i]));
@@ -143,6 +150,14 @@ void ConstraintEditWindow::buildControls()
         field->resize(qMin(size.width(), 88), size.height());
         m_fields[i] = field;
     }
+    // The least form: the status button and the fields below a grid of a few rows.
+    const EditorLayout origin = editorLayout(kind, QSize(0, 0));
+    int right = origin.status.x() + m_status->width();
+    for (QLineEdit *field : m_fields)
+        right = std::max(right, origin.savedDifference.x() + field->width());
+    const QPoint gridAt = m_grid->pos();
+    m_form->setLeastSize(QSize(std::max(right + gridAt.x(), kLeastGridWidth - origin.grid.width()),
+                               kLeastGridHeight - origin.grid.height()));
 
     m_owner.CELLEDIT = [this](BCellEditEvent &ev) { return cellEdit(ev); };
     m_owner.EDITCHANGE = [this](BCellEditEvent &ev) { editChange(ev); };
@@ -508,12 +523,11 @@ QSize ConstraintEditWindow::sizeHint() const
     return QSize(gridWidth - l.grid.width(), gridHeight - l.grid.height());
 }
 
-void ConstraintEditWindow::resizeEvent(QResizeEvent *event)
+void ConstraintEditWindow::layOut(QSize size)
 {
-    QWidget::resizeEvent(event);
     if (!m_grid)
         return;
-    const EditorLayout l = editorLayout(m_model.kind(), size());
+    const EditorLayout l = editorLayout(m_model.kind(), size);
     m_grid->resize(l.grid);
     // The grid scrolled its current column into the size it had before; with the new size the
     // leftmost columns come back as far as the current one stays in view.

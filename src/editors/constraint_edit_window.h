@@ -19,6 +19,7 @@ namespace vexo {
 class BARRAYSERVER;
 class BCLASSBROWSER;
 class BuiltMenu;
+class ScrolledForm;
 
 // CONSTRAINTEDITWINDOW: the ingredient, nutrient and ratio editors of the open problem. A grid over
 // the window's copy of its list, the solution status button and five cost fields; the menu bar with
@@ -61,12 +62,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildControls();
+    // Places the grid and the fields below it on a form of that size (the window's, or the least
+    // form, which then scrolls inside the window).
+    void layOut(QSize size);
     void setUpGrid();
     void connectModel();
     void registerCommands();
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<BuiltMenu> m_menu;
     std::unique_ptr<BuiltMenu> m_context;
     CommandRegistry m_commands;
+    ScrolledForm *m_form = nullptr;
     bool m_closing = false;
     // The cell's edit field from which the typing filter took characters out, while it lives.
     QPointer<QLineEdit> m_filteredEditor;

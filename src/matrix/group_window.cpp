@@ -5,6 +5,7 @@
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "controls/list_look.h"
+#include "controls/scrolled_form.h"
 #include "matrix/group_menus.h"
 #include "platform/dialog_units.h"
 #include "platform/process_launcher.h"
@@ -24,6 +25,16 @@
 namespace vexo {
 
 namespace {
+
+// The form's rule: the grid leaves this much beside and below it, never less than its least size;
+// the status button and the second row's last field stand at these places.
+constexpr int kFreeWidth = 300;
+constexpr int kFreeHeight = 180;
+const QSize kLeastGrid(100, 60);
+constexpr int kStatusX = 470;
+constexpr int kSecondFieldX = 380;
+// Below this grid height the form scrolls inside the window: a caption and a few rows.
+constexpr int kLeastFormGridHeight = 120;
 
 using namespace windowColours;
 // The group window's grid lines and cost fields are a darker cyan than the editors'.
@@ -97,10 +108,12 @@ BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
     setWindowIcon(ResourceLibrary::icon(QStringLiteral("ICON_RECETTE")));
     resize(dluRect(font(), 0, 0, 489, 235).size());
 
-    m_grid = makeGridClass(GridClass::YMG, this, &m_owner).release();
+    m_form = new ScrolledForm(this, [this](QSize size) { layOut(size); });
+    QWidget *form = m_form->form();
+    m_grid = makeGridClass(GridClass::YMG, form, &m_owner).release();
     m_grid->setObjectName(QStringLiteral("BROWSER"));
     m_grid->setGeometry(dluRect(font(), 4, 3, 480, 184));
-    m_status = new QPushButton(this);
+    m_status = new QPushButton(form);
     m_status->setObjectName(QStringLiteral("PBDURUM"));
     m_status->setFlat(true);
     m_status->setGeometry(dluRect(font(), 316, 195, 33, 26));
@@ -112,7 +125,7 @@ BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
     QPalette cyan = palette();
     cyan.setBrush(QPalette::Base, kCyan);
     for (int i = 0; i < 5; ++i) {
-        auto *field = new QLineEdit(this);
+        auto *field = new QLineEdit(form);
         field->setObjectName(QString::fromLatin1(names[i]));
         field->setReadOnly(true);
         field->setToolTip(QString::fromUtf8(tips[i]));
@@ -123,6 +136,12 @@ BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
         field->setGeometry(r.x(), r.y(), std::min(r.width(), 88), r.height());
         m_fields[i] = field;
     }
+    // The least form holds the status button and the fields below a grid of a few rows.
+    int right = kStatusX + m_status->width();
+    for (QLineEdit *field : m_fields)
+        right = std::max(right, kSecondFieldX + field->width());
+    m_form->setLeastSize(QSize(std::max(right + m_grid->x(), kFreeWidth + kLeastGrid.width()),
+                               kFreeHeight + kLeastFormGridHeight));
     BASDURUM();
 
     m_owner.CELLEDIT = [this](BCellEditEvent &ev) { return cellEdit(ev); };
@@ -558,20 +577,19 @@ void BYM_GRUBU_WIN::CLOSE()
     endDataWindow(this);
 }
 
-void BYM_GRUBU_WIN::resizeEvent(QResizeEvent *event)
+void BYM_GRUBU_WIN::layOut(QSize size)
 {
-    if (m_grid) {
-        const QRect r = rect();
-        m_grid->resize(std::max(r.width() - 300, 100), std::max(r.height() - 180, 60));
-        const int bottom = r.bottom();
-        m_fields[0]->move(r.left() + 200, bottom - 165);
-        m_fields[1]->move(r.left() + 290, bottom - 165);
-        m_fields[2]->move(r.left() + 380, bottom - 165);
-        m_status->move(r.left() + 470, bottom - 165);
-        m_fields[3]->move(r.left() + 290, bottom - 135);
-        m_fields[4]->move(r.left() + 380, bottom - 135);
-    }
-    QWidget::resizeEvent(event);
+    if (!m_grid)
+        return;
+    const QRect r(QPoint(0, 0), size);
+    m_grid->resize(std::max(r.width() - kFreeWidth, kLeastGrid.width()), std::max(r.height() - kFreeHeight, kLeastGrid.height()));
+    const int bottom = r.bottom();
+    m_fields[0]->move(r.left() + 200, bottom - 165);
+    m_fields[1]->move(r.left() + 290, bottom - 165);
+    m_fields[2]->move(r.left() + 380, bottom - 165);
+    m_status->move(r.left() + kStatusX, bottom - 165);
+    m_fields[3]->move(r.left() + 290, bottom - 135);
+    m_fields[4]->move(r.left() + kSecondFieldX, bottom - 135);
 }
 
 void BYM_GRUBU_WIN::closeEvent(QCloseEvent *event)

@@ -21,6 +21,7 @@ namespace vexo {
 class BARRAYSERVER;
 class BCLASSBROWSER;
 class BuiltMenu;
+class ScrolledForm;
 
 // What the member dialog hands back.
 struct GroupDialogResult
@@ -92,11 +93,12 @@ public:
     void MALIYETVEFARKLARI();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Places the grid and the fields below it for a form of that size.
+    void layOut(QSize size);
     void setUpGrid();
     void registerCommands();
     bool commit();
@@ -117,6 +119,7 @@ private:
     BCLASSBROWSER *m_grid = nullptr;
     QPushButton *m_status = nullptr;
     SolutionStatus m_shownStatus = SolutionStatus::NotSolved;
+    ScrolledForm *m_form = nullptr;
     QLineEdit *m_fields[5] = {};
     std::unique_ptr<BuiltMenu> m_menu;
     std::unique_ptr<BuiltMenu> m_context;

@@ -2,6 +2,7 @@
 
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
+#include "controls/scrolled_form.h"
 #include "controls/shell_menus.h"
 #include "matrix/alert.h"
 #include "matrix/colon_maths.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int kKaydirMain = 28377;
 constexpr int kKaydirContext = 30904;
 constexpr int kStripHeight = 30;
+constexpr int kLeastGridHeight = 120;
 
 std::optional<ColumnMathRequest> showColumnMath(QWidget *owner, const BARRAYSERVER *server)
 {
@@ -132,15 +134,17 @@ RM_EDIT_WINDOW::RM_EDIT_WINDOW(QWidget *parent) : QWidget(parent)
     m_context = std::make_unique<BuiltMenu>(dwContMenu(), dispatch);
     describeInMainWindow(*m_menu, m_context.get());
 
-    m_modeLabel = new QLabel(u"Yazım modu:"_s, this);
+    m_form = new ScrolledForm(this, [this](QSize size) { layOut(size); });
+    QWidget *form = m_form->form();
+    m_modeLabel = new QLabel(u"Yazım modu:"_s, form);
     m_modeLabel->setObjectName(u"FT_OEDIT"_s);
-    m_mode = new QComboBox(this);
+    m_mode = new QComboBox(form);
     m_mode->setObjectName(u"CB_OEDIT"_s);
     m_mode->setToolTip(u"İmlecin hareket modunu değiştir"_s);
-    m_search = new QLineEdit(this);
+    m_search = new QLineEdit(form);
     m_search->setObjectName(u"SLE_ARA"_s);
     m_search->setToolTip(u"Aranacak hammadde ismi girişi"_s);
-    m_find = new QPushButton(this);
+    m_find = new QPushButton(form);
     m_find->setObjectName(u"PBARA"_s);
     m_find->setIcon(ResourceLibrary::icon(u"SEARCH"_s));
     m_find->setToolTip(u"Hammadde ara"_s);
@@ -153,7 +157,9 @@ RM_EDIT_WINDOW::RM_EDIT_WINDOW(QWidget *parent) : QWidget(parent)
     connect(m_find, &QPushButton::clicked, this, [this] { PBARA(); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { PBARA(); });
 
-    m_grid = new RMAT_BBROWSER(this, this);
+    m_grid = new RMAT_BBROWSER(form, this);
+    // The least form: the whole strip above a grid of a few rows; a smaller window scrolls it.
+    m_form->setLeastSize(QSize(m_find->geometry().right() + 6, kStripHeight + kLeastGridHeight));
     m_grid->setObjectName(u"BROWSER"_s);
     m_grid->setAccessibleName(u"DataWindow Caption"_s);
     RMCHANGE = [this](bool on) { if (m_rows && on) m_rows->changed = true; };
@@ -420,11 +426,10 @@ void RM_EDIT_WINDOW::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void RM_EDIT_WINDOW::resizeEvent(QResizeEvent *event)
+void RM_EDIT_WINDOW::layOut(QSize size)
 {
     if (m_grid)
-        m_grid->setGeometry(2, kStripHeight, qMax(0, width() - 4), qMax(0, height() - kStripHeight - 2));
-    QWidget::resizeEvent(event);
+        m_grid->setGeometry(2, kStripHeight, qMax(0, size.width() - 4), qMax(0, size.height() - kStripHeight - 2));
 }
 
 void RM_EDIT_WINDOW::contextMenuEvent(QContextMenuEvent *event)

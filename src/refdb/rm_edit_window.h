@@ -25,6 +25,7 @@ namespace vexo {
 
 class BARRAYSERVER;
 class BuiltMenu;
+class ScrolledForm;
 class RMAT_BBROWSER;
 
 inline const QString kReferenceEditorCaption = QStringLiteral("Referans Matris Yazımı");
@@ -86,11 +87,12 @@ public:
     static void setColumnMathDialog(ColumnMathDialog dialog);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Places the grid below the strip on a form of that size.
+    void layOut(QSize size);
     bool load();
     void buildGrid();
     void editChange(BCellEditEvent &event);
@@ -109,6 +111,7 @@ private:
     QComboBox *m_mode = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_find = nullptr;
+    ScrolledForm *m_form = nullptr;
     bool m_guard = true;
     // The cell's edit field from which the typing filter took characters out, while it lives.
     QPointer<QLineEdit> m_filteredEditor;

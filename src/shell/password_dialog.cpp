@@ -68,8 +68,10 @@ NewPasswordSession::Check NewPasswordSession::commit(QWidget *owner, const QStri
         return Check::CurrentPassword;
     if (newPassword.isEmpty())
         return Check::NewPassword;
-    if (TRUPPER(newPassword) != TRUPPER(retyped))
+    if (TRUPPER(newPassword) != TRUPPER(retyped)) {
+        showMessage(owner, QStringLiteral("Uyarı..."), kRetypeDiffersText, MB_OK | MB_ICONINFORMATION);
         return Check::Retype;
+    }
     if (newName.trimmed().isEmpty())
         return Check::NewName;
     if (nameTaken(newName)) {

@@ -14,6 +14,9 @@ namespace vexo {
 
 class QVSLE;
 
+// Said when the new password and its second typing differ.
+inline const QString kRetypeDiffersText = QStringLiteral("Yeni parola ile tekrar girilen parola aynı değil!");
+
 // The rules of the name-and-password dialog without its window. It holds the user table,
 // exclusively, from its start until it is closed, positioned on the logged-on user's record.
 class NewPasswordSession
@@ -67,6 +70,7 @@ public:
     QVSLE *retypePasswordField() const { return m_retype; }
     QVSLE *newUserField() const { return m_user; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
     bool lockOpen() const;
     const NewPasswordSession &session() const { return m_session; }
 

@@ -33,7 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -82,6 +82,34 @@ protected:
 
 private:
     std::function<void(const QStringList &)> *handler_;
+};
+
+// A child window that fills the canvas keeps filling it when the canvas changes size (the main
+// window resized or maximised); one the user moved, sized or arranged keeps its place.
+class CanvasFollower : public QObject
+{
+public:
+    explicit CanvasFollower(QMdiArea *canvas) : QObject(canvas), canvas_(canvas)
+    {
+        canvas->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            const QRect filled(QPoint(0, 0), resize->oldSize());
+            for (QMdiSubWindow *sub : canvas_->subWindowList()) {
+                if (!sub->isMaximized() && !sub->isMinimized() && sub->geometry() == filled)
+                    sub->setGeometry(QRect(QPoint(0, 0), resize->size()));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiArea *canvas_;
 };
 
 QString exitQuestion()
@@ -140,6 +168,7 @@ void SSHELLWINDOW::POSTINIT()
     setSHOWLEFTPANE(true);
 
     new DropFilter(mdiArea()->viewport(), &dropHandler_);
+    new CanvasFollower(mdiArea());
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusText"));
@@ -415,27 +444,6 @@ void SSHELLWINDOW::SAVESCREENSIZEPOS()
     STATUSMESSAGE(QStringLiteral("Pencere boyutları, açılışta hatırlanmak için, saklandı..."));
 }
 
-int SSHELLWINDOW::widenFor(const QMdiSubWindow &sub)
-{
-    const int missing = sub.sizeHint().width() - mdiArea()->viewport()->width();
-    const QScreen *where = screen();
-    if (missing <= 0 || !where || isMaximized() || isFullScreen())
-        return 0;
-    const QRect free = where->availableGeometry();
-    const QRect outer = frameGeometry();
-    const int extra = std::min(missing, free.width() - outer.width());
-    if (extra <= 0)
-        return 0;
-    // The window grows to the right and moves left as far as it must to stay on the screen.
-    QRect inner = geometry();
-    inner.setWidth(inner.width() + extra);
-    const int beyond = outer.right() + extra - free.right();
-    if (beyond > 0)
-        inner.moveLeft(inner.left() - beyond);
-    setGeometry(inner);
-    return extra;
-}
-
 void SSHELLWINDOW::WINDOWCASCADE()
 {
     QHash<QMdiSubWindow *, QSize> before;
@@ -698,10 +706,8 @@ QWidget *SSHELLWINDOW::openDataWindow(const QString &name, const std::function<Q
         window->setObjectName(name);
     ADDDATAWINDOW(window);
     QMdiSubWindow *sub = mdiArea()->addSubWindow(window);
-    // The canvas's size; wider where the window's columns need it and the main window could grow.
-    const QSize canvas = mdiArea()->viewport()->size();
-    sub->resize(std::max(canvas.width(), std::min(sub->sizeHint().width(), canvas.width() + widenFor(*sub))),
-                canvas.height());
+    // The canvas area, whatever the window would like: what it cannot show there it scrolls inside.
+    sub->resize(mdiArea()->viewport()->size());
     QVMOVEWINDOW(window, 1); // the top-left corner of the canvas
     sub->show();
     mdiArea()->setActiveSubWindow(sub);

@@ -107,9 +107,6 @@ private:
     void toggleStartupOption(int id, bool (*writer)(bool));
     void childActivated();
     void titleClosed();
-    // Grows the window (as far as the screen allows, not when maximised) so that the canvas shows
-    // the child window's width; returns the pixels added.
-    int widenFor(const QMdiSubWindow &sub);
     // The description of the menu item or button under the pointer, shown until it is left.
     void showItemDescription(const QString &text);
 

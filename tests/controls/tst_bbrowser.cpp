@@ -8,7 +8,9 @@
 #include "scripted_messages.h"
 
 #include <QHeaderView>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QtTest>
@@ -127,6 +129,8 @@ private slots:
     void editChangeFilterKeepsTheCaretAtTheEnd();
     void frozenColumnStaysWhenScrollingSideways();
     void cursorSkipsANonSelectableColumn();
+    void tabMovesBetweenCellsAndCtrlTabLeaves();
+    void columnsNarrowerThanTheGridFillIt();
     void spaceAndClickTick();
     void theCurrentCellShowsItsTick();
     void deleteKeyRunsItsCommand();
@@ -347,6 +351,114 @@ void TstBBrowser::cursorSkipsANonSelectableColumn()
     QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(3, 2));
     QCOMPARE(f.server->RECNO(), 4);
     QVERIFY(f.grid->CURRENTCOLUMN() != 3);
+}
+
+// Tab and Shift+Tab move the current cell, past a column that takes no cursor, and from a row's
+// last cell to the next row, also out of an open edit (which is stored); the focus stays in the
+// grid. Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next and previous controls. A grid in
+// a dialog is a list among the dialog's controls: there Tab goes on to the next control.
+void TstBBrowser::tabMovesBetweenCellsAndCtrlTabLeaves()
+{
+    test::ScriptedMessages messages;
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    Owner owner;
+    auto *grid = new BBROWSER(&window, &owner);
+    auto *after = new QLineEdit(&window);
+    before->setGeometry(0, 0, 100, 20);
+    grid->setGeometry(0, 30, 600, 200);
+    after->setGeometry(0, 240, 100, 20);
+    auto server = std::make_shared<BARRAYSERVER>(editorFields(4), editorRows(3, 4));
+    grid->USE(server);
+    grid->setEDITABLE(true);
+    grid->setAUTOEDIT(BrowserAutoEdit::EXCEL);
+    grid->GETCOLUMN(3)->setSELECTABLE(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->SETFOCUS();
+    server->GOTO(2);
+    grid->setCURRENTCOLUMN(2);
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->CURRENTCOLUMN(), 4);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->CURRENTCOLUMN(), 5);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(server->RECNO(), 3);
+    QCOMPARE(grid->CURRENTCOLUMN(), 1);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(server->RECNO(), 2);
+    QCOMPARE(grid->CURRENTCOLUMN(), 5);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid->CURRENTCOLUMN(), 4);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid->CURRENTCOLUMN(), 2);
+    QCOMPARE(QApplication::focusWidget(), grid);
+
+    // Out of an open edit: the typed value is stored and the next cell is current.
+    QTest::keyClicks(grid, QStringLiteral("7"));
+    QVERIFY(grid->currentEditor());
+    QTest::keyClick(grid->currentEditor(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(server->textAt(2, 2).trimmed(), QStringLiteral("7"));
+    QCOMPARE(grid->CURRENTCOLUMN(), 4);
+
+    if (grid->currentEditor())
+        QTest::keyClick(grid->currentEditor(), Qt::Key_Escape);
+    grid->SETFOCUS();
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), after);
+    grid->SETFOCUS();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
+
+    // In a dialog the grid is one of its controls: Tab goes on to the next one.
+    QDialog dialog;
+    auto *list = new BBROWSER(&dialog, &owner);
+    auto *button = new QPushButton(QStringLiteral("Ekle"), &dialog);
+    list->setGeometry(0, 0, 300, 150);
+    button->setGeometry(0, 160, 80, 24);
+    list->USE(std::make_shared<BARRAYSERVER>(editorFields(2), editorRows(2, 2)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->SETFOCUS();
+    list->setCURRENTCOLUMN(2);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(list->CURRENTCOLUMN(), 2);
+}
+
+// Columns narrower together than the grid widen to fill its data area, in proportion, and give the
+// width back when the grid narrows; their own widths stay what they were.
+void TstBBrowser::columnsNarrowerThanTheGridFillIt()
+{
+    test::ScriptedMessages messages;
+    Fixture f(5, 3);
+    QList<int> own;
+    int sum = 0;
+    for (int c = 0; c < f.grid->COLUMNCOUNT(); ++c) {
+        own << f.grid->openColumn(c)->WIDTH();
+        sum += own.last();
+    }
+    f.grid->resize(sum + 400, 300);
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (int c = 0; c < f.grid->COLUMNCOUNT(); ++c) {
+        QVERIFY2(f.grid->columnWidth(c) > own.at(c), qPrintable(QString::number(c)));
+        QCOMPARE(f.grid->openColumn(c)->WIDTH(), own.at(c));
+        shown += f.grid->columnWidth(c);
+    }
+    QCOMPARE(shown, f.grid->viewport()->width());
+    QCOMPARE(f.grid->horizontalScrollBar()->maximum(), 0);
+    // The widest column gains the most.
+    QVERIFY(f.grid->columnWidth(0) - own.at(0) > f.grid->columnWidth(1) - own.at(1));
+
+    f.grid->resize(sum / 2, 300);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < f.grid->COLUMNCOUNT(); ++c)
+        QCOMPARE(f.grid->columnWidth(c), own.at(c));
+    QVERIFY(f.grid->horizontalScrollBar()->maximum() > 0);
 }
 
 void TstBBrowser::spaceAndClickTick()

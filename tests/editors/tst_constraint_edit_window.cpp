@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -646,14 +647,80 @@ private slots:
         QTRY_COMPARE(shell->statusText(), QStringLiteral("Çözüm için yeterli veri girişi yapılmadı..."));
     }
 
-    // The editors open as wide as their columns where the main window can grow for them, and a
-    // frame arranged around one (cascade) takes its size, not a title strip.
-    void editorsOpenWideEnoughForTheirColumns()
+    // Every editor takes the canvas area it is given, at 800 x 600 and narrower: the main window keeps
+    // its size, the frame (its close button too) lies within the canvas, and what the window cannot
+    // show, the grid's last columns and the fields below it, is reached by scrolling inside it. One
+    // opened before the main window grows follows the canvas.
+    void editorsTakeTheCanvasTheyAreGiven_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits"); // the whole form shows without scrolling
+        QTest::newRow("800 x 600") << QSize(800, 600) << true;
+        QTest::newRow("560 x 450") << QSize(560, 450) << false;
+    }
+
+    void editorsTakeTheCanvasTheyAreGiven()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        installGroupCommands();
+        installActiveMatrixCommands();
         shell->showNormal();
-        shell->setGeometry(0, 30, 560, 500);
+        shell->setGeometry(QRect(QPoint(0, 30), size));
         QTest::qWait(30);
-        const int canvasBefore = shell->mdiArea()->viewport()->width();
+        const QSize before = shell->size();
+        for (Place place : {Place::Ingredients, Place::Nutrients, Place::Ratios, Place::Groups, Place::Matrix}) {
+            QWidget *w = openPlace(place);
+            QVERIFY(w);
+            QTest::qWait(20);
+            const QByteArray where = w->objectName().toUtf8();
+            QVERIFY2(shell->size() == before, where);
+            auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            QVERIFY2(sub, where);
+            QVERIFY2(sub->geometry() == shell->mdiArea()->viewport()->rect(), where);
+
+            auto *grid = w->findChild<BBROWSER *>();
+            QVERIFY2(grid, where);
+            // The last column comes into the grid's view.
+            QScrollBar *sideways = grid->horizontalScrollBar();
+            sideways->setValue(sideways->maximum());
+            const int last = grid->COLUMNCOUNT() - 1;
+            QVERIFY2(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width() + 1, where);
+            QVERIFY2(grid->columnViewportPosition(last) >= 0, where);
+            // Every control of the window comes into its view, scrolled there where it must be.
+            auto *form = w->findChild<QScrollArea *>(QStringLiteral("FORM"));
+            QVERIFY2(form || place == Place::Matrix, where);
+            if (form) {
+                QVERIFY2(form->horizontalScrollBar()->isVisible() != fits, where);
+                for (QWidget *control : form->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (control->isHidden())
+                        continue;
+                    const QRect at(control->mapTo(form->widget(), QPoint(0, 0)), control->size());
+                    form->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+                    const QRect shown(control->mapTo(form->viewport(), QPoint(0, 0)), control->size());
+                    QVERIFY2(form->viewport()->rect().contains(shown),
+                             where + ' ' + control->objectName().toUtf8());
+                }
+            } else {
+                QVERIFY2(w->rect().contains(grid->geometry()), where);
+            }
+        }
+
+        // Opened before the main window grows, the editor follows the canvas; its grid takes the
+        // width and the height the rule gives it.
+        ConstraintEditWindow *w = open(EditorKind::Ingredient);
+        QVERIFY(w);
+        shell->resize(1200, 850);
+        QTest::qWait(30);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QCOMPARE(sub->geometry(), shell->mdiArea()->viewport()->rect());
+        QCOMPARE(w->BROWSER()->size(), QSize(w->width() - 230, w->height() - 180));
+    }
+
+    // The editors tell the size that shows every column, and a frame arranged around one (cascade)
+    // takes it, not a title strip, within the canvas.
+    void aCascadedEditorKeepsAUsefulSize()
+    {
         ConstraintEditWindow *w = open(EditorKind::Ingredient);
         QVERIFY(w);
         const QSize hint = w->sizeHint();
@@ -661,16 +728,29 @@ private slots:
         QVERIFY(hint.height() >= 180 + 8 * w->BROWSER()->ROWHEIGHT());
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(sub);
-        QVERIFY2(sub->width() > canvasBefore, qPrintable(QStringLiteral("%1 %2").arg(sub->width()).arg(canvasBefore)));
-        QVERIFY(shell->width() > 560);
-        QVERIFY(shell->screen()->availableGeometry().contains(shell->frameGeometry()));
-
-        // Cascaded alone it keeps a useful size, within the canvas.
         shell->WINDOWCASCADE();
         QVERIFY2(sub->width() >= std::min(sub->sizeHint().width(), shell->mdiArea()->viewport()->width() - sub->x()),
                  qPrintable(QString::number(sub->width())));
         QVERIFY2(sub->height() > 200, qPrintable(QString::number(sub->height())));
         QVERIFY(sub->geometry().right() < shell->mdiArea()->viewport()->width());
+    }
+
+    // Tab moves between the cells of an editor's grid and keeps the focus there.
+    void tabMovesBetweenTheCellsOfAnEditor()
+    {
+        ConstraintEditWindow *w = open(EditorKind::Ingredient);
+        QVERIFY(w);
+        BBROWSER *grid = w->BROWSER();
+        goTo(w, 1, 2);
+        grid->SETFOCUS();
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->CURRENTCOLUMN(), 3);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->CURRENTCOLUMN(), 4);
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->CURRENTCOLUMN(), 3);
+        QCOMPARE(QApplication::focusWidget(), grid);
     }
 
     // The ratio editor opened and then maximised keeps the divisor (the second nutrient) in view

@@ -1,6 +1,7 @@
 #include "refdb/bm_edit_win.h"
 
 #include "controls/balloon_tip.h"
+#include "controls/button_keys.h"
 #include "controls/grid_subclasses.h"
 #include "controls/number_field.h"
 #include "problem/reference_tables.h"
@@ -287,6 +288,26 @@ private slots:
         QCOMPARE(nutrientDecimals(QStringLiteral("LIZIN")), 3);
         QCOMPARE(nutrientDecimals(QStringLiteral("HP")), 2);
         QCOMPARE(nutrientDecimals(QStringLiteral("CA")), 4);
+        referenceTables().ABMDESC.clear();
+    }
+
+    // Enter on the focused ✓ presses it, as Space does (the program's key for every focused button).
+    void enterOnTheFocusedTickSaves()
+    {
+        installButtonKeys();
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        QVERIFY(root.writeDefinitions({{"Kuru Madde", "KM", "%", 4}, {"Ham protein", "HP", "%", 2}}));
+        QVERIFY(root.writeMatrix({"KM", "HP"}, 2));
+        BM_EDIT_WIN w(nullptr);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.saveButton->setFocus();
+        QTest::keyClick(w.saveButton, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), 1);
+        QCOMPARE(messages.unexpectedQuestions(), 0);
         referenceTables().ABMDESC.clear();
     }
 

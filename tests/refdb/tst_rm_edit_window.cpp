@@ -25,6 +25,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -267,6 +269,40 @@ private slots:
         w.CB_OEDIT()->setCurrentIndex(2);
         emit w.CB_OEDIT()->activated(2);
         QCOMPARE(g->AUTOEDIT(), BrowserAutoEdit::PERMANENT);
+    }
+
+    // The editor takes the size it is given: smaller than its strip and a few rows, it scrolls the
+    // strip and the grid inside itself; larger, the grid takes the room below the strip.
+    void theEditorScrollsInsideASmallWindow()
+    {
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        QVERIFY(root.writeDefinitions(definitions()));
+        QVERIFY(root.writeMatrix({"HP", "KM"}, 3));
+        RM_EDIT_WINDOW w;
+        QVERIFY(w.loaded());
+        w.resize(300, 140);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *form = w.findChild<QScrollArea *>(QStringLiteral("FORM"));
+        QVERIFY(form);
+        QVERIFY(form->horizontalScrollBar()->isVisible());
+        QVERIFY(form->verticalScrollBar()->isVisible());
+        for (const char *name : {"FT_OEDIT", "CB_OEDIT", "SLE_ARA", "PBARA", "BROWSER"}) {
+            auto *control = form->widget()->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            const QRect at(control->mapTo(form->widget(), QPoint(0, 0)), control->size());
+            form->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+            const QRect shown(control->mapTo(form->viewport(), QPoint(0, 0)), control->size());
+            if (control != w.BROWSER())
+                QVERIFY2(form->viewport()->rect().contains(shown), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 in %6x%7").arg(QString::fromLatin1(name)).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(form->viewport()->width()).arg(form->viewport()->height())));
+            else
+                QVERIFY(form->viewport()->rect().intersects(shown));
+        }
+        w.resize(900, 600);
+        QTest::qWait(20);
+        QVERIFY(!form->horizontalScrollBar()->isVisible());
+        QCOMPARE(w.BROWSER()->geometry(), QRect(2, 30, 896, 568));
     }
 
     // A matrix a spreadsheet saved: its decimal commas show as the program's numbers, and a cell

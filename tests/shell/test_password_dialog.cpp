@@ -84,9 +84,17 @@ TEST_F(PasswordDialogTest, TheChecksRunInOrderAndWriteNothingUntilAllPass)
     NewPasswordSession s(padded("PLNV"), true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.current + std::string("/") + c.newPassword + "/" + c.retyped + "/" + c.name);
+        const qsizetype before = m_messages.shown().size();
         EXPECT_EQ(s.commit(nullptr, c.current, c.newPassword, c.retyped, c.name), c.expected);
+        // Two different new passwords are said to differ; the other checks only move the focus.
+        if (c.expected == Check::Retype) {
+            ASSERT_EQ(m_messages.shown().size(), before + 1);
+            EXPECT_EQ(m_messages.shown().last().caption, QStringLiteral("Uyarı..."));
+            EXPECT_EQ(m_messages.shown().last().text, kRetypeDiffersText);
+        } else {
+            EXPECT_EQ(m_messages.shown().size(), before);
+        }
     }
-    EXPECT_TRUE(m_messages.shown().isEmpty());
     s.close();
     EXPECT_EQ(records(), m_start);
 }
@@ -177,6 +185,29 @@ TEST_F(PasswordDialogTest, TheDialogsOkAddsTheUser)
     dialog.okButton()->click();
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(records().last(), qMakePair(padded("SELİN"), padded("S3")));
+}
+
+// Two different new passwords: the dialog says they differ, stays open on the new password and
+// writes nothing.
+TEST_F(PasswordDialogTest, TheDialogSaysTwoNewPasswordsDiffer)
+{
+    shellGlobals().CAKTIFKULLANICI = padded("PLNV");
+    NEWPASSWORDDIALOG dialog(nullptr, "Ad ve Parola Değiştir", false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.currentPasswordField()->setText("KV47");
+    dialog.newPasswordField()->setText("S3");
+    dialog.retypePasswordField()->setText("S4");
+    dialog.newUserField()->setText("selin");
+    dialog.okButton()->click();
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().at(0).text, kRetypeDiffersText);
+    EXPECT_EQ(m_messages.shown().at(0).owner, &dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.newPasswordField());
+    dialog.cancelButton()->click();
+    EXPECT_EQ(records(), m_start);
 }
 
 TEST_F(PasswordDialogTest, FieldsAreFilledInOrderOnceTheLockIsOpen)
