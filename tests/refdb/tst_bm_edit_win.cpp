@@ -331,10 +331,9 @@ private slots:
         auto *frozen = w.grid()->findChild<QTableView *>();
         QVERIFY(frozen && frozen->isVisible());
         w.addButton->click();
-        QTest::qWait(50);
         BARRAYSERVER &s = w.rows()->server();
-        QCOMPARE(s.RECNO(), 31);
-        QVERIFY(w.grid()->verticalScrollBar()->value() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.RECNO(), 31, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.grid()->verticalScrollBar()->value() > 0, 5000);
         QCOMPARE(frozen->verticalScrollBar()->value(), w.grid()->verticalScrollBar()->value());
         const QModelIndex current = w.grid()->currentIndex();
         QCOMPARE(current.row(), 30);
