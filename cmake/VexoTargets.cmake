@@ -50,6 +50,18 @@ function(vexo_label_folder_tests)
   endforeach()
 endfunction()
 
+# vexo_add_extra_library(<name> [DEPS <targets>...])
+# Builds extras/<name>/*.cpp into vexo_extra_<name>: classes the program provides but none of its
+# windows uses. Their headers are included as "<name>/<file>.h", like the program's own.
+function(vexo_add_extra_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(vexo_extra_${name} STATIC ${sources})
+  target_include_directories(vexo_extra_${name} PUBLIC ${PROJECT_SOURCE_DIR}/extras ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vexo_extra_${name} PUBLIC ${ARG_DEPS})
+  vexo_warnings(vexo_extra_${name})
+endfunction()
+
 # vexo_add_tests(<name> [LIBS <targets>...] [ROOT_TESTS <Suite.Test>...])
 # tests/<name>/test_*.cpp form one GoogleTest program <name>_tests; every tests/<name>/tst_*.cpp is a
 # QtTest program of its own. All run offscreen, with the source tree's test data at hand. ROOT_TESTS
