@@ -32,9 +32,9 @@ function(vexo_add_library name)
 endfunction()
 
 # Labels, so that `ctest -L <label>` runs one kind: `unit` (GoogleTest), `window` (QtTest),
-# `e2e` (the real program under Xvfb, every test whose name holds "e2e_"), and `root` for the unit tests
-# that need the superuser or a mount of their own (they skip themselves without; `ctest -L root`
-# shows which). Tests a folder adds by hand get `e2e` or `unit` at the end of the folder.
+# `e2e` (the real program under Xvfb, every test whose name holds "e2e_"), and `unit_root` for the unit
+# tests that need the superuser or a mount of their own (they skip themselves without; `ctest -L root`
+# shows which, `ctest -L unit` runs them with the other unit tests). Tests a folder adds by hand get `e2e` or `unit` at the end of the folder.
 function(vexo_label_folder_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(t ${tests})
@@ -65,7 +65,7 @@ endfunction()
 # vexo_add_tests(<name> [LIBS <targets>...] [ROOT_TESTS <Suite.Test>...])
 # tests/<name>/test_*.cpp form one GoogleTest program <name>_tests; every tests/<name>/tst_*.cpp is a
 # QtTest program of its own. All run offscreen, with the source tree's test data at hand. ROOT_TESTS
-# names the GoogleTest tests that need the superuser or a mount; they carry the label `root` too.
+# names the GoogleTest tests that need the superuser or a mount; they carry the label `unit_root`.
 function(vexo_add_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;ROOT_TESTS" ${ARGN})
   file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -82,7 +82,8 @@ function(vexo_add_tests name)
       list(JOIN ARG_ROOT_TESTS ":" root)
       gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit DISCOVERY_TIMEOUT 60
                            DISCOVERY_MODE PRE_TEST TEST_FILTER "-${root}")
-      gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS "unit;root"
+      # One label, as the discovered tests take no list: `-L unit` and `-L root` both match it.
+      gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit_root
                            DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_FILTER "${root}")
     else()
       gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit DISCOVERY_TIMEOUT 60

@@ -331,9 +331,10 @@ private slots:
         auto *frozen = w.grid()->findChild<QTableView *>();
         QVERIFY(frozen && frozen->isVisible());
         w.addButton->click();
+        QTest::qWait(50);
         BARRAYSERVER &s = w.rows()->server();
-        QTRY_COMPARE_WITH_TIMEOUT(s.RECNO(), 31, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.grid()->verticalScrollBar()->value() > 0, 5000);
+        QCOMPARE(s.RECNO(), 31);
+        QVERIFY(w.grid()->verticalScrollBar()->value() > 0);
         QCOMPARE(frozen->verticalScrollBar()->value(), w.grid()->verticalScrollBar()->value());
         const QModelIndex current = w.grid()->currentIndex();
         QCOMPARE(current.row(), 30);
