@@ -38,11 +38,43 @@ function(vexo_add_library name)
   endif()
 endfunction()
 
-# vexo_add_tests(<name> [LIBS <targets>...])
+# Labels, so that `ctest -L <label>` runs one kind: `unit` (GoogleTest), `window` (QtTest),
+# `e2e` (the real program under Xvfb, every test whose name holds "e2e_"), and `unit_root` for the unit
+# tests that need the superuser or a mount of their own (they skip themselves without; `ctest -L root`
+# shows which, `ctest -L unit` runs them with the other unit tests). Tests a folder adds by hand get `e2e` or `unit` at the end of the folder.
+function(vexo_label_folder_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t ${tests})
+    get_test_property(${t} LABELS labels)
+    if(labels)
+      continue()
+    endif()
+    if(t MATCHES "\\.e2e_")
+      set_tests_properties(${t} PROPERTIES LABELS e2e)
+    else()
+      set_tests_properties(${t} PROPERTIES LABELS unit)
+    endif()
+  endforeach()
+endfunction()
+
+# vexo_add_extra_library(<name> [DEPS <targets>...])
+# Builds extras/<name>/*.cpp into vexo_extra_<name>: classes the program provides but none of its
+# windows uses. Their headers are included as "<name>/<file>.h", like the program's own.
+function(vexo_add_extra_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(vexo_extra_${name} STATIC ${sources})
+  target_include_directories(vexo_extra_${name} PUBLIC ${PROJECT_SOURCE_DIR}/extras ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vexo_extra_${name} PUBLIC ${ARG_DEPS})
+  vexo_warnings(vexo_extra_${name})
+endfunction()
+
+# vexo_add_tests(<name> [LIBS <targets>...] [ROOT_TESTS <Suite.Test>...])
 # tests/<name>/test_*.cpp form one GoogleTest program <name>_tests; every tests/<name>/tst_*.cpp is a
-# QtTest program of its own. All run offscreen, with the source tree's test data at hand.
+# QtTest program of its own. All run offscreen, with the source tree's test data at hand. ROOT_TESTS
+# names the GoogleTest tests that need the superuser or a mount; they carry the label `unit_root`.
 function(vexo_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ROOT_TESTS" ${ARGN})
   file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -53,8 +85,17 @@ function(vexo_add_tests name)
     add_executable(${name}_tests ${gtests} ${helpers})
     target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} vexo_testsupport GTest::gtest Qt6::Test)
     vexo_warnings(${name}_tests)
-    gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60
-                         DISCOVERY_MODE PRE_TEST)
+    if(ARG_ROOT_TESTS)
+      list(JOIN ARG_ROOT_TESTS ":" root)
+      gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit DISCOVERY_TIMEOUT 60
+                           DISCOVERY_MODE PRE_TEST TEST_FILTER "-${root}")
+      # One label, as the discovered tests take no list: `-L unit` and `-L root` both match it.
+      gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit_root
+                           DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_FILTER "${root}")
+    else()
+      gtest_discover_tests(${name}_tests PROPERTIES ENVIRONMENT "${env}" LABELS unit DISCOVERY_TIMEOUT 60
+                           DISCOVERY_MODE PRE_TEST)
+    endif()
   endif()
   foreach(src ${qtests})
     get_filename_component(base ${src} NAME_WE)
@@ -63,6 +104,7 @@ function(vexo_add_tests name)
     target_link_libraries(${name}_${base} PRIVATE ${ARG_LIBS} vexo_testsupport Qt6::Test)
     vexo_warnings(${name}_${base})
     add_test(NAME ${name}.${base} COMMAND ${name}_${base})
-    set_tests_properties(${name}.${base} PROPERTIES ENVIRONMENT "${env}")
+    set_tests_properties(${name}.${base} PROPERTIES ENVIRONMENT "${env}" LABELS window)
   endforeach()
+  cmake_language(DEFER CALL vexo_label_folder_tests)
 endfunction()

@@ -43,9 +43,13 @@ public:
     SolutionStatus status() const { return m_status; }
     const CostTexts &costs() const { return m_costs; }
 
+    // GIRDEG: the grid's rows were changed since the last commit into the problem.
     bool GIRDEG = false;
+    // LFILTERON: the typing filter is armed for the next cell edit.
     bool LFILTERON = false;
+    // LFIATDEG: a price was typed that is not yet written into the reference matrix.
     bool LFIATDEG = false;
+    // AOFDECS: the decimals of every nutrient row (GETAOFDECS).
     QList<int> AOFDECS;
 
     // Set-up: the copy of the list, the status, the cost fields, the decimals, the armed filter.
@@ -60,46 +64,66 @@ public:
     // A keystroke changed the cell's edit field.
     void typingChanged() { GIRDEG = true; }
 
+    // The clipboard commands on the current cell: copy, cut, delete (clear), paste.
     void COPY();
     void CUT();
     void FDELETE();
     void CLEAR() { FDELETE(); }
     void PASTE();
 
+    // Ends the cell edit in progress, marks the rows changed and redraws them.
     void TRICKSERVER();
     // The commit before closing; false when the window has to stay open (the price question was
     // cancelled), with its rows committed and its server kept.
     bool SONKONT();
+    // Writes the window's rows back into the problem's list when they changed.
     void SONKONT2();
+    // A matrix that is ready with at most one row: commits the list and asks for the command rules again.
     bool MATYAZVDCLOSE();
+    // Shows the outcome of the last solve on the status button, while it still holds.
     void COZDURUM();
+    // Sets the status button to "not solved".
     void BASDURUM();
     // After the problem's lists were changed outside the grid (the add dialogs): the not-solved
     // state once the outcome shown no longer holds.
     void showWhetherTheSolutionHolds();
+    // Shows the costs (current, previous, saved) and their differences in the cost fields.
     void MALIYETVEFARKLARI();
 
+    // Deletes the current row after asking, with its linked changes in the open problem.
     void PBSIL();
+    // Removes the current row from the window's rows; false when there is none.
     bool DODELETE();
+    // Solves the problem from the window and writes the results back into its rows.
     void PBCOZUM();
 
     // Ingredient editor.
+    // Adds ingredients from the reference database and appends their rows.
     void YEMMADEKLE();
+    // Turns the stock mark of the current ingredient on or off.
     void YMSTOKKONT();
+    // Enables the "save prices" menu items while a typed price is pending (LFIATDEG).
     void EDISABLE_FD_KAYDET();
+    // Asks about writing pending prices back when the problem reads the reference matrix.
     void YMFIAKAYDISOR();
     // Asks whether the typed prices go into the reference matrix; false when the question was
     // cancelled, and the prices then stay pending.
     bool YMFIAKAYDET();
+    // The reference-matrix record (from 1) of the ingredient of this name; 0 when none.
     static int GETRMRECNO(const QString &name);
+    // Shows the nutrient content of the current ingredient.
     void YMBMMUHTGOR();
 
     // Nutrient editor.
+    // Adds nutrients from the reference database and appends their rows.
     void BESMADEKLE();
+    // Reads every nutrient's decimals from the nutrient definitions (4 when none).
     void GETAOFDECS();
+    // Shows what every ingredient brings to the current nutrient in the last solution.
     void HYMADKATILIYOR();
 
     // Ratio editor.
+    // Adds a ratio: asks for its numerator and denominator nutrients.
     void PBEKLE();
     // True when a row holds this numerator and this denominator (trimmed, letter case ignored).
     bool ISBMOEXIST(const QString &numerator, const QString &denominator) const;

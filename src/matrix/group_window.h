@@ -1,3 +1,4 @@
+// group_window.h holds BYM_GRUBU_WIN, the ingredient-group window.
 #pragma once
 
 #include "controls/browser_owner.h"
@@ -57,6 +58,7 @@ public:
     static void setMemberDialog(MemberDialog dialog);
     static void setSolver(Solver solver);
 
+    // The grid, its row server and the solution status button (PBDURUM).
     BCLASSBROWSER *BROWSER() const { return m_grid; }
     BARRAYSERVER *server() const { return m_server.get(); }
     QPushButton *PBDURUM() const { return m_status; }
@@ -69,27 +71,39 @@ public:
     bool runCommand(const QString &name);
 
     // DataWindow
+    // Commits the rows, releases the server and closes (after the solve, when one is running).
     void CLOSE() override;
     bool canCommit() const override { return true; }
+    // Writes the window's rows back into the problem's group list.
     void SONKONT2() override;
 
     // ShellChild
     BuiltMenu *childMenu() override { return m_menu.get(); }
     CommandRegistry &childCommands() override { return m_commands; }
 
+    // The clipboard commands on the current cell: copy, cut, clear, delete (the same as clear), paste.
     void COPY();
     void CUT();
     void CLEAR();
     void FDELETE();
     void PASTE();
+    // Tells the grid that the whole row server changed, so it re-reads and redraws it.
     void TRICKSERVER();
+    // Adds a new group through the member dialog.
     void PBEKLE() { DOGRPBELIRLE(true); }
+    // Defines the members of the current group through the member dialog.
     void GRPBELIRLE() { DOGRPBELIRLE(false); }
+    // The member dialog for a new group or the current one; writes its name and members into the problem.
     void DOGRPBELIRLE(bool newGroup);
+    // Deletes the current group after asking, with its membership row.
     void PBSIL();
+    // Commits the rows, solves the problem and shows the group results.
     void PBCOZUM();
+    // Sets the status button to "not solved".
     void BASDURUM();
+    // Shows the outcome of the last solve on the status button, while it still holds.
     void COZDURUM();
+    // Shows the costs (current, previous, saved) and their differences in the five cost fields.
     void MALIYETVEFARKLARI();
 
 protected:

@@ -53,11 +53,13 @@ public:
     OpenProblem(const OpenProblem &) = delete;
     OpenProblem &operator=(const OpenProblem &) = delete;
 
+    // The four row lists: ingredients (YM), nutrients (BM), ratios (BMO), groups (YMG).
     RowList AYMLIST;
     RowList ABMLIST;
     RowList ABMOLIST;
     RowList AYMGLIST;
 
+    // The names of ingredients, nutrients, nutrient units and groups; the stock mark per ingredient.
     QStringList AYMADLARI;
     QStringList ABMADLARI;
     QStringList ABMBIRIMLERI;
@@ -67,8 +69,10 @@ public:
     RowList AAMAT; // one row per nutrient, one cell per ingredient
     RowList AGMAT; // one row per group, one cell per ingredient: "1.0" member, "0.0" not
 
+    // APARMLIST: the problem's parameters, in ParmIndex order.
     QStringList APARMLIST;
 
+    // Costs: of the last solve, of the solve before it, of the saved solution; the number of solves made.
     double NMALIYET = 0.0;
     double NONCEKIMALIYET = 0.0;
     double NKAYITLIMALIYET = 0.0;
@@ -76,13 +80,16 @@ public:
     // The outcome of the last solve: "E" optimum, "H" no solution, empty when none. Solves record it
     // with recordOutcome(), which also notes the data it was made on.
     QString CCOZUMDURUMU;
+    // LAMATHAZIR: the active matrix is ready to solve (set by the main window's menu rules).
     bool LAMATHAZIR = false;
 
+    // A saved solution (KCOZUM) is present in the list of ingredients, nutrients, ratios, groups.
     bool LYMKCOZUMVAR = false;
     bool LBMKCOZUMVAR = false;
     bool LBMOKCOZUMVAR = false;
     bool LYMGKCOZUMVAR = false;
 
+    // Changed-since-saved flags (DEG): ingredients, stock, nutrients, ratios, groups, matrix, parameters.
     bool LYMDEG = false;
     bool LYMSTOKDEG = false;
     bool LBMDEG = false;
@@ -96,6 +103,7 @@ public:
     // Trimmed names of the nutrients whose unit the last load converted.
     QStringList ADONUSENBM;
 
+    // OPROBDBF: the open problem data file.
     std::unique_ptr<DBSERVERR> OPROBDBF;
 
     bool isOpen() const { return OPROBDBF != nullptr; }
@@ -103,9 +111,11 @@ public:
     void setAllDirty(bool dirty);
 
     // Deletions from 1-based positions; each closes the gap.
+    // DELMATROW: nutrient row n of AAMAT; DELMATCOL: ingredient column n of AAMAT; DELGMATCOL: of AGMAT.
     void DELMATROW(int n);
     void DELMATCOL(int n);
     void DELGMATCOL(int n);
+    // Removes every ratio whose numerator or denominator is this nutrient.
     void ORANIDASIL2(const QString &name);
     void deleteNutrient(int n);
     void deleteIngredient(int n);
@@ -118,7 +128,9 @@ public:
     // or a new name for a group leave it.
     QString holdingOutcome() const;
 
+    // Sets the L...KCOZUMVAR flags of the lists that hold a saved solution.
     void KAYITLICOZUM();
+    // Gives every ingredient a stock mark (in stock) when the problem has none.
     void STOKARRAY();
 
     // The no-problem state: every list absent, costs 0, counter 0, status empty, no flag set. The

@@ -1,5 +1,6 @@
 #include "shell/command_rules.h"
 
+#include "controls/shell_menus.h"
 #include "problem/open_problem.h"
 
 namespace vexo {
@@ -18,12 +19,16 @@ ProblemShape ProblemShape::of(const OpenProblem &problem)
 std::vector<ItemState> menuItemStates(const ProblemShape &shape)
 {
     if (!shape.open)
-        return {{28399, false}, {28401, false}, {28402, false}, {28413, false}, {28415, false},
-                {28411, false}, {28410, false}, {28408, false}, {28407, false}, {28406, false}};
+        return {{kFileCloseItem, false},        {kFileSaveItem, false},         {kFileSaveAsItem, false},
+                {kSolveItem, false},            {kActiveMatrixReportItem, false}, {kGroupInputItem, false},
+                {kRatioInputItem, false},       {kActiveMatrixInputItem, false}, {kNutrientInputItem, false},
+                {kIngredientInputItem, false}};
     const bool names = shape.namesReady();
     const bool matrix = shape.matrixReady();
-    return {{28399, true},   {28401, true},   {28402, true},   {28407, true},   {28406, true},
-            {28408, names},  {28410, names},  {28413, matrix}, {28415, matrix}, {28411, matrix}};
+    return {{kFileCloseItem, true},         {kFileSaveItem, true},          {kFileSaveAsItem, true},
+            {kNutrientInputItem, true},     {kIngredientInputItem, true},   {kActiveMatrixInputItem, names},
+            {kRatioInputItem, names},       {kSolveItem, matrix},           {kActiveMatrixReportItem, matrix},
+            {kGroupInputItem, matrix}};
 }
 
 std::vector<PaneItemState> paneItemStates(const ProblemShape &shape)
@@ -44,18 +49,18 @@ std::vector<MarkStep> startupMarkSteps(const StartupMarks &marks)
 {
     std::vector<MarkStep> steps;
     if (marks.tipAtStart)
-        steps.push_back({MarkAction::Check, 28434});
+        steps.push_back({MarkAction::Check, kTipAtStartItem});
     if (marks.logoAtStart)
-        steps.push_back({MarkAction::Check, 28435});
+        steps.push_back({MarkAction::Check, kLogoAtStartItem});
     if (marks.logonAtStart)
-        steps.push_back({MarkAction::Check, 28437});
+        steps.push_back({MarkAction::Check, kLogonAtStartItem});
     else {
-        steps.push_back({MarkAction::Disable, 28441});
-        steps.push_back({MarkAction::Disable, 28442});
+        steps.push_back({MarkAction::Disable, kAddUserItem});
+        steps.push_back({MarkAction::Disable, kChangeUserItem});
     }
     if (!marks.readReference) {
-        steps.push_back({MarkAction::Check, 28430});
-        steps.push_back({MarkAction::Uncheck, 28429});
+        steps.push_back({MarkAction::Check, kSourceDataFileItem});
+        steps.push_back({MarkAction::Uncheck, kSourceReferenceItem});
     }
     return steps;
 }

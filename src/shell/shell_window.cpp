@@ -531,29 +531,29 @@ void SSHELLWINDOW::toggleStartupOption(int id, bool (*writer)(bool))
 
 void SSHELLWINDOW::TUYOGOSTER()
 {
-    toggleStartupOption(28434, &STARTUPTIPCONT);
+    toggleStartupOption(kTipAtStartItem, &STARTUPTIPCONT);
 }
 
 void SSHELLWINDOW::LOGOGOSTER()
 {
-    toggleStartupOption(28435, &STARTLOGOSHOWCONT);
+    toggleStartupOption(kLogoAtStartItem, &STARTLOGOSHOWCONT);
 }
 
 void SSHELLWINDOW::ADPAROLASOR()
 {
-    toggleStartupOption(28437, &STARTLOGONCONT);
+    toggleStartupOption(kLogonAtStartItem, &STARTLOGONCONT);
 }
 
 void SSHELLWINDOW::ACTMATMUHTEVASI()
 {
-    if (menu_->ISCHECKED(28429)) {
-        menu_->uncheck(28429);
-        menu_->check(28430);
+    if (menu_->ISCHECKED(kSourceReferenceItem)) {
+        menu_->uncheck(kSourceReferenceItem);
+        menu_->check(kSourceDataFileItem);
         ACTMATKAYCONT(false);
         appGlobals().LRMDENOKU = false;
-    } else if (menu_->ISCHECKED(28430)) {
-        menu_->uncheck(28430);
-        menu_->check(28429);
+    } else if (menu_->ISCHECKED(kSourceDataFileItem)) {
+        menu_->uncheck(kSourceDataFileItem);
+        menu_->check(kSourceReferenceItem);
         ACTMATKAYCONT(true);
         appGlobals().LRMDENOKU = true;
     }

@@ -1,3 +1,4 @@
+// shell_window.h holds SSHELLWINDOW, the main window.
 #pragma once
 
 #include "controls/menu_builder.h"
@@ -44,7 +45,9 @@ public:
     BuiltMenu *shownMenu() override { return shown_; }
     void showMenu(BuiltMenu *menu) override;
     void rebuildMainMenu() override;
+    // Enables the menu items that suit the open problem, and sets LAMATHAZIR.
     void MI_ENADISABLE() override;
+    // The child-window registry: add, remove, find by name, list, hide all as they close.
     void ADDDATAWINDOW(QWidget *window) override;
     void REMOVEDATAWINDOW(QWidget *window) override;
     QWidget *GETDATAWINDOW(const QString &name) const override;
@@ -60,32 +63,45 @@ public:
     // ProblemFileHost
     QWidget *owner() override { return this; }
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    // Shows the program's own status text (no child window owns it).
     void STATUSMESSAGE(const QString &text) override;
     bool closeEditors() override { return CLOSEWINDOWSEXIST(); }
+    // Opens the ingredient editor.
     void YM_GIRIS() override { runCommand(QStringLiteral("YM_GIRIS")); }
+    // Opens the first header of the navigation pane.
     void OBFIRST() override;
     std::optional<QString> askNewFileName() override;
 
     // The rest of the window.
+    // GETOBDLG: the navigation pane.
     VKOLBARDLG *GETOBDLG() const { return pane_; }
     QString statusText() const;
+    // Enables the navigation pane's items that suit the open problem.
     void MI_ENADISABAR();
+    // Sets the check marks of the start-up options in the menu from the settings.
     void POSTMENUEXDUZEN();
+    // Puts the window where the setting VKScrPos says.
     void RESETSHELLPOSITION();
+    // Saves the window's corner and size in the setting VKScrPos.
     void SAVESCREENSIZEPOS();
     void HELPINDEX() { showHelp(kHelpIndexTopic); }
     void HELPCONTENTS() { showHelp(kHelpContentsTopic); }
+    // Arranges the child windows: cascaded, tiled, minimised ones along the bottom.
     void WINDOWCASCADE();
     void WINDOWTILE();
     void WINDOWICON();
+    // Solves the open problem after closing the child windows, and shows the report.
     void COZUM();
     void FILEEXIT() { close(); }
     // The exit question and the offer to save; true when the window may close.
     bool QUERYCLOSE();
+    // Turns the start-up options on or off: tip of the day, logo, user name and password.
     void TUYOGOSTER();
     void LOGOGOSTER();
     void ADPAROLASOR();
+    // Switches where a load takes contents and prices: the reference matrix or the problem (LRMDENOKU).
     void ACTMATMUHTEVASI();
+    // Shows the about box.
     void OHAKKINDA();
     // Opens the last report in the desktop's text editor; when none can be started the status line
     // says so and where the report is.
@@ -101,6 +117,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Builds the window after construction: commands, navigation pane, menus, status bar, clock.
     void POSTINIT();
     void registerCommands();
     std::unique_ptr<BuiltMenu> buildMainMenu();

@@ -79,12 +79,16 @@ public:
     ResultTable ownResults(ResultRows which) const;
 
     // Public fields, read by the callers after the construction.
+    // NRTIPI_: the report kind chosen in the report step (1 summary, 2 detailed file).
     unsigned short NRTIPI_ = 0;
+    // The automatic results per list: ingredients (YM), groups (YMG), nutrients (BM), ratios (BMO).
     ResultTable AAUTOYM_;
     ResultTable AAUTOYMG_;
     ResultTable AAUTOBM_;
     ResultTable AAUTOBMO_;
+    // LOPTI_: the final basis holds no artificial variable above 0 (an optimum).
     bool LOPTI_ = false;
+    // NFORMAT_: the report format chosen in the report step.
     unsigned short NFORMAT_ = 0;
 
     // Report data, set by the report step's PARMGIR.
@@ -96,8 +100,11 @@ public:
                                                  const std::vector<double> &denominator, double ratio);
 
     // Typed operations.
+    // The row name of a ratio, "numerator/denominator", each side cut to 12 characters when longer than 25.
     static QString GETNTRUNCATED(const QString &numerator, const QString &denominator);
+    // The violation mark ("*") of a row whose calculated value breaks its limit, else none.
     QString ISARETVARMI(unsigned row, double calculated, double limit, int decimals) const;
+    // The active limit (fixed, minimum or maximum) of a row of the full row list, counted from 1.
     Limit ACTSINVALUE(unsigned row) const;
 
     // What the reports and the tests read (rows of the full row list count from 1 in the
@@ -146,28 +153,46 @@ public:
 
 private:
     // Driver pieces.
+    // Ends the solve without results: result 0, no optimum, outcome "H" recorded.
     void EXITFALSE();
+    // Once per iteration: false when the user pressed stop; otherwise advances the progress counter.
     bool DOCOUNT();
+    // Opens the progress dialog.
     void AALERT();
+    // Closes the progress dialog.
     void MESSAGEEND();
 
     // Building the linear programme.
+    // Copies the problem's lists into the builder's working lists (names, stock, prices, limits, matrix).
     void SINDIZOLUSUMU();
+    // Drops the ingredients not in stock; false (with a message) when fewer than two are left.
     bool STKKONTROL();
+    // Drops the ingredients without a price; false (with a message) when fewer than two are left.
     bool FIATSIZYEM();
     void removeIngredientColumn(std::size_t j);
+    // Splits every nutrient row with both a minimum and a maximum: the maximum goes to a copy at the end.
     void BMUSTLIMADD();
+    // Notes the limit kind ("Sabit", "Alt", "Üst", "Yok") of every nutrient row.
     void ADDBMTYPE();
+    // Appends one row per ratio: numerator content less the ratio times the denominator content.
     void BMOADD();
+    // Splits every ratio with both a minimum and a maximum, as BMUSTLIMADD does for nutrients.
     void BMOUSTLIMADD();
+    // Appends one row per given ingredient limit (fixed, minimum, maximum): a 1 in its own column.
     void YEMMADADD();
+    // Appends one row per named group over its member columns (after YGUSTLIMADD).
     void YMGRUPADD();
+    // Splits every group with both a minimum and a maximum, as BMUSTLIMADD does for nutrients.
     void YGUSTLIMADD();
+    // Removes the rows without a limit; false (with a message) when no nutrient limit is left.
     bool DELBMSINSIZ();
     void turnNegativeRows();
     bool tableauFits();
+    // Appends a surplus column (-1) for every minimum row: inequalities become equations.
     void BMESITLIK();
+    // Appends a slack or artificial column (+1) for every row and makes them the starting basis.
     void SDEGISKEN();
+    // Appends one column holding `value` in `row` (from 1) and 0.0 elsewhere.
     void ADDNMATKOL(unsigned row, double value);
     // Appends one column per entry of rowOf, holding `value` in that row and 0.0 in the others;
     // answers the first new column.
@@ -179,13 +204,16 @@ private:
     // the tableau was rebuilt from them (or the rebuilds were used up).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
     LoopEnd runLoop();
+    // Sets LOPTI_: no artificial variable is left in the basis with a value above 0.
     void CHKOPTI();
     bool confirmWithPhaseOne();
 
     // Results.
+    // Reads the final basis into the result tables AAUTOYM_ ... AAUTOBMO_; false when nothing can be delivered.
     bool AUTOSOLUTION();
     // Second rows of two-sided limits at the end of the nutrient, ratio and group tables.
     qsizetype m_copyRows[3] = {0, 0, 0};
+    // Write the results into the problem's lists: 1 ingredients, 2 nutrients, 3 ratios, 4 groups.
     void ADDRESULTS1();
     void ADDRESULTS2();
     void ADDRESULTS3();

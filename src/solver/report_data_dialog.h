@@ -1,3 +1,4 @@
+// report_data_dialog.h holds KYPARMGIR_WIN, the dialog that asks for the report data.
 #pragma once
 
 #include "controls/cancel_owner.h"

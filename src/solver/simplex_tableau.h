@@ -100,10 +100,15 @@ public:
     void noteDegeneracy(long runBeforeBland);
 
     // The steps of one iteration, in the order the loop calls them.
+    // KRITER: prices every column (z and z minus cost) at the current basic costs.
     void KRITER();
+    // HEPSI: true when no column may enter and lower the cost (optimal for the tableau).
     bool HEPSI() const;
+    // GVEKTOR: chooses the entering column (largest z minus cost, or the first under Bland's rule).
     bool GVEKTOR();
+    // HESTETA: the ratio test; chooses the leaving row, false when the column is unbounded.
     bool HESTETA();
+    // TABLODEGIS: pivots on the chosen row and column.
     void TABLODEGIS();
 
     // Pivots on any row and column (used to drive artificial variables out at level 0).

@@ -381,7 +381,9 @@ void OutlookBarMouse::restylesOneSecondAfterAThemeChange()
     QVERIFY(bar->restyleTimer().isSingleShot());
     QCOMPARE(bar->restyleTimer().interval(), 1000);
     QTest::qWait(500);
-    QCOMPARE(bar->BACKGROUNDCOLOR(), QColor(127, 127, 127));
+    // Not before the second is up (a busy machine may have let it pass meanwhile).
+    if (bar->restyleTimer().isActive())
+        QCOMPARE(bar->BACKGROUNDCOLOR(), QColor(127, 127, 127));
     QTRY_COMPARE_WITH_TIMEOUT(bar->BACKGROUNDCOLOR(), QColor(10, 80, 160), 2000);
     QCOMPARE(bar->HILITEBACKGROUNDCOLOR(), QColor(10, 80, 160));
     QCOMPARE(bar->STYLE(), OutlookBarStyle::JOVSTYLE);

@@ -52,7 +52,7 @@ void typePrice(ConstraintEditModel &m, const QString &ingredient, const QString 
 
 } // namespace
 
-// The road: the file whose fifth ingredient has lost its name, opened, a price typed in the
+// A user's whole road with a file whose fifth ingredient has lost its name, opened, a price typed in the
 // ingredient editor, the editor closed and the problem saved. DCP must keep its calcium of 23.
 TEST(NamelessIngredient, APriceEditAndASaveCannotMakeTheShiftPermanent)
 {

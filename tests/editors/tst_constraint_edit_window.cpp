@@ -372,8 +372,7 @@ private slots:
 
         // Close: the rows reach the list; the price question is not asked with the option off.
         QVERIFY(w->runCommand(QStringLiteral("CLOSE")));
-        QTest::qWait(20);
-        QVERIFY(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
         QCOMPARE(p.AYMLIST.size(), 3);
         QCOMPARE(p.AYMLIST[0][YMPRICE], c("12.500"));
         QCOMPARE(p.AYMLIST[1][YMFIX], c("30.000"));
@@ -501,8 +500,9 @@ private slots:
         QVERIFY(p.ABMOLIST.isEmpty());
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm yapılmadı"));
 
+        const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMLIST.size(), 2);
         QVERIFY(p.LBMDEG);
         QCOMPARE(p.checkInvariants(), QStringList());
@@ -540,8 +540,9 @@ private slots:
         goTo(w, 1, 1);
         messages->answer(MessageAnswer::Yes);
         w->runCommand(QStringLiteral("PBSIL"));
+        const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMOLIST.size(), 1);
         QCOMPARE(p.ABMOLIST[0][BMONAME1], kDryMatterNutrient.leftJustified(15));
         QVERIFY(p.LBMODEG);
@@ -618,7 +619,7 @@ private slots:
         goTo(ingredients, 3, 2);
         type(ingredients, QStringLiteral("0,4"));
         QVERIFY(ingredients->runCommand(QStringLiteral("CLOSE")));
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
 
         QCOMPARE(p.checkInvariants(), QStringList());
         QCOMPARE(p.AYMADLARI, names);
@@ -817,8 +818,7 @@ private slots:
         clickRow(2);
         QCOMPARE(shell->statusText(), kOutOfStockWarning);
         w->runCommand(QStringLiteral("CLOSE"));
-        QTest::qWait(30);
-        QVERIFY(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
         QCOMPARE(shell->statusText(), QString());
     }
 
@@ -930,8 +930,7 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("4"));
         QCOMPARE(shell->statusText(), numbersOnlyText());
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
-        QCOMPARE(cell(w, 2, 2), c("4.000"));
+        QTRY_COMPARE_WITH_TIMEOUT(cell(w, 2, 2), c("4.000"), 5000);
 
         // Emptying a cell on purpose still empties it, in the nutrient editor too.
         goTo(w, 1, 2);
@@ -941,8 +940,7 @@ private slots:
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
-        QCOMPARE(cell(w, 1, 2), QString(11, u' '));
+        QTRY_COMPARE_WITH_TIMEOUT(cell(w, 1, 2), QString(11, u' '), 5000);
 
         QVERIFY(shell->CLOSEWINDOWSEXIST());
         ConstraintEditWindow *n = open(EditorKind::Nutrient);
@@ -984,8 +982,9 @@ private slots:
                  QStringLiteral("Üst sınır (20.0000) alt sınırdan (21.0000) küçük olamaz: hücredeki eski değer korundu..."));
         QVERIFY(messages->shown().isEmpty());
 
+        const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
-        QTest::qWait(30);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         const Row &kept = openProblem().ABMLIST.at(2);
         QCOMPARE(kept.at(BMLLIMIT).trimmed(), QStringLiteral("21.0000"));
         QCOMPARE(kept.at(BMULIMIT).trimmed(), QStringLiteral("23.0000"));

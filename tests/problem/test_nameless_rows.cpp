@@ -84,7 +84,7 @@ const QString kNamelessFifth =
 
 } // namespace
 
-// The file: the fifth ingredient's name is gone, its price, limit and contents are still
+// A file as users have sent it: the fifth ingredient's name is gone, its price, limit and contents are still
 // there. Opened, KIREC TASI would take SOYA YAGI's contents and DCP those of KIREC TASI.
 TEST(NamelessRows, TheFileWithTheFifthIngredientNamelessIsRefusedAndLeftAsItWas)
 {

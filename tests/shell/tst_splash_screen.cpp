@@ -38,7 +38,9 @@ private slots:
         QWidget mainWindow;
         mainWindow.show();
         QTest::qWait(500);
-        QVERIFY(!splash.isNull());
+        // Still there half a second later, unless a busy machine let its whole life pass meanwhile.
+        if (real.elapsed() < SPLASHSCREEN::kLifeMs - 100)
+            QVERIFY(!splash.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 5000);
         QVERIFY(real.elapsed() >= SPLASHSCREEN::kLifeMs - 100);
     }

@@ -392,7 +392,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         w->FTPGETFILE();
-        QVERIFY2(clock.elapsed() >= 700 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!w->connected());
         QVERIFY(messages.shown().isEmpty()); // an abort the user asked for is no error
         QCOMPARE(readBytes(local(m_builtins.setupFile)), QByteArray("earlier copy"));

@@ -1,6 +1,6 @@
 #include "classes/file_object.h"
 
-#include "file_bytes.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 

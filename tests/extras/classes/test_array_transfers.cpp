@@ -3,7 +3,7 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 
-#include "file_bytes.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ set -euo pipefail
 program=$1
 out=$2
 
-source "$(dirname "$0")/../../support/xvfb_session.sh"
+source "$(dirname "$0")/../../../support/xvfb_session.sh"
 window_script "$out"
 command -v convert >/dev/null || fail "convert is missing (tools/deps.sh installs ImageMagick)"
 

@@ -112,7 +112,8 @@ private slots:
     {
         int calls = 0;
         owner->namedCommands().add(QStringLiteral("PBSEC"), [&calls] { ++calls; });
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(92, 12));
+        // The middle of the arrow: eight pixels in from the button's right edge, half-way down.
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 8, button->height() / 2));
         QCOMPARE(calls, 1);
     }
 

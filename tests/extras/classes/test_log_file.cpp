@@ -3,7 +3,7 @@
 #include "process_helpers.h"
 #include "scripted_messages.h"
 
-#include "file_bytes.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
