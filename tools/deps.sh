@@ -14,6 +14,7 @@ packages=(
   socat              # the serial-port tests make a pseudo-terminal pair
   python3-pyftpdlib  # the updater's tests start an FTP server on 127.0.0.1
   gdal-bin           # ogr2ogr writes reference tables with numeric columns, as other programs' tables come
+  strace             # the crash tests kill a start of the program at chosen system calls
   acl bindfs libacl1-dev libattr1-dev  # saves copy a file's access list and attributes; the save tests share a file with setfacl and save onto a FUSE mount that refuses modes
 )
 missing=()

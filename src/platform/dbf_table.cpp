@@ -1313,6 +1313,16 @@ bool DbfTable::setIndex(const QString &indexPath)
     return true;
 }
 
+bool DbfTable::closeIndex()
+{
+    if (m_fd >= 0 && !commit())
+        return false;
+    m_index.reset();
+    m_indexPath.clear();
+    m_order = 0;
+    return true;
+}
+
 bool DbfTable::setOrder(int order)
 {
     if (order < 0 || order > (m_index ? 1 : 0))

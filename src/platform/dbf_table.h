@@ -168,6 +168,9 @@ public:
     // always holds the first record of each key; it is kept up to date on every write.
     bool createIndex(const QString &indexPath, const QString &tag, const QString &keyField, bool unique);
     bool setIndex(const QString &indexPath);
+    // Lets the index go (its file stays as it is); the table follows record order. Pending changes
+    // are committed first.
+    bool closeIndex();
     bool setOrder(int order);
     int order() const { return m_order; }
     // Finds the first key, in index order, that begins with the text; eof when none does.

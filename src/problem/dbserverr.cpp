@@ -1,6 +1,7 @@
 #include "problem/dbserverr.h"
 
 #include "platform/clock.h"
+#include "platform/file_attributes.h"
 #include "platform/message_sink.h"
 
 namespace vexo {
@@ -14,6 +15,18 @@ bool DBSERVERR::baseAppend(bool releaseLocks)
 {
     Q_UNUSED(releaseLocks); // the append lock is only held while the record is added
     return appendRecord();
+}
+
+std::unique_ptr<DBSERVERR> openTableAsAllowed(const QString &path, bool shared)
+{
+    const std::optional<quint32> flags = readFileAttributes(path);
+    if (!flags || !(*flags & FA_READONLY)) {
+        auto table = std::make_unique<DBSERVERR>(path, shared, false);
+        if (!table->status() || table->status()->code != DbfErrorCode::Access)
+            return table;
+        table->close();
+    }
+    return std::make_unique<DBSERVERR>(path, shared, true);
 }
 
 QString appendFailureText(const DbfTable &table)

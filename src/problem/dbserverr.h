@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace vexo {
 
 // The table class every table of the program is opened with. Opening is the table server's; an append
@@ -27,6 +29,11 @@ protected:
     // One attempt of the table server's own append.
     virtual bool baseAppend(bool releaseLocks);
 };
+
+// Opens a table for writing, or read-only when the user protected the file (its owner may not write
+// it) or may not write it. Opening never changes the file's mode; whether it was opened read-only is
+// the table's isReadOnly().
+std::unique_ptr<DBSERVERR> openTableAsAllowed(const QString &path, bool shared);
 
 // The text of the Retry/Cancel box for the table's present status.
 QString appendFailureText(const DbfTable &table);

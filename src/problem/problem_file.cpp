@@ -131,16 +131,9 @@ bool DATAFOPEN(QWidget *owner, const QString &path)
         p.OPROBDBF->close();
         p.OPROBDBF.reset();
     }
-    auto table = std::make_unique<DBSERVERR>(path, true, false, QStringLiteral("DBFCDX"));
-    // A file this user may not write (a read-only medium or share) is opened read-only; its save says
-    // why it cannot write and offers another name.
-    if (table->status() && table->status()->code == DbfErrorCode::Access) {
-        auto readOnly = std::make_unique<DBSERVERR>(path, true, true, QStringLiteral("DBFCDX"));
-        if (!readOnly->status())
-            table = std::move(readOnly);
-        else
-            readOnly->close();
-    }
+    // A file the user protected or may not write (a read-only medium or share) is opened read-only;
+    // its save says why it cannot write and offers another name.
+    std::unique_ptr<DBSERVERR> table = openTableAsAllowed(path, true);
     QString errorText;
     if (table->status())
         errorText = table->status()->text();

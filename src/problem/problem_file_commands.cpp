@@ -117,7 +117,15 @@ public:
     {
         if (m_fd < 0)
             return true;
-        const CopiedRights rights = copyFileRights(m_fd, m_path, copy.fd(), copy.nativePath());
+        // The file now under the copy's name: writing the problem into it replaced the file made
+        // first (a table's save is a whole new file renamed over the old one).
+        const int fd = ::open(copy.nativePath().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            *why = QFile::decodeName(copy.nativePath()) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        const CopiedRights rights = copyFileRights(m_fd, m_path, fd, copy.nativePath());
+        ::close(fd);
         *narrowed = rights.narrowed;
         if (rights.refusal == CopiedRights::Refusal::None)
             return true;
@@ -218,7 +226,6 @@ bool DOOPENFILE(ProblemFileHost &host, const QString &path)
         if (!FILECLOSE(host))
             return false;
     }
-    FACLEARRO(path);
     if (!DATAFOPEN(host.owner(), path)) {
         host.MI_ENADISABLE();
         return false;
@@ -254,6 +261,10 @@ bool DOOPENFILE(ProblemFileHost &host, const QString &path)
     host.MI_ENADISABLE();
     host.YM_GIRIS();
     host.OBFIRST();
+    // Opening leaves a protected file as it is; its changes can only go into a file of another name.
+    if (p.OPROBDBF && p.OPROBDBF->isReadOnly())
+        host.STATUSMESSAGE(GETFILENAME(path) + QStringLiteral(" dosyası salt okunur açıldı: değişiklikler "
+                                                               "ancak Farklı Kaydet ile başka bir adla kaydedilebilir."));
     return true;
 }
 
@@ -370,13 +381,10 @@ bool FKAYDET(ProblemFileHost &host)
         if (!askYesNo(host.owner(), kWarning, question, MB_ICONSTOP))
             return false;
     }
-    // The open problem goes into its own file first. When that save fails for whatever reason (another
-    // program changed, deleted or is saving the file, its disk is full, its folder takes no file, its
-    // owner cannot be kept), the old file stays as it is and the new one is written whole from memory:
-    // the edits are never stuck in a file that cannot take them.
+    // The changes go into the new file only: the open file stays as it is on disk, byte for byte, and
+    // the new one is written whole from memory. An export keeps the changes unsaved in the open problem.
     host.WHOCHANGES();
     QString reason;
-    const bool fromMemory = !PROBDBFUPDATE(&reason);
     const DirtyFlags unsaved = DirtyFlags::taken(p);
     const qint64 needed = std::max<qint64>(QFileInfo(current).size(), 64 * 1024);
 
@@ -400,9 +408,7 @@ bool FKAYDET(ProblemFileHost &host)
             return false;
         }
         reason.clear();
-        bool appended = fromMemory ? saveWholeProblemInto(copy, &reason) : copy->appendDb(*p.OPROBDBF) && copy->commit();
-        if (!appended && !fromMemory && copy->status())
-            reason = copy->status()->text();
+        bool appended = saveWholeProblemInto(copy, &reason);
         if (appended && !replaced.giveRightsTo(part, &reason, &narrowed))
             appended = false;
         // Renamed while the table still holds it, so that the copy is never without its writer's lock.

@@ -117,9 +117,8 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
                     MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (FileSpec(path).attributes().contains(u'R'))
-        FACLEARRO(path);
-    into = std::make_unique<DBSERVERR>(path, false, false, QStringLiteral("DBFCDX"));
+    // A table the user protected is read as it is; the editors' saves then say it cannot be written.
+    into = openTableAsAllowed(path, false);
     if (into->status()) {
         const QString error = into->status()->text();
         into.reset();

@@ -79,11 +79,9 @@ NewPasswordSession::Check NewPasswordSession::commit(QWidget *owner, const QStri
                     MB_OK | MB_ICONINFORMATION);
         return Check::NameTaken;
     }
-    const bool placed = m_addMode ? m_server->APPEND() : m_server->goTo(m_userRecord);
-    if (!placed || !m_server->fieldPut(QStringLiteral("PASSWORD"), TRUPPER(newPassword))
-        || !m_server->fieldPut(QStringLiteral("KULL_ID"), TRUPPER(newName)) || !m_server->commit()) {
-        ERRMESS(owner, QString(), QStringLiteral("Koruma dosyasına yazılamadı... :")
-                                      + (m_server->status() ? m_server->status()->text() : QString()));
+    QString why;
+    if (!writeUserRecord(*m_server, m_addMode ? 0 : m_userRecord, TRUPPER(newName), TRUPPER(newPassword), &why)) {
+        ERRMESS(owner, QString(), QStringLiteral("Koruma dosyasına yazılamadı... :") + why);
         return Check::WriteFailed;
     }
     close();

@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+
 namespace vexo {
 
 namespace {
@@ -62,16 +66,25 @@ REGFREECONTROL::REGFREECONTROL(const QString &folder, const QString &name, const
         m_ready = 0;
         return;
     }
-    // A file with the wrong fields is made again once; when even the new file is wrong, or the old
-    // one cannot be erased, the store gives up instead of going round for ever.
+    // A file with the wrong fields is made again once, and so is a store that cannot be read (it is
+    // set aside first); when even the new file is wrong, or the old one cannot be erased or set aside,
+    // the store gives up instead of going round for ever.
     for (int rebuilds = 0;; ++rebuilds) {
+        if (QFileInfo(m_path).isDir() && (rebuilds > 0 || !setAside(QStringLiteral("yerinde bir klasör var")))) {
+            m_ready = 0;
+            return;
+        }
         if (!FileSpec(m_path).find() && !DBFFILECREATE()) {
             m_ready = 0;
             return;
         }
-        if (!DATAFILEOPEN()) {
-            m_ready = 0;
-            return;
+        QString why;
+        if (!DATAFILEOPEN(&why)) {
+            if (why.isEmpty() || rebuilds > 0 || !setAside(why)) {
+                m_ready = 0;
+                return;
+            }
+            continue;
         }
         if (m_table->fCount() == int(GETDBFSTRUCT().size()))
             break;
@@ -83,11 +96,22 @@ REGFREECONTROL::REGFREECONTROL(const QString &folder, const QString &name, const
             return;
         }
     }
-    if (m_table->lastRec() == 0)
-        m_table->APPEND();
-    if (m_table->lastRec() == 0) {
-        m_ready = 0;
-        KAPAT();
+    // The store's one record is written with the whole file: a store is never left holding a record
+    // its header does not count. A read-only store without a record gives the default settings.
+    if (m_table->lastRec() == 0 && !m_table->isReadOnly()) {
+        if (!startWriting() || !m_table->APPEND()) {
+            MESS2(fileName() + QStringLiteral(" dosyası oluşturulamadı... : ")
+                  + (m_table->status() ? m_table->status()->text() : QString()));
+            if (m_table->replacing())
+                m_table->abandonReplacement();
+            m_ready = 0;
+            KAPAT();
+            return;
+        }
+        if (!KAPAT() || !DATAFILEOPEN(nullptr) || m_table->lastRec() == 0) {
+            m_ready = 0;
+            KAPAT();
+        }
     }
 }
 
@@ -111,7 +135,7 @@ bool REGFREECONTROL::DBFFILECREATE()
     return true;
 }
 
-bool REGFREECONTROL::DATAFILEOPEN()
+bool REGFREECONTROL::DATAFILEOPEN(QString *unreadable)
 {
     FileSpec spec(m_path);
     if (!spec.find()) {
@@ -119,11 +143,18 @@ bool REGFREECONTROL::DATAFILEOPEN()
         return false;
     }
     m_path = spec.fullPath();
-    if (spec.attributes().contains(u'R'))
-        FACLEARRO(m_path);
-    auto table = std::make_unique<DBSERVERR>(m_path, false, false);
+    // Opening changes nothing of the file: a store the user made read-only (or may not write) is
+    // read as it is, and no setting is written into it.
+    std::unique_ptr<DBSERVERR> table = openTableAsAllowed(m_path, false);
     if (table->status() || !table->isOpen()) {
+        const DbfErrorCode code = table->status() ? table->status()->code : DbfErrorCode::NotOpen;
         const QString why = table->status() ? table->status()->text() : QString();
+        table->close();
+        // Another holder is no fault of the file; anything else is a store the program cannot read.
+        if (unreadable && code != DbfErrorCode::Locked) {
+            *unreadable = why.isEmpty() ? QStringLiteral("okunamıyor") : why;
+            return false;
+        }
         MESS2(fileName() + QStringLiteral(" veri dosyası açılamadı! : ") + why);
         return false;
     }
@@ -131,13 +162,48 @@ bool REGFREECONTROL::DATAFILEOPEN()
     return true;
 }
 
-void REGFREECONTROL::KAPAT()
+bool REGFREECONTROL::setAside(const QString &why)
+{
+    const QByteArray from = QFile::encodeName(m_path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = m_path + QStringLiteral(".okunamadi") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(aside).constData(), RENAME_NOREPLACE) == 0) {
+            MESS2(fileName() + QStringLiteral(" ayar dosyası okunamadı (") + why + QStringLiteral(").\n\n")
+                  + QFileInfo(aside).fileName()
+                  + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    MESS2(fileName() + QStringLiteral(" veri dosyası açılamadı! : ") + why);
+    return false;
+}
+
+bool REGFREECONTROL::startWriting()
+{
+    if (!m_table || m_table->isReadOnly())
+        return false;
+    return m_table->replacing() || m_table->beginReplacement();
+}
+
+bool REGFREECONTROL::KAPAT()
 {
     if (!m_table)
-        return;
-    m_table->commit();
+        return true;
+    // Settings reach the disk as a whole new store renamed over the old one, never written in place.
+    bool written = true;
+    if (m_table->replacing()) {
+        written = m_table->finishReplacement();
+        if (!written) {
+            MESS2(fileName() + QStringLiteral(" dosyasına yazılamadı! : ")
+                  + (m_table->status() ? m_table->status()->text() : QString()));
+            m_table->abandonReplacement();
+        }
+    }
     m_table->close();
     m_table.reset();
+    return written && !m_writeRefused;
 }
 
 QString REGFREECONTROL::GETSTR(const QString &field)
@@ -157,7 +223,19 @@ void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scr
     const int pos = m_table->fieldPos(field);
     if (pos == 0 || !m_table->goTop() || m_table->eof())
         return;
-    m_table->fieldPut(pos, scramble ? CRYPTX(value, m_key, true) : value);
+    const QString stored = scramble ? CRYPTX(value, m_key, true) : value;
+    // A value the store already holds writes nothing.
+    if (fieldText(*m_table, pos).trimmed() == stored.left(m_table->dbStruct().at(pos - 1).width).trimmed())
+        return;
+    if (startWriting()) {
+        m_table->fieldPut(pos, stored);
+    } else if (!m_writeRefused) {
+        // Once per opening: a protected store keeps its settings, and the user hears why.
+        m_writeRefused = true;
+        MESS2(fileName() + QStringLiteral(" dosyasına yazılamadı, ayar kaydedilmedi! : ")
+              + (m_table->isReadOnly() ? QStringLiteral("dosya salt okunur")
+                                        : m_table->status() ? m_table->status()->text() : QString()));
+    }
 }
 
 QStringList REGFREECONTROL::GETSTRS(const QStringList &fields)
@@ -194,8 +272,7 @@ bool writeSetting(const QString &field, const QString &value)
     if (store.RESULT() == 0)
         return false;
     store.PUTSTR(field, value);
-    store.KAPAT();
-    return true;
+    return store.KAPAT();
 }
 
 namespace {

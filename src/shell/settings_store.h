@@ -34,8 +34,9 @@ public:
 
     // The field's text without blanks around it; empty for a blank field or a name that is no field.
     QString GETSTR(const QString &field);
-    // Writes the field of the record (cut to its width); a name that is no field is ignored. Nothing is
-    // on disk before KAPAT.
+    // Writes the field of the record (cut to its width); a name that is no field, or the value the
+    // field holds, is ignored. Nothing is on disk before KAPAT. A store opened read-only takes nothing
+    // and says so once.
     void PUTSTR(const QString &field, const QString &value, bool scramble = false);
     QStringList GETSTRS(const QStringList &fields);
     void PUTSTRS(const QStringList &fields, const QStringList &values, const QList<bool> &scramble);
@@ -44,17 +45,25 @@ public:
     // The nine fields, in their order.
     static DbfStructure GETDBFSTRUCT();
     bool DBFFILECREATE();
-    bool DATAFILEOPEN();
-    // Writes the pending changes and closes the table; nothing when none is held.
-    void KAPAT();
+    // Opens the store, read-only when the user protected it or may not write it. A store that cannot
+    // be read (anything but another holder) puts the reason into *unreadable, when given, unreported.
+    bool DATAFILEOPEN(QString *unreadable = nullptr);
+    // Writes the pending changes (the whole store, renamed over the old one) and closes the table;
+    // nothing when none is held. False when the changes could not be written (reported).
+    bool KAPAT();
 
     const QString &filePath() const { return m_path; }
 
 private:
     QString fileName() const;
+    // Renames a store the program cannot read to "<store>.okunamadi" (numbered when taken) and says so.
+    bool setAside(const QString &why);
+    // Starts the whole-file write the changes go into; false for a read-only store.
+    bool startWriting();
 
     QString m_key;
     int m_ready = 1;
+    bool m_writeRefused = false; // a change this opening could not write (said once)
     std::unique_ptr<DBSERVERR> m_table;
     QString m_path;
 };

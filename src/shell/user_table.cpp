@@ -47,6 +47,32 @@ QString userIndexPath()
     return folder.isEmpty() ? QString() : QDir(folder).filePath(kUserIndexFile);
 }
 
+bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const QString &password, QString *why)
+{
+    // The user goes into a whole new table renamed over the old one: a crash at any moment leaves the
+    // old table or the new one, never a record the header does not count. A table another program
+    // changed since this one read it is refused by the replacement.
+    bool written = table.closeIndex() && table.beginReplacement();
+    if (written) {
+        written = (recNo == 0 ? table.append() : table.goTo(recNo)) && table.fieldPut(kPasswordField, password)
+                  && table.fieldPut(kIdField, name) && table.finishReplacement();
+        if (!written)
+            *why = errorText(table);
+        if (table.replacing())
+            table.abandonReplacement();
+    } else {
+        *why = errorText(table);
+    }
+    // The index follows the table: brought up to date here, and rebuilt from the table by every open.
+    if (!userIndexPath().isEmpty() && table.isOpen()) {
+        const FileSpec index(userIndexPath());
+        if (index.find() ? table.setIndex(index.fullPath()) && table.setOrder(1)
+                         : written && table.createIndex(userIndexPath(), QStringLiteral("KULLIDX"), kIdField, true))
+            ownerOnly(FileSpec(userIndexPath()).fullPath());
+    }
+    return written;
+}
+
 bool CREAPWDBF()
 {
     const DbfStructure fields = {{kIdField, u'C', kUserFieldWidth, 0}, {kPasswordField, u'C', kUserFieldWidth, 0}};
@@ -57,33 +83,38 @@ bool CREAPWDBF()
     }
     ownerOnly(spec.fullPath());
     DBSERVERR table(spec.fullPath(), false, false);
-    if (!opened(table)) {
-        UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyası açılamadı... :") + errorText(table));
+    QString why = errorText(table);
+    if (!opened(table) || !writeUserRecord(table, 0, QStringLiteral("PLNV"), QStringLiteral("KV47"), &why)) {
+        MESS2(QStringLiteral("Koruma dosyasına kayıt ekleme başarısız...")
+              + (why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
         return false;
     }
-    if (!table.createIndex(userIndexPath(), QStringLiteral("KULLIDX"), kIdField, true)) {
-        table.close();
-        MESS2(QStringLiteral("Koruma dosyası indeksleme başarısız..."));
-        return false;
-    }
-    ownerOnly(userIndexPath());
-    if (!table.APPEND()) {
-        table.close();
-        MESS2(QStringLiteral("Koruma dosyasına kayıt ekleme başarısız..."));
-        return false;
-    }
-    table.fieldPut(kIdField, QStringLiteral("PLNV"));
-    table.fieldPut(kPasswordField, QStringLiteral("KV47"));
-    table.commit();
-    table.close();
     return true;
 }
+
+namespace {
+
+// A table that holds no user at all (a first start cut short, every record blank or deleted) lets
+// nobody in: it counts as missing. A table that cannot be opened is left to the logon to report.
+bool holdsNoUser()
+{
+    DBSERVERR table(FileSpec(userTablePath()).fullPath(), true, true);
+    if (!opened(table))
+        return false;
+    for (bool more = table.goTop(); more && !table.eof(); more = table.skip(1)) {
+        if (!table.deleted() && !trimBlanks(table.fieldGet(kIdField).toString()).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool KONTPWDBF()
 {
     if (userTablePath().isEmpty())
         return false;
-    if (!FileSpec(userTablePath()).find() && !CREAPWDBF())
+    if ((!FileSpec(userTablePath()).find() || holdsNoUser()) && !CREAPWDBF())
         return false;
     if (FileSpec(userIndexPath()).find())
         return true;

@@ -17,9 +17,13 @@ QString userTablePath();
 QString userIndexPath();
 
 // Makes sure the user table and its index exist in the program folder: a missing table is created
-// with the default account, a missing index is built from the table, the users kept. False after a
+// with the default account (so is a table holding no user), a missing index is built from the table, the users kept. False after a
 // failure it has reported.
 bool KONTPWDBF();
+// Puts a user's name and password into the record (0 adds one) of the open, writable user table
+// through a whole new table renamed over the old one, then brings the index up to date (and orders
+// the table by it). False with the reason in *why; a table another program changed is refused.
+bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const QString &password, QString *why);
 // Creates the table (readable and writable by its owner only: it holds passwords), its index and the
 // default account PLNV / KV47.
 bool CREAPWDBF();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vexo;
 using vexo::test::Record;
 
@@ -77,6 +79,12 @@ void makeProblem(const QString &path, int ingredients)
     p.setAllDirty(true);
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 int fieldCount(const QString &path)
@@ -382,6 +390,71 @@ TEST_F(FileCommands, SaveAsExportsOrMovesOnAndNeverOverwritesTheOpenFile)
     EXPECT_EQ(host.caption, QStringLiteral("VEXO_Zud 2.6 - YENI.VKD"));
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(QDir(env.path(".")).entryList(QDir::Hidden | QDir::Files).filter(QLatin1String(kOwnTempMarker)), QStringList());
+}
+
+// "Farklı Kaydet" after a change: the open file stays byte for byte as it is on disk and the change
+// goes into the new file only. A ".VKD" becomes the open problem with nothing left unsaved; after an
+// export (".VVD") the open problem keeps its unsaved change and its dirty mark.
+TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAsItIs)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    for (const bool vkd : {false, true}) {
+        SCOPED_TRACE(vkd ? "VKD" : "VVD");
+        ASSERT_TRUE(DOOPENFILE(host, a));
+        const QByteArray original = test::fileBytes(a);
+        OpenProblem &p = openProblem();
+        p.AYMLIST[0][1] = num("0.433");
+        p.LYMDEG = true;
+        const QString target = env.path(vkd ? "YENI.VKD" : "KOPYA.VVD");
+        dialogs.answer(target);
+        dialogs.answerFilter(vkd ? 1 : 2);
+        ASSERT_TRUE(FKAYDET(host));
+        EXPECT_EQ(test::fileBytes(a), original) << "the open file is left as it is";
+        EXPECT_TRUE(test::fileBytes(target).contains("0.433")) << "the new file holds the change";
+        EXPECT_EQ(openPath(), vkd ? target : a);
+        EXPECT_EQ(p.AYMLIST[0][1], num("0.433"));
+        EXPECT_EQ(p.LYMDEG, !vkd);
+        EXPECT_EQ(p.anyDirty(), !vkd);
+        p.setAllDirty(false);
+        ASSERT_TRUE(FILECLOSE(host));
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// Opening a problem (never saving it) changes nothing of the file: its mode, set-group-id bit
+// included, and its bytes stay. A file the user protected opens read-only and says so; its save
+// offers "Farklı Kaydet" and leaves the file as it is.
+TEST_F(FileCommands, OpeningLeavesTheFilesModeAsItWasAndAProtectedFileOpensReadOnly)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    const QByteArray bytes = test::fileBytes(a);
+    for (const mode_t mode : {mode_t(0444), mode_t(0400), mode_t(02644), mode_t(0604)}) {
+        SCOPED_TRACE(mode);
+        messages.clear();
+        host.status.clear();
+        ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), mode), 0);
+        ASSERT_TRUE(DOOPENFILE(host, a));
+        const bool protectedByUser = !(mode & S_IWUSR);
+        EXPECT_EQ(openProblem().OPROBDBF->isReadOnly(), protectedByUser);
+        EXPECT_EQ(modeOf(a), mode);
+        if (protectedByUser) {
+            EXPECT_EQ(host.status, QStringLiteral("A.VKD dosyası salt okunur açıldı: değişiklikler ancak Farklı "
+                                                  "Kaydet ile başka bir adla kaydedilebilir."));
+            openProblem().AYMLIST[0][1] = num("0.433");
+            openProblem().LYMDEG = true;
+            messages.answer(MessageAnswer::No);
+            EXPECT_FALSE(KAYDET(host));
+            ASSERT_FALSE(messages.shown().isEmpty());
+            EXPECT_TRUE(messages.shown().last().text.contains(QStringLiteral("Farklı Kaydet")))
+                << messages.shown().last().text.toStdString();
+            openProblem().setAllDirty(false);
+        }
+        ASSERT_TRUE(FILECLOSE(host));
+        EXPECT_EQ(modeOf(a), mode);
+        EXPECT_EQ(test::fileBytes(a), bytes);
+    }
 }
 
 TEST_F(FileCommands, AnOlderFileConvertsOnceInPlace)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vexo;
 using vexo::test::Record;
 
@@ -200,10 +202,20 @@ TEST(ReferenceTables, CreateMatrixOpenersAndDecimals)
     EXPECT_TRUE(recs[0]["YM_ADI"].toString().trimmed().isEmpty());
     EXPECT_TRUE(recs[0].contains("BY-P") && recs[0].contains("MET+SIST"));
 
-    // A read-only matrix opens, its flag cleared.
-    QFile::setPermissions(env.path("MATNRC6.DBF"), QFile::ReadOwner);
-    ASSERT_TRUE(RMDATAFOPEN());
-    closeReferenceTables();
+    // A matrix the user protected opens read-only, and opening leaves every mode bit as it was.
+    for (const mode_t mode : {mode_t(0444), mode_t(0400), mode_t(02644), mode_t(0604)}) {
+        SCOPED_TRACE(mode);
+        const QByteArray path = QFile::encodeName(env.path("MATNRC6.DBF"));
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        const QByteArray bytes = test::fileBytes(env.path("MATNRC6.DBF"));
+        ASSERT_TRUE(RMDATAFOPEN());
+        EXPECT_EQ(referenceTables().ORMDBF->isReadOnly(), !(mode & S_IWUSR));
+        closeReferenceTables();
+        struct stat st = {};
+        ASSERT_EQ(::stat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(test::fileBytes(env.path("MATNRC6.DBF")), bytes);
+    }
 
     test::writeTable(env.path("VMKBMDESC.DBF"), nutrientDefinitionStructure(),
                      {{{"NUM", 1}, {"ABRRE", "KM"}, {"DECIM", 4}}, {{"NUM", 2}, {"ABRRE", ""}, {"DECIM", 2}},

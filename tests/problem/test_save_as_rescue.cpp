@@ -238,7 +238,7 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
         if (status == test::kNoSmallDisk)
             GTEST_SKIP() << "this machine allows no tmpfs mount";
         EXPECT_EQ(status, 0) << c.what;
-        EXPECT_EQ(contentsOf(old), QStringLiteral("BIZ1x85")) << c.what << ": the open file took the edits first";
+        EXPECT_EQ(contentsOf(old), QStringLiteral("YM1x85")) << c.what << ": the open file is left as it is on disk";
     }
 }
 

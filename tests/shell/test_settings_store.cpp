@@ -3,10 +3,14 @@
 #include "problem/system_queries.h"
 #include "shell/settings_store.h"
 #include "shell/tip_of_the_day.h"
+#include "file_bytes.h"
 #include "shell_fixture.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace vexo;
 
@@ -19,6 +23,11 @@ protected:
     {
         setSettingsFileEraser({});
         ProgramFolderTest::TearDown();
+    }
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
     QString storePath() const { return inProgram(QStringLiteral("VEXO_Rir26.VSF")); }
     std::unique_ptr<REGFREECONTROL> open()
@@ -152,17 +161,93 @@ TEST_F(SettingsStoreTest, AnEraserThatLeavesTheWrongFileStopsAfterOneRebuild)
     EXPECT_EQ(m_messages.shown().size(), 1);
 }
 
-TEST_F(SettingsStoreTest, AReadOnlyStoreIsMadeWritableAndOpened)
+// Opening a store never changes its mode: a protected one is read as it is and takes no setting
+// (with a word), and a writable one keeps its mode, set-group-id bit included, across a write.
+TEST_F(SettingsStoreTest, OpeningAndWritingLeaveTheStoresModeAsItWas)
 {
-    { open(); }
-    ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    auto store = open();
-    ASSERT_EQ(store->RESULT(), 1);
-    store->PUTSTR("VKlogo", "1");
-    store->KAPAT();
-    EXPECT_TRUE(QFileInfo(storePath()).permissions() & QFileDevice::WriteOwner);
-    EXPECT_EQ(raw("VKlogo"), QStringLiteral("1"));
-    EXPECT_TRUE(m_messages.shown().isEmpty());
+    struct ModeCase
+    {
+        mode_t mode;
+        bool protectedByUser;
+    };
+    for (const ModeCase c : {ModeCase{0444, true}, ModeCase{0400, true}, ModeCase{02644, false}, ModeCase{0604, false}}) {
+        SCOPED_TRACE(c.mode);
+        QFile::remove(storePath());
+        m_messages.clear();
+        {
+            auto store = open();
+            store->PUTSTR("VKlogo", "0");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), c.mode), 0);
+        const QByteArray before = test::readBytes(storePath());
+        EXPECT_EQ(readSetting("VKlogo"), QStringLiteral("0"));
+        EXPECT_EQ(modeOf(storePath()), c.mode) << "a reading";
+        EXPECT_EQ(writeSetting("VKlogo", "1"), !c.protectedByUser);
+        EXPECT_EQ(modeOf(storePath()), c.mode) << "a writing";
+        if (c.protectedByUser) {
+            EXPECT_EQ(test::readBytes(storePath()), before);
+            EXPECT_EQ(texts(), QStringList({"VEXO_Rir26.VSF dosyasına yazılamadı, ayar kaydedilmedi! : dosya salt okunur"}));
+        } else {
+            EXPECT_EQ(readSetting("VKlogo"), QStringLiteral("1"));
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+        }
+    }
+}
+
+// A store the program cannot read is set aside under a name that says so, and the program goes on
+// with the default settings in a new store; a second one takes the next free name.
+TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsPlace)
+{
+    QByteArray good;
+    {
+        auto store = open();
+        store->PUTSTR("VKlogo", "1");
+    }
+    good = test::readBytes(storePath());
+    QByteArray miscounted = good;
+    miscounted[4] = 0; // the header counts no record, the file holds one: what a crash in an append left
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"damaged", QByteArray(300, '\x7F')},
+        {"cut", good.left(40)},
+        {"miscounted", miscounted},
+        {"folder", QByteArray()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        QFile::remove(storePath());
+        if (QByteArrayView(c.name) == "folder") {
+            ASSERT_TRUE(QDir().mkpath(storePath() + "/inside"));
+        } else {
+            QFile f(storePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QString aside = storePath() + ".okunamadi" + (n++ == 0 ? QString() : QStringLiteral("-%1").arg(n));
+        {
+            auto store = open();
+            ASSERT_EQ(store->RESULT(), 1);
+            EXPECT_EQ(store->GETSTR("VKlogo"), QString()) << "the default settings";
+        }
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_TRUE(texts().at(0).startsWith("VEXO_Rir26.VSF ayar dosyası okunamadı (")) << texts().at(0).toStdString();
+        EXPECT_TRUE(texts().at(0).contains(QFileInfo(aside).fileName() + " adıyla bir kenara kondu; program "
+                                           "varsayılan ayarlarla başlıyor."))
+            << texts().at(0).toStdString();
+        if (QByteArrayView(c.name) == "folder")
+            EXPECT_TRUE(QFileInfo::exists(aside + "/inside"));
+        else
+            EXPECT_EQ(test::readBytes(aside), c.bytes) << "set aside as it was";
+        DbfTable t(storePath(), true, true);
+        EXPECT_EQ(t.lastRec(), 1u);
+        EXPECT_EQ(t.recordsInFile(), 1);
+    }
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeCreatedSaysSo)

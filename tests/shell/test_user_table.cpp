@@ -1,3 +1,4 @@
+#include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "shell/user_table.h"
 #include "shell_fixture.h"
@@ -169,6 +170,36 @@ TEST_F(UserTableTest, AUserTableThatCannotBeOpenedFailsTheAttemptWithAMessage)
     LogonSession missing;
     EXPECT_EQ(missing.attempt(nullptr, "PLNV", "KV47"), LogonSession::Step::TryAgain);
     EXPECT_EQ(m_messages.shown().size(), 2);
+}
+
+// A users table that holds no user (a first start cut short between making the table and writing
+// its account, or every record blank) lets nobody in; it counts as missing and gets the default
+// account, with or without its index.
+TEST_F(UserTableTest, AUserTableWithoutAnyUserIsMadeAgainWithTheDefaultAccount)
+{
+    for (const bool blankRecord : {false, true}) {
+        for (const bool withIndex : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "blank record " << blankRecord << ", index " << withIndex);
+            m_messages.clear();
+            QFile::remove(userTablePath());
+            QFile::remove(userIndexPath());
+            DbfFileSpec spec(userTablePath());
+            ASSERT_TRUE(spec.create({{"KULL_ID", u'C', 20, 0}, {"PASSWORD", u'C', 20, 0}}));
+            {
+                DbfTable t(userTablePath(), false, false);
+                if (withIndex) {
+                    ASSERT_TRUE(t.createIndex(userIndexPath(), "KULLIDX", "KULL_ID", true));
+                }
+                if (blankRecord) {
+                    ASSERT_TRUE(t.append() && t.commit());
+                }
+            }
+            EXPECT_TRUE(KONTPWDBF());
+            EXPECT_TRUE(logOn("PLNV", "KV47").LOGONOK);
+            EXPECT_EQ(records(), (QList<QPair<QString, QString>>{{"PLNV", "KV47"}}));
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+        }
+    }
 }
 
 TEST_F(UserTableTest, FailuresToCreateAreReportedAndAnsweredFalse)
