@@ -124,6 +124,7 @@ std::optional<RmTableData> readReferenceMatrix()
     DBSERVERR &t = *r.ORMDBF;
     RmTableData out;
     out.structure = t.dbStruct();
+    out.digest = t.contentDigest();
     const int n = t.fCount();
     for (t.goTop(); !t.eof(); t.skip()) {
         ServerRow row;
@@ -383,7 +384,8 @@ std::optional<QStringList> linkedCells(const QStringList &linked, double oldValu
 // --- ReferenceMatrixRows ---------------------------------------------------------------------------
 
 ReferenceMatrixRows::ReferenceMatrixRows(QWidget *owner, RmTableData table, RmDescriptions descriptions)
-    : m_owner(owner), m_structure(std::move(table.structure)), m_descriptions(std::move(descriptions)),
+    : m_owner(owner), m_structure(std::move(table.structure)), m_digest(std::move(table.digest)),
+      m_descriptions(std::move(descriptions)),
       m_server(std::make_shared<BARRAYSERVER>(rmServerFields(m_structure), std::move(table.rows)))
 {
 }
@@ -479,6 +481,10 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         *why = text + (t.status() ? u" : "_s + t.status()->text() : QString());
         return false;
     };
+    if (!m_digest.isEmpty() && t.contentDigest() != m_digest) {
+        *why = referenceChangedText(t.label());
+        return done(false);
+    }
     if (t.dbStruct() != m_structure) {
         *why = u"Referans matris dosyasının yapısı pencere açıldıktan sonra değişmiş."_s;
         return done(false);
@@ -497,11 +503,15 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         else
             t.goTop();
     }
+    QString refusedRow; // the ingredient whose value a column refused
     for (int i = 0; i < n && ok; ++i) {
         if (t.deleted())
             ok = t.recall();
-        for (int j = 1; j <= fields && ok; ++j)
+        for (int j = 1; j <= fields && ok; ++j) {
             ok = t.fieldPut(j, rows[i].value(j - 1));
+            if (!ok)
+                refusedRow = rows[i].value(1).toString().trimmed();
+        }
         if (!ok)
             break;
         t.skip();
@@ -520,7 +530,9 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     }
     DbfTable::setDeleted(hidden);
     if (!ok) {
-        reason(u"Referans matris dosyasına yazılamadı."_s);
+        reason(refusedRow.isEmpty()
+                   ? u"Referans matris dosyasına yazılamadı."_s
+                   : u"Referans matris dosyasına \"%1\" yem maddesinin satırı yazılamadı."_s.arg(refusedRow));
         t.abandonReplacement();
         return done(false);
     }
@@ -534,6 +546,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     if (removed > 0)
         t.pack();
     t.commit();
+    m_digest = t.contentDigest();
     return done(true);
 }
 
