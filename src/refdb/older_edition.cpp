@@ -50,7 +50,10 @@ bool writeTable(const QString &path, const DbfStructure &fields, const QList<QLi
         if (!table.append())
             return false;
         for (int i = 0; i < row.size(); ++i) {
-            if (row.at(i).isValid() && !table.fieldPut(i + 1, row.at(i))) {
+            // A text longer than its column is refused too, never cut.
+            const bool tooLong = fields.at(i).type == u'C' && row.at(i).typeId() == QMetaType::QString
+                                 && row.at(i).toString().trimmed().size() > fields.at(i).width;
+            if (row.at(i).isValid() && (tooLong || !table.fieldPut(i + 1, row.at(i)))) {
                 if (why) {
                     const DbfField &f = fields.at(i);
                     const QVariant &value = row.at(i);

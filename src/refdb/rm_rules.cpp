@@ -138,6 +138,20 @@ std::optional<RmTableData> readReferenceMatrix()
     return out;
 }
 
+namespace {
+
+// The text the editor shows for a stored price or content (0-based field j): the program's own form,
+// blanks for a cell that holds no number.
+QString shownNumberCell(const DbfField &f, qsizetype j, const QVariant &stored, const RmDescriptions &descriptions)
+{
+    const QString text = dbf::valueText(f, stored);
+    const std::optional<QString> own =
+        j == 2 ? tablePriceText(text) : tableContentText(text, rmNutrientDecimals(descriptions, f.name));
+    return own.value_or(emptyNumberText());
+}
+
+} // namespace
+
 void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QWidget *owner)
 {
     const int name = 1; // YM_ADI, from 0
@@ -508,7 +522,16 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         if (t.deleted())
             ok = t.recall();
         for (int j = 1; j <= fields && ok; ++j) {
-            ok = t.fieldPut(j, rows[i].value(j - 1));
+            // A cell nobody changed keeps the bytes it has in the file (the table is the one read):
+            // its number as the other program wrote it, a text that is no number included.
+            const QVariant stored = t.fieldGet(j);
+            const QVariant &cell = rows[i].value(j - 1);
+            const bool same = rmNumberField(j) && (m_structure[j - 1].type == u'C' || isNumericField(m_structure[j - 1]))
+                                  ? shownNumberCell(m_structure[j - 1], j - 1, stored, m_descriptions) == cell.toString()
+                                  : stored == cell;
+            if (same)
+                continue;
+            ok = t.fieldPut(j, cell);
             if (!ok)
                 refusedRow = rows[i].value(1).toString().trimmed();
         }

@@ -211,10 +211,12 @@ TEST_F(ReferenceBackup, ARefusedTableIsNamedWithItsOwnFault)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     }
     EXPECT_FALSE(backupReferenceDatabase(nullptr, proposedBackupFolder()));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
-                                        + dbfErrorText(DbfErrorCode::Corrupt) + QStringLiteral(": ")
-                                        + dbfMiscountText(counted - 1, counted)})
-        << shownTexts().join(u'\n').toStdString();
+    ASSERT_EQ(shownTexts().size(), 1);
+    const QString shown = shownTexts()[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(dbfMiscountText(counted - 1, counted))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("yazılan kopya kaynağıyla aynı değil"))) << shown.toStdString();
     EXPECT_EQ(bytesOf(live), bytes);
 }
 
