@@ -1,7 +1,9 @@
 #include "editors/constraint_edit_model.h"
 
+#include "platform/dbf_table.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
+#include "problem/reference_tables.h"
 #include "solver/ky_optimizer.h"
 #include "solver/result_write_back.h"
 
@@ -76,6 +78,8 @@ QString ConstraintEditModel::endEdit(int column, const QString &typed, bool filt
         endCellEdit(m_kind, m_rows.at(m_row - 1), column, typed, AOFDECS.value(m_row - 1, 4), filtered);
     applyToCurrentRow(outcome, false);
     if (outcome.priceChanged) {
+        if (!LFIATDEG)
+            m_referenceDigest = DbfTable(referenceMatrixPath(), true, true).contentDigest();
         LFIATDEG = true;
         EDISABLE_FD_KAYDET();
     }

@@ -157,6 +157,9 @@ private:
     SolutionStatus m_status = SolutionStatus::NotSolved;
     CostTexts m_costs;
     RowAppender m_append;
+    // The reference matrix's digest when the first of the pending prices was typed: the price
+    // write-back writes nothing over a matrix another program changed since (empty: not known).
+    QByteArray m_referenceDigest;
 };
 
 } // namespace vexo

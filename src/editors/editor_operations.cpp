@@ -236,11 +236,20 @@ bool ConstraintEditModel::YMFIAKAYDET()
         return false;
     if (answer == MessageAnswer::No) {
         LFIATDEG = false;
+        m_referenceDigest.clear();
         EDISABLE_FD_KAYDET();
         return true;
     }
     if (!RMDATAFOPEN())
         return true;
+    // Another program changed the matrix since the prices were typed: its change is not overwritten,
+    // and the prices stay pending.
+    if (!m_referenceDigest.isEmpty() && referenceTables().ORMDBF->contentDigest() != m_referenceDigest) {
+        referenceTables().ORMDBF->close();
+        referenceTables().ORMDBF.reset();
+        MESS2(referenceChangedText(kReferenceMatrixFile));
+        return true;
+    }
     bool written = true;
     {
         AlertScope alert(m_owner, QStringLiteral("İşlemler Yürütülüyor..!"));
@@ -271,6 +280,7 @@ bool ConstraintEditModel::YMFIAKAYDET()
     if (!written)
         return true;
     LFIATDEG = false;
+    m_referenceDigest.clear();
     EDISABLE_FD_KAYDET();
     return true;
 }

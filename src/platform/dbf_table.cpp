@@ -114,8 +114,8 @@ bool holdAppendsOff(int fd)
 }
 
 // The records the file open as fd, with this header and size, holds: those the header counts, then
-// every whole record up to the 0x1A end mark at a record's start or the file's end. What follows the
-// end mark is no record (the zero bytes, blanks or further end marks that some tools pad with and
+// every whole record up to the 0x1A end mark or a zero byte at a record's start, or the file's end.
+// What follows the end mark, or the zero byte no record starts with, is no record (the zero bytes, blanks or further end marks that some tools pad with and
 // crashed file systems leave), nor are bytes too few for a record; many writers end the file right
 // after the last record, without the mark. -1 when the file cannot be read.
 qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
@@ -125,7 +125,7 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
         char first = 0;
         if (!preadAll(fd, &first, 1, pos))
             return -1;
-        if (first == '\x1A')
+        if (first == '\x1A' || first == '\0')
             break;
     }
     return held;
@@ -303,6 +303,12 @@ bool DbfTable::open(const QString &path, bool shared, bool readOnly)
     }
     goTop();
     return !m_status;
+}
+
+QByteArray DbfTable::contentDigest()
+{
+    settleDigest();
+    return m_digest;
 }
 
 void DbfTable::noteFileState()

@@ -156,6 +156,10 @@ public:
     // wrote (not to another file, nor to this one changed by another program). Under the table's own
     // name, a file holding exactly those bytes counts as the table's file too (see followName).
     bool holdsUnchangedFileAt(const QString &path);
+    // The SHA-256 digest of the bytes this table last read or wrote; empty when the file changed under
+    // the table meanwhile (or it is not open). Windows that read a table and close it keep it, so that
+    // their save can tell whether another program changed the file since.
+    QByteArray contentDigest();
     // What the copy of the last replacement could not keep of the file's rights, leaving it narrower
     // (see copyFileRights); empty when it kept them all.
     QString rightsNarrowed() const { return m_rightsNarrowed; }

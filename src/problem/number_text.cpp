@@ -259,12 +259,38 @@ std::optional<QString> tableNumberText(const QString &stored, const std::functio
     if (isOwnNumberText(stored))
         return stored;
     bool ok = false;
-    if (!readNumberText(stored, &ok))
+    const std::optional<double> value = readNumberText(stored, &ok);
+    if (!value)
         return std::nullopt;
     const QString text = typed(stored.trimmed(), &ok);
     if (!ok)
         return std::nullopt;
-    return text;
+    if (readNumberText(text) == value)
+        return text;
+    // Typing would cut the number: it keeps its own digits (the trailing zeros of a wide column's
+    // decimals aside), so the same number reads the same from any column and is written back as it
+    // was; only a number of more than eleven characters is rounded to the decimals that fit.
+    QString digits = stored.trimmed().replace(u',', u'.');
+    if (digits.startsWith(u'.'))
+        digits.prepend(u'0');
+    else if (digits.startsWith(u"-."))
+        digits.insert(1, u'0');
+    if (digits.contains(u'.')) {
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    if (digits.size() > kNumberTextWidth) {
+        const qsizetype point = digits.indexOf(u'.');
+        const int fit = point < 0 ? -1 : int(kNumberTextWidth - point - 1);
+        if (fit < 1)
+            return text;
+        digits = QString::number(*value, 'f', fit);
+        if (digits.size() > kNumberTextWidth)
+            return text;
+    }
+    return digits.rightJustified(kNumberTextWidth, u' ');
 }
 
 std::optional<QString> tablePriceText(const QString &stored)

@@ -49,8 +49,10 @@ std::optional<double> readNumberText(const QString &text, bool *ok = nullptr);
 // A number text read from a table, brought into the program's own form: a text already in it (a
 // number right-aligned in eleven characters with "." as the point) comes back byte for byte; any
 // other number becomes what typing it would give (SDAYA with three decimals for a price, SDAYA3 with
-// the nutrient's decimals and four shown for a content); a blank text is eleven blanks. Nothing
-// when the text is not a number, or the number does not fit.
+// the nutrient's decimals and four shown for a content) unless typing would cut it: then it keeps its
+// own digits, right-aligned (0.21255 reads the same from N(11,5), N(24,15) and C(11); only a number
+// of more than eleven characters is rounded to fit). A blank text is eleven blanks. Nothing when the
+// text is not a number, or the number does not fit.
 std::optional<QString> tablePriceText(const QString &stored);
 // The same with the column's own rule: `typed` gives what typing the (trimmed) text into the column
 // gives, and sets its flag false when the number does not fit.

@@ -18,6 +18,16 @@ class DBSERVERR;
 
 inline const QString kReferenceMatrixFile = QStringLiteral("MATNRC6.DBF");
 inline const QString kNutrientDefinitionFile = QStringLiteral("VMKBMDESC.DBF");
+// What a reference editor says when it refuses to save over a table (MATNRC6.DBF, VMKBMDESC.DBF) that
+// another program changed after the editor read it: nothing was written, the edits stay in the window.
+inline QString referenceChangedText(const QString &file)
+{
+    return QStringLiteral("%1 dosyası, bu pencere okuduktan sonra başka bir program tarafından değiştirilmiş; "
+                          "diğer programın değişikliklerinin üzerine yazılmadı, sizin değişiklikleriniz "
+                          "pencerede duruyor.")
+        .arg(file);
+}
+
 // The fields of the reference matrix before its nutrient columns.
 constexpr int kReferenceFixedFields = 4;
 

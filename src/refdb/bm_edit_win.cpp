@@ -88,10 +88,11 @@ BM_EDIT_WIN::BM_EDIT_WIN(QWidget *owner) : QDialog(owner)
             BMEDIT();
     };
 
-    auto server = NutrientDefinitionRows::loadDefinitions();
+    QByteArray digest;
+    auto server = NutrientDefinitionRows::loadDefinitions(&digest);
     if (!server)
         return;
-    m_rows = std::make_unique<NutrientDefinitionRows>(server, this);
+    m_rows = std::make_unique<NutrientDefinitionRows>(server, this, digest);
     if (!server->USED())
         return;
     m_grid->USE(server);

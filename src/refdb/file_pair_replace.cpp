@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -60,15 +61,23 @@ const QString kNotMatching = QStringLiteral("yazılan kopya kaynağıyla aynı d
 const QString kNotRenamed = QStringLiteral("kopya eski dosyanın yerine konamadı");
 const QString kOldNotKept = QStringLiteral("eski dosya saklanamadı");
 
-// The copy holds the source's bytes and opens as a table shaped like it.
-bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QString &copy)
+// The copy holds the source's bytes and opens as a table shaped like it; otherwise false with the reason
+// in *why: the source's own fault when it is a table the program refuses, that the copy differs when
+// it is not the same.
+bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QString &copy, QString *why)
 {
+    *why = kNotMatching;
     QByteArray copied;
     if (!readAll(copy, &copied) || copied != sourceBytes)
         return false;
     DbfTable original;
     DbfTable made;
-    if (!original.open(source, true, true) || !made.open(copy, true, true))
+    if (!original.open(source, true, true)) {
+        if (original.status())
+            *why = original.status()->text();
+        return false;
+    }
+    if (!made.open(copy, true, true))
         return false;
     return original.dbStruct() == made.dbStruct() && original.lastRec() == made.lastRec();
 }
@@ -399,6 +408,21 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             return {0, Step::Copy, r.reason};
     }
 
+    // The folder is remembered before the first copy is made beside a target and before its record is
+    // written, so that the start sweeps the copies and finishes a change that a kill interrupted in
+    // any folder; a replacement that ends before its record is written takes it off again.
+    if (QString why; !rememberUnfinished(folder, &why))
+        return {0, Step::Copy, why};
+    bool recorded = false;
+    const auto forget = qScopeGuard([&] {
+        if (recorded)
+            return;
+        for (std::vector<OwnTempFile> *files : {&copies, &kept}) {
+            for (OwnTempFile &f : *files)
+                f.remove();
+        }
+        forgetUnfinished(folder);
+    });
     QList<ChangeEntry> entries;
     for (int i = 0; i < count; ++i) {
         QByteArray bytes;
@@ -414,8 +438,8 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
         fileTransfer().setLastError(QString());
         if (!fileTransfer().write(copy.path(), bytes))
             return {i, Step::Copy, transferReason(kNotWritten)};
-        if (!copyMatches(sources.at(i), bytes, copy.path()))
-            return {i, Step::Check, kNotMatching};
+        if (QString why; !copyMatches(sources.at(i), bytes, copy.path(), &why))
+            return {i, Step::Check, why};
         entries[i].copy = QFileInfo(copy.path()).fileName();
     }
     for (int i = 0; i < count; ++i) {
@@ -426,10 +450,9 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             entries[i].kept = QFileInfo(kept[size_t(i)].path()).fileName();
         }
     }
-    // The folder is remembered before its record is written, so that the start finishes a change that
-    // a kill interrupted in any folder.
-    if (QString why; !rememberUnfinished(folder, &why) || !writeRecord(folder, entries, &why))
+    if (QString why; !writeRecord(folder, entries, &why))
         return {0, Step::Rename, why};
+    recorded = true;
     const QString recordPath = QDir(folder).filePath(kPairChangeRecord);
     for (int i = 0; i < count; ++i) {
         OwnTempFile &copy = copies[size_t(i)];

@@ -4,6 +4,7 @@
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/own_temp_files.h"
 #include "platform/message_sink.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -11,6 +12,7 @@
 #include "problem/messages.h"
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
+#include "refdb/file_pair_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include <unistd.h>
 
 namespace vexo {
 
@@ -125,35 +129,49 @@ QString matrixCopyPath()
     return QDir(rebuildFolder()).filePath(kReferenceMatrixFile);
 }
 
-RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildFault &fault, RebuildKeep *keep)
+RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildFault &fault, RebuildKeep *keep,
+                                      const QString &newDefinitions)
 {
     if (layout.isEmpty())
         return {};
     const QString live = referenceMatrixPath();
-    const QString fresh = newMatrixPath();
-    const QString copy = matrixCopyPath();
-    auto cleanUp = [&] {
-        SFDELETE(copy);
-        SFDELETE(fresh);
-    };
+    // The new table and the copy of the live one are the program's own temporaries in Temp_Data,
+    // held (shared, so that the tables below can open them) until they go on every way out; what a
+    // killed rebuild leaves is swept at the next start.
+    OwnTempFile fresh;
+    OwnTempFile copy;
     auto failed = [&](const QString &message) {
-        cleanUp();
+        fresh.remove();
+        copy.remove();
         return RebuildOutcome{false, message};
     };
 
     if (!QDir().mkpath(rebuildFolder()))
         return {false, kRebuildCreateFailed};
-    if (!SFDELETE(fresh) || injected(fault, RebuildStep::Create) || !DbfFileSpec(fresh).create(layout))
+    if (injected(fault, RebuildStep::Create) || !dbf::structureProblem(layout).isEmpty())
+        return failed(kRebuildCreateFailed);
+    fresh = OwnTempFile::create(newMatrixPath(), OwnTempFile::Hold::Shared);
+    if (!fresh.isOpen() || !fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
         return failed(kRebuildCreateFailed);
 
-    if (injected(fault, RebuildStep::Copy) || !FileSpec(live).copy(copy))
+    QByteArray liveBytes;
+    {
+        QFile source(live);
+        if (injected(fault, RebuildStep::Copy) || !source.open(QIODevice::ReadOnly))
+            return failed(kRebuildCopyFailed);
+        liveBytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return failed(kRebuildCopyFailed);
+    }
+    copy = OwnTempFile::create(matrixCopyPath(), OwnTempFile::Hold::Shared);
+    if (!copy.isOpen() || !copy.write(liveBytes))
         return failed(kRebuildCopyFailed);
 
     {
-        DbfTable target(fresh, false, false);
+        DbfTable target(fresh.path(), true, false);
         if (target.status() || injected(fault, RebuildStep::OpenNew))
             return failed(kRebuildOpenNewFailed);
-        DbfTable source(copy, true, true);
+        DbfTable source(copy.path(), true, true);
         if (source.status() || injected(fault, RebuildStep::OpenCopy))
             return failed(kRebuildOpenCopyFailed);
         const bool appended = !injected(fault, RebuildStep::Append) && target.appendDb(source) && target.commit();
@@ -162,26 +180,51 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         if (!appended)
             return failed(kRebuildAppendFailed);
     }
-    if (injected(fault, RebuildStep::Check) || !carriedOver(copy, fresh))
+    if (injected(fault, RebuildStep::Check) || !carriedOver(copy.path(), fresh.path()))
         return failed(kRebuildAppendFailed);
 
+    // The live matrix must still be the one copied, and nobody may hold it.
+    {
+        DbfTable now(live, false, true);
+        if (now.status()) {
+            const DbfErrorCode code = now.status()->code;
+            return failed(code == DbfErrorCode::Locked || code == DbfErrorCode::Exclusive
+                              ? kRebuildLiveHeld
+                              : kRebuildReplaceFailed + QStringLiteral(" : ") + now.status()->text());
+        }
+        QFile again(live);
+        if (!again.open(QIODevice::ReadOnly) || again.readAll() != liveBytes)
+            return failed(referenceChangedText(kReferenceMatrixFile));
+    }
     if (keep) {
         QString why;
-        keep->folder = keepTablesBeforeRebuild(copy, keep->definitions, &why);
+        const QString kept = copy.path();
+        keep->folder = keepTablesBeforeRebuild(kept, keep->definitions, &why);
         if (keep->folder.isEmpty())
             return failed(kRebuildKeepFailed + why);
+        ::close(copy.release()); // moved into the kept folder
     }
-    FileSpec built(fresh);
-    if (injected(fault, RebuildStep::Replace) || !built.copy(live)) {
-        const bool held = built.status() && (built.status()->code == DbfErrorCode::Locked
-                                             || built.status()->code == DbfErrorCode::Exclusive);
+    // The matrix, with the definitions it was built from, replaces the live ones both or neither;
+    // a kill in between is completed or undone at the next start.
+    QStringList sources = {fresh.path()};
+    QStringList targets = {live};
+    if (!newDefinitions.isEmpty()) {
+        sources.append(newDefinitions);
+        targets.append(nutrientDefinitionPath());
+    }
+    PairReplaceResult replaced;
+    if (!injected(fault, RebuildStep::Replace))
+        replaced = replaceFilePair(sources, targets);
+    if (injected(fault, RebuildStep::Replace) || !replaced.ok()) {
         if (keep) {
             QDir(keep->folder).removeRecursively(); // the live matrix stays as it was
             keep->folder.clear();
         }
-        return failed(held ? kRebuildLiveHeld : kRebuildReplaceFailed);
+        return failed(replaced.reason.isEmpty() ? kRebuildReplaceFailed
+                                                : kRebuildReplaceFailed + QStringLiteral(" : ") + replaced.reason);
     }
-    cleanUp();
+    fresh.remove();
+    copy.remove();
     return {true, kRebuildDone};
 }
 
@@ -263,9 +306,20 @@ QString keepTablesBeforeRebuild(const QString &matrixCopy, const QByteArray &def
 }
 
 bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &fault,
-                                           const QByteArray &definitionsBefore, const QStringList &deletedColumns)
+                                           const QByteArray &definitionsBefore, const QStringList &deletedColumns,
+                                           const QString &newDefinitions)
 {
-    const DbfStructure layout = RM_CREATESTRUCT();
+    DbfStructure layout;
+    if (newDefinitions.isEmpty()) {
+        layout = RM_CREATESTRUCT();
+    } else {
+        DbfTable definitions(newDefinitions, true, true);
+        QStringList abbreviations;
+        for (definitions.goTop(); !definitions.status() && !definitions.eof(); definitions.skip())
+            abbreviations.append(definitions.fieldGet(QStringLiteral("ABRRE")).toString());
+        if (!definitions.status())
+            layout = matrixLayoutForAbbreviations(abbreviations);
+    }
     std::optional<RebuildKeep> keep;
     if (!layout.isEmpty()) {
         const RebuildLoss loss = rebuildLoss(layout);
@@ -277,7 +331,7 @@ bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &f
         if (!loss.dropped.isEmpty())
             keep = RebuildKeep{definitionsBefore, QString()};
     }
-    RebuildOutcome outcome = rebuildReferenceMatrix(layout, fault, keep ? &*keep : nullptr);
+    RebuildOutcome outcome = rebuildReferenceMatrix(layout, fault, keep ? &*keep : nullptr, newDefinitions);
     if (outcome.ok && keep)
         outcome.message += QStringLiteral("\n\nÖnceki tablolar: ") + QDir::toNativeSeparators(keep->folder);
     if (!outcome.message.isEmpty())

@@ -18,7 +18,8 @@ namespace vexo {
 // the saved definitions, the new table is built in "Temp_Data" below the data root, filled from a
 // copy of the live matrix by field name, checked against it and only then put in place of the live
 // file. Whatever fails, the live matrix stays byte for byte as it was and nothing is left in
-// "Temp_Data".
+// "Temp_Data"; both are the program's own temporaries there (newMatrixPath and matrixCopyPath name
+// the files they stand beside), so what a kill leaves is swept at the next start.
 
 // The reference layout from the definitions (referenceLayoutFromAbbreviations) with KOD at the width
 // a new matrix is created with (N 5), so a rebuild cuts no ingredient number.
@@ -57,8 +58,13 @@ struct RebuildKeep
 // the live matrix is kept with the definitions (keepTablesBeforeRebuild) before the live matrix is
 // replaced; a keep that fails, or a replacement that fails after it, changes nothing and leaves
 // nothing.
+//
+// The new matrix replaces the live one through replaceFilePair, together with `newDefinitions` (a
+// definitions table to take the place of the live one) when given: both or neither, and a rebuild
+// killed at any point is completed or undone at the next start. A live matrix that another program
+// changed while it was rebuilt is not replaced (referenceChangedText).
 RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildFault &fault = {},
-                                      RebuildKeep *keep = nullptr);
+                                      RebuildKeep *keep = nullptr, const QString &newDefinitions = {});
 
 // What a rebuild of the live matrix to `layout` would lose: each nutrient column that holds values
 // and has no column of its name (letter case aside) in the layout, with how many values it holds;
@@ -83,9 +89,12 @@ QString keepTablesBeforeRebuild(const QString &matrixCopy, const QByteArray &def
 // changed), except when every such column is among `deletedColumns`, whose loss the user already
 // confirmed; a rebuild that drops values keeps the tables as they were (`definitionsBefore`, see
 // keepTablesBeforeRebuild) and its information names where.
+// With `newDefinitions`, the layout comes from that table, which replaces the live definitions together
+// with the matrix; otherwise from the saved definitions.
 bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &fault = {},
                                            const QByteArray &definitionsBefore = {},
-                                           const QStringList &deletedColumns = {});
+                                           const QStringList &deletedColumns = {},
+                                           const QString &newDefinitions = {});
 
 inline const QString kRebuildCreateFailed = QStringLiteral("Yeni dosya oluşturulamıyor.");
 inline const QString kRebuildCopyFailed = QStringLiteral("Dosya kopyalama hatası!");

@@ -10,6 +10,7 @@
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,9 +28,12 @@ QString padded(const QString &text, int width)
 
 } // namespace
 
-NutrientDefinitionRows::NutrientDefinitionRows(std::shared_ptr<BARRAYSERVER> server, QWidget *owner)
-    : m_server(std::move(server)), m_owner(owner)
+NutrientDefinitionRows::NutrientDefinitionRows(std::shared_ptr<BARRAYSERVER> server, QWidget *owner,
+                                               QByteArray readDigest)
+    : m_server(std::move(server)), m_owner(owner), m_digest(std::move(readDigest))
 {
+    if (m_digest.isEmpty() && QFileInfo::exists(nutrientDefinitionPath()))
+        m_digest = DbfTable(nutrientDefinitionPath(), true, true).contentDigest();
 }
 
 ServerFields NutrientDefinitionRows::definitionFields()
@@ -40,7 +44,7 @@ ServerFields NutrientDefinitionRows::definitionFields()
     return out;
 }
 
-std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions()
+std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray *digest)
 {
     DbfTable::setDeleted(true);
     if (!QFileInfo::exists(nutrientDefinitionPath()) && !CREATEDATAFILE())
@@ -59,6 +63,8 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions()
             row[kDecimals - 1] = definitionDecimals(row.at(kDecimals - 1));
         rows.append(row);
     }
+    if (digest)
+        *digest = t.contentDigest();
     t.close();
     r.OBMDESCDBF.reset();
     auto server = std::make_shared<BARRAYSERVER>(definitionFields(), rows);
@@ -290,24 +296,31 @@ bool NutrientDefinitionRows::applyDialog(int row, const NutrientDialogResult &d)
     return true;
 }
 
-bool NutrientDefinitionRows::BMKAYDI()
+DbfStructure NutrientDefinitionRows::unchangedStructure()
 {
     if (!BMDATAFOPEN())
-        return false;
+        return {};
     ReferenceTables &r = referenceTables();
+    const bool changed = !m_digest.isEmpty() && r.OBMDESCDBF->contentDigest() != m_digest;
     const DbfStructure structure = r.OBMDESCDBF->dbStruct();
-    const QString path = r.OBMDESCDBF->path();
     r.OBMDESCDBF->close();
     r.OBMDESCDBF.reset();
-    // The rows become a whole new table beside the old one, which then replaces it in one rename.
-    const QString built = path + QStringLiteral(".new");
-    DbfFileSpec made(built);
-    bool ok = made.create(structure);
-    QString why;
-    if (!ok && made.status())
-        why = made.status()->text();
+    if (changed) {
+        ERRMESS(m_owner, QString(), referenceChangedText(kNutrientDefinitionFile));
+        return {};
+    }
+    return structure;
+}
+
+QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const QString &target, OwnTempFile *into)
+{
+    *into = OwnTempFile::create(target, OwnTempFile::Hold::Shared);
+    QString why = into->errorString();
+    bool ok = into->isOpen() && into->write(DbfHeader::forStructure(structure).bytes() + '\x1A');
+    if (!ok && why.isEmpty())
+        why = into->errorString();
     if (ok) {
-        DbfTable t(built, false, false);
+        DbfTable t(into->path(), true, false);
         ok = !t.status();
         for (const ServerRow &row : m_server->DATA()) {
             ok = ok && t.append();
@@ -318,54 +331,69 @@ bool NutrientDefinitionRows::BMKAYDI()
         if (!ok && t.status())
             why = t.status()->text();
     }
-    FileSpec file(built);
-    ok = ok && file.copy(path);
-    if (!ok && why.isEmpty() && file.status())
-        why = file.status()->text();
-    SFDELETE(built);
-    if (!ok) {
+    if (ok)
+        return into->path();
+    into->remove();
+    if (why.trimmed().isEmpty())
+        why = QStringLiteral("%1 yazılamadı").arg(kNutrientDefinitionFile);
+    ERRMESS(m_owner, QString(), QStringLiteral("Besin maddesi tanımları yazılamadı! : ") + why);
+    return {};
+}
+
+bool NutrientDefinitionRows::BMKAYDI()
+{
+    const DbfStructure structure = unchangedStructure();
+    if (structure.isEmpty())
+        return false;
+    const QString path = nutrientDefinitionPath();
+    // The rows become a whole new table beside the old one, which then replaces it in one rename.
+    OwnTempFile built;
+    if (writeRows(structure, path, &built).isEmpty())
+        return false;
+    FileSpec file(built.path());
+    if (!file.copy(path)) {
+        QString why = file.status() ? file.status()->text() : QString();
         if (why.trimmed().isEmpty())
-            why = QStringLiteral("%1 yazılamadı").arg(QFileInfo(built).fileName());
+            why = QStringLiteral("%1 yazılamadı").arg(kNutrientDefinitionFile);
         ERRMESS(m_owner, QString(), QStringLiteral("Besin maddesi tanımları yazılamadı! : ") + why);
         return false;
     }
+    m_digest = DbfTable(path, true, true).contentDigest();
     BMCHANGE = false;
     return true;
 }
 
 bool NutrientDefinitionRows::KAYDET(const RebuildFault &fault)
 {
-    const QString defsPath = nutrientDefinitionPath();
-    QByteArray before;
-    QString unread; // why the definitions could not be kept for putting back
-    {
-        QFile f(defsPath);
-        if (f.open(QIODevice::ReadOnly))
-            before = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            unread = f.errorString();
+    if (!ALAN3DEG) {
+        const bool wrote = BMCHANGE;
+        if (BMCHANGE && !BMKAYDI())
+            return false;
+        if (wrote)
+            info(QStringLiteral("Bilgi..."), kSaved);
+        return true;
+    }
+    // The matrix's columns change: the new definitions are written in Temp_Data and replace the live
+    // ones together with the matrix rebuilt to them.
+    const DbfStructure structure = unchangedStructure();
+    if (structure.isEmpty())
+        return false;
+    if (!QDir().mkpath(rebuildFolder())) {
+        ERRMESS(m_owner, QString(), kRebuildCreateFailed);
+        return false;
     }
     const bool wrote = BMCHANGE;
-    if (BMCHANGE && !BMKAYDI())
+    OwnTempFile built;
+    const QString newDefinitions = writeRows(structure, QDir(rebuildFolder()).filePath(kNutrientDefinitionFile), &built);
+    if (newDefinitions.isEmpty())
         return false;
-    if (ALAN3DEG) {
-        if (!rebuildReferenceMatrixFromDefinitions(m_owner, fault, before, m_deletedColumns)) {
-            // The definitions go back to what the matrix was built from, so the two stay a pair.
-            if (wrote) {
-                BMCHANGE = true;
-                QString why = unread;
-                const bool putBack = unread.isEmpty() && writeFileAtomically(defsPath, before, &why);
-                if (!putBack) {
-                    if (why.isEmpty())
-                        why = QStringLiteral("%1 yazılamadı").arg(kNutrientDefinitionFile);
-                    ERRMESS(m_owner, QString(), kPutBackFailed + QStringLiteral(" : ") + why);
-                }
-            }
-            return false;
-        }
-        ALAN3DEG = false;
-        m_deletedColumns.clear();
-    }
+    if (!rebuildReferenceMatrixFromDefinitions(m_owner, fault, {}, m_deletedColumns, newDefinitions))
+        return false;
+    built.remove();
+    m_digest = DbfTable(nutrientDefinitionPath(), true, true).contentDigest();
+    BMCHANGE = false;
+    ALAN3DEG = false;
+    m_deletedColumns.clear();
     if (wrote)
         info(QStringLiteral("Bilgi..."), kSaved);
     return true;

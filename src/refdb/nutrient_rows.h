@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/barray_server.h"
+#include "platform/own_temp_files.h"
 #include "refdb/matrix_rebuild.h"
 
 #include <QString>
@@ -27,11 +28,14 @@ struct NutrientDialogResult
 class NutrientDefinitionRows
 {
 public:
-    NutrientDefinitionRows(std::shared_ptr<BARRAYSERVER> server, QWidget *owner = nullptr);
+    // `readDigest` is the digest of the definitions table as the rows were read from it
+    // (loadDefinitions); without it, the table's digest now.
+    NutrientDefinitionRows(std::shared_ptr<BARRAYSERVER> server, QWidget *owner = nullptr, QByteArray readDigest = {});
 
     // The definitions table read into rows, creating it with its first definition when missing;
-    // null when it can neither be created nor opened (the user was told).
-    static std::shared_ptr<BARRAYSERVER> loadDefinitions();
+    // null when it can neither be created nor opened (the user was told). The digest of the table as
+    // read goes into *digest.
+    static std::shared_ptr<BARRAYSERVER> loadDefinitions(QByteArray *digest = nullptr);
     static ServerFields definitionFields();
 
     BARRAYSERVER &server() { return *m_server; }
@@ -60,11 +64,13 @@ public:
     // Writes what the dialog reported into row `row`; false when the abbreviation was refused.
     bool applyDialog(int row, const NutrientDialogResult &d);
 
-    // Writes the rows over the definitions table as a whole; false leaves it as it was.
+    // Writes the rows over the definitions table as a whole; false leaves it as it was. Nothing is
+    // written over a table another program changed since the rows were read or last saved
+    // (referenceChangedText); the user is told.
     bool BMKAYDI();
-    // The save: definitions, then the matrix when its columns changed. When the rebuild fails the
-    // definitions file is put back as it was before this save and the flags stay set. True when
-    // everything needed was saved.
+    // The save: the definitions, with the matrix rebuilt to them when its columns changed, replace the
+    // live pair both or neither (rebuildReferenceMatrix). When anything fails, both tables stay as they
+    // were and the flags stay set. True when everything needed was saved.
     bool KAYDET(const RebuildFault &fault = {});
     // The closing check: blank rows go, changed definitions are offered for saving. False when the
     // editor has to stay open (the question cancelled, or the save failed).
@@ -74,12 +80,19 @@ public:
 
 private:
     bool appendRow(); // up to three tries
+    // The live table's structure when it still holds what the rows were read from; otherwise empty,
+    // with the user told why.
+    DbfStructure unchangedStructure();
+    // The rows as a whole definitions table with that structure, in one of the program's own
+    // temporaries beside `target`; its path, or empty with the reason told.
+    QString writeRows(const DbfStructure &structure, const QString &target, OwnTempFile *into);
     void renumberFrom(int row);
     QString abbreviationAt(int row) const;
     void info(const QString &caption, const QString &text) const;
 
     std::shared_ptr<BARRAYSERVER> m_server;
     QWidget *m_owner = nullptr;
+    QByteArray m_digest; // of the definitions table as read or last saved; empty: not known
     // The columns whose deletion the user confirmed since the last save: the rebuild asks no more
     // about their values.
     QStringList m_deletedColumns;
@@ -93,8 +106,6 @@ inline const QString kDeleteColumnQuestion =
     QStringLiteral("Seçili besin maddesi silinirse, bu alan\r\nReferans Matris'den de kaldırılacak!\r\n\r\n"
                    "Yaptığınız işten emin misisniz?");
 inline const QString kReservedSuffix = QStringLiteral(" rezerve alan, kaydırmaya çalışmayınız...");
-inline const QString kPutBackFailed =
-    QStringLiteral("Besin maddesi tanımlarının önceki hali geri yazılamadı; tanımlar Referans Matris ile uyuşmuyor!");
 inline const QString kSaved = QStringLiteral("Değişiklikler kaydedildi...");
 inline const QString kSaveQuestion = QStringLiteral("Besin maddesi tanımları değişti.\n\nKaydetmek istiyor musunuz?");
 

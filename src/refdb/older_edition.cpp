@@ -35,8 +35,10 @@ void fail(QWidget *owner, const QString &text)
     ERRMESS(owner, QStringLiteral("Hata..."), text);
 }
 
-// Creates a table and fills it; a failed create, open or append answers false.
-bool writeTable(const QString &path, const DbfStructure &fields, const QList<QList<QVariant>> &rows)
+// Creates a table and fills it; a failed create, open or append answers false. A value a column
+// refuses is named in *why with its row (the name in the row's second column), column and value.
+bool writeTable(const QString &path, const DbfStructure &fields, const QList<QList<QVariant>> &rows,
+                QString *why = nullptr)
 {
     QFile::remove(path);
     if (!DbfFileSpec(path).create(fields))
@@ -48,8 +50,21 @@ bool writeTable(const QString &path, const DbfStructure &fields, const QList<QLi
         if (!table.append())
             return false;
         for (int i = 0; i < row.size(); ++i) {
-            if (row.at(i).isValid() && !table.fieldPut(i + 1, row.at(i)))
+            // A text longer than its column is refused too, never cut.
+            const bool tooLong = fields.at(i).type == u'C' && row.at(i).typeId() == QMetaType::QString
+                                 && row.at(i).toString().trimmed().size() > fields.at(i).width;
+            if (row.at(i).isValid() && (tooLong || !table.fieldPut(i + 1, row.at(i)))) {
+                if (why) {
+                    const DbfField &f = fields.at(i);
+                    const QVariant &value = row.at(i);
+                    const QString shown =
+                        value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString::number(value.toDouble(), 'g', 15);
+                    *why = QStringLiteral("%1 yem maddesinin %2 değeri \"%3\" %4 karakterlik alana sığmıyor.")
+                               .arg(row.value(1).toString().trimmed(), f.name, shown)
+                               .arg(f.width);
+                }
                 return false;
+            }
         }
     }
     return table.commit();
@@ -141,9 +156,10 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
         fail(owner, QStringLiteral("BM kontrol dosyası oluşturma başarısız..."));
         return false;
     }
-    if (!writeTable(newMatrix, matrixFields, matrixRows)) {
+    if (QString why; !writeTable(newMatrix, matrixFields, matrixRows, &why)) {
         cleanUp();
-        fail(owner, QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!"));
+        fail(owner, why.isEmpty() ? QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!")
+                                  : QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!\n") + why);
         return false;
     }
     const QString root = appGlobals().CVERIKOK;
@@ -182,8 +198,7 @@ bool convertChosenOlderTable(QWidget *owner, const QString &chosen)
     }
     if (host && !host->CLOSEWINDOWSEXIST())
         return false;
-    VKAR25_DONUS(owner, older);
-    return true;
+    return VKAR25_DONUS(owner, older);
 }
 
 bool VKAR25_DONUS_COMMAND()

@@ -15,10 +15,11 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath);
 
 // The checks of the menu command on the confirmed path: an empty or relative path stops silently, a
 // table in the data root or a missing one with a message; then the open editors are closed and the
-// table converted. False when nothing was started.
+// table converted. True when the tables were converted; false when nothing was started or the
+// conversion failed (its message told why).
 bool convertChosenOlderTable(QWidget *owner, const QString &chosen);
 // The menu command: asks for the older table with the folder dialog, refuses one in the data root or
-// a missing one, closes the open editors and converts. False when nothing was started.
+// a missing one, closes the open editors and converts. True when the tables were converted.
 bool VKAR25_DONUS_COMMAND();
 
 } // namespace vexo

@@ -3,10 +3,14 @@
 #include "controls/picture_button.h"
 #include "editfields/file_sle.h"
 #include "platform/dialog_units.h"
+#include "platform/message_sink.h"
+#include "problem/messages.h"
 #include "problem/window_placement.h"
 #include "refdb/reference_backup.h"
 #include "resources/resource_library.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace vexo {
@@ -76,9 +80,49 @@ void QVFOLDERDIALOGWINDOW::POSTINIT(const QVariant &extra)
     }
 }
 
+bool QVFOLDERDIALOGWINDOW::folderAccepted(const QString &typed)
+{
+    if (m_use == FolderUse::Any)
+        return true;
+    const QString folder = typed.trimmed();
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString caption = QStringLiteral("Uyarı...");
+    if (!QDir::isAbsolutePath(folder)) {
+        showMessage(this, caption,
+                    QStringLiteral("\"%1\" bir klasörün tam yolu değil.\n\nKlasörü tam yoluyla yazınız "
+                                   "(örneğin %2) ya da düğmeyle seçiniz.")
+                        .arg(shown, QDir::toNativeSeparators(QDir(proposedBackupFolder()).filePath(folder))),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists()) {
+        showMessage(this, caption, QStringLiteral("\"%1\" bir klasör değil, bir dosya.").arg(shown),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (m_use == FolderUse::Restore) {
+        showMessage(this, caption, QStringLiteral("\"%1\" klasörü yok.").arg(shown), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (QDir::cleanPath(folder) == QDir::cleanPath(proposedBackupFolder()))
+        return true; // the backup makes it
+    if (!askYesNo(this, caption, QStringLiteral("\"%1\" klasörü yok.\n\nOluşturulsun mu?").arg(shown)))
+        return false;
+    if (!QDir().mkpath(folder)) {
+        showMessage(this, caption,
+                    QStringLiteral("\"%1\" klasörü oluşturulamadı; yazma izniniz olan bir yer seçiniz.").arg(shown),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
 void QVFOLDERDIALOGWINDOW::PBTAMAM()
 {
-    if (m_path->text().isEmpty()) {
+    if (m_path->text().isEmpty() || !folderAccepted(m_path->text())) {
         m_path->setFocus();
         return;
     }

@@ -5,11 +5,13 @@
 #include "matrix/alert.h"
 #include "platform/dbf_filespec.h"
 #include "platform/message_sink.h"
+#include "platform/own_temp_files.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/reference_tables.h"
 #include "problem/system_queries.h"
 #include "refdb/file_pair_replace.h"
+#include "refdb/matrix_rebuild.h"
 #include "refdb/older_edition.h"
 #include "refdb/qv_folder_dialog.h"
 
@@ -68,10 +70,11 @@ QWidget *mainWindowOf(QWidget *owner)
 }
 
 // The folder dialog's answer, or an empty text when it was cancelled.
-QString askFolder()
+QString askFolder(QVFOLDERDIALOGWINDOW::FolderUse use)
 {
     QWidget *owner = mainWindowOf(nullptr);
     QVFOLDERDIALOGWINDOW dialog(owner, QString());
+    dialog.setUse(use);
     const QString chosen = dialog.run();
     VXODEFAULTS();
     return chosen;
@@ -171,8 +174,13 @@ bool isLiveReferenceLocation(const QString &folder)
 bool backupReferenceDatabase(QWidget *owner, const QString &chosen)
 {
     owner = mainWindowOf(owner);
-    if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen))
+    if (chosen.trimmed().isEmpty())
         return false;
+    if (!QDir::isAbsolutePath(chosen)) {
+        ERRMESS(owner, QStringLiteral("Hata..."),
+                QStringLiteral("\"%1\" bir klasörün tam yolu değil; yedeklenmedi.").arg(chosen.trimmed()));
+        return false;
+    }
     if (!ISDRIVEREADY(chosen)) {
         MESS2(chosen + QStringLiteral(": sürücüsü hazır değil!\r\rHazırlayıp tekrar deneyiniz."));
         return false;
@@ -184,11 +192,15 @@ bool backupReferenceDatabase(QWidget *owner, const QString &chosen)
     }
     if (!liveTablesPresent(owner))
         return false;
+    // The folder the dialog proposes is made on its first use; any other must exist already.
+    const bool proposed = QDir::cleanPath(folder) == QDir::cleanPath(proposedBackupFolder());
+    if (!proposed && !QFileInfo(folder).isDir()) {
+        ERRMESS(owner, QStringLiteral("Hata..."), QStringLiteral("%1 klasörü yok; yedeklenmedi.").arg(shownFolder(folder)));
+        return false;
+    }
     PairReplaceResult result;
     {
         AlertScope notice(owner, kWorking, kNoticePauseMs);
-        // The folder the dialog proposes is made on its first use; any other must exist already.
-        const bool proposed = QDir::cleanPath(folder) == QDir::cleanPath(proposedBackupFolder());
         result = proposed ? copyLiveTablesInto(folder) : replaceFilePair(filesIn(dataRoot()), filesIn(folder));
     }
     VXODEFAULTS();
@@ -278,8 +290,19 @@ bool finishInterruptedReferenceChanges(QWidget *owner)
             folders.append(clean);
     }
     bool finished = true;
-    for (const QString &folder : folders)
-        finished = finishInterruptedChange(owner, folder) && finished;
+    for (const QString &folder : folders) {
+        const bool done = finishInterruptedChange(owner, folder);
+        finished = done && finished;
+        // The copies a killed backup or restore left beside the tables (a change left unfinished keeps
+        // the files its record names until it is finished).
+        if (done) {
+            for (const QString &file : filesIn(folder))
+                sweepOwnTempFiles(file);
+        }
+    }
+    // And what a killed rebuild left in Temp_Data.
+    for (const QString &file : {newMatrixPath(), matrixCopyPath(), QDir(rebuildFolder()).filePath(kNutrientDefinitionFile)})
+        sweepOwnTempFiles(file);
     return finished;
 }
 
@@ -287,12 +310,12 @@ bool RM_YEDEKLE()
 {
     // Kept for the older edition's habits: the spare folder is made but nothing uses it.
     QDir().mkpath(spareBackupFolder());
-    return backupReferenceDatabase(nullptr, askFolder());
+    return backupReferenceDatabase(nullptr, askFolder(QVFOLDERDIALOGWINDOW::FolderUse::Backup));
 }
 
 bool RM_YEDEKTEN_AL()
 {
-    return restoreReferenceDatabase(nullptr, askFolder());
+    return restoreReferenceDatabase(nullptr, askFolder(QVFOLDERDIALOGWINDOW::FolderUse::Restore));
 }
 
 void installReferenceCommands()

@@ -38,7 +38,9 @@ bool restoreReferenceDatabase(QWidget *owner, const QString &chosen);
 // in the proposed backup folder and in any folder a backup was begun in and not known to be over
 // (unfinishedPairChangeFolders), so that each holds a whole old or a whole new pair (see
 // finishInterruptedPairChange). Run at start, before anything reads the pair; a change that cannot
-// be finished is told, and its record stays for the next start. False then.
+// be finished is told, and its record stays for the next start. False then. The program's own
+// temporaries that a killed backup, restore or rebuild left in those folders and in Temp_Data go
+// too (as sweepOwnTempFiles allows).
 bool finishInterruptedReferenceChanges(QWidget *owner);
 
 // The menu commands: ask for the folder with the folder dialog, then the above.

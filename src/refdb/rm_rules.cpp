@@ -125,6 +125,7 @@ std::optional<RmTableData> readReferenceMatrix()
     DBSERVERR &t = *r.ORMDBF;
     RmTableData out;
     out.structure = t.dbStruct();
+    out.digest = t.contentDigest();
     const int n = t.fCount();
     for (t.goTop(); !t.eof(); t.skip()) {
         ServerRow row;
@@ -137,6 +138,20 @@ std::optional<RmTableData> readReferenceMatrix()
     r.ORMDBF.reset();
     return out;
 }
+
+namespace {
+
+// The text the editor shows for a stored price or content (0-based field j): the program's own form,
+// blanks for a cell that holds no number.
+QString shownNumberCell(const DbfField &f, qsizetype j, const QVariant &stored, const RmDescriptions &descriptions)
+{
+    const QString text = dbf::valueText(f, stored);
+    const std::optional<QString> own =
+        j == 2 ? tablePriceText(text) : tableContentText(text, rmNutrientDecimals(descriptions, f.name));
+    return own.value_or(emptyNumberText());
+}
+
+} // namespace
 
 void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QWidget *owner)
 {
@@ -373,7 +388,8 @@ std::optional<QStringList> linkedCells(const QStringList &linked, double oldValu
 // --- ReferenceMatrixRows ---------------------------------------------------------------------------
 
 ReferenceMatrixRows::ReferenceMatrixRows(QWidget *owner, RmTableData table, RmDescriptions descriptions)
-    : m_owner(owner), m_structure(std::move(table.structure)), m_descriptions(std::move(descriptions)),
+    : m_owner(owner), m_structure(std::move(table.structure)), m_digest(std::move(table.digest)),
+      m_descriptions(std::move(descriptions)),
       m_server(std::make_shared<BARRAYSERVER>(rmServerFields(m_structure), std::move(table.rows)))
 {
 }
@@ -469,6 +485,10 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         *why = text + (t.status() ? u" : "_s + t.status()->text() : QString());
         return false;
     };
+    if (!m_digest.isEmpty() && t.contentDigest() != m_digest) {
+        *why = referenceChangedText(t.label());
+        return done(false);
+    }
     if (t.dbStruct() != m_structure) {
         *why = u"Referans matris dosyasının yapısı pencere açıldıktan sonra değişmiş."_s;
         return done(false);
@@ -487,11 +507,24 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         else
             t.goTop();
     }
+    QString refusedRow; // the ingredient whose value a column refused
     for (int i = 0; i < n && ok; ++i) {
         if (t.deleted())
             ok = t.recall();
-        for (int j = 1; j <= fields && ok; ++j)
-            ok = t.fieldPut(j, rows[i].value(j - 1));
+        for (int j = 1; j <= fields && ok; ++j) {
+            // A cell nobody changed keeps the bytes it has in the file (the table is the one read):
+            // its number as the other program wrote it, a text that is no number included.
+            const QVariant stored = t.fieldGet(j);
+            const QVariant &cell = rows[i].value(j - 1);
+            const bool same = rmNumberField(j) && (m_structure[j - 1].type == u'C' || isNumericField(m_structure[j - 1]))
+                                  ? shownNumberCell(m_structure[j - 1], j - 1, stored, m_descriptions) == cell.toString()
+                                  : stored == cell;
+            if (same)
+                continue;
+            ok = t.fieldPut(j, cell);
+            if (!ok)
+                refusedRow = rows[i].value(1).toString().trimmed();
+        }
         if (!ok)
             break;
         t.skip();
@@ -510,7 +543,9 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     }
     DbfTable::setDeleted(hidden);
     if (!ok) {
-        reason(u"Referans matris dosyasına yazılamadı."_s);
+        reason(refusedRow.isEmpty()
+                   ? u"Referans matris dosyasına yazılamadı."_s
+                   : u"Referans matris dosyasına \"%1\" yem maddesinin satırı yazılamadı."_s.arg(refusedRow));
         t.abandonReplacement();
         return done(false);
     }
@@ -524,6 +559,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     if (removed > 0)
         t.pack();
     t.commit();
+    m_digest = t.contentDigest();
     return done(true);
 }
 

@@ -51,6 +51,7 @@ struct RmTableData
 {
     DbfStructure structure;
     ServerRows rows;
+    QByteArray digest; // of the table's bytes as read (DbfTable::contentDigest)
 };
 // Opens MATNRC6.DBF with RMDATAFOPEN, reads every record and closes it again; nothing when it cannot
 // be opened (the opener told the user).
@@ -146,8 +147,9 @@ public:
     ColumnDecimals columnDecimals(int field) const;
 
     // RMATRIXKAYDI: writes the rows over the table (more rows append, fewer delete and pack). Nothing is
-    // written when the table cannot be opened, no longer has the structure read at opening, or a KOD
-    // does not fit its field; the user is told and the changed flag stays. True when written.
+    // written when the table cannot be opened, another program changed it since it was read (or last
+    // saved here), it no longer has the structure read at opening, or a KOD does not fit its field;
+    // the user is told and the changed flag stays. True when written.
     bool RMATRIXKAYDI();
     // Saves only when something changed; true when nothing needed saving or the save went through.
     bool KAYDET();
@@ -195,6 +197,7 @@ private:
 
     QWidget *m_owner = nullptr;
     DbfStructure m_structure;
+    QByteArray m_digest; // of the table as read or last saved; empty: not known
     RmDescriptions m_descriptions;
     std::shared_ptr<BARRAYSERVER> m_server;
     bool m_moveEnabled = false;

@@ -102,6 +102,28 @@ TEST_F(PriceWriteBack, ChangedPricesReachTheReferenceMatrixOnClose)
     EXPECT_FALSE(referenceTables().ORMDBF) << "the reference matrix is closed again";
 }
 
+// Another program appends a record to the reference matrix after the prices were typed: the
+// write-back writes nothing over it, says so, and the prices stay pending.
+TEST_F(PriceWriteBack, AMatrixAnotherProgramChangedIsNotOverwritten)
+{
+    ConstraintEditModel m(EditorKind::Ingredient);
+    typePrices(m);
+    {
+        DBSERVERR other(path, true, false);
+        ASSERT_TRUE(other.append());
+        ASSERT_TRUE(other.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("YULAF")));
+        ASSERT_TRUE(other.commit());
+    }
+    const QJsonObject theirs = pricesByPeer(path);
+    messages.answer(MessageAnswer::Yes);
+    m.SONKONT();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[1].text, referenceChangedText(kReferenceMatrixFile));
+    EXPECT_EQ(pricesByPeer(path), theirs);
+    EXPECT_TRUE(m.LFIATDEG);
+    EXPECT_FALSE(referenceTables().ORMDBF);
+}
+
 // A stored price in another program's decimal comma is read whole: 11,5 and 12,75 are not the 11 and
 // 12 of the problem, so the problem's prices go back.
 TEST_F(PriceWriteBack, AStoredDecimalCommaIsReadWholeWhenComparing)

@@ -500,7 +500,10 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
         {"none counted, three held, then end mark and padding", file(0, 3, mark + QByteArray(1310, '\0')), 0, 3},
         {"two counted, three held", file(2, 3, mark), 2, 3},
         {"three counted, a record of blanks after them, no end mark", file(3, 3, QByteArray(rl, ' ') + mark), 3, 4},
-        {"none counted, two records' worth of zero bytes, no end mark", file(0, 0, QByteArray(2 * rl, '\0')), 0, 2},
+        // No record starts with a zero byte: zeros where a record would start are padding.
+        {"none counted, two records' worth of zero bytes, no end mark", file(0, 0, QByteArray(2 * rl, '\0')), 0, 0},
+        {"three counted, a record's worth of zero bytes and more, no end mark", file(3, 3, QByteArray(rl + 7, '\0')), 3, 3},
+        {"two counted, three held, then zero bytes", file(2, 3, QByteArray(2 * rl, '\0')), 2, 3},
     };
     const QString path = dir.filePath(QStringLiteral("UZUN.DBF"));
     for (const auto &c : cases) {

@@ -376,6 +376,19 @@ TEST(TableNumbers, BroughtIntoTheProgramsOwnForm)
         {"abc", -1, std::nullopt},
         {"1.234,5", 4, std::nullopt},
         {"123456789012", 4, std::nullopt},
+        // A number typing would cut keeps its own digits, whatever the column's width: the same
+        // stored number reads the same from C(11), N(11,5) and N(24,15).
+        {"0.21255    ", -1, QStringLiteral("    0.21255")},
+        {"    0.21255", -1, QStringLiteral("    0.21255")},
+        {"       0.212550000000000", -1, QStringLiteral("    0.21255")},
+        {"0,21255", -1, QStringLiteral("    0.21255")},
+        {"8.51236", 4, QStringLiteral("    8.51236")},
+        {"11.00004", 4, QStringLiteral("   11.00004")},
+        {"11.000040000000000", 4, QStringLiteral("   11.00004")},
+        {"-.5", 0, QStringLiteral("       -0.5")},
+        // Only a number of more than eleven characters is rounded to what fits.
+        {"0.333333333333333", 4, QStringLiteral("0.333333333")},
+        {"1.500000000000000", -1, QStringLiteral("      1.500")},
     };
     for (const Case &c : cases) {
         const QString stored = QString::fromUtf8(c.stored);

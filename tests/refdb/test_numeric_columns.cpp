@@ -298,6 +298,54 @@ TEST_F(NumericColumns, TheMatrixEditorKeepsNumbersAndBlanksOfNumericColumns)
               (QStringList{"MISIR|0.31|88.0|100000.0", "ARPA||89.0|0.0001", "YULAF||89.0|"}));
 }
 
+// One stored number reads the same whatever the column's width, and a save after one unrelated typed
+// cell writes every other number back as it was: in the program's own text columns, as GDAL writes
+// numbers (N 24,15), as a spreadsheet writes them (N 11,5, or text set to the left).
+TEST_F(NumericColumns, ASaveOfOneTypedCellLeavesEveryOtherValueAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        char type;
+        int width;
+        int decimals;
+        QStringList misir; // FIATI, KM, VITA as stored
+    } layouts[] = {
+        {"the program's own text columns", 'C', 11, 0, {num("0.21255"), num("8.51236"), num("11.00004")}},
+        {"text set to the left", 'C', 11, 0, {"0.21255", "8.51236", "11.00004"}},
+        {"GDAL's N 24,15", 'N', 24, 15, {real(0.21255), real(8.51236), real(11.00004)}},
+        {"a spreadsheet's N 11,5", 'N', 11, 5, {"0.21255", "8.51236", "11.00004"}},
+    };
+    for (const auto &l : layouts) {
+        SCOPED_TRACE(l.name);
+        QList<test::SheetField> fields = {{"KOD", 'N', 10, 0}, {"YM_ADI", 'C', 25, 0}, {"FIATI", l.type, l.width, l.decimals},
+                                          {"GRUBU", 'C', 11, 0}};
+        for (const QByteArray &n : {QByteArray("KM"), QByteArray("VITA")})
+            fields.append({n, l.type, l.width, l.decimals});
+        ASSERT_TRUE(test::writeSpreadsheetDbf(path(kReferenceMatrixFile), fields,
+                                              {QStringList{"1", "MISIR", l.misir[0], "TAHIL", l.misir[1], l.misir[2]},
+                                               QStringList{"2", "ARPA", "0.5", "TAHIL", "0.1", "2"}}));
+        const QStringList before = readByPeer(path(kReferenceMatrixFile));
+        std::optional<RmTableData> table = readReferenceMatrix();
+        const std::optional<RmDescriptions> descriptions = GETBMDATA();
+        ASSERT_TRUE(table && descriptions);
+        ownMatrixNumbers(*table, *descriptions, nullptr);
+        EXPECT_EQ(table->rows[0].value(2).toString(), num("0.21255"));
+        EXPECT_EQ(table->rows[0].mid(4), (ServerRow{num("8.51236"), num("11.00004")}));
+
+        ReferenceMatrixRows rows(nullptr, std::move(*table), *descriptions);
+        rows.server()->GOTO(2);
+        ASSERT_TRUE(rows.server()->FIELDPUT(4, QStringLiteral("KEPEK")));
+        rows.changed = true;
+        ASSERT_TRUE(rows.KAYDET());
+        EXPECT_EQ(readByPeer(path(kReferenceMatrixFile)), before);
+        DbfTable saved(path(kReferenceMatrixFile), true, true);
+        ASSERT_TRUE(saved.goTo(2));
+        EXPECT_EQ(saved.fieldGet(QStringLiteral("GRUBU")).toString().trimmed(), QStringLiteral("KEPEK"));
+        EXPECT_TRUE(m_messages.shown().isEmpty());
+    }
+}
+
 // A column another program made for whole numbers (ogr2ogr's integer columns, N 10,0) cannot hold
 // 88.5: the save says which column and value, and the table stays as it was, instead of storing 89.
 TEST_F(NumericColumns, TheMatrixEditorRoundsNoNumberIntoAColumnOfFewerDecimals)
@@ -318,6 +366,8 @@ TEST_F(NumericColumns, TheMatrixEditorRoundsNoNumberIntoAColumnOfFewerDecimals)
     EXPECT_FALSE(rows.KAYDET());
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("KM (N 10,0): 88.5000")))
+        << m_messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("\"MISIR\" yem maddesinin")))
         << m_messages.shown()[0].text.toStdString();
     EXPECT_EQ(test::readBytes(path(kReferenceMatrixFile)), before);
 

@@ -1,11 +1,21 @@
 #include "refdb/nutrient_rows.h"
 
 #include "child_process.h"
+#include "killing_transfer.h"
+#include "problem/app_globals.h"
 #include "problem/reference_tables.h"
+#include "refdb/file_pair_replace.h"
+#include "refdb/matrix_rebuild.h"
+#include "refdb/reference_backup.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -194,7 +204,7 @@ TEST(NutrientRows, SaveWritesDefinitionsAndRebuildsTheMatrix)
     EXPECT_EQ(e.root.tempEntries(), QStringList{QStringLiteral("Onceki_Tablolar_1")});
 }
 
-TEST(NutrientRows, FailedRebuildPutsTheDefinitionsBackAndStaysOpen)
+TEST(NutrientRows, FailedRebuildChangesNeitherTableAndStaysOpen)
 {
     for (RebuildStep step : {RebuildStep::Create, RebuildStep::Append, RebuildStep::Replace}) {
         Editor e(fiveDefinitions());
@@ -248,9 +258,9 @@ bool fillDisk(const QString &folder)
 } // namespace
 
 // On a disk with no room left: a definitions save that cannot be written says why, and when the
-// disk fills up during the rebuild, so that the definitions cannot be put back either, the user is
-// told that too; the flags stay set for a later save.
-TEST(NutrientRows, AFullDiskSaveSaysWhyAndTellsAFailedPutBack)
+// disk fills up during the rebuild, both tables stay as they were; the flags stay set for a later
+// save.
+TEST(NutrientRows, AFullDiskSaveSaysWhyAndChangesNeitherTable)
 {
     RefDbRoot prepared;
     ASSERT_TRUE(prepared.writeDefinitions(fiveDefinitions()));
@@ -300,15 +310,134 @@ TEST(NutrientRows, AFullDiskSaveSaysWhyAndTellsAFailedPutBack)
         messages.clear();
         check(!rows.KAYDET([&](RebuildStep step) { return step == RebuildStep::Create && fillDisk(folder); }),
               "the rebuild fails");
-        check(messages.shown().size() == 2, "the rebuild's message and the put-back's");
-        check(messages.shown().size() == 2 && messages.shown()[1].text.startsWith(kPutBackFailed + QStringLiteral(" : "))
-                  && messages.shown()[1].text.endsWith(full),
-              "the failed put-back is told with its reason");
+        check(messages.shown().size() == 1 && messages.shown()[0].text == kRebuildCreateFailed,
+              "the rebuild's message");
         check(rows.BMCHANGE && rows.ALAN3DEG, "the flags stay set after the rebuild");
-        check(readBack(kReferenceMatrixFile) == matrix, "the matrix as it was");
+        // The definitions replace the live ones only together with the matrix: nothing to put back.
+        check(readBack(kNutrientDefinitionFile) == defs && readBack(kReferenceMatrixFile) == matrix,
+              "both tables as they were after the rebuild");
         return ok;
     });
     if (status == test::kNoSmallDisk)
         GTEST_SKIP() << "this machine allows no tmpfs mount";
     EXPECT_EQ(status, 0);
+}
+
+// A save that adds a nutrient (new definitions and a rebuilt matrix) killed at each step of the
+// rebuild and of the replacement, in a real process: after the next start's recovery the data root
+// holds the old pair or the new pair, never one of each, and no temporary is left in it or in
+// Temp_Data. Another program's change of the definitions since they were read is never overwritten.
+TEST(NutrientRows, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPair)
+{
+    Editor e(fiveDefinitions());
+    const QByteArray oldDefs = e.root.bytes(kNutrientDefinitionFile);
+    const QByteArray oldMatrix = e.root.bytes(kReferenceMatrixFile);
+    // The save's work: one definition more, so the matrix gains a column.
+    const auto save = [&](const RebuildFault &fault) {
+        e.messages.clear();
+        NutrientDefinitionRows rows(NutrientDefinitionRows::loadDefinitions());
+        if (!rows.server().APPEND())
+            return false;
+        rows.server().FIELDPUT(1, 6.0);
+        rows.server().FIELDPUT(2, QStringLiteral("Lizin"));
+        rows.server().FIELDPUT(3, QStringLiteral("LIZ"));
+        rows.server().FIELDPUT(4, QStringLiteral("%"));
+        rows.server().FIELDPUT(5, 3.0);
+        rows.BMCHANGE = rows.ALAN3DEG = true;
+        return rows.KAYDET(fault);
+    };
+    // The new pair, from a run nobody kills.
+    ASSERT_EQ(test::runInChild([&] { return save({}); }), 0);
+    const QByteArray newDefs = e.root.bytes(kNutrientDefinitionFile);
+    const QByteArray newMatrix = e.root.bytes(kReferenceMatrixFile);
+    ASSERT_NE(newDefs, oldDefs);
+    ASSERT_NE(newMatrix, oldMatrix);
+    int steps = 0;
+    {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_TRUE(e.root.writeDefinitions(fiveDefinitions()));
+        ASSERT_TRUE(e.root.writeMatrix({"KM", "HP", "CA", "P", "ME"}, 4));
+        ASSERT_EQ(test::runInChild([&] {
+                      test::KillingTransfer count(0);
+                      const bool done = save({});
+                      const int n = count.steps();
+                      return done && ::write(fds[1], &n, sizeof n) == sizeof n;
+                  }),
+                  0);
+        ::close(fds[1]);
+        ASSERT_EQ(::read(fds[0], &steps, sizeof steps), ssize_t(sizeof steps));
+        ::close(fds[0]);
+    }
+    ASSERT_GE(steps, 5);
+    const QList<RebuildStep> rebuildSteps = {RebuildStep::Create, RebuildStep::Copy,   RebuildStep::OpenNew,
+                                             RebuildStep::OpenCopy, RebuildStep::Append, RebuildStep::Check,
+                                             RebuildStep::Replace};
+    int wholeOld = 0;
+    int wholeNew = 0;
+    for (int round = 0; round < rebuildSteps.size() + steps; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(e.root.writeDefinitions(fiveDefinitions()));
+        ASSERT_TRUE(e.root.writeMatrix({"KM", "HP", "CA", "P", "ME"}, 4));
+        ASSERT_EQ(e.root.bytes(kNutrientDefinitionFile), oldDefs);
+        EXPECT_EQ(test::runInChild([&] {
+                      if (round < rebuildSteps.size()) {
+                          const RebuildStep at = rebuildSteps.at(round);
+                          return save([&](RebuildStep step) {
+                              if (step == at)
+                                  ::kill(::getpid(), SIGKILL);
+                              return false;
+                          });
+                      }
+                      test::KillingTransfer kill(round - int(rebuildSteps.size()) + 1);
+                      return save({});
+                  }),
+                  -1);
+        // What the next start does.
+        e.messages.clear();
+        EXPECT_TRUE(finishInterruptedReferenceChanges(nullptr));
+        const QByteArray defs = e.root.bytes(kNutrientDefinitionFile);
+        const QByteArray matrix = e.root.bytes(kReferenceMatrixFile);
+        const bool old = defs == oldDefs && matrix == oldMatrix;
+        const bool fresh = defs == newDefs && matrix == newMatrix;
+        EXPECT_TRUE(old || fresh) << "a mixed pair";
+        wholeOld += old;
+        wholeNew += fresh;
+        EXPECT_FALSE(QFileInfo::exists(e.root.path(kPairChangeRecord)));
+        EXPECT_TRUE(e.root.tempEntries().isEmpty()) << e.root.tempEntries().join(u' ').toStdString();
+        const QStringList hidden = QDir(e.root.path(QString())).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : hidden)
+            EXPECT_FALSE(name.contains(QLatin1String(kOwnTempMarker))) << name.toStdString();
+    }
+    EXPECT_GT(wholeOld, 0);
+    EXPECT_GT(wholeNew, 0);
+}
+
+// The definitions editor refuses to save over a definitions table another program changed since
+// the rows were read, with or without a rebuild; the edits and flags stay.
+TEST(NutrientRows, ASaveNeverOverwritesDefinitionsAnotherProgramChanged)
+{
+    for (const bool rebuild : {false, true}) {
+        SCOPED_TRACE(rebuild);
+        Editor e(fiveDefinitions());
+        {
+            DbfTable other(e.root.path(kNutrientDefinitionFile), true, false);
+            ASSERT_TRUE(other.goTo(2));
+            ASSERT_TRUE(other.fieldPut(QStringLiteral("NAME"), QStringLiteral("Başka program")));
+            ASSERT_TRUE(other.commit());
+        }
+        const QByteArray theirs = e.root.bytes(kNutrientDefinitionFile);
+        const QByteArray matrix = e.root.bytes(kReferenceMatrixFile);
+        e.s().GOTO(1);
+        e.s().FIELDPUT(2, QStringLiteral("Kuru madde (düzeltildi)"));
+        e.rows->BMCHANGE = true;
+        e.rows->ALAN3DEG = rebuild;
+        EXPECT_FALSE(e.rows->KAYDET());
+        EXPECT_EQ(e.root.bytes(kNutrientDefinitionFile), theirs);
+        EXPECT_EQ(e.root.bytes(kReferenceMatrixFile), matrix);
+        EXPECT_TRUE(e.rows->BMCHANGE);
+        EXPECT_EQ(e.s().textAt(1, 2).trimmed(), QStringLiteral("Kuru madde (düzeltildi)"));
+        ASSERT_EQ(e.messages.shown().size(), 1);
+        EXPECT_EQ(e.messages.shown()[0].text, referenceChangedText(kNutrientDefinitionFile));
+    }
 }

@@ -159,7 +159,7 @@ TEST_F(OlderEdition, RefusedTablesChangeNothing)
     const struct {
         const char *name;
         QString chosen;
-        bool started;
+        bool converted;
         QString message;
     } cases[] = {
         {"empty", QString(), false, {}},
@@ -168,15 +168,33 @@ TEST_F(OlderEdition, RefusedTablesChangeNothing)
          QStringLiteral("Uyarı...|Program dizininden farklı bir dizin seçilmedi!")},
         {"missing", m_dir.filePath(QStringLiteral("eski/YOK.DBF")), false,
          QStringLiteral("Uyarı...|Seçili dizinde VEXO_Zud 2.5 RM dosyası yok!")},
-        {"without KMO", noKmo, true, QStringLiteral("Hata...|Seçili dosya VEXO_Zud 2.5 RM dosyası değil!")},
+        // Started, but refused: the caller hears of the failure, not of a success.
+        {"without KMO", noKmo, false, QStringLiteral("Hata...|Seçili dosya VEXO_Zud 2.5 RM dosyası değil!")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        EXPECT_EQ(convertChosenOlderTable(nullptr, c.chosen), c.started);
+        EXPECT_EQ(convertChosenOlderTable(nullptr, c.chosen), c.converted);
         EXPECT_EQ(shownTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(snapshot(root), before);
     }
+}
+
+// A value the new eleven-character column cannot hold stops the conversion: the message names the
+// ingredient, the column and the value, the caller hears of the failure and nothing changes.
+TEST_F(OlderEdition, AValueThatDoesNotFitIsNamedAndFailsTheConversion)
+{
+    test::writeRows(older, kOlder,
+                    {{0, "BIRIM", "", "", "%", "mg/kg"},
+                     {1, "MISIR", "      0.310", "TAHIL", "     88.000", "      8.500"},
+                     {2, "SOYA KUSPESI", "", "PROTEIN", "     89.000", "1234567.1234567"}});
+    test::writeRows(live(QStringLiteral("MATNRC6.DBF")), kOlder, {{1, "CANLI"}});
+    const auto before = snapshot(root);
+    EXPECT_FALSE(convertChosenOlderTable(nullptr, older));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Hata...|Yeni RM dosyasına veriler aktarılamadı!\n"
+                                                       "SOYA KUSPESI yem maddesinin HP değeri \"1234567.1234567\" "
+                                                       "11 karakterlik alana sığmıyor.")});
+    EXPECT_EQ(snapshot(root), before);
 }
 
 // A failed replacement leaves both live tables as they were, also where one was missing.

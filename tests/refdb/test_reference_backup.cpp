@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "foreign_files.h"
+#include "killing_transfer.h"
 #include "refdb_fixture.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -27,6 +29,7 @@
 
 using namespace vexo;
 using vexo::test::bytesOf;
+using vexo::test::KillingTransfer;
 using vexo::test::snapshot;
 
 namespace {
@@ -93,41 +96,6 @@ private:
     int m_at;
     int m_writes = 0;
     int m_renames = 0;
-};
-
-// Kills the process (SIGKILL, nothing of it runs on) at its n-th step of a replacement: a copy or a
-// kept file written, a rename, the removal of the record of the change. Counts the steps when n is 0.
-class KillingTransfer : public FileTransfer
-{
-public:
-    explicit KillingTransfer(int at) : m_at(at) { setFileTransfer(this); }
-    ~KillingTransfer() override { setFileTransfer(nullptr); }
-    int steps() const { return m_steps; }
-
-    bool write(const QString &path, const QByteArray &bytes) override
-    {
-        step();
-        return FileTransfer::write(path, bytes);
-    }
-    bool rename(const QString &from, const QString &to) override
-    {
-        step();
-        return FileTransfer::rename(from, to);
-    }
-    bool removeRecord(const QString &path) override
-    {
-        step();
-        return FileTransfer::removeRecord(path);
-    }
-
-private:
-    void step()
-    {
-        if (++m_steps == m_at)
-            ::kill(::getpid(), SIGKILL);
-    }
-    int m_at;
-    int m_steps = 0;
 };
 
 class ReferenceBackup : public ::testing::Test
@@ -199,7 +167,8 @@ TEST_F(ReferenceBackup, BackupPathsAreCheckedInOrder)
     expectRefused(backupReferenceDatabase,
                   {
                       {"empty", QString(), {}},
-                      {"relative", QStringLiteral("Yedek"), {}},
+                      {"relative", QStringLiteral("Yedek"),
+                       {QStringLiteral("Hata...|\"Yedek\" bir klasörün tam yolu değil; yedeklenmedi.")}},
                       {"data root", root, {same}},
                       {"data root with a separator", root + u'/', {same}},
                       {"data root through a link", m_dir.filePath(QStringLiteral("kok")), {same}},
@@ -220,15 +189,35 @@ TEST_F(ReferenceBackup, TheFirstBackupMakesTheProposedFolder)
         EXPECT_EQ(bytesOf(proposedBackupFolder() + u'/' + name), bytesOf(root + u'/' + name));
     EXPECT_EQ(QDir(proposedBackupFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
-    // Any other folder the user typed is not made: the failure says why.
+    // Any other folder the user typed is not made here: the failure says why, in Turkish.
     const QString typed = m_dir.filePath(QStringLiteral("Yok/Yedek"));
     messages.clear();
     EXPECT_FALSE(backupReferenceDatabase(nullptr, typed));
-    ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")))
-        << shownTexts()[0].toStdString();
-    EXPECT_GT(shownTexts()[0].size(), QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ").size());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Hata...|%1 klasörü yok; yedeklenmedi.").arg(typed)});
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("Yok"))));
+}
+
+// A live table the program refuses (a record its header does not count) is not backed up, and the
+// message gives the table's own fault, not a copy that differs from its source.
+TEST_F(ReferenceBackup, ARefusedTableIsNamedWithItsOwnFault)
+{
+    const QString live = root + QStringLiteral("/MATNRC6.DBF");
+    QByteArray bytes = bytesOf(live);
+    const quint32 counted = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    ASSERT_GT(counted, 0u);
+    qToLittleEndian<quint32>(counted - 1, bytes.data() + 4);
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    EXPECT_FALSE(backupReferenceDatabase(nullptr, proposedBackupFolder()));
+    ASSERT_EQ(shownTexts().size(), 1);
+    const QString shown = shownTexts()[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(dbfMiscountText(counted - 1, counted))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("yazılan kopya kaynağıyla aynı değil"))) << shown.toStdString();
+    EXPECT_EQ(bytesOf(live), bytes);
 }
 
 // The proposed folder cannot be made (a file stands where its parent should be): the failure says so.

@@ -13,12 +13,16 @@
 #include "refdb_root.h"
 #include "scripted_messages.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 using namespace vexo;
 using vexo::test::Definition;
@@ -420,6 +424,69 @@ TEST(RmRules, SaveThatCannotWriteWritesNothingAndKeepsTheFlag)
     EXPECT_EQ(f.root.bytes(kReferenceMatrixFile), held);
     EXPECT_TRUE(rows->KAYDET()); // and once it is free, the save goes through
     EXPECT_EQ(readByPeer(f.file()).rows[0].value(1), QStringLiteral("DEĞİŞTİ"));
+}
+
+// Another program changes the table while the editor holds its rows: a sync client's copy renamed
+// over it, a rewrite in place, an appended record. The save writes nothing over that change, says so
+// and keeps the edits; once reopened, the editor saves again.
+TEST(RmRules, ASaveNeverOverwritesWhatAnotherProgramWrote)
+{
+    const std::pair<const char *, std::function<void(const QString &)>> changes[] = {
+        {"a copy renamed over it",
+         [](const QString &file) {
+             QFile in(file);
+             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+             QByteArray bytes = in.readAll();
+             const qsizetype at = bytes.indexOf("YEM 2");
+             ASSERT_GT(at, 0);
+             bytes.replace(at, 5, "ARPA ");
+             const QString copy = QFileInfo(file).absolutePath() + QStringLiteral("/.MATNRC6.DBF.Xy12Ab");
+             QFile out(copy);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+             out.close();
+             ASSERT_TRUE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0);
+         }},
+        {"a rewrite in place",
+         [](const QString &file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const qsizetype at = f.readAll().indexOf("YEM 3");
+             ASSERT_GT(at, 0);
+             ASSERT_TRUE(f.seek(at) && f.write("BUGDY") == 5);
+         }},
+        {"an appended record",
+         [](const QString &file) {
+             DbfTable other(file, true, false);
+             ASSERT_TRUE(other.isOpen());
+             ASSERT_TRUE(other.append());
+             ASSERT_TRUE(other.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("YENİ")));
+             ASSERT_TRUE(other.commit());
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        Saved f;
+        auto rows = f.open();
+        rows->server()->GOTO(1);
+        rows->server()->FIELDPUT(5, QStringLiteral("     9.9000"));
+        rows->changed = true;
+        change(f.file());
+        const QByteArray theirs = f.root.bytes(kReferenceMatrixFile);
+        f.messages.clear();
+        EXPECT_FALSE(rows->KAYDET());
+        EXPECT_EQ(f.root.bytes(kReferenceMatrixFile), theirs);
+        EXPECT_TRUE(rows->changed);
+        EXPECT_EQ(rows->server()->textAt(1, 5), QStringLiteral("     9.9000"));
+        ASSERT_FALSE(f.messages.shown().isEmpty());
+        EXPECT_TRUE(f.messages.shown().last().text.contains(referenceChangedText(kReferenceMatrixFile)))
+            << f.messages.shown().last().text.toStdString();
+        // Read again, the rows hold the other program's change and save over it.
+        rows = f.open();
+        rows->changed = true;
+        EXPECT_TRUE(rows->KAYDET());
+        rows->changed = true;
+        EXPECT_TRUE(rows->KAYDET()); // its own save is no other program's change
+    }
 }
 
 TEST(RmRules, KodThatDoesNotFitIsRefusedBeforeWriting)

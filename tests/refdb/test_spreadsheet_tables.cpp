@@ -245,8 +245,18 @@ TEST_F(SpreadsheetDataRoot, TheMatrixEditorReadsTheProgramsNumbersAndWritesWindo
     QFile written(path(kReferenceMatrixFile));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.read(32).at(29), '\xCA');
+    // Only the typed cell changes: the cells nobody touched keep what the spreadsheet wrote, its decimal
+    // commas and the text that is no number included.
     EXPECT_EQ(readByPeer(path(kReferenceMatrixFile)),
-              (QStringList{"ÇAVDAR|0.425|77.5000|12.5000", "ŞEKER PANCARI|0.250|89.0000|"}));
+              (QStringList{"ÇAVDAR|0,425|77,5|12,5", "ŞEKER PANCARI|0.250|89,0|12abc"}));
+
+    // A typed number goes in in the program's own form.
+    rows.server()->GOTO(1);
+    rows.server()->FIELDPUT(5, num("77.6000"));
+    rows.changed = true;
+    ASSERT_TRUE(rows.KAYDET());
+    EXPECT_EQ(readByPeer(path(kReferenceMatrixFile)),
+              (QStringList{"ÇAVDAR|0,425|77.6000|12,5", "ŞEKER PANCARI|0.250|89,0|12abc"}));
 }
 
 // --- a load with contents from the reference, solved ------------------------------------------------

@@ -3,6 +3,7 @@
 #include "refdb/qv_folder_dialog.h"
 #include "scripted_messages.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,6 +78,51 @@ private slots:
         QVFOLDERDIALOGWINDOW closed(nullptr, QString());
         QTimer::singleShot(0, &closed, [&] { closed.close(); });
         QCOMPARE(closed.run(), QString());
+    }
+
+    // "Tamam" on a backup's folder typed as a bare name, or as a full path to no folder: the dialog
+    // says what is wrong and stays open; a backup's missing folder is made on the user's yes.
+    void aBackupsFolderIsAFullPathToAFolder()
+    {
+        QTemporaryDir dir;
+        test::ScriptedMessages messages;
+        const QString missing = dir.filePath(QStringLiteral("yedek1"));
+        QVFOLDERDIALOGWINDOW dialog(nullptr, QString());
+        dialog.setUse(QVFOLDERDIALOGWINDOW::FolderUse::Backup);
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.SLEYEDDIZ()->setText(QStringLiteral("yedek1"));
+            dialog.okButton()->click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(messages.shown().size(), 1);
+            QVERIFY(messages.shown().last().text.startsWith(QStringLiteral("\"yedek1\" bir klasörün tam yolu değil.")));
+
+            dialog.SLEYEDDIZ()->setText(missing);
+            messages.answer(MessageAnswer::No);
+            dialog.okButton()->click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(messages.shown().size(), 2);
+            QCOMPARE(messages.shown().last().text, QStringLiteral("\"%1\" klasörü yok.\n\nOluşturulsun mu?").arg(missing));
+            QVERIFY(!QFileInfo::exists(missing));
+
+            messages.answer(MessageAnswer::Yes);
+            dialog.okButton()->click();
+        });
+        QCOMPARE(dialog.run(), missing);
+        QVERIFY(QFileInfo(missing).isDir());
+
+        // A restore's folder must be there already.
+        const QString gone = dir.filePath(QStringLiteral("yok"));
+        QVFOLDERDIALOGWINDOW restore(nullptr, QString());
+        restore.setUse(QVFOLDERDIALOGWINDOW::FolderUse::Restore);
+        QTimer::singleShot(0, &restore, [&] {
+            restore.SLEYEDDIZ()->setText(gone);
+            restore.okButton()->click();
+            QVERIFY(restore.isVisible());
+            QCOMPARE(messages.shown().last().text, QStringLiteral("\"%1\" klasörü yok.").arg(gone));
+            restore.cancelButton()->click();
+        });
+        QCOMPARE(restore.run(), QString());
+        QCOMPARE(messages.unexpectedQuestions(), 0);
     }
 
     void theFieldsButtonPicksAFolder()
