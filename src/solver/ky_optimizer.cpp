@@ -148,8 +148,18 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
         observer()(m_t, SolveEvent::LoopEnded);
     // The shares of an optimum as exact as the original rows give them: contents of 10,000 beside
     // 0.001 turn an error of the shares of 1e-9 into one of the levels of 1e-5.
-    if (LOPTI_)
+    if (LOPTI_) {
         m_t.refine();
+        // The formula delivered is the one checked: every share at or above 0 and every row met
+        // to less than its printed decimals show. Limits a hair beyond the reach of every formula
+        // pass the iterations' tolerances and the refinement then moves the break into a share or
+        // another row; such a formula is no optimum, and the problem is delivered as one whose limits
+        // cannot be met.
+        if (!m_t.meetsProgramme()) {
+            LOPTI_ = false;
+            m_outcome = SolveOutcome::Infeasible;
+        }
+    }
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;

@@ -14,4 +14,11 @@ namespace vexo::test {
 // the problem within the shape.
 FeedProblem degenerateProblem(unsigned seed, const RandomShape &shape);
 
+enum class Base { Random, Degenerate, MixedScale };
+
+// A seeded feed problem (the weight fixed at 1) with three ratios, the last one over a divisor that
+// only ingredients held at a maximum of 0 contain, its limit a fixed value, a minimum or a maximum;
+// and a group fixed at 0 after the problem's own groups. Most of them cannot be met, some can.
+FeedProblem zeroDivisorProblem(unsigned seed, Base base, const RandomShape &shape = RandomShape{15, 11, true});
+
 } // namespace vexo::test

@@ -71,4 +71,9 @@ struct RepricedSolve
 };
 std::optional<RepricedSolve> glpkRepriced(int column, double price, bool dropOwnLimits);
 
+// The lowest or highest level of one nutrient (a row of the problem's content matrix, from 0) that
+// the other limits allow, its own limits left out, in GLPK's exact arithmetic. Nil when the other
+// limits cannot be met or the level has no bound.
+std::optional<double> glpkExtremeLevel(int nutrient, bool highest);
+
 } // namespace vexo::test

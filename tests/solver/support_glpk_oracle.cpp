@@ -438,4 +438,35 @@ std::optional<RepricedSolve> glpkRepriced(int column, double price, bool dropOwn
     return out;
 }
 
+std::optional<double> glpkExtremeLevel(int nutrient, bool highest)
+{
+    const OpenProblem &p = openProblem();
+    GlpkLp *lp = buildGlpkLp();
+    std::optional<double> out;
+    if (!lp->contradictory) {
+        glp_prob *prob = lp->prob;
+        glp_set_obj_dir(prob, highest ? GLP_MAX : GLP_MIN);
+        std::vector<int> named; // position of each ingredient list row among the named rows
+        int n = 0;
+        for (const Row &r : p.AYMLIST)
+            named.push_back(isBlank(r[YMNAME]) ? -1 : n++);
+        const QStringList cells = p.AAMAT.value(nutrient);
+        for (std::size_t c = 0; c < lp->columnOf.size(); ++c)
+            glp_set_obj_coef(prob, int(c) + 1, Val(cells.value(named[std::size_t(lp->columnOf[c])])));
+        for (std::size_t r = 0; r < lp->rowRefs.size(); ++r) {
+            if (lp->rowRefs[r].kind == OracleRow::Nutrient && lp->rowRefs[r].index == nutrient)
+                glp_set_row_bnds(prob, int(r) + 1, GLP_FR, 0.0, 0.0);
+        }
+        glp_smcp parm;
+        glp_init_smcp(&parm);
+        parm.msg_lev = GLP_MSG_OFF;
+        parm.presolve = GLP_OFF;
+        glp_std_basis(prob);
+        if (glp_simplex(prob, &parm) == 0 && glp_exact(prob, &parm) == 0 && glp_get_status(prob) == GLP_OPT)
+            out = glp_get_obj_val(prob);
+    }
+    freeGlpkLp(lp);
+    return out;
+}
+
 } // namespace vexo::test
