@@ -119,10 +119,11 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
     // in every row; the results are read in the programme's own units.
     if (m_t.scale() && observer())
         observer()(m_t, SolveEvent::Rescaled);
-    LoopEnd end = runLoop();
-    if (end == LoopEnd::Stopped)
-        return;
-    if (end != LoopEnd::Cap) {
+    // Big-M, then phase one and two where its end does not settle the verdict.
+    const auto solveFromHere = [&]() {
+        LoopEnd end = runLoop();
+        if (end == LoopEnd::Stopped || end == LoopEnd::Cap)
+            return end;
         CHKOPTI();
         if (end == LoopEnd::Unbounded || end == LoopEnd::NoRow) {
             LOPTI_ = false;
@@ -136,8 +137,25 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
             LOPTI_ = false;
             end = confirmWithPhaseOne() ? LoopEnd::Optimal : end;
             if (m_outcome == SolveOutcome::Stopped)
-                return;
+                return LoopEnd::Stopped;
         }
+        return end;
+    };
+    LoopEnd end = solveFromHere();
+    if (end == LoopEnd::Stopped)
+        return;
+    if (m_outcome == SolveOutcome::Unsettled && m_t.scaled()) {
+        // Scaled, rows that hold ingredients at 0 beside contents of many orders of magnitude may
+        // leave phase one on corners it can neither confirm nor refute. The programme's own units
+        // are another road: the whole run once more from the starting basis, unscaled.
+        m_t.unscale();
+        m_t.restart();
+        if (observer())
+            observer()(m_t, SolveEvent::Rebuilt);
+        m_outcome = SolveOutcome::Refused;
+        end = solveFromHere();
+        if (end == LoopEnd::Stopped)
+            return;
     }
     if (m_t.scaled()) {
         m_t.unscale();
