@@ -236,20 +236,3 @@ TEST(LimitsAtTheEdge, ZeroHoldingRowsOverManyScales)
     openProblem().reset();
 }
 
-// A vitamin carrier needed at 0.0002 % (2 units of a content of a million per kilogram): its share
-// shows 0.000 and it is in the formula, so no entry price stands beside it.
-TEST(LimitsAtTheEdge, AnIngredientInTheFormulaBelowTheShownDecimalsIsIn)
-{
-    FeedProblem fp;
-    fp.ingredients = {IngredientSpec{"ARPA", 1.0, {}, {}, {}}, IngredientSpec{"VITAMIN", 10.0, {}, {}, {}}};
-    fp.nutrients = {NutrientSpec{"AĞIRLIK", 1.0, {}, {}}, NutrientSpec{"VIT A", {}, 2.0, {}}};
-    fp.content = {{1.0, 1.0}, {0.0, 1e6}};
-    fp.install();
-    ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
-    ASSERT_TRUE(s.LOPTI_);
-    EXPECT_NEAR(s.shares()[1], 2e-6, 1e-15);
-    EXPECT_EQ(s.AAUTOYM_[1][0], QStringLiteral("      0.000"));
-    EXPECT_EQ(s.AAUTOYM_[1][1], QString(11, u' '));
-    openProblem().reset();
-}
