@@ -121,10 +121,11 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
     // in every row; the results are read in the programme's own units.
     if (m_t.scale() && observer())
         observer()(m_t, SolveEvent::Rescaled);
-    LoopEnd end = runLoop();
-    if (end == LoopEnd::Stopped)
-        return;
-    if (end != LoopEnd::Cap) {
+    // Big-M, then phase one and two where its end does not settle the verdict.
+    const auto solveFromHere = [&]() {
+        LoopEnd end = runLoop();
+        if (end == LoopEnd::Stopped || end == LoopEnd::Cap)
+            return end;
         CHKOPTI();
         if (end == LoopEnd::Unbounded || end == LoopEnd::NoRow) {
             LOPTI_ = false;
@@ -138,8 +139,25 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
             LOPTI_ = false;
             end = confirmWithPhaseOne() ? LoopEnd::Optimal : end;
             if (m_outcome == SolveOutcome::Stopped)
-                return;
+                return LoopEnd::Stopped;
         }
+        return end;
+    };
+    LoopEnd end = solveFromHere();
+    if (end == LoopEnd::Stopped)
+        return;
+    if (m_outcome == SolveOutcome::Unsettled && m_t.scaled()) {
+        // Scaled, rows that hold ingredients at 0 beside contents of many orders of magnitude may
+        // leave phase one on corners it can neither confirm nor refute. The programme's own units
+        // are another road: the whole run once more from the starting basis, unscaled.
+        m_t.unscale();
+        m_t.restart();
+        if (observer())
+            observer()(m_t, SolveEvent::Rebuilt);
+        m_outcome = SolveOutcome::Refused;
+        end = solveFromHere();
+        if (end == LoopEnd::Stopped)
+            return;
     }
     if (m_t.scaled()) {
         m_t.unscale();
@@ -150,8 +168,18 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
         observer()(m_t, SolveEvent::LoopEnded);
     // The shares of an optimum as exact as the original rows give them: contents of 10,000 beside
     // 0.001 turn an error of the shares of 1e-9 into one of the levels of 1e-5.
-    if (LOPTI_)
+    if (LOPTI_) {
         m_t.refine();
+        // The formula delivered is the one checked: every share at or above 0 and every row met
+        // to less than its printed decimals show. Limits a hair beyond the reach of every formula
+        // pass the iterations' tolerances and the refinement then moves the break into a share or
+        // another row; such a formula is no optimum, and the problem is delivered as one whose limits
+        // cannot be met.
+        if (!m_t.meetsProgramme()) {
+            LOPTI_ = false;
+            m_outcome = SolveOutcome::Infeasible;
+        }
+    }
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;

@@ -25,6 +25,12 @@ constexpr double kRelativePivot = 1e-9;
 // may lie this far from 0 for a basic column and this far below 0 for another. Sound runs stay some
 // 20 times within them, a tableau that fell apart misses them by orders of magnitude.
 constexpr double kSoundPrimal = 1e-7;
+// A delivered formula meets each row of the programme to this much of the size of the row's limit
+// and terms, and never by more than the absolute figure, in the row's own units (a nutrient shows
+// four decimals, a share three decimals of a per cent). The refinement leaves the rounding of the
+// last bits; a limit 1e-7 of its size beyond the reach of every formula misses it by far.
+constexpr double kDelivered = 1e-7;
+constexpr double kDeliveredRelative = 1e-10;
 constexpr double kSoundDual = 1e-6;
 
 bool isZero(double x)
@@ -1104,6 +1110,40 @@ void SimplexTableau::refine()
             v = settle(v + double(d));
         }
     }
+}
+
+bool SimplexTableau::meetsProgramme() const
+{
+    if (!hasOriginal() || scaled())
+        return false;
+    const auto n = std::size_t(m_cols);
+    std::vector<double> x(n, 0.0);
+    for (int i = 0; i < m_rows; ++i) {
+        const int b = basis[std::size_t(i)];
+        if (b < 0 || b >= m_cols)
+            continue;
+        const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
+        if (m < 0 && artificial[std::size_t(b)])
+            continue;
+        x[std::size_t(m >= 0 ? m : b)] += m >= 0 ? -rhs[std::size_t(i)] : rhs[std::size_t(i)];
+    }
+    for (double v : x) {
+        if (v < -kFeasible)
+            return false;
+    }
+    for (int i = 0; i < m_rows; ++i) {
+        long double sum = 0.0L, mag = 0.0L;
+        for (int e = m_origStart[std::size_t(i)]; e < m_origStart[std::size_t(i) + 1]; ++e) {
+            const long double term =
+                static_cast<long double>(m_origValue[std::size_t(e)]) * x[std::size_t(m_origColumn[std::size_t(e)])];
+            sum += term;
+            mag += std::fabs(term);
+        }
+        const long double b = m_origRhs[std::size_t(i)];
+        if (std::fabs(b - sum) > std::min<long double>(kDelivered, kDeliveredRelative * (std::fabs(b) + mag)) + kEqual)
+            return false;
+    }
+    return true;
 }
 
 bool SimplexTableau::restart()

@@ -172,6 +172,13 @@ public:
     // columns of the starting basis), twice. A value that lands under the cleaning bound or a hair
     // below 0 becomes 0, as after a pivot.
     void refine();
+    // Whether the basic values, as they stand, make a solution of the kept programme in its own
+    // units (not scaled) to less than any printed figure shows: no value of a column that is not
+    // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its
+    // artificial variable fills is broken by that much), and every original row met, the artificial
+    // variables left out, to 1e-10 of the size of its limit and terms (never more than 1e-7 of its
+    // own units).
+    bool meetsProgramme() const;
     // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
     // over. Answers as rebuild().
     bool restart();

@@ -34,66 +34,6 @@ using namespace vexo::test;
 
 namespace {
 
-enum class Base { Random, Degenerate, MixedScale };
-
-// A seeded 15 x 11 feed problem (the weight fixed at 1) with three ratios, the last one over a divisor
-// that only ingredients held at a maximum of 0 contain, its limit a fixed value, a minimum or a
-// maximum; and a group fixed at 0 after the problem's own groups. Most of them cannot be met, some
-// can.
-FeedProblem zeroDivisorProblem(unsigned seed, Base base)
-{
-    const RandomShape shape{15, 11, true};
-    FeedProblem fp = base == Base::Random       ? randomProblem(seed, shape)
-                     : base == Base::Degenerate ? degenerateProblem(seed, shape)
-                                                : mixedScaleProblem(seed, shape);
-    std::mt19937 rng(seed * 7919u + 17u);
-    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    const auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
-    const int n = int(fp.ingredients.size());
-    const int k = int(fp.nutrients.size());
-    // The divisor: a nutrient without a limit of its own, in one to three ingredients, each held at a
-    // maximum of 0.
-    const int d = 1 + pick(k - 1);
-    std::vector<double> &den = fp.content[std::size_t(d)];
-    std::fill(den.begin(), den.end(), 0.0);
-    const int holders = 1 + pick(3);
-    for (int h = 0; h < holders; ++h) {
-        const int j = pick(n);
-        den[std::size_t(j)] = MROUND2(uni(0.5, 50.0), 4);
-        IngredientSpec &s = fp.ingredients[j];
-        s.fix.reset();
-        s.min.reset();
-        s.max = 0.0;
-    }
-    NutrientSpec &divisor = fp.nutrients[d];
-    divisor.fix.reset();
-    divisor.min.reset();
-    divisor.max.reset();
-    int a = 1 + pick(k - 1);
-    if (a == d)
-        a = d == 1 ? 2 : 1;
-    RatioSpec zero{fp.nutrients.at(a).name, divisor.name, {}, {}, {}};
-    const int kind = pick(3);
-    (kind == 0 ? zero.fix : kind == 1 ? zero.min : zero.max) = MROUND2(uni(0.1, 5.0), 4);
-    // Two ordinary ratios before it: the problem's own, or minima between two nutrients.
-    fp.ratios = fp.ratios.mid(0, 2);
-    while (fp.ratios.size() < 2) {
-        const int x = 1 + pick(k - 1);
-        int y = 1 + pick(k - 1);
-        if (y == x)
-            y = x == 1 ? 2 : 1;
-        fp.ratios.append(RatioSpec{fp.nutrients.at(x).name, fp.nutrients.at(y).name, {}, MROUND2(uni(0.01, 0.5), 4), {}});
-    }
-    fp.ratios.append(zero);
-    std::vector<double> members(std::size_t(n), 0.0);
-    for (double &m : members)
-        m = pick(3) == 0 ? 1.0 : 0.0;
-    fp.membership.resize(std::size_t(fp.groups.size()));
-    fp.groups.append(GroupSpec{QStringLiteral("KAPALI"), 0.0, {}, {}});
-    fp.membership.push_back(members);
-    return fp;
-}
-
 // 15 ingredients, 11 nutrients of many orders of magnitude, three ratios, the last one's divisor only
 // in ingredients at a maximum of 0, a group fixed at 0: it cannot be met, and without the ratio or
 // without the group neither. Phase one once ended at a basis that, rebuilt from the programme, held
