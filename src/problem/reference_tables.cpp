@@ -1,6 +1,7 @@
 #include "problem/reference_tables.h"
 
 #include "platform/dbf_filespec.h"
+#include "platform/file_attributes.h"
 #include "platform/path_case.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -9,9 +10,14 @@
 #include "problem/number_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace vexo {
 
@@ -139,6 +145,39 @@ bool RMDATAFOPEN()
 bool BMDATAFOPEN()
 {
     return openReference(nutrientDefinitionPath(), kNutrientDefinitionFile, referenceTables().OBMDESCDBF);
+}
+
+QString referenceReadOnlyCause(const QString &path)
+{
+    const std::optional<quint32> flags = readFileAttributes(path);
+    if (!flags)
+        return {};
+    if (*flags & FA_READONLY)
+        return QStringLiteral("dosyanın yazma izni kapalı");
+    if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+        return {};
+    switch (errno) {
+    case EROFS:
+        return QStringLiteral("dosya salt okunur bir ortamda");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("bu kullanıcının dosyaya yazma izni yok");
+    default:
+        return QStringLiteral("dosyaya yazılamıyor: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
+QString referenceOpenedReadOnlyText(const QString &path, const QString &cause)
+{
+    return QStringLiteral("%1 dosyası salt okunur açıldı (%2): değişiklikler bu dosyaya kaydedilemez.")
+        .arg(QFileInfo(path).fileName(), cause);
+}
+
+QString referenceReadOnlySaveText(const QString &path, const QString &cause)
+{
+    return QStringLiteral("%1 dosyası salt okunur açıldı (%2); dosyaya yazılmadı, sizin değişiklikleriniz "
+                          "pencerede duruyor.")
+        .arg(QFileInfo(path).fileName(), cause);
 }
 
 void closeReferenceTables()

@@ -99,6 +99,15 @@ bool RMDATAFOPEN();
 bool BMDATAFOPEN();
 void closeReferenceTables();
 
+// Why the reference table at `path` can only be read, as the openers decide it (openTableAsAllowed):
+// its owner may not write it (the user protected it) or writing it is refused; empty when it may be
+// written or does not exist.
+QString referenceReadOnlyCause(const QString &path);
+// The status-line word of an editor that opened such a table: its saves cannot write it.
+QString referenceOpenedReadOnlyText(const QString &path, const QString &cause);
+// What an editor says when it refuses to save into such a table: nothing was written, the edits stay.
+QString referenceReadOnlySaveText(const QString &path, const QString &cause);
+
 // The 56 fields of a newly created reference matrix.
 DbfStructure HKM_STRCREATE();
 // The nutrient-definition table's fields (`DECIM` width 3 as the definition editor creates it).

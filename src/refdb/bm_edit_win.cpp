@@ -93,6 +93,14 @@ BM_EDIT_WIN::BM_EDIT_WIN(QWidget *owner) : QDialog(owner)
     if (!server)
         return;
     m_rows = std::make_unique<NutrientDefinitionRows>(server, this, digest);
+    // Its saves write the definitions and, when columns change, the matrix: a table it can only read
+    // is told now rather than at the save.
+    QStringList readOnly;
+    for (const QString &path : {nutrientDefinitionPath(), referenceMatrixPath()})
+        if (const QString cause = referenceReadOnlyCause(path); !cause.isEmpty())
+            readOnly.append(referenceOpenedReadOnlyText(path, cause));
+    if (ShellHost *h = shellHost(); h && !readOnly.isEmpty())
+        h->setStatusText(readOnly.join(u' '));
     if (!server->USED())
         return;
     m_grid->USE(server);

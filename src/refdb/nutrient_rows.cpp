@@ -77,6 +77,11 @@ void NutrientDefinitionRows::info(const QString &caption, const QString &text) c
     showMessage(m_owner, caption, text, MB_OK | MB_ICONINFORMATION);
 }
 
+void NutrientDefinitionRows::refuseReadOnly(const QString &path, const QString &cause) const
+{
+    ERRMESS(m_owner, QString(), referenceReadOnlySaveText(path, cause));
+}
+
 QString NutrientDefinitionRows::abbreviationAt(int row) const
 {
     return m_server->textAt(row, kAbbreviation).trimmed();
@@ -301,10 +306,16 @@ DbfStructure NutrientDefinitionRows::unchangedStructure()
     if (!BMDATAFOPEN())
         return {};
     ReferenceTables &r = referenceTables();
+    const bool readOnly = r.OBMDESCDBF->isReadOnly();
     const bool changed = !m_digest.isEmpty() && r.OBMDESCDBF->contentDigest() != m_digest;
     const DbfStructure structure = r.OBMDESCDBF->dbStruct();
     r.OBMDESCDBF->close();
     r.OBMDESCDBF.reset();
+    if (readOnly) {
+        const QString cause = referenceReadOnlyCause(nutrientDefinitionPath());
+        refuseReadOnly(nutrientDefinitionPath(), cause.isEmpty() ? QStringLiteral("dosyaya yazılamıyor") : cause);
+        return {};
+    }
     if (changed) {
         ERRMESS(m_owner, QString(), referenceChangedText(kNutrientDefinitionFile));
         return {};
@@ -378,6 +389,11 @@ bool NutrientDefinitionRows::KAYDET(const RebuildFault &fault)
     const DbfStructure structure = unchangedStructure();
     if (structure.isEmpty())
         return false;
+    // The rebuild replaces the matrix too.
+    if (const QString cause = referenceReadOnlyCause(referenceMatrixPath()); !cause.isEmpty()) {
+        refuseReadOnly(referenceMatrixPath(), cause);
+        return false;
+    }
     if (!QDir().mkpath(rebuildFolder())) {
         ERRMESS(m_owner, QString(), kRebuildCreateFailed);
         return false;

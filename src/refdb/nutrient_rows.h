@@ -89,6 +89,8 @@ private:
     void renumberFrom(int row);
     QString abbreviationAt(int row) const;
     void info(const QString &caption, const QString &text) const;
+    // Tells that the table at `path` can only be read (`cause`), so the save wrote nothing.
+    void refuseReadOnly(const QString &path, const QString &cause) const;
 
     std::shared_ptr<BARRAYSERVER> m_server;
     QWidget *m_owner = nullptr;

@@ -187,6 +187,9 @@ bool RM_EDIT_WINDOW::load()
     if (!table)
         return false;
     ownMatrixNumbers(*table, *descriptions, this);
+    if (const QString cause = referenceReadOnlyCause(referenceMatrixPath()); !cause.isEmpty())
+        if (ShellHost *h = shellHost())
+            h->setStatusText(referenceOpenedReadOnlyText(referenceMatrixPath(), cause));
     m_rows = std::make_unique<ReferenceMatrixRows>(this, std::move(*table), std::move(*descriptions));
     if (m_rows->server()->USED())
         buildGrid();

@@ -485,6 +485,12 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         *why = text + (t.status() ? u" : "_s + t.status()->text() : QString());
         return false;
     };
+    // A table the user protected, or may not write, is left as it is.
+    if (t.isReadOnly()) {
+        const QString cause = referenceReadOnlyCause(t.path());
+        *why = referenceReadOnlySaveText(t.path(), cause.isEmpty() ? u"dosyaya yazılamıyor"_s : cause);
+        return done(false);
+    }
     if (!m_digest.isEmpty() && t.contentDigest() != m_digest) {
         *why = referenceChangedText(t.label());
         return done(false);

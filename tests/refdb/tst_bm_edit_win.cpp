@@ -3,7 +3,10 @@
 #include "controls/balloon_tip.h"
 #include "controls/button_keys.h"
 #include "controls/grid_subclasses.h"
+#include "controls/menu_builder.h"
 #include "controls/number_field.h"
+#include "controls/shell_host.h"
+#include "controls/shell_menus.h"
 #include "problem/reference_tables.h"
 #include "refdb/bm_ekle_dlg.h"
 #include "real_boxes.h"
@@ -20,6 +23,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace vexo;
 using vexo::test::Definition;
@@ -46,6 +51,39 @@ void type(QLineEdit *field, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_A, QString(c), Qt::NoModifier);
 }
+
+// A main window that only keeps what is put on its status line.
+class StatusLineHost : public ShellHost
+{
+public:
+    StatusLineHost() { setShellHost(this); }
+    ~StatusLineHost() override { setShellHost(nullptr); }
+    QWidget *mainWindow() override { return nullptr; }
+    QMdiArea *canvas() override { return nullptr; }
+    bool runCommand(const QString &) override { return false; }
+    void setStatusText(const QString &text) override { status << text; }
+    void showHelp(const QString &) override {}
+    void showAbout() override {}
+    BuiltMenu &mainMenu() override { return menu; }
+    BuiltMenu *shownMenu() override { return &menu; }
+    void showMenu(BuiltMenu *) override {}
+    void rebuildMainMenu() override {}
+    void MI_ENADISABLE() override {}
+    void ADDDATAWINDOW(QWidget *) override {}
+    void REMOVEDATAWINDOW(QWidget *) override {}
+    QWidget *GETDATAWINDOW(const QString &) const override { return nullptr; }
+    QList<QWidget *> GETDATAWINDOWS() const override { return {}; }
+    void CLOSINGDATAWINDOWS() override {}
+    bool CLOSEWINDOWSEXIST() override { return true; }
+    void WHOCHANGES() override {}
+    QWidget *openDataWindow(const QString &, const std::function<QWidget *()> &) override { return nullptr; }
+    void addCloseParticipant(CloseParticipant *) override {}
+    void removeCloseParticipant(CloseParticipant *) override {}
+    void setDropHandler(std::function<void(const QStringList &)>) override {}
+
+    BuiltMenu menu{emptyShellMenu(), [](const QString &) {}};
+    QStringList status;
+};
 
 } // namespace
 
@@ -409,6 +447,68 @@ private slots:
         w.PBCIKIS();
         QVERIFY(!w.isVisible());
         QCOMPARE(root.bytes(kNutrientDefinitionFile), defs);
+    }
+
+    // A table of the pair that the user protected is named when the editor opens; the save that
+    // would write it refuses, names why and keeps the edits, and the files keep bytes and mode.
+    void aProtectedTableIsToldAtOpeningAndNeverWritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("columnsChange");
+        QTest::newRow("definitions 0444, a name") << kNutrientDefinitionFile << 0444 << false;
+        QTest::newRow("definitions 0400, a name") << kNutrientDefinitionFile << 0400 << false;
+        QTest::newRow("definitions 0444, a column") << kNutrientDefinitionFile << 0444 << true;
+        QTest::newRow("matrix 0444, a column") << kReferenceMatrixFile << 0444 << true;
+        QTest::newRow("matrix 0400, a column") << kReferenceMatrixFile << 0400 << true;
+    }
+    void aProtectedTableIsToldAtOpeningAndNeverWritten()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QFETCH(bool, columnsChange);
+        RefDbRoot root;
+        StatusLineHost host;
+        test::ScriptedMessages messages;
+        QVERIFY(root.writeDefinitions({{"Kuru Madde", "KM", "%", 4}, {"Ham protein", "HP", "%", 2}}));
+        QVERIFY(root.writeMatrix({"KM", "HP"}, 2));
+        const QByteArray path = QFile::encodeName(root.path(file));
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        const QByteArray defs = root.bytes(kNutrientDefinitionFile), matrix = root.bytes(kReferenceMatrixFile);
+        const QString word = file + QStringLiteral(" dosyası salt okunur açıldı (dosyanın yazma izni kapalı)");
+
+        BM_EDIT_WIN w(nullptr);
+        QVERIFY(w.opened());
+        w.show();
+        QCOMPARE(host.status.size(), 1);
+        QVERIFY2(host.status[0].startsWith(word), qPrintable(host.status[0]));
+        QVERIFY(!host.status[0].contains(file == kReferenceMatrixFile ? kNutrientDefinitionFile : kReferenceMatrixFile));
+        if (columnsChange) {
+            w.rows()->server().GOTO(2);
+            messages.answer(MessageAnswer::Yes);
+            messages.answer(MessageAnswer::Yes);
+            w.PBSIL();
+        } else {
+            QVERIFY(w.rows()->applyDialog(1, {1, false, true, QStringLiteral("Kuru madde oranı"), QStringLiteral("KM"),
+                                              QStringLiteral("%"), QStringLiteral("4")}));
+        }
+        const qsizetype told = messages.shown().size();
+        w.PBKAYDET();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.rows()->BMCHANGE);
+        QCOMPARE(w.rows()->ALAN3DEG, columnsChange);
+        QCOMPARE(messages.shown().size(), told + 1);
+        const QString refusal = messages.shown().last().text;
+        QVERIFY2(refusal.startsWith(word) && refusal.contains(QStringLiteral("değişiklikleriniz pencerede duruyor")),
+                 qPrintable(refusal));
+        QCOMPARE(root.bytes(kNutrientDefinitionFile), defs);
+        QCOMPARE(root.bytes(kReferenceMatrixFile), matrix);
+        struct stat st = {};
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        messages.answer(MessageAnswer::No);
+        w.PBCIKIS();
+        QVERIFY(!w.isVisible());
     }
 
     void failedSaveKeepsTheEditorOpen()

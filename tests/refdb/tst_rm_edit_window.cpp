@@ -31,6 +31,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace vexo;
 using vexo::test::Definition;
 using vexo::test::RefDbRoot;
@@ -533,6 +535,59 @@ private slots:
         w->CLOSE();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
+    }
+
+    // A matrix the user protected is named on the status line when the editor opens; its save
+    // refuses, names why, keeps the edits and leaves the file's bytes and mode. A writable one is
+    // saved without a word.
+    void aProtectedMatrixIsToldAtOpeningAndNeverWritten_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0444") << 0444;
+        QTest::newRow("0400") << 0400;
+        QTest::newRow("0644") << 0644;
+    }
+    void aProtectedMatrixIsToldAtOpeningAndNeverWritten()
+    {
+        QFETCH(int, mode);
+        const bool protectedFile = !(mode & S_IWUSR);
+        RefDbRoot root;
+        FakeHost host;
+        test::ScriptedMessages messages;
+        QVERIFY(root.writeDefinitions(definitions()));
+        QVERIFY(root.writeMatrix({"HP", "KM"}, 3));
+        const QByteArray path = QFile::encodeName(root.path(kReferenceMatrixFile));
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        const QByteArray before = root.bytes(kReferenceMatrixFile);
+        const QString word = QStringLiteral("MATNRC6.DBF dosyası salt okunur açıldı (dosyanın yazma izni kapalı)");
+
+        RM_YAZIM();
+        QPointer<RM_EDIT_WINDOW> w = qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+        QVERIFY(w);
+        QCOMPARE(host.status.filter(word).size(), protectedFile ? 1 : 0);
+        typeInCell(*w, 1, 5, QStringLiteral("3"));
+        w->KAYDET();
+        struct stat st = {};
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        if (!protectedFile) {
+            QVERIFY(messages.shown().isEmpty());
+            QVERIFY(!w->rows()->changed);
+            QCOMPARE(recordOf(root.path(kReferenceMatrixFile), 1).value(4).toString().trimmed(), QStringLiteral("3.0000"));
+            w->CLOSE();
+            return;
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        const QString refusal = messages.shown()[0].text;
+        QVERIFY2(refusal.startsWith(word) && refusal.contains(QStringLiteral("Değişiklikler kaydedilmedi.")), qPrintable(refusal));
+        QVERIFY(w->rows()->changed);
+        QCOMPARE(w->rows()->server()->textAt(1, 5).trimmed(), QStringLiteral("3.0000"));
+        QCOMPARE(root.bytes(kReferenceMatrixFile), before);
+        messages.answer(MessageAnswer::No);
+        w->CLOSE();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(root.bytes(kReferenceMatrixFile), before);
     }
 
     void formViewHandsBackOnlyASavedChange()
