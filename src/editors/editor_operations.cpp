@@ -242,6 +242,15 @@ bool ConstraintEditModel::YMFIAKAYDET()
     }
     if (!RMDATAFOPEN())
         return true;
+    // A matrix the user protected is not written; the prices stay pending.
+    if (referenceTables().ORMDBF->isReadOnly()) {
+        const QString cause = referenceReadOnlyCause(referenceMatrixPath());
+        referenceTables().ORMDBF->close();
+        referenceTables().ORMDBF.reset();
+        MESS2(referenceReadOnlySaveText(referenceMatrixPath(),
+                                        cause.isEmpty() ? QStringLiteral("dosyaya yazılamıyor") : cause));
+        return true;
+    }
     // Another program changed the matrix since the prices were typed: its change is not overwritten,
     // and the prices stay pending.
     if (!m_referenceDigest.isEmpty() && referenceTables().ORMDBF->contentDigest() != m_referenceDigest) {

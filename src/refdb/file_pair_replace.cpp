@@ -2,9 +2,11 @@
 
 #include "platform/atomic_file.h"
 #include "platform/dbf_table.h"
+#include "platform/file_attributes.h"
 #include "platform/own_temp_files.h"
 #include "platform/seam.h"
 #include "platform/special_folders.h"
+#include "problem/reference_tables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -103,6 +105,21 @@ bool keepOld(const QString &target, OwnTempFile *keep, QString *why)
         return true;
     *why = transferReason(kOldNotKept);
     return false;
+}
+
+// A live reference table whose owner may not write it is one the user protected: it is not replaced,
+// even where the folder would allow the rename (or the user is the superuser). Backup copies elsewhere
+// are the program's own and are replaced as before.
+QString protectedReferenceCause(const QString &target)
+{
+    const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    bool live = false;
+    for (const QString &reference : {referenceMatrixPath(), nutrientDefinitionPath()})
+        live = live || path == QDir::cleanPath(QFileInfo(reference).absoluteFilePath());
+    const std::optional<quint32> flags = live ? readFileAttributes(target) : std::nullopt;
+    if (!flags || !(*flags & FA_READONLY))
+        return {};
+    return QStringLiteral("%1 (%2)").arg(QFileInfo(target).fileName(), referenceReadOnlyCause(target));
 }
 
 // --- the record of a change in progress ------------------------------------------------------
@@ -402,6 +419,10 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     const QString folder = QFileInfo(targets.first()).absolutePath();
     if (foldersOf(targets.mid(0, count)).size() != 1)
         return {0, Step::Copy, QStringLiteral("dosyalar tek bir klasörde değil")};
+    for (int i = 0; i < count; ++i) {
+        if (const QString cause = protectedReferenceCause(targets.at(i)); !cause.isEmpty())
+            return {i, Step::Copy, cause};
+    }
     // A change a kill interrupted in either folder is finished before its files are read or replaced.
     for (const QString &f : foldersOf(sources.mid(0, count) + targets.mid(0, count))) {
         if (const PairRecovery r = finishInterruptedPairChange(f); !r.ok())

@@ -56,7 +56,9 @@ struct PairReplaceResult
 // record, and finishInterruptedPairChange() then completes or undoes the change. Every replacement
 // first finishes one left in its sources' and its targets' folders. The folder is also added to the
 // list of unfinishedPairChangeFolders() before the record is written (the replacement is refused,
-// nothing replaced, when it cannot be), and taken off it once the change is over.
+// nothing replaced, when it cannot be), and taken off it once the change is over. A live reference
+// table (the data root's matrix or definitions) whose owner has no write bit is not replaced: the
+// replacement is refused before anything is touched, its reason naming the file and the cause.
 PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList &targets);
 
 // The name of the record of a change in progress, in the targets' folder.

@@ -236,3 +236,29 @@ TEST_F(PriceWriteBack, RecordNumbersByWholeTrimmedName)
 }
 
 } // namespace
+
+// A matrix whose owner may not write it (the user protected it) is not written, even by the superuser:
+// the cause is told and the prices stay pending.
+TEST_F(PriceWriteBack, AProtectedMatrixIsNotWrittenAndThePricesStayPending)
+{
+    const QFileDevice::Permissions r400 = QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    // The bits of the running user (the superuser may write anything), not those of the file.
+    const QFileDevice::Permissions kUserBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    for (const QFileDevice::Permissions mode : {r400 | QFileDevice::ReadGroup | QFileDevice::ReadOther, r400}) {
+        SCOPED_TRACE(QString::number(int(mode), 16).toStdString());
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        const QJsonObject before = pricesByPeer(path);
+        ConstraintEditModel m(EditorKind::Ingredient);
+        typePrices(m);
+        messages.clear();
+        messages.answer(MessageAnswer::Yes);
+        m.SONKONT();
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.shown()[1].text,
+                  referenceReadOnlySaveText(path, QStringLiteral("dosyanın yazma izni kapalı")));
+        EXPECT_EQ(pricesByPeer(path), before);
+        EXPECT_EQ(QFile::permissions(path) & ~kUserBits, mode & ~kUserBits);
+        EXPECT_TRUE(m.LFIATDEG);
+        EXPECT_FALSE(referenceTables().ORMDBF);
+    }
+}
