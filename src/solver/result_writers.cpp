@@ -225,7 +225,8 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         m_entryPrice[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
     }
     for (std::size_t j = 0; j < NYMSAYISI_ && LOPTI_; ++j) {
-        if (std::fabs(MROUND(m_x[j] * 100.0, 3)) >= 0.001)
+        // An ingredient in the formula is in, however small its share shows: no entry price.
+        if (std::fabs(m_x[j]) > kLevelZero)
             continue;
         const double m = m_entryPrice[j];
         QString &entryPrice = AAUTOYM_[qsizetype(j)][1];
