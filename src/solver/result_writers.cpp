@@ -117,13 +117,14 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     std::vector<QString> values(rows), marks(rows, kNoMark);
     std::size_t k = 0;
     std::vector<int> tableauRow(rows, -1);
+    const std::vector<double> prices = m_t.shadowPrices();
     auto shared = [&](std::size_t r, double v, int decimals) {
         const Limit limit = ACTSINVALUE(unsigned(r + 1));
         if (!limit)
             return;
         tableauRow[r] = int(k);
         ++k;
-        double s = m_t.zj[std::size_t(AILKBAZ_[k - 1])];
+        double s = prices[k - 1];
         if (m_flipped[k - 1])
             s = -s;
         m_shadow[r] = s == 0.0 ? 0.0 : s;

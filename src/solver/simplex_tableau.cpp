@@ -1112,6 +1112,60 @@ void SimplexTableau::refine()
     }
 }
 
+std::vector<double> SimplexTableau::shadowPrices() const
+{
+    const auto m = std::size_t(m_rows);
+    std::vector<double> y(m, 0.0);
+    const std::vector<int> &start = hasOriginal() ? m_origBasis : basis;
+    if (!hasOriginal() || scaled()) {
+        for (std::size_t k = 0; k < m; ++k)
+            y[k] = zj[std::size_t(start[k])];
+        return y;
+    }
+    double largestCost = 0.0;
+    for (int t = 0; t < m_rows; ++t)
+        largestCost = std::max(largestCost, std::fabs(cb[std::size_t(t)]));
+    // The basis inverse's entry of tableau row t and programme row k.
+    const auto inverse = [&](int t, std::size_t k) { return at(t, start[k]); };
+    for (std::size_t k = 0; k < m; ++k) {
+        long double sum = 0.0L;
+        for (int t = 0; t < m_rows; ++t)
+            sum += static_cast<long double>(cb[std::size_t(t)]) * inverse(t, k);
+        y[k] = double(sum);
+    }
+    std::vector<long double> z(static_cast<std::size_t>(m_cols));
+    std::vector<double> r(m);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::fill(z.begin(), z.end(), 0.0L);
+        for (std::size_t k = 0; k < m; ++k) {
+            for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+                z[std::size_t(m_origColumn[std::size_t(e)])] += static_cast<long double>(y[k]) * m_origValue[std::size_t(e)];
+        }
+        for (std::size_t t = 0; t < m; ++t) {
+            const int b = basis[t];
+            if (b < 0 || b >= m_cols) {
+                r[t] = 0.0;
+                continue;
+            }
+            const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
+            const long double worth = mirrored >= 0 ? -z[std::size_t(mirrored)] : z[std::size_t(b)];
+            r[t] = double(static_cast<long double>(cb[t]) - worth);
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            long double d = 0.0L;
+            for (int t = 0; t < m_rows; ++t)
+                d += static_cast<long double>(r[std::size_t(t)]) * inverse(t, k);
+            y[k] += double(d);
+        }
+    }
+    // What is left of a price that is 0 is the sums' last bits.
+    for (double &v : y) {
+        if (std::fabs(v) <= 1e-13 * (1.0 + largestCost))
+            v = 0.0;
+    }
+    return y;
+}
+
 bool SimplexTableau::meetsProgramme() const
 {
     if (!hasOriginal() || scaled())
