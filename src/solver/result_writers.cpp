@@ -220,7 +220,7 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         if (t >= 0 && c != atZero.end())
             c->ownRows.emplace_back(AILKBAZ_[std::size_t(t)], m_flipped[std::size_t(t)] ? -1.0 : 1.0);
     }
-    const std::vector<double> thresholds = entryThresholds(m_t, atZero);
+    const std::vector<double> thresholds = entryThresholds(m_t, atZero, m_t.reducedCosts(prices));
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         m_entryPrice[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;

@@ -1166,6 +1166,28 @@ std::vector<double> SimplexTableau::shadowPrices() const
     return y;
 }
 
+std::vector<double> SimplexTableau::reducedCosts(const std::vector<double> &y) const
+{
+    const auto n = std::size_t(m_cols);
+    std::vector<double> d(n, 0.0);
+    if (!hasOriginal() || scaled() || y.size() != std::size_t(m_rows)) {
+        for (std::size_t j = 0; j < n; ++j)
+            d[j] = -zjcj[j];
+        return d;
+    }
+    std::vector<long double> z(n, 0.0L);
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+            z[std::size_t(m_origColumn[std::size_t(e)])] += static_cast<long double>(y[k]) * m_origValue[std::size_t(e)];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[j];
+        const long double worth = mirrored >= 0 ? -z[std::size_t(mirrored)] : z[j];
+        d[j] = round8(double(static_cast<long double>(cost[j]) - worth)) + 0.0;
+    }
+    return d;
+}
+
 bool SimplexTableau::meetsProgramme() const
 {
     if (!hasOriginal() || scaled())

@@ -179,6 +179,9 @@ public:
     // of millions of units turns into cents of an ingredient's worth. Of a scaled tableau, or one
     // without its programme kept: the z of the starting basic columns.
     std::vector<double> shadowPrices() const;
+    // Each column's cost less its worth at the shadow prices y (of shadowPrices()), from the kept
+    // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
+    std::vector<double> reducedCosts(const std::vector<double> &y) const;
     // Whether the basic values, as they stand, make a solution of the kept programme in its own
     // units (not scaled) to less than any printed figure shows: no value of a column that is not
     // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its
