@@ -1125,14 +1125,22 @@ std::vector<double> SimplexTableau::shadowPrices() const
     double largestCost = 0.0;
     for (int t = 0; t < m_rows; ++t)
         largestCost = std::max(largestCost, std::fabs(cb[std::size_t(t)]));
-    // The basis inverse's entry of tableau row t and programme row k.
-    const auto inverse = [&](int t, std::size_t k) { return at(t, start[k]); };
-    for (std::size_t k = 0; k < m; ++k) {
-        long double sum = 0.0L;
-        for (int t = 0; t < m_rows; ++t)
-            sum += static_cast<long double>(cb[std::size_t(t)]) * inverse(t, k);
-        y[k] = double(sum);
-    }
+    // v times the basis inverse (whose entry of tableau row t and programme row k is the tableau's
+    // entry in the starting basic column of row k), row by row through the tableau.
+    std::vector<long double> sum(m);
+    const auto timesInverse = [&](const std::vector<double> &v) {
+        std::fill(sum.begin(), sum.end(), 0.0L);
+        for (int t = 0; t < m_rows; ++t) {
+            const long double f = v[std::size_t(t)];
+            if (f == 0.0L)
+                continue;
+            for (std::size_t k = 0; k < m; ++k)
+                sum[k] += f * at(t, start[k]);
+        }
+    };
+    timesInverse(cb);
+    for (std::size_t k = 0; k < m; ++k)
+        y[k] = double(sum[k]);
     std::vector<long double> z(static_cast<std::size_t>(m_cols));
     std::vector<double> r(m);
     for (int pass = 0; pass < 2; ++pass) {
@@ -1151,12 +1159,9 @@ std::vector<double> SimplexTableau::shadowPrices() const
             const long double worth = mirrored >= 0 ? -z[std::size_t(mirrored)] : z[std::size_t(b)];
             r[t] = double(static_cast<long double>(cb[t]) - worth);
         }
-        for (std::size_t k = 0; k < m; ++k) {
-            long double d = 0.0L;
-            for (int t = 0; t < m_rows; ++t)
-                d += static_cast<long double>(r[std::size_t(t)]) * inverse(t, k);
-            y[k] += double(d);
-        }
+        timesInverse(r);
+        for (std::size_t k = 0; k < m; ++k)
+            y[k] += double(sum[k]);
     }
     // What is left of a price that is 0 is the sums' last bits.
     for (double &v : y) {
