@@ -1127,15 +1127,24 @@ std::vector<double> SimplexTableau::shadowPrices() const
         largestCost = std::max(largestCost, std::fabs(cb[std::size_t(t)]));
     // v times the basis inverse (whose entry of tableau row t and programme row k is the tableau's
     // entry in the starting basic column of row k), row by row through the tableau.
-    std::vector<long double> sum(m);
+    // Where each starting column's entries are stored, and their sign (a mirror's are negated).
+    std::vector<std::size_t> stored(m);
+    std::vector<double> sign(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(start[k])];
+        stored[k] = std::size_t(m_phys[std::size_t(mirrored >= 0 ? mirrored : start[k])]);
+        sign[k] = mirrored >= 0 ? -1.0 : 1.0;
+    }
+    std::vector<double> sum(m);
     const auto timesInverse = [&](const std::vector<double> &v) {
-        std::fill(sum.begin(), sum.end(), 0.0L);
+        std::fill(sum.begin(), sum.end(), 0.0);
         for (int t = 0; t < m_rows; ++t) {
-            const long double f = v[std::size_t(t)];
-            if (f == 0.0L)
+            const double f = v[std::size_t(t)];
+            if (f == 0.0)
                 continue;
+            const double *a = row(t);
             for (std::size_t k = 0; k < m; ++k)
-                sum[k] += f * at(t, start[k]);
+                sum[k] += f * sign[k] * a[stored[k]];
         }
     };
     timesInverse(cb);
