@@ -1152,7 +1152,7 @@ std::vector<double> SimplexTableau::shadowPrices() const
         y[k] = double(sum[k]);
     std::vector<long double> z(static_cast<std::size_t>(m_cols));
     std::vector<double> r(m);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 1; ++pass) {
         std::fill(z.begin(), z.end(), 0.0L);
         for (std::size_t k = 0; k < m; ++k) {
             for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)

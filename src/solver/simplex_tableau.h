@@ -174,7 +174,7 @@ public:
     void refine();
     // The shadow price of each row of the kept programme at the current basis, in its own units:
     // the basic costs carried through the basis inverse (the columns of the starting basis) without
-    // the rounding of the pricing's products, then refined twice against the original columns. The
+    // the rounding of the pricing's products, then refined once against the original columns. The
     // pricing's sums of products rounded to 1e-8 are off by up to 1e-8 times the rows, which a content
     // of millions of units turns into cents of an ingredient's worth. Of a scaled tableau, or one
     // without its programme kept: the z of the starting basic columns.
