@@ -30,8 +30,9 @@ constexpr long kBlandAfter = 50;    // pivots without a rise of the objective be
 class FaceProgramme
 {
 public:
-    explicit FaceProgramme(const SimplexTableau &t)
+    FaceProgramme(const SimplexTableau &t, const std::vector<double> &reduced)
         : m_t(t)
+        , m_reduced(reduced)
     {
         for (int i = 0; i < t.rows(); ++i) {
             if (std::fabs(t.rhs[std::size_t(i)]) <= kLevelZero) {
@@ -88,8 +89,10 @@ private:
         }
         // The reduced costs (cost less z) of the final basis; an optimum has none below 0.
         m_r0.assign(std::size_t(m_width), 0.0);
-        for (int k = 0; k < m_n; ++k)
-            m_r0[std::size_t(k)] = std::max(0.0, -t.zjcj[std::size_t(m_columns[std::size_t(k)])]);
+        for (int k = 0; k < m_n; ++k) {
+            const auto j = std::size_t(m_columns[std::size_t(k)]);
+            m_r0[std::size_t(k)] = std::max(0.0, m_reduced.empty() ? -t.zjcj[j] : m_reduced[j]);
+        }
     }
 
     static double violation(double b, bool equality)
@@ -213,6 +216,7 @@ private:
     }
 
     const SimplexTableau &m_t;
+    const std::vector<double> &m_reduced;
     std::vector<int> m_rows;       // tableau rows whose basic variable sits at 0
     std::vector<char> m_equality;  // per such row: the basic variable is artificial
     std::vector<int> m_columns;    // the nonbasic columns that may move
@@ -225,13 +229,14 @@ private:
 
 } // namespace
 
-std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns)
+std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
+                                    const std::vector<double> &reduced)
 {
     std::vector<double> out;
     out.reserve(columns.size());
     if (columns.empty())
         return out;
-    FaceProgramme face(t);
+    FaceProgramme face(t, reduced);
     for (const EntryColumn &c : columns) {
         const double lost = face.worthLost(c);
         out.push_back(std::isinf(lost) ? -std::numeric_limits<double>::infinity() : c.worth - lost); // NaN stays

@@ -32,6 +32,9 @@ struct EntryColumn
 //
 // -infinity where no price makes the column enter (the other limits keep it at 0); NaN where the
 // programme did not settle within its passes (simplexLimits().entryPricePassCap).
-std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns);
+// `reduced`: each column's cost less its worth at the shadow prices the worths were made with
+// (SimplexTableau::reducedCosts); empty: those of the tableau's last pricing.
+std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
+                                    const std::vector<double> &reduced = {});
 
 } // namespace vexo

@@ -152,7 +152,10 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
             row[c.diffSaved] = difference(now, resultNumber(row[c.saved]));
 
         const bool marked = value.contains(u'*');
-        if (std::fabs(Val(withoutViolationMark(value).trimmed())) < kZero)
+        // An ingredient in an optimal formula (no entry price beside it) keeps its amount, however
+        // small it shows: it is in.
+        const bool inFormula = which == ResultRows::Ingredients && !isBlank(value) && result.value(1) == blank11();
+        if (!inFormula && std::fabs(Val(withoutViolationMark(value).trimmed())) < kZero)
             row[c.current] = marked ? QStringLiteral("     *     ") : blank11();
         else
             row[c.current] = value;

@@ -117,13 +117,14 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     std::vector<QString> values(rows), marks(rows, kNoMark);
     std::size_t k = 0;
     std::vector<int> tableauRow(rows, -1);
+    const std::vector<double> prices = m_t.shadowPrices();
     auto shared = [&](std::size_t r, double v, int decimals) {
         const Limit limit = ACTSINVALUE(unsigned(r + 1));
         if (!limit)
             return;
         tableauRow[r] = int(k);
         ++k;
-        double s = m_t.zj[std::size_t(AILKBAZ_[k - 1])];
+        double s = prices[k - 1];
         if (m_flipped[k - 1])
             s = -s;
         m_shadow[r] = s == 0.0 ? 0.0 : s;
@@ -219,13 +220,14 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         if (t >= 0 && c != atZero.end())
             c->ownRows.emplace_back(AILKBAZ_[std::size_t(t)], m_flipped[std::size_t(t)] ? -1.0 : 1.0);
     }
-    const std::vector<double> thresholds = entryThresholds(m_t, atZero);
+    const std::vector<double> thresholds = entryThresholds(m_t, atZero, m_t.reducedCosts(prices));
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         m_entryPrice[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
     }
     for (std::size_t j = 0; j < NYMSAYISI_ && LOPTI_; ++j) {
-        if (std::fabs(MROUND(m_x[j] * 100.0, 3)) >= 0.001)
+        // An ingredient in the formula is in, however small its share shows: no entry price.
+        if (std::fabs(m_x[j]) > kLevelZero)
             continue;
         const double m = m_entryPrice[j];
         QString &entryPrice = AAUTOYM_[qsizetype(j)][1];

@@ -1112,6 +1112,96 @@ void SimplexTableau::refine()
     }
 }
 
+std::vector<double> SimplexTableau::shadowPrices() const
+{
+    const auto m = std::size_t(m_rows);
+    std::vector<double> y(m, 0.0);
+    const std::vector<int> &start = hasOriginal() ? m_origBasis : basis;
+    if (!hasOriginal() || scaled()) {
+        for (std::size_t k = 0; k < m; ++k)
+            y[k] = zj[std::size_t(start[k])];
+        return y;
+    }
+    double largestCost = 0.0;
+    for (int t = 0; t < m_rows; ++t)
+        largestCost = std::max(largestCost, std::fabs(cb[std::size_t(t)]));
+    // v times the basis inverse (whose entry of tableau row t and programme row k is the tableau's
+    // entry in the starting basic column of row k), row by row through the tableau.
+    // Where each starting column's entries are stored, and their sign (a mirror's are negated).
+    std::vector<std::size_t> stored(m);
+    std::vector<double> sign(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(start[k])];
+        stored[k] = std::size_t(m_phys[std::size_t(mirrored >= 0 ? mirrored : start[k])]);
+        sign[k] = mirrored >= 0 ? -1.0 : 1.0;
+    }
+    std::vector<double> sum(m);
+    const auto timesInverse = [&](const std::vector<double> &v) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int t = 0; t < m_rows; ++t) {
+            const double f = v[std::size_t(t)];
+            if (f == 0.0)
+                continue;
+            const double *a = row(t);
+            for (std::size_t k = 0; k < m; ++k)
+                sum[k] += f * sign[k] * a[stored[k]];
+        }
+    };
+    timesInverse(cb);
+    for (std::size_t k = 0; k < m; ++k)
+        y[k] = double(sum[k]);
+    std::vector<long double> z(static_cast<std::size_t>(m_cols));
+    std::vector<double> r(m);
+    for (int pass = 0; pass < 1; ++pass) {
+        std::fill(z.begin(), z.end(), 0.0L);
+        for (std::size_t k = 0; k < m; ++k) {
+            for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+                z[std::size_t(m_origColumn[std::size_t(e)])] += static_cast<long double>(y[k]) * m_origValue[std::size_t(e)];
+        }
+        for (std::size_t t = 0; t < m; ++t) {
+            const int b = basis[t];
+            if (b < 0 || b >= m_cols) {
+                r[t] = 0.0;
+                continue;
+            }
+            const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
+            const long double worth = mirrored >= 0 ? -z[std::size_t(mirrored)] : z[std::size_t(b)];
+            r[t] = double(static_cast<long double>(cb[t]) - worth);
+        }
+        timesInverse(r);
+        for (std::size_t k = 0; k < m; ++k)
+            y[k] += double(sum[k]);
+    }
+    // What is left of a price that is 0 is the sums' last bits.
+    for (double &v : y) {
+        if (std::fabs(v) <= 1e-13 * (1.0 + largestCost))
+            v = 0.0;
+    }
+    return y;
+}
+
+std::vector<double> SimplexTableau::reducedCosts(const std::vector<double> &y) const
+{
+    const auto n = std::size_t(m_cols);
+    std::vector<double> d(n, 0.0);
+    if (!hasOriginal() || scaled() || y.size() != std::size_t(m_rows)) {
+        for (std::size_t j = 0; j < n; ++j)
+            d[j] = -zjcj[j];
+        return d;
+    }
+    std::vector<long double> z(n, 0.0L);
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+            z[std::size_t(m_origColumn[std::size_t(e)])] += static_cast<long double>(y[k]) * m_origValue[std::size_t(e)];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[j];
+        const long double worth = mirrored >= 0 ? -z[std::size_t(mirrored)] : z[j];
+        d[j] = round8(double(static_cast<long double>(cost[j]) - worth)) + 0.0;
+    }
+    return d;
+}
+
 bool SimplexTableau::meetsProgramme() const
 {
     if (!hasOriginal() || scaled())

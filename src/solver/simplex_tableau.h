@@ -172,6 +172,16 @@ public:
     // columns of the starting basis), twice. A value that lands under the cleaning bound or a hair
     // below 0 becomes 0, as after a pivot.
     void refine();
+    // The shadow price of each row of the kept programme at the current basis, in its own units:
+    // the basic costs carried through the basis inverse (the columns of the starting basis) without
+    // the rounding of the pricing's products, then refined once against the original columns. The
+    // pricing's sums of products rounded to 1e-8 are off by up to 1e-8 times the rows, which a content
+    // of millions of units turns into cents of an ingredient's worth. Of a scaled tableau, or one
+    // without its programme kept: the z of the starting basic columns.
+    std::vector<double> shadowPrices() const;
+    // Each column's cost less its worth at the shadow prices y (of shadowPrices()), from the kept
+    // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
+    std::vector<double> reducedCosts(const std::vector<double> &y) const;
     // Whether the basic values, as they stand, make a solution of the kept programme in its own
     // units (not scaled) to less than any printed figure shows: no value of a column that is not
     // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its

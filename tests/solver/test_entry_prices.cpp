@@ -327,3 +327,42 @@ TEST(EntryPrices, SeededDegenerateProblemsMatchTheLeastWorthOverTheOptimalFace)
     EXPECT_GT(repriced, 50);
     openProblem().reset();
 }
+
+// Seeded degenerate problems with ingredients that enter at a price of exactly 0 (a twin of one at
+// 0, a blend of others): each shows "0.000", never "< 0.000", and every "< 0.000" shown is a price
+// GLPK also finds below 0. The pricing's rounding of products to 1e-8 left such a 0 at a few 1e-8
+// below it.
+TEST(EntryPrices, AnEntryPriceOfZeroShowsZero)
+{
+    ScriptedMessages messages;
+    int belowZero = 0, zero = 0;
+    for (unsigned seed = 4; seed <= 1500; seed += 4) {
+        const RandomShape shape{6 + int((seed * 37) % 60), 4 + int((seed * 13) % 40), true};
+        degenerateProblem(seed, shape).install();
+        KY_OPTIMIZER s(nullptr, true);
+        if (!s.LOPTI_)
+            continue;
+        for (std::size_t c = 0; c < s.shares().size(); ++c) {
+            const QString text = s.AAUTOYM_[qsizetype(c)][1];
+            const double m = s.entryPrices()[c];
+            const bool below = text.contains(u'<');
+            if ((!below && text.trimmed() != QStringLiteral("0.000")) || std::isinf(m))
+                continue;
+            const auto exact = glpkEntryThresholds({int(c)});
+            ASSERT_TRUE(exact[0]) << seed << " column " << c;
+            const std::string what = "seed " + std::to_string(seed) + " column " + std::to_string(c);
+            if (std::fabs(*exact[0]) <= 1e-9) {
+                ++zero;
+                EXPECT_EQ(text, "      0.000") << what << ": " << m;
+                EXPECT_EQ(m, 0.0) << what;
+            } else if (below) {
+                ++belowZero;
+                EXPECT_LT(*exact[0], 0.0) << what;
+            }
+        }
+    }
+    std::printf("entry prices of 0 %d, below 0 %d\n", zero, belowZero);
+    EXPECT_GE(zero, 8);
+    EXPECT_GT(belowZero, 100);
+    openProblem().reset();
+}

@@ -236,3 +236,75 @@ TEST(LimitsAtTheEdge, ZeroHoldingRowsOverManyScales)
     openProblem().reset();
 }
 
+
+namespace {
+
+struct EntryTally
+{
+    int shown = 0, off = 0;
+};
+
+// Every entry price the list shows of the installed problem's optimum, re-solved by GLPK with the
+// price 0.002 either side of the printed figure: below it the ingredient enters (its own limit of
+// 0 left out, as the entry price is what it would pay were that limit to let it in), above it no
+// formula costs less than the optimum. The figure is GLPK's least worth over the optimal face to
+// its printed decimals.
+void expectEntryPricesHold(const FeedProblem &fp, const std::string &what, EntryTally &tally)
+{
+    ScriptedMessages messages;
+    KY_OPTIMIZER s(nullptr, true);
+    if (!s.LOPTI_)
+        return;
+    const double cost = s.costSum();
+    for (std::size_t j = 0; j < std::size_t(s.AAUTOYM_.size()); ++j) {
+        const QString text = s.AAUTOYM_[qsizetype(j)][1];
+        const double m = s.entryPrices()[j];
+        if (text.trimmed().isEmpty() || text.contains(u'<') || !std::isfinite(m))
+            continue;
+        const std::string where = what + " column " + std::to_string(j) + " shown " + text.toStdString();
+        bool ownZero = false;
+        for (const IngredientSpec &i : fp.ingredients) {
+            if (i.name == s.AYMADI()[qsizetype(j)])
+                ownZero = (i.max && *i.max == 0.0) || (i.fix && *i.fix == 0.0);
+        }
+        const double shown = Val(text.trimmed());
+        const auto exact = glpkEntryThresholds({int(j)});
+        const auto below = glpkRepriced(int(j), shown - 0.002, ownZero);
+        const auto above = glpkRepriced(int(j), shown + 0.002, ownZero);
+        if (!exact[0] || !below || !above)
+            continue; // GLPK finds no optimum of one of them: nothing to hold the figure against
+        ++tally.shown;
+        const bool near = std::fabs(shown - *exact[0]) <= 0.0005 + 1e-9 * std::fabs(shown);
+        const bool enters = below->share > 1e-7;
+        const bool holds = above->cost >= cost - 1e-9 * (1.0 + std::fabs(cost));
+        EXPECT_TRUE(near) << where << ": GLPK " << *exact[0];
+        EXPECT_TRUE(enters) << where << ": stays out 0.002 below";
+        EXPECT_TRUE(holds) << where << ": cheaper 0.002 above, by " << cost - above->cost;
+        tally.off += int(!near || !enters || !holds);
+    }
+}
+
+} // namespace
+
+// Premixes of millions of units beside grains, and rows holding ingredients at 0 over contents of
+// many orders of magnitude: every shown entry price is the threshold to its printed decimals. The
+// shadow prices of the final basis, summed from products rounded to 1e-8, were off by cents once a
+// content of millions multiplied them.
+TEST(LimitsAtTheEdge, EveryShownEntryPriceIsTheThresholdToItsDecimals)
+{
+    EntryTally tally;
+    for (unsigned seed = 1; seed <= 90; ++seed) {
+        const RandomShape shape{6 + int(seed * 11 % 30), 3 + int(seed * 3 % 12), true};
+        const FeedProblem fp = premixProblem(seed, shape);
+        fp.install();
+        expectEntryPricesHold(fp, "premix seed " + std::to_string(seed), tally);
+    }
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        const FeedProblem fp = zeroDivisorProblem(seed, seed % 4 == 0 ? Base::Degenerate : Base::MixedScale, RandomShape{57, 14, true});
+        fp.install();
+        expectEntryPricesHold(fp, "zero rows seed " + std::to_string(seed), tally);
+    }
+    std::printf("entry prices shown %d, off %d\n", tally.shown, tally.off);
+    EXPECT_GT(tally.shown, 500);
+    openProblem().reset();
+}

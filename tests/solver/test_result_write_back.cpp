@@ -124,8 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         IngredientCase{"negative entry price", "", "", {B, c("-1.500")}, 1, false, B, c("< 0.000"), c("old"), c("oldI"),
                        c("oldII")},
         IngredientCase{"basic at level zero", "", "", {B, B}, 1, false, B, c("0.000"), c("old"), c("oldI"), c("oldII")},
-        IngredientCase{"saved difference against a zero", "", "", {c("0.0001"), B}, 1, true, B, c("0.000"), c("old"),
-                       c("oldI"), B}),
+        // In the formula (no entry price) at a share too small to show: it shows as in.
+        IngredientCase{"saved difference against a zero", "", "", {c("0.0001"), B}, 1, true, c("0.0001"), B, c("old"),
+                       c("oldI"), B},
+        IngredientCase{"in the formula below the shown decimals", "", "", {c("0.000"), B}, 1, false, c("0.000"), B,
+                       c("old"), c("oldI"), c("oldII")}),
     ingredientCaseName);
 
 TEST(WriteBack, IngredientsThatDoNotTakePartLoseOnlyTheirCurrentResults)

@@ -355,11 +355,11 @@ TEST(Results, EntryPriceForms)
     }
 }
 
-TEST(Results, ShareTooSmallToShowHasItsEntryPrice)
+TEST(Results, ShareTooSmallToShowIsInTheFormula)
 {
-    // B meets a tiny minimum of N alone: 0.0004 per cent of it, which the list shows blank. Its
-    // entry price is then shown beside the blank amount: its own price, as for any ingredient in the
-    // formula.
+    // B meets a tiny minimum of N alone: 0.0004 per cent of it, which shows 0.000. It is in the
+    // formula, so the list shows it as in: its amount as the formula has it and no entry price, as
+    // for any ingredient in the formula.
     ScriptedMessages messages;
     FeedProblem fp;
     fp.ingredients = {ing("A", 10), ing("B", 20)};
@@ -369,9 +369,9 @@ TEST(Results, ShareTooSmallToShowHasItsEntryPrice)
     KY_OPTIMIZER s(nullptr, true);
     ASSERT_TRUE(s.LOPTI_);
     ASSERT_NEAR(s.shares()[1], 4e-6, 1e-12);
-    EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", "     20.000"}));
+    EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", kBlank}));
     EXPECT_EQ(s.AAUTOYM_[0][1], kBlank); // shown in the formula: no entry price
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], kBlank);
-    EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], "     20.000");
+    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "      0.000");
+    EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], kBlank);
 }

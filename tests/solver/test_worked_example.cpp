@@ -147,7 +147,8 @@ TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
     EXPECT_NEAR(s.costSum(), 30 * 0.45454545, 1e-6);
     EXPECT_NEAR(last.zj[5], 0.68181818, 1e-12);
     ASSERT_TRUE(s.shadowPrices()[0]);
-    EXPECT_NEAR(*s.shadowPrices()[0], 0.68181818, 1e-12);
+    // The shadow price itself is 30 / 44 without the pricing's rounding of products to 1e-8.
+    EXPECT_NEAR(*s.shadowPrices()[0], 30.0 / 44.0, 1e-15);
 
     // ARPA is left out at level 0 and would enter below 8 times the shadow price of HP.
     EXPECT_EQ(s.AAUTOYM_, (ResultTable{{"      0.000", "      5.455"}, {"     45.455", "           "}}));
