@@ -187,6 +187,14 @@ TEST_F(PasswordDialogTest, TheDialogsOkAddsTheUser)
     EXPECT_EQ(records().last(), qMakePair(padded("SELİN"), padded("S3")));
 }
 
+// The dialog sends its focus moves on through the event queue: wait until the focus reaches the
+// expected field (or a second has passed) and give where it is.
+QWidget *focusSettlesOn(QWidget *expected)
+{
+    (void)QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
+    return QApplication::focusWidget();
+}
+
 // Two different new passwords: the dialog says they differ, stays open on the new password and
 // writes nothing.
 TEST_F(PasswordDialogTest, TheDialogSaysTwoNewPasswordsDiffer)
@@ -204,8 +212,7 @@ TEST_F(PasswordDialogTest, TheDialogSaysTwoNewPasswordsDiffer)
     EXPECT_EQ(m_messages.shown().at(0).text, kRetypeDiffersText);
     EXPECT_EQ(m_messages.shown().at(0).owner, &dialog);
     EXPECT_TRUE(dialog.isVisible());
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.newPasswordField());
+    EXPECT_EQ(focusSettlesOn(dialog.newPasswordField()), dialog.newPasswordField());
     dialog.cancelButton()->click();
     EXPECT_EQ(records(), m_start);
 }
@@ -220,18 +227,15 @@ TEST_F(PasswordDialogTest, FieldsAreFilledInOrderOnceTheLockIsOpen)
     dialog.currentPasswordField()->setFocus();
     QTest::keyClicks(dialog.currentPasswordField(), "yanlis");
     dialog.retypePasswordField()->setFocus();
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.currentPasswordField()) << "back to the current password";
+    EXPECT_EQ(focusSettlesOn(dialog.currentPasswordField()), dialog.currentPasswordField()) << "back to the current password";
     EXPECT_TRUE(dialog.currentPasswordField()->text().isEmpty()) << "which empties every field";
     EXPECT_FALSE(dialog.lockOpen());
 
     QTest::keyClicks(dialog.currentPasswordField(), "kv47");
     EXPECT_TRUE(dialog.lockOpen());
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.newPasswordField()) << "the focus jumps on";
+    EXPECT_EQ(focusSettlesOn(dialog.newPasswordField()), dialog.newPasswordField()) << "the focus jumps on";
     dialog.newUserField()->setFocus();
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.newPasswordField()) << "the retyped password is still missing";
+    EXPECT_EQ(focusSettlesOn(dialog.newPasswordField()), dialog.newPasswordField()) << "the retyped password is still missing";
 }
 
 TEST_F(PasswordDialogTest, EachFieldsHintShowsWhenTheFocusReachesIt)
