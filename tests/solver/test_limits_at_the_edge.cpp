@@ -99,26 +99,6 @@ std::optional<FeedProblem> pushedBeyond(FeedProblem fp, unsigned seed, double be
     return std::nullopt;
 }
 
-struct Verdict
-{
-    int result = 0;
-    SolveOutcome outcome = SolveOutcome::Refused;
-    bool optimum = false;
-    double cost = 0.0;
-    std::vector<double> shares;
-    QStringList messages;
-};
-
-Verdict solveInstalled()
-{
-    ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
-    Verdict v{s.RESULT(), s.outcome(), s.LOPTI_, s.costSum(), s.shares(), {}};
-    for (const MessageRequest &m : messages.shown())
-        v.messages.append(m.text);
-    return v;
-}
-
 // Below what a limit's printed decimals (three of a per cent, four of a nutrient) can show.
 constexpr double kUnseen = 1e-6;
 
@@ -135,7 +115,7 @@ struct Tally
 void expectGlpkVerdict(const std::string &what, Tally &tally, bool exact, bool hairline = false)
 {
     OracleResult o = glpkOracle(exact);
-    const Verdict v = solveInstalled();
+    const SolveVerdict v = solveInstalled();
     if (!exact && v.optimum != o.optimum)
         o = glpkOracle(true); // GLPK's floating point may misjudge contents of millions of units
     ++tally.solves;

@@ -43,27 +43,6 @@ FeedProblem seenProblem()
     return zeroDivisorProblem(2151, Base::MixedScale);
 }
 
-struct Verdict
-{
-    int result = 0;
-    SolveOutcome outcome = SolveOutcome::Refused;
-    long iterations = 0;
-    bool optimum = false;
-    double cost = 0.0;
-    std::vector<double> shares;
-    QStringList messages;
-};
-
-Verdict solveInstalled()
-{
-    ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
-    Verdict v{s.RESULT(), s.outcome(), s.iterations(), s.LOPTI_, s.costSum(), s.shares(), {}};
-    for (const MessageRequest &m : messages.shown())
-        v.messages.append(m.text);
-    return v;
-}
-
 // The installed problem: no mix meets its limits (GLPK, also in rational arithmetic), and the solve
 // says so and delivers the mix it ended on, with no message.
 void expectDeliveredAsInfeasible()
@@ -71,7 +50,7 @@ void expectDeliveredAsInfeasible()
     const OracleResult o = glpkOracle(false);
     EXPECT_FALSE(o.optimum);
     EXPECT_FALSE(glpkOracle(true).optimum);
-    const Verdict v = solveInstalled();
+    const SolveVerdict v = solveInstalled();
     EXPECT_EQ(v.result, 1);
     EXPECT_EQ(v.outcome, SolveOutcome::Infeasible);
     EXPECT_FALSE(v.optimum);
@@ -230,7 +209,7 @@ TEST(PhaseOneVerdict, GeneratedZeroDivisorProblemsAgreeWithGlpk)
             const OracleResult plain = glpkOracle(false);
             if (plain.optimum != glpkOracle(true).optimum)
                 continue; // a limit met to the last bit in decimal, a hair off in binary
-            const Verdict v = solveInstalled();
+            const SolveVerdict v = solveInstalled();
             const std::string what = std::string(run.name) + " seed " + std::to_string(seed);
             if (v.outcome == SolveOutcome::Unsettled) {
                 ++unsettled;
