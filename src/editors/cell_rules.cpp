@@ -26,9 +26,11 @@ double typedNumber(const QString &text)
     return Val(t);
 }
 
+// A stored cell, read as every stored number is ("1,5" is 1.5, whichever program wrote it); a cell
+// that holds no number counts as 0, as a blank limit is never compared.
 double cellNumber(const QString &cell)
 {
-    return Val(cell.trimmed());
+    return readNumberText(cell).value_or(0.0);
 }
 
 bool isWeightRow(const Row &row)

@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"upper equal to lower blanks the lower", R, {"KM", "", "3.0000", ""}, 5, "3", 4, {"KM", "", "", "3.0000"}, true, false, false, {}},
         TypeCase{"upper below lower is refused and the old upper kept", N, {"%", "", "3.0000", "5.0000"}, 5, "2", 4, {"%", "", "3.0000", "5.0000"}, false, true, false, {},
                  upperBelowLowerText(QStringLiteral("2.0000"), QStringLiteral("3.0000"))},
+        // A problem file written by another program may hold a limit with a comma; it is read as the
+        // solver reads it, not cut at the comma.
+        TypeCase{"upper below a stored lower written with a comma is refused", N, {"%", "", "1,5000", ""}, 5, "1.2", 4, {"%", "", "1,5000", ""}, false, true, false, {},
+                 upperBelowLowerText(QStringLiteral("1.2000"), c(QStringLiteral("1,5000")))},
+        TypeCase{"lower under a stored upper written with a comma is taken", I, {"1.000", "", "", "9,500"}, 4, "9.2", 4, {"1.000", "", "9.200", "9,500"}, true, false, false, {}},
         TypeCase{"limits above 100 are accepted", I, {"1.000", "", "", ""}, 5, "150", 4, {"1.000", "", "", "150.000"}, true, false, false, {}},
         TypeCase{"limit beside a fixed value is refused and changes nothing", I, {"1.000", "5.000", "", "9.000"}, 4, "9", 4, {"1.000", "5.000", "", "9.000"}, false, true, false, {kFixedFirst}},
         TypeCase{"upper beside a fixed value is refused", N, {"%", "1.0000", "", ""}, 5, "2", 4, {"%", "1.0000", "", ""}, false, true, false, {kFixedFirst}},
@@ -328,6 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"lower above upper is refused", N, {"%", "", "", "9.0000"}, 4, c("9.5"), {"%", "", "", "9.0000"}, c("9.5"), false, false, {kMismatch}},
         PasteCase{"upper equal to lower is refused", R, {"KM", "", "3.0000", ""}, 5, c("3"), {"KM", "", "3.0000", ""}, c("3"), false, false, {kMismatch}},
         PasteCase{"upper above lower is taken", R, {"KM", "", "3.0000", ""}, 5, c("3.5"), {"KM", "", "3.0000", "3.5"}, c("3.5"), true, false, {}},
+        PasteCase{"lower under a stored upper written with a comma is taken", I, {"1.000", "", "", "9,500"}, 4, c("9.2"), {"1.000", "", "9.2", "9,500"}, c("9.2"), true, false, {}},
+        PasteCase{"upper under a stored lower written with a comma is refused", R, {"KM", "", "3,5000", ""}, 5, c("3.2"), {"KM", "", "3,5000", ""}, c("3.2"), false, false, {kMismatch}},
         PasteCase{"limit beside a fixed value keeps row and clipboard", I, {"1.000", "5.000", "", ""}, 5, c("7.000"), {"1.000", "5.000", "", ""}, c("7.000"), false, true, {kFixedFirst}},
         PasteCase{"fixed value blanks the limits", N, {"%", "", "1.0000", "2.0000"}, 3, c("1.5000"), {"%", "1.5000", "", ""}, c("1.5000"), true, false, {}},
         PasteCase{"a group name is no number", I, {"1.000", "", "", ""}, 2, QStringLiteral("TAHILLAR").leftJustified(25), {"1.000", "", "", ""}, QStringLiteral("TAHILLAR").leftJustified(25), false, false, {kMismatch}},
