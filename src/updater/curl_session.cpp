@@ -2,6 +2,7 @@
 // letting the window's events run between waits. One easy handle and one multi handle live as long
 // as the connection, so FTP keeps its control connection from request to request.
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
@@ -22,7 +23,6 @@
 #include <array>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,24 +70,7 @@ QString writeFailureText(int error)
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor");
     return withDetail(QStringLiteral("İndirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor"),
-                      QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// Writes all of `size` bytes to `fd`; false with *error (errno) when the file takes no more.
-bool writeAll(int fd, const char *data, qint64 size, int *error)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+                      osError(error));
 }
 
 // The bytes free in `folder`, below 0 when the file system does not say.
@@ -618,7 +601,8 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         r.tooLong = true;
         return 0;
     }
-    if (!writeAll(r.target, data, qint64(n), &r.writeErrno)) {
+    if (!writeAll(r.target, data, qint64(n))) {
+        r.writeErrno = errno;
         r.localFailed = true;
         return 0;
     }
