@@ -1,6 +1,7 @@
 #include "classes/file_object.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 
 #include <QFile>
 
@@ -313,7 +314,7 @@ QString FILEOBJECT::ERRSTRING() const
         return QStringLiteral("Disk Full");
     if (m_errorCode == kReadAtEof)
         return QStringLiteral("EOF was already reached when a read was tried");
-    return QString::fromLocal8Bit(std::strerror(int(m_errorCode)));
+    return osError(int(m_errorCode));
 }
 
 } // namespace vexo

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/cp1254_codec.h"
 #include "platform/dbf_filespec.h"
+#include "platform/posix_io.h"
 #include "problem/date_text.h"
 #include "problem/system_queries.h"
 
@@ -82,17 +83,9 @@ bool appendAndClose(int fd, const QStringList &lines)
     QByteArray bytes;
     for (const QString &l : lines)
         bytes += Cp1254Codec::encode(l) + "\r\n";
-    bool ok = ::lseek(fd, 0, SEEK_END) >= 0;
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
+    bool ok = ::lseek(fd, 0, SEEK_END) >= 0 && !bytes.isEmpty() && writeAll(fd, bytes.constData(), bytes.size());
     ok = ::close(fd) == 0 && ok;
-    return ok && done > 0;
+    return ok;
 }
 
 QString typeName(const QVariant &v)

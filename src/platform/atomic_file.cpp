@@ -2,12 +2,12 @@
 
 #include "platform/file_attributes.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +15,6 @@
 namespace vexo {
 
 namespace {
-
-QString osError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 // A link is followed to the file it names, which is the one replaced; the link stays.
 QString finalPath(const QString &path)

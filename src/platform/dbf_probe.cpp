@@ -2,6 +2,7 @@
 
 #include "platform/dbf_index.h"
 #include "platform/dbf_table.h"
+#include "platform/posix_io.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,14 +15,9 @@ qint64 probeTableBytes(const QByteArray &bytes)
     const int fd = ::memfd_create("dbf-probe", MFD_CLOEXEC);
     if (fd < 0)
         return -1;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        done += n;
+    if (!writeAll(fd, bytes.constData(), bytes.size())) {
+        ::close(fd);
+        return -1;
     }
     qint64 records = -1;
     {

@@ -4,6 +4,7 @@
 #include "platform/dbf_index.h"
 #include "platform/file_attributes.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <functional>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -29,41 +29,6 @@ namespace vexo {
 namespace {
 
 bool g_hideDeleted = false;
-
-QString osError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-bool preadAll(int fd, char *buf, qint64 len, qint64 pos)
-{
-    while (len > 0) {
-        const ssize_t n = ::pread(fd, buf, size_t(len), off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        len -= n;
-        pos += n;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char *buf, qint64 len, qint64 pos)
-{
-    while (len > 0) {
-        const ssize_t n = ::pwrite(fd, buf, size_t(len), off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        len -= n;
-        pos += n;
-    }
-    return true;
-}
 
 // An existing file whose name differs only in case is the same table.
 QString resolveCase(const QString &path)
@@ -146,9 +111,7 @@ bool readPieces(int fd, qsizetype size, const std::function<bool(const char *, q
 {
     QByteArray buffer(size, Qt::Uninitialized);
     for (qint64 pos = 0;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), size_t(buffer.size()), off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = preadSome(fd, buffer.data(), buffer.size(), pos);
         if (n < 0)
             return false;
         if (n == 0)
@@ -1103,12 +1066,7 @@ bool DbfTable::finishReplacement()
     if (!putCopyInPlace())
         return false;
     // The rename itself reaches the disk with the folder.
-    const QString folder = QFileInfo(QFile::decodeName(m_replacedPath)).absolutePath();
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(QFileInfo(QFile::decodeName(m_replacedPath)).absolutePath());
     m_shared = m_originalShared;
     ::close(m_originalFd); // releases the save byte and the old file
     m_originalFd = -1;

@@ -1,5 +1,6 @@
 #include "platform/file_attributes.h"
 
+#include "platform/posix_io.h"
 #include "platform/seam.h"
 
 #include <QFile>
@@ -63,11 +64,6 @@ bool writeFileAttributes(const QString &path, quint32 flags)
 namespace vexo {
 
 namespace {
-
-QString osError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 QString userName(uid_t uid)
 {

@@ -1,11 +1,12 @@
 #include "platform/own_temp_files.h"
 
+#include "platform/posix_io.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int kRandomLength = 6;
 constexpr int kNameTries = 100;
-
-QString osError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 bool isLetterOrDigit(char16_t c)
 {
@@ -58,16 +54,6 @@ bool namesFile(int fd, const QByteArray &path)
     struct stat open = {};
     struct stat named = {};
     return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && sameInode(open, named);
-}
-
-void syncFolderOf(const QByteArray &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
 }
 
 } // namespace
@@ -246,17 +232,8 @@ bool OwnTempFile::write(const QByteArray &bytes)
 {
     if (m_fd < 0)
         return fail(EBADF);
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        data += n;
-        left -= n;
-    }
+    if (!writeAll(m_fd, bytes.constData(), bytes.size()))
+        return fail(errno);
     m_error.clear();
     return true;
 }
@@ -269,7 +246,7 @@ bool OwnTempFile::renameOver(const QString &target)
         return fail(errno);
     if (::rename(m_path.constData(), QFile::encodeName(target).constData()) != 0)
         return fail(errno);
-    syncFolderOf(m_path);
+    syncFolder(QFileInfo(QFile::decodeName(m_path)).absolutePath());
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();

@@ -1,12 +1,13 @@
 #include "platform/process_launcher.h"
 
+#include "platform/posix_io.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 
 namespace vexo {
 
@@ -194,7 +195,7 @@ void tellLaunchFailed(const QString &text)
 
 QString LASTPROCERRORASTEXT()
 {
-    QString text = QString::fromLocal8Bit(std::strerror(errno));
+    QString text = osError(errno);
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     return text;

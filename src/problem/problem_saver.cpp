@@ -1,5 +1,6 @@
 #include "problem/problem_saver.h"
 
+#include "platform/posix_io.h"
 #include "problem/dbserverr.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -475,7 +475,7 @@ QString readOnlyText(const DBSERVERR &t)
     return QStringLiteral("%1 dosyası salt okunur açıldı; bulunduğu %2 klasörüne yazılamıyor (%3). "
                           "Değişiklikler kaydedilmedi.")
         .arg(t.label(), QDir::toNativeSeparators(QFileInfo(t.path()).absolutePath()),
-             QString::fromLocal8Bit(std::strerror(err)));
+             osError(err));
 }
 
 bool runWriters(OpenProblem &p)

@@ -3,6 +3,7 @@
 #include "platform/dbf_filespec.h"
 #include "platform/file_attributes.h"
 #include "platform/path_case.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/file_ops.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -163,7 +163,7 @@ QString referenceReadOnlyCause(const QString &path)
     case EPERM:
         return QStringLiteral("bu kullanıcının dosyaya yazma izni yok");
     default:
-        return QStringLiteral("dosyaya yazılamıyor: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QStringLiteral("dosyaya yazılamıyor: ") + osError(errno);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dbf_table.h"
 #include "platform/file_attributes.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "platform/seam.h"
 #include "platform/special_folders.h"
 #include "problem/reference_tables.h"
@@ -16,7 +17,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -179,15 +179,6 @@ std::optional<QList<ChangeEntry>> parseRecord(const QByteArray &text)
     if (entries.isEmpty())
         return std::nullopt;
     return entries;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Written whole under a temporary name, synced and renamed into place: the record is there complete
@@ -362,20 +353,13 @@ bool FileTransfer::write(const QString &path, const QByteArray &bytes)
     // The file is a temporary that its maker holds: it is written where it is, never replaced.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     int err = fd < 0 ? errno : 0;
-    for (qint64 done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            err = n < 0 ? errno : ENOSPC;
-        else
-            done += n;
-    }
+    if (err == 0 && !writeAll(fd, bytes.constData(), bytes.size()))
+        err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
-    m_lastError = err == 0 ? QString() : QString::fromLocal8Bit(std::strerror(err));
+    m_lastError = err == 0 ? QString() : osError(err);
     return err == 0;
 }
 
@@ -390,7 +374,7 @@ bool FileTransfer::rename(const QString &from, const QString &to)
 bool FileTransfer::removeRecord(const QString &path)
 {
     const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0;
-    m_lastError = removed ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    m_lastError = removed ? QString() : osError(errno);
     syncFolder(QFileInfo(path).absolutePath());
     return removed;
 }

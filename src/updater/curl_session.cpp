@@ -2,6 +2,7 @@
 // letting the window's events run between waits. One easy handle and one multi handle live as long
 // as the connection, so FTP keeps its control connection from request to request.
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
@@ -22,7 +23,6 @@
 #include <array>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +57,12 @@ QString neededText(qint64 bytes)
                               : QStringLiteral("%1 bayt").arg(bytes);
 }
 
+// The room a download may take in a folder with `free` bytes free: all but the reserve.
+qint64 roomBeside(qint64 free)
+{
+    return qMax<qint64>(free - kFreeSpaceReserve, 0);
+}
+
 // The refusal of a download of `size` bytes that does not fit the `free` bytes of its folder.
 QString noRoomText(qint64 size, qint64 free)
 {
@@ -70,24 +76,7 @@ QString writeFailureText(int error)
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Disk dolu: indirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor");
     return withDetail(QStringLiteral("İndirilen dosya klasöre yazılamadı; önceki kopya yerinde duruyor"),
-                      QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// Writes all of `size` bytes to `fd`; false with *error (errno) when the file takes no more.
-bool writeAll(int fd, const char *data, qint64 size, int *error)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+                      osError(error));
 }
 
 // The bytes free in `folder`, below 0 when the file system does not say.
@@ -346,6 +335,27 @@ private:
     void setRequestError(const Request &r, CURLcode code, const QString &what);
     // True when a reply or listing moves no file and so is held to the answer limits.
     static bool answerOnly(const Request &r) { return r.target < 0 && !r.source; }
+
+    // How a download ended: libcurl's answer, the length the reply announced (below 0 when it named
+    // none) and, over HTTP, the reply's status.
+    struct Reply
+    {
+        CURLcode code = CURLE_OK;
+        qint64 announced = -1;
+        long status = 0;
+    };
+    // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
+    // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
+    Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
+                   const Progress &progress);
+    // The verdict on a finished download: true when it brought the whole file; otherwise false with
+    // the error set, the first fault told in this order: the local file, a stop, the server's
+    // refusal, more bytes than allowed, the transfer, fewer bytes than named, no bytes at all.
+    bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
+    // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
+    // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
+    // whose size was checked.
+    bool putDownloadInPlace(OwnTempFile &part, const QString &localPath, bool checked);
     // The size the server gives for `name` in the current directory (SIZE); below 0 without one.
     qint64 ftpFileSize(const QString &name);
     // One FTP command on the control connection (with "PWD" after it when asked).
@@ -618,7 +628,8 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         r.tooLong = true;
         return 0;
     }
-    if (!writeAll(r.target, data, qint64(n), &r.writeErrno)) {
+    if (!writeAll(r.target, data, qint64(n))) {
+        r.writeErrno = errno;
         r.localFailed = true;
         return 0;
     }
@@ -921,12 +932,10 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         if (m_error > 0)
             return false;
     }
-    const bool sizeKnown = expectedSize >= 0;
     const QString folder = QFileInfo(localPath).absolutePath();
     const qint64 free = m_limits.freeSpace ? m_limits.freeSpace(folder) : fileSystemFreeSpace(folder);
-    const qint64 room = qMax<qint64>(free - kFreeSpaceReserve, 0);
     // A file that would not fit is not begun: the disk is never filled to its last byte.
-    if (sizeKnown && free >= 0 && expectedSize > room) {
+    if (expectedSize >= 0 && free >= 0 && expectedSize > roomBeside(free)) {
         setError(kLocalFileError, noRoomText(expectedSize, free));
         return false;
     }
@@ -940,13 +949,26 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     }
     m_sizeChecked = true;
     Request r;
-    r.target = part.fd();
+    const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
+    if (!judgeDownload(r, reply, expectedSize, free))
+        return false; // the temporary goes with `part`
+    if (progress && !progress(r.moved)) {
+        setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
+        return false;
+    }
+    return putDownloadInPlace(part, localPath, expectedSize >= 0 || (m_http && reply.announced >= 0));
+}
+
+CurlSession::Reply CurlSession::download(Request &r, const QString &name, int target, qint64 expectedSize,
+                                         qint64 free, const Progress &progress)
+{
+    r.target = target;
     r.limit = expectedSize;
-    if (!sizeKnown) {
+    if (expectedSize < 0) {
         // No size to hold the server to: a ceiling, and the room the folder has.
         r.limit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
-        if (free >= 0 && room < r.limit) {
-            r.limit = room;
+        if (free >= 0 && roomBeside(free) < r.limit) {
+            r.limit = roomBeside(free);
             r.limitIsRoom = true;
         }
     }
@@ -956,71 +978,82 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     // the length announced; the write callback holds the stream to the size instead.
     if (!m_http)
         curl_easy_setopt(m_easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-    const CURLcode code = run(r);
+    Reply reply;
+    reply.code = run(r);
     curl_off_t announced = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    long status = 0;
+    reply.announced = qint64(announced);
     if (m_http)
-        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (r.refusedStatus != 0)
-        status = r.refusedStatus;
+        reply.status = r.refusedStatus;
+    return reply;
+}
 
-    bool ok = false;
-    if (r.localFailed) {
-        setError(kLocalFileError, writeFailureText(r.writeErrno));
-    } else if (r.aborted) {
-        setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
-    } else if (m_http && (r.refusedStatus != 0 || (code == CURLE_OK && status != 200))) {
-        setError(int(CURLE_HTTP_RETURNED_ERROR),
-                 QStringLiteral("Sunucu dosyayı göndermedi, cevabı: %1; önceki kopya yerinde duruyor")
-                     .arg(httpStatusWord(status)));
-    } else if (r.tooLong && sizeKnown) {
-        setError(int(CURLE_PARTIAL_FILE),
-                 QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
-    } else if (r.tooLong && r.limitIsRoom && announced > r.limit) {
-        // The reply named a length after all, one the folder has no room for.
-        setError(kLocalFileError, noRoomText(qint64(announced), free));
-    } else if (r.tooLong) {
-        setError(int(CURLE_FILESIZE_EXCEEDED),
-                 r.limitIsRoom ? QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme, klasördeki boş yerin "
-                                                "sınırında (%1) durduruldu")
-                                     .arg(limitText(r.limit))
-                               : QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme %1 sınırında durduruldu")
-                                     .arg(limitText(r.limit)));
-    } else if (code != CURLE_OK) {
-        setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
-    } else if (sizeKnown
-               && (r.moved != expectedSize || (m_http && announced >= 0 && qint64(announced) != expectedSize))) {
-        setError(int(CURLE_PARTIAL_FILE),
-                 QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
-    } else if (r.moved == 0) {
-        // An empty file is no setup program, whatever the listing said of it.
-        setError(int(CURLE_GOT_NOTHING),
-                 QStringLiteral("Sunucudaki dosya boş (0 bayt); kurulum programı olamaz, önceki kopya yerinde duruyor"));
-    } else if (progress && !progress(r.moved)) {
-        setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
-    } else {
-        // Without a size from the listing or the reply a cut file passes as whole: the copy it
-        // replaces is kept until a download whose size was checked.
-        const bool checked = sizeKnown || (m_http && announced >= 0);
-        bool madeCopy = false;
-        QString why;
-        if (!checked && !keepEarlierCopy(localPath, &madeCopy, &why)) {
-            setError(kLocalFileError, withDetail(QStringLiteral("Önceki kopya saklanamadı; dosya indirilmedi"), why));
-        } else if (part.renameOver(localPath)) {
-            ok = true;
-            m_sizeChecked = checked;
-            if (checked)
-                QFile::remove(earlierCopyPath(localPath));
-        } else {
-            if (madeCopy)
-                QFile::remove(earlierCopyPath(localPath));
-            setError(kLocalFileError,
-                     withDetail(QStringLiteral("İndirilen dosya yerine konamadı; önceki kopya yerinde duruyor"),
-                                part.errorString()));
-        }
+bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free)
+{
+    const auto refuse = [this](int number, const QString &text) {
+        setError(number, text);
+        return false;
+    };
+    const bool sizeKnown = expectedSize >= 0;
+    if (r.localFailed)
+        return refuse(kLocalFileError, writeFailureText(r.writeErrno));
+    if (r.aborted)
+        return refuse(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
+    if (m_http && (r.refusedStatus != 0 || (reply.code == CURLE_OK && reply.status != 200)))
+        return refuse(int(CURLE_HTTP_RETURNED_ERROR),
+                      QStringLiteral("Sunucu dosyayı göndermedi, cevabı: %1; önceki kopya yerinde duruyor")
+                          .arg(httpStatusWord(reply.status)));
+    if (r.tooLong && sizeKnown)
+        return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
+    // The reply named a length after all, one the folder has no room for.
+    if (r.tooLong && r.limitIsRoom && reply.announced > r.limit)
+        return refuse(kLocalFileError, noRoomText(reply.announced, free));
+    if (r.tooLong && r.limitIsRoom)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED), QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme, "
+                                                                   "klasördeki boş yerin sınırında (%1) durduruldu")
+                                                        .arg(limitText(r.limit)));
+    if (r.tooLong)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED),
+                      QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme %1 sınırında durduruldu")
+                          .arg(limitText(r.limit)));
+    if (reply.code != CURLE_OK) {
+        setRequestError(r, reply.code, QStringLiteral("Sunucunun cevabı"));
+        return false;
     }
-    return ok; // a temporary not put in place goes with `part`
+    const bool announcedOther = m_http && reply.announced >= 0 && reply.announced != expectedSize;
+    if (sizeKnown && (r.moved != expectedSize || announcedOther))
+        return refuse(int(CURLE_PARTIAL_FILE),
+                      QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
+    // An empty file is no setup program, whatever the listing said of it.
+    if (r.moved == 0)
+        return refuse(int(CURLE_GOT_NOTHING),
+                      QStringLiteral("Sunucudaki dosya boş (0 bayt); kurulum programı olamaz, "
+                                     "önceki kopya yerinde duruyor"));
+    return true;
+}
+
+bool CurlSession::putDownloadInPlace(OwnTempFile &part, const QString &localPath, bool checked)
+{
+    bool madeCopy = false;
+    QString why;
+    if (!checked && !keepEarlierCopy(localPath, &madeCopy, &why)) {
+        setError(kLocalFileError, withDetail(QStringLiteral("Önceki kopya saklanamadı; dosya indirilmedi"), why));
+        return false;
+    }
+    if (!part.renameOver(localPath)) {
+        if (madeCopy)
+            QFile::remove(earlierCopyPath(localPath));
+        setError(kLocalFileError,
+                 withDetail(QStringLiteral("İndirilen dosya yerine konamadı; önceki kopya yerinde duruyor"),
+                            part.errorString()));
+        return false;
+    }
+    m_sizeChecked = checked;
+    if (checked)
+        QFile::remove(earlierCopyPath(localPath));
+    return true;
 }
 
 bool CurlSession::putFile(const QString &localPath, const QString &name, const Progress &progress)

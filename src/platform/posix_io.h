@@ -1,0 +1,35 @@
+#pragma once
+
+// The file plumbing under every writer of the program: the system's text for a failure, reads and
+// writes that take a short transfer or a signal's interruption in their stride, and the folder sync
+// that takes a rename to the disk. The table layer, the temporaries, the pair replacement and the
+// updater's downloads all write through these.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <sys/types.h>
+
+namespace vexo {
+
+// The system's own words for an errno value, in the user's language.
+QString osError(int err);
+
+// Writes all `size` bytes from `data` to `fd`, going on after short writes and interruptions.
+// False with errno set when the file takes no more; a write that takes nothing and names no fault
+// counts as a full disk (ENOSPC).
+bool writeAll(int fd, const char *data, qint64 size);
+// The same at the place `pos` of the file, leaving the file offset alone.
+bool pwriteAll(int fd, const char *data, qint64 size, qint64 pos);
+// Reads exactly `size` bytes from the place `pos` into `data`; false with errno set when reading
+// fails, and false with errno 0 when the file ends before them.
+bool preadAll(int fd, char *data, qint64 size, qint64 pos);
+// One read of at most `size` bytes from the place `pos`, taken again when a signal interrupts it:
+// the bytes read, 0 at the file's end, below 0 with errno set when reading fails.
+qint64 preadSome(int fd, char *data, qint64 size, qint64 pos);
+
+// Takes the names in `folder` (a rename or removal in it) to the disk; false with errno set when the
+// folder cannot be opened or synced.
+bool syncFolder(const QString &folder);
+
+} // namespace vexo
