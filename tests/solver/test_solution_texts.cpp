@@ -272,6 +272,16 @@ FeedProblem degenerateFourIngredients()
     return fp;
 }
 
+// Shares that sit on their own limits in the formula: A at its maximum, B fixed.
+FeedProblem sharesOnTheirLimits()
+{
+    FeedProblem fp;
+    fp.ingredients = {ing("A", 10, {}, 50.0), ing("B", 20, {}, {}, 30.0), ing("C", 15, 20.0)};
+    fp.nutrients = {weight(), NutrientSpec{"N", {}, 2.0, {}}};
+    fp.content = {{1, 1, 1}, {1, 3, 2}};
+    return fp;
+}
+
 // Two solves, the second with B dearer: the previous cost and the previous columns.
 FeedProblem secondSolve()
 {
@@ -305,6 +315,7 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
         {"unbounded", unbounded},
         {"entry_price_forms", entryPriceForms},
         {"entry_price_limits", entryPriceLimits},
+        {"shares_on_their_limits", sharesOnTheirLimits},
         {"second_solve", secondSolve, [] { openProblem().AYMLIST[1][YMPRICE] = QStringLiteral("     60.000"); }},
         {"random_7", [] { return randomProblem(7, RandomShape{12, 9, true}); }},
         {"random_23", [] { return randomProblem(23, RandomShape{20, 12, true}); }},
