@@ -262,16 +262,6 @@ FeedProblem entryPriceLimits()
     return fp;
 }
 
-// A, C, F, D under the weight, P at least 5 and Q at most 5: a degenerate optimum.
-FeedProblem degenerateFourIngredients()
-{
-    FeedProblem fp;
-    fp.ingredients = {ing("A", 10), ing("C", 0), ing("F", 20), ing("D", 8)};
-    fp.nutrients = {weight(), NutrientSpec{"P", {}, 5.0, {}}, NutrientSpec{"Q", {}, {}, 5.0}};
-    fp.content = {{1, 1, 1, 1}, {10, 0, 10, 5}, {10, 0, 5, 10}};
-    return fp;
-}
-
 // Shares that sit on their own limits in the formula: A at its maximum, B fixed.
 FeedProblem sharesOnTheirLimits()
 {
@@ -279,19 +269,6 @@ FeedProblem sharesOnTheirLimits()
     fp.ingredients = {ing("A", 10, {}, 50.0), ing("B", 20, {}, {}, 30.0), ing("C", 15, 20.0)};
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 2.0, {}}};
     fp.content = {{1, 1, 1}, {1, 3, 2}};
-    return fp;
-}
-
-// Two solves, the second with B dearer: the previous cost and the previous columns.
-FeedProblem secondSolve()
-{
-    FeedProblem fp;
-    fp.ingredients = {ing("A", 10), ing("B", 20), ing("C", 30), ing("D", 100)};
-    fp.nutrients = {weight(), NutrientSpec{"N", {}, 2.0, {}}};
-    fp.content = {{1, 1, 1, 1}, {1, 3, 2, 0}};
-    fp.ratios = {RatioSpec{"N", "AĞIRLIK", {}, 1.0, {}}};
-    fp.groups = {GroupSpec{"G", {}, {}, 100.0}};
-    fp.membership = {{1, 1, 0, 0}};
     return fp;
 }
 
@@ -316,7 +293,8 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
         {"entry_price_forms", entryPriceForms},
         {"entry_price_limits", entryPriceLimits},
         {"shares_on_their_limits", sharesOnTheirLimits},
-        {"second_solve", secondSolve, [] { openProblem().AYMLIST[1][YMPRICE] = QStringLiteral("     60.000"); }},
+        // The second solve with ARPA dearer: the previous cost and the lists' previous columns.
+        {"split_rows_second_solve", splitRows, [] { openProblem().AYMLIST[0][YMPRICE] = QStringLiteral("     40.000"); }},
         {"random_7", [] { return randomProblem(7, RandomShape{12, 9, true}); }},
         {"random_23", [] { return randomProblem(23, RandomShape{20, 12, true}); }},
         {"mixed_scale_5", [] { return mixedScaleProblem(5, RandomShape{14, 10, true}); }},
