@@ -88,16 +88,6 @@ bool nearlyOnABound(const KY_OPTIMIZER &s)
     return false;
 }
 
-// The problem of the first test below: A, C, F, D under the weight, P at least 5 and Q at most 5.
-FeedProblem degenerateFourIngredients()
-{
-    FeedProblem fp;
-    fp.ingredients = {ing("A", 10), ing("C", 0), ing("F", 20), ing("D", 8)};
-    fp.nutrients = {weight(), NutrientSpec{"P", {}, 5.0, {}}, NutrientSpec{"Q", {}, {}, 5.0}};
-    fp.content = {{1, 1, 1, 1}, {10, 0, 10, 5}, {10, 0, 5, 10}};
-    return fp;
-}
-
 } // namespace
 
 // A and C meet P at least 5 and Q at most 5 together, and the weight row makes three binding rows

@@ -1,0 +1,230 @@
+#include "solver/solution_figures.h"
+
+#include "solver/entry_prices.h"
+#include "solver/simplex_tableau.h"
+
+#include "problem/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexo {
+
+namespace {
+
+constexpr double kEqual = 1e-15;
+// A share at or below this is at 0 for the entry prices (as entryThresholds takes a basic variable).
+constexpr double kLevelZero = 1e-7;
+
+Limit limitOf(const FinalBasis &b, std::size_t r)
+{
+    return r < b.limits.size() ? b.limits.active(r) : std::nullopt;
+}
+
+// What the pass over the rows leaves for the entry prices.
+struct RowPricing
+{
+    std::vector<double> tableauPrices; // per tableau row, as the tableau gives them
+    std::vector<int> tableauRow; // per row of the full row list; -1 for a row without a limit
+    // Per ingredient column: what it is worth at the shadow prices of the nutrient, ratio and group rows.
+    std::vector<double> worth;
+};
+
+void readShares(const FinalBasis &b, SolutionFigures &f)
+{
+    const SimplexTableau &t = b.tableau;
+    std::vector<int> rowOfColumn(std::size_t(t.columns()), -1);
+    for (int i = 0; i < t.rows(); ++i)
+        rowOfColumn[std::size_t(t.basis[std::size_t(i)])] = i;
+    f.shares.assign(b.ingredients, 0.0);
+    f.basic.assign(b.ingredients, 0);
+    f.inFormula.assign(b.ingredients, 0);
+    double costSum = 0.0;
+    for (std::size_t j = 0; j < b.ingredients; ++j) {
+        const int n = rowOfColumn[j];
+        if (n < 0)
+            continue;
+        const double x = t.rhs[std::size_t(n)];
+        f.shares[j] = x;
+        f.basic[j] = 1;
+        f.inFormula[j] = std::fabs(x) > kLevelZero;
+        costSum += t.cb[std::size_t(n)] * x;
+    }
+    f.costSum = costSum;
+}
+
+// What the mix holds of a row's contents.
+double contentSum(const std::vector<double> &content, const std::vector<double> &shares)
+{
+    double v = 0.0;
+    for (std::size_t j = 0; j < shares.size() && j < content.size(); ++j) {
+        if (content[j] != 0.0 && shares[j] != 0.0)
+            v += MROUND(content[j] * shares[j], 14);
+    }
+    return v;
+}
+
+// The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
+// groups. Each row with a limit is the next row of the tableau, which gives its shadow price.
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f)
+{
+    RowPricing p{b.tableau.shadowPrices(), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
+    f.values.assign(b.rows, 0.0);
+    f.undefined.assign(b.rows, 0);
+    f.broken.assign(b.rows, 0);
+    f.shadows.assign(b.rows, std::nullopt);
+    int k = 0;
+    const auto take = [&](std::size_t r, double v, int decimals) {
+        f.values[r] = v;
+        const Limit limit = limitOf(b, r);
+        if (!limit)
+            return;
+        p.tableauRow[r] = k;
+        double s = p.tableauPrices[std::size_t(k)];
+        if (b.flipped[std::size_t(k)])
+            s = -s;
+        ++k;
+        f.shadows[r] = s == 0.0 ? 0.0 : s;
+        f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals);
+    };
+    const auto addWorth = [&](std::size_t r, const std::vector<double> &coefficients) {
+        const double s = f.shadows[r].value_or(0.0);
+        if (s == 0.0)
+            return;
+        for (std::size_t j = 0; j < b.ingredients && j < coefficients.size(); ++j)
+            p.worth[j] += coefficients[j] * s;
+    };
+
+    for (std::size_t r = 0; r < b.nutrients; ++r) {
+        take(r, contentSum(b.content[r], f.shares), 4);
+        addWorth(r, b.content[r]);
+    }
+    f.ratioFirst = b.nutrients;
+    const std::size_t ratios = b.ratioNumerator.size();
+    for (std::size_t q = 0; q < ratios; ++q) {
+        const std::size_t r = f.ratioFirst + q;
+        const std::vector<double> &numerator = b.content[std::size_t(b.ratioNumerator[q])];
+        const std::vector<double> &denominator = b.content[std::size_t(b.ratioDenominator[q])];
+        const double num = contentSum(numerator, f.shares);
+        const double den = contentSum(denominator, f.shares);
+        // A divisor without content in the mix leaves the ratio undefined: never a number that would
+        // break its limit.
+        if (den == 0.0) {
+            take(r, 0.0, 4);
+            f.undefined[r] = 1;
+            f.broken[r] = 0;
+        } else {
+            take(r, num / den, 4);
+        }
+        if (const Limit limit = limitOf(b, r))
+            addWorth(r, KY_OPTIMIZER::ratioCoefficients(numerator, denominator, *limit));
+    }
+    f.ingredientFirst = f.ratioFirst + ratios;
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q)
+        take(f.ingredientFirst + q, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+    f.groupFirst = f.ingredientFirst + b.ingredientRowColumn.size();
+    for (std::size_t r = f.groupFirst; r < b.rows; ++r) {
+        const std::size_t g = r - f.groupFirst;
+        const bool members = g < b.groupMembers.size();
+        take(r, members ? contentSum(b.groupMembers[g], f.shares) : 0.0, 5);
+        if (members)
+            addWorth(r, b.groupMembers[g]);
+    }
+    return p;
+}
+
+// Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
+// shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
+// to show, the price less the magnitude of the reduced cost. The sums are cut to the eight decimals
+// of the shadow prices, so that a price that is 0 reads 0.
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p)
+{
+    f.reducedCosts.assign(b.ingredients, 0.0);
+    f.entryPrices.assign(b.ingredients, 0.0);
+    std::vector<EntryColumn> atZero;
+    for (std::size_t j = 0; j < b.ingredients; ++j) {
+        f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
+        f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+        if (b.optimum && !f.inFormula[j])
+            atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
+    }
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size() && !atZero.empty(); ++q) {
+        const int t = p.tableauRow[f.ingredientFirst + q];
+        const int j = b.ingredientRowColumn[q];
+        const auto c = std::find_if(atZero.begin(), atZero.end(), [&](const EntryColumn &e) { return e.column == j; });
+        if (t >= 0 && c != atZero.end())
+            c->ownRows.emplace_back(b.startingBasis[std::size_t(t)], b.flipped[std::size_t(t)] ? -1.0 : 1.0);
+    }
+    const std::vector<double> thresholds = entryThresholds(b.tableau, atZero, b.tableau.reducedCosts(p.tableauPrices));
+    for (std::size_t n = 0; n < atZero.size(); ++n) {
+        const double m = thresholds[n];
+        f.entryPrices[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
+    }
+}
+
+// The shadow price of an ingredient's own limit is what moving that limit costs: the reduced cost
+// with its sign turned, on the limit the share sits on (the first one), 0 on the others. The final
+// tableau may carry it in the ingredient's column instead (a column at 0 that is not basic) and then
+// prices a limit that binds at 0.
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f)
+{
+    if (!b.optimum)
+        return;
+    std::vector<char> sitting(b.ingredients, 0);
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+        const std::size_t r = f.ingredientFirst + q;
+        const auto j = std::size_t(b.ingredientRowColumn[q]);
+        const Limit limit = limitOf(b, r);
+        if (!f.shadows[r] || !limit)
+            continue;
+        const bool sits = !sitting[j] && std::fabs(f.shares[j] - *limit) < 1e-9;
+        sitting[j] = sitting[j] || sits;
+        f.shadows[r] = sits ? MROUND2(-f.reducedCosts[j], 6) + 0.0 : 0.0;
+    }
+}
+
+// A two-sided limit shows in its own row whichever of its two rows is broken or binds.
+void foldSplitRows(const FinalBasis &b, SolutionFigures &f)
+{
+    f.shownBroken = f.broken;
+    f.shownShadows = f.shadows;
+    for (const auto &[copy, own] : b.splitRows) {
+        const auto c = std::size_t(copy);
+        const auto o = std::size_t(own);
+        if (f.broken[c])
+            f.shownBroken[o] = 1;
+        if (f.shownShadows[o] && f.shownShadows[c] && *f.shownShadows[o] == 0.0)
+            f.shownShadows[o] = f.shownShadows[c];
+    }
+}
+
+} // namespace
+
+bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double calculated, double limit,
+                 int decimals)
+{
+    if (optimum || k >= limits.size())
+        return false;
+    const double a = MROUND(calculated, decimals);
+    const double b = MROUND(limit, decimals);
+    if (limits.fix[k])
+        return std::fabs(a - b) >= kEqual;
+    if (limits.min[k])
+        return a < b - kEqual;
+    if (limits.max[k])
+        return a > b + kEqual;
+    return false;
+}
+
+SolutionFigures solutionFigures(const FinalBasis &basis)
+{
+    SolutionFigures f;
+    readShares(basis, f);
+    const RowPricing pricing = readRows(basis, f);
+    readEntryPrices(basis, f, pricing);
+    priceOwnLimits(basis, f);
+    foldSplitRows(basis, f);
+    return f;
+}
+
+} // namespace vexo
