@@ -10,6 +10,7 @@
 #include "problem/reference_tables.h"
 
 #include <tuple>
+#include <utility>
 
 namespace vexo {
 
@@ -127,36 +128,27 @@ QString IngredientAddition::crossedReferenceCell(const QString &field)
 
 namespace {
 
-// The problem's lists and dirty flags that an ingredient addition changes, taken when it starts
-// changing them and put back when it ends without commit(): a pass cut short at any step leaves the
-// problem as it was.
+// The problem's lists and dirty flags that an ingredient addition changes.
+auto additionTouches(OpenProblem &p)
+{
+    return std::tie(p.AYMADLARI, p.AYMLIST, p.ABMADLARI, p.ABMBIRIMLERI, p.ABMLIST, p.ABMOLIST, p.AAMAT, p.LYMDEG,
+                    p.LBMDEG, p.LBMODEG, p.LAMATDEG);
+}
+
+// Keeps what an addition changes from the moment it starts changing it and puts it back when the
+// addition ends without commit(): a pass cut short at any step leaves the problem as it was.
 class AdditionRollback
 {
 public:
     explicit AdditionRollback(OpenProblem &p)
         : m_p(p)
-        , m_ingredientNames(p.AYMADLARI)
-        , m_ingredients(p.AYMLIST)
-        , m_nutrientNames(p.ABMADLARI)
-        , m_units(p.ABMBIRIMLERI)
-        , m_nutrients(p.ABMLIST)
-        , m_ratios(p.ABMOLIST)
-        , m_matrix(p.AAMAT)
-        , m_flags{p.LYMDEG, p.LBMDEG, p.LBMODEG, p.LAMATDEG}
+        , m_kept(additionTouches(p))
     {
     }
     ~AdditionRollback()
     {
-        if (m_committed)
-            return;
-        m_p.AYMADLARI = m_ingredientNames;
-        m_p.AYMLIST = m_ingredients;
-        m_p.ABMADLARI = m_nutrientNames;
-        m_p.ABMBIRIMLERI = m_units;
-        m_p.ABMLIST = m_nutrients;
-        m_p.ABMOLIST = m_ratios;
-        m_p.AAMAT = m_matrix;
-        std::tie(m_p.LYMDEG, m_p.LBMDEG, m_p.LBMODEG, m_p.LAMATDEG) = m_flags;
+        if (!m_committed)
+            additionTouches(m_p) = m_kept;
     }
     AdditionRollback(const AdditionRollback &) = delete;
     AdditionRollback &operator=(const AdditionRollback &) = delete;
@@ -164,15 +156,15 @@ public:
     void commit() { m_committed = true; }
 
 private:
+    template <typename... T>
+    static std::tuple<T...> copied(const std::tuple<T &...> &touched)
+    {
+        return touched;
+    }
+    using Kept = decltype(copied(additionTouches(std::declval<OpenProblem &>())));
+
     OpenProblem &m_p;
-    const QStringList m_ingredientNames;
-    const RowList m_ingredients;
-    const QStringList m_nutrientNames;
-    const QStringList m_units;
-    const RowList m_nutrients;
-    const RowList m_ratios;
-    const RowList m_matrix;
-    const std::tuple<bool, bool, bool, bool> m_flags;
+    const Kept m_kept;
     bool m_committed = false;
 };
 
