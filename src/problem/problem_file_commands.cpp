@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,97 +351,123 @@ bool KAYDET(ProblemFileHost &host)
     return false;
 }
 
-bool FKAYDET(ProblemFileHost &host)
+namespace {
+
+// Where "Farklı Kaydet" writes: a problem file that becomes the open one, or an export in the other
+// format that leaves the open file open.
+struct SaveAsTarget
 {
-    OpenProblem &p = openProblem();
-    if (!p.isOpen())
-        return false;
-    const QString current = openPath();
+    QString path;
+    bool keepOpen;
+};
+
+// Asks for the file's name and, when the name holds a file, whether to replace it; nothing when no
+// usable name was given, the name holds the open file itself or the user declined.
+std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
+{
     int filter = 1;
     const QString chosen = fileDialogs().saveFileWithFilter(
-        host.owner(), QStringLiteral("Farklı Kaydet"), current,
+        host.owner(), QStringLiteral("Farklı Kaydet"), openPath(),
         {QStringLiteral("VEXO_Zud Veri Dosyası (*.VKD)"), QStringLiteral("VEXO_Pro Veri Dosyası (*.VVD)")}, filter);
     VXODEFAULTS();
     const QString safe = chosen.isEmpty() ? QString() : SCHARFROMBASE(chosen);
     if (safe.isEmpty() || QFileInfo(safe).fileName().isEmpty()) {
         host.STATUSMESSAGE(QStringLiteral("Geçerli dosya adı girilmedi..."));
-        return false;
+        return std::nullopt;
     }
     const bool keepOpen = filter == 1;
     const QString target = SFILEBASE(safe) + (keepOpen ? QStringLiteral(".VKD") : QStringLiteral(".VVD"));
     // The open file is known by what it is, not by how its name is spelt: a name that now holds
     // another file (put there or changed by another program) is an existing file like any other, and
     // a name the open file left (moved, deleted) is free.
-    if (p.OPROBDBF->holdsUnchangedFileAt(target)) {
+    if (openProblem().OPROBDBF->holdsUnchangedFileAt(target)) {
         host.STATUSMESSAGE(QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü..."));
-        return false;
+        return std::nullopt;
     }
     if (QFileInfo::exists(target)) {
         const QString question = GETFILENAME(target) + QStringLiteral(" Dosyası mevcut!") +
                                  QStringLiteral("\n\nÜzerine yazılsın mı?");
         if (!askYesNo(host.owner(), kWarning, question, MB_ICONSTOP))
-            return false;
+            return std::nullopt;
     }
-    // The changes go into the new file only: the open file stays as it is on disk, byte for byte, and
-    // the new one is written whole from memory. An export keeps the changes unsaved in the open problem.
-    host.WHOCHANGES();
-    QString reason;
-    const DirtyFlags unsaved = DirtyFlags::taken(p);
-    const qint64 needed = std::max<qint64>(QFileInfo(current).size(), 64 * 1024);
+    return SaveAsTarget{target, keepOpen};
+}
 
-    // The copy is made complete under a temporary name and then renamed over the target, so an
-    // existing file is replaced only by a whole copy.
-    // A file replaced keeps who may read and write it: the copy is made with its mode and takes its
-    // owner, group, access-control list and attributes before it takes its name.
+// Writes the whole problem from memory into a complete copy under a temporary name and renames it
+// over `target`, so an existing file is replaced only by a whole copy; false after a message, the
+// copy gone. A file replaced keeps who may read and write it: the copy is made with its mode and
+// takes its owner, group, access-control list and attributes before it takes its name; in *narrowed
+// what of them it could not keep.
+bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *narrowed)
+{
+    const qint64 needed = std::max<qint64>(QFileInfo(openPath()).size(), 64 * 1024);
     const ReplacedFile replaced(target);
     OwnTempFile part = newProblemFileBeside(host.owner(), target, replaced.mode());
     if (!part.isOpen())
         return false;
     const QString removeText = QStringLiteral("\r\n\r\nŞimdi bu dosyayı sileceğim. Sonra tekrar deneyiniz");
-    QString narrowed;
-    {
-        // Shared, as the temporary's own lock is; on any failure the temporary goes with `part`.
-        auto copy = std::make_unique<DBSERVERR>(part.path(), true, false, QStringLiteral("DBFCDX"));
-        copy->setLabel(GETFILENAME(target)); // messages name the user's file, not the temporary
-        if (copy->status()) {
-            copy->close();
-            error(host, QStringLiteral("Farklı kaydedilen dosya açılmadı...") + removeText + QLatin1Char('!'));
-            return false;
-        }
-        reason.clear();
-        bool appended = saveWholeProblemInto(copy, &reason);
-        if (appended && !replaced.giveRightsTo(part, &reason, &narrowed))
-            appended = false;
-        // Renamed while the table still holds it, so that the copy is never without its writer's lock.
-        if (appended && !part.renameOver(target)) {
-            appended = false;
-            reason = part.errorString();
-        }
+    // Shared, as the temporary's own lock is; on any failure the temporary goes with `part`.
+    auto copy = std::make_unique<DBSERVERR>(part.path(), true, false, QStringLiteral("DBFCDX"));
+    copy->setLabel(GETFILENAME(target)); // messages name the user's file, not the temporary
+    if (copy->status()) {
         copy->close();
-        if (!appended) {
-            // A disk without room is named as such; any other cause with its own text.
-            const QString full = diskFullText(QFileInfo(target).absolutePath(), needed);
-            const QString cause = full.isEmpty() ? reason : full;
-            error(host, QStringLiteral("Farklı kaydedilen dosyaya veriler aktarılamadı...")
-                            + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.'));
-            return false;
-        }
+        error(host, QStringLiteral("Farklı kaydedilen dosya açılmadı...") + removeText + QLatin1Char('!'));
+        return false;
     }
+    QString reason;
+    bool appended = saveWholeProblemInto(copy, &reason);
+    if (appended && !replaced.giveRightsTo(part, &reason, narrowed))
+        appended = false;
+    // Renamed while the table still holds it, so that the copy is never without its writer's lock.
+    if (appended && !part.renameOver(target)) {
+        appended = false;
+        reason = part.errorString();
+    }
+    copy->close();
+    if (!appended) {
+        // A disk without room is named as such; any other cause with its own text.
+        const QString full = diskFullText(QFileInfo(target).absolutePath(), needed);
+        const QString cause = full.isEmpty() ? reason : full;
+        error(host, QStringLiteral("Farklı kaydedilen dosyaya veriler aktarılamadı...")
+                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.'));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FKAYDET(ProblemFileHost &host)
+{
+    OpenProblem &p = openProblem();
+    if (!p.isOpen())
+        return false;
+    const QString current = openPath();
+    const std::optional<SaveAsTarget> target = askSaveAsTarget(host);
+    if (!target)
+        return false;
+    // The changes go into the new file only: the open file stays as it is on disk, byte for byte, and
+    // the new one is written whole from memory. An export keeps the changes unsaved in the open problem.
+    host.WHOCHANGES();
+    const DirtyFlags unsaved = DirtyFlags::taken(p);
+    QString narrowed;
+    if (!writeProblemCopy(host, target->path, &narrowed))
+        return false;
     host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
-    tellNarrowedRights(host, GETFILENAME(target), narrowed);
-    if (!keepOpen) {
+    tellNarrowedRights(host, GETFILENAME(target->path), narrowed);
+    if (!target->keepOpen) {
         // The open file does not hold the changes that only the export received.
         unsaved.restore(p);
         return true;
     }
-    if (!DATAFOPEN(host.owner(), target)) {
+    if (!DATAFOPEN(host.owner(), target->path)) {
         if (!DATAFOPEN(host.owner(), current))
             host.MI_ENADISABLE();
         else
             unsaved.restore(p);
         return false;
     }
-    host.setCaption(problemCaption(target));
+    host.setCaption(problemCaption(target->path));
     return true;
 }
 

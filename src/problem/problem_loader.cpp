@@ -12,6 +12,7 @@
 #include "problem/problem_file.h"
 #include "problem/reference_tables.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <functional>
@@ -662,15 +663,61 @@ int CHCKYMNAMES(QWidget *owner, const QStringList &referenceNames, const QString
 namespace {
 
 // One row per nutrient and one cell per ingredient: the rows the file stored where the caller read
-// them, blanks elsewhere.
-RowList storedMatrixShaped(const OpenProblem &p)
+// them, blanks elsewhere, and "AĞIRLIK" all ones.
+RowList startingMatrix(const OpenProblem &p)
 {
+    const QString centredOne = QStringLiteral("  1.0000   ");
     RowList shaped(p.ABMADLARI.size(), Row(p.AYMADLARI.size(), kBlank11));
-    for (qsizetype j = 0; j < shaped.size() && j < p.AAMAT.size(); ++j) {
-        for (qsizetype i = 0; i < p.AYMADLARI.size() && i < p.AAMAT.at(j).size(); ++i)
-            shaped[j][i] = p.AAMAT.at(j).at(i);
+    for (qsizetype j = 0; j < shaped.size(); ++j) {
+        if (p.ABMADLARI.at(j) == kWeightNutrient) {
+            shaped[j] = Row(p.AYMADLARI.size(), centredOne);
+        } else if (j < p.AAMAT.size()) {
+            const Row &stored = p.AAMAT.at(j);
+            for (qsizetype i = 0; i < shaped.at(j).size() && i < stored.size(); ++i)
+                shaped[j][i] = stored.at(i);
+        }
     }
     return shaped;
+}
+
+// Every nutrient of the problem without a reference column is matched to one or removed; false when
+// the user cancelled.
+bool matchNutrients(QWidget *owner, const QStringList &fields)
+{
+    const OpenProblem &p = openProblem();
+    const QStringList nutrientFields = fields.mid(kReferenceFixedFields);
+    for (int j = 1; j <= p.ABMADLARI.size();) {
+        const QString name = p.ABMADLARI.at(j - 1);
+        if (name == kWeightNutrient || nutrientFields.contains(name)) {
+            ++j;
+            continue;
+        }
+        const int r = CHCKBMNAMES(owner, fields, name, j);
+        if (r == 0)
+            return false;
+        if (r == 1)
+            ++j;
+    }
+    return true;
+}
+
+// Every ingredient of the problem without a reference record is matched to one or removed; false
+// when the user cancelled.
+bool matchIngredients(QWidget *owner, const QStringList &referenceNames)
+{
+    const OpenProblem &p = openProblem();
+    for (int i = 1; i <= p.AYMADLARI.size();) {
+        if (referenceNames.contains(p.AYMADLARI.at(i - 1))) {
+            ++i;
+            continue;
+        }
+        const int r = CHCKYMNAMES(owner, referenceNames, p.AYMADLARI.at(i - 1), i);
+        if (r == 0)
+            return false;
+        if (r == 1)
+            ++i;
+    }
+    return true;
 }
 
 // How the reference contents of each nutrient come into its row's unit, settled before any of them
@@ -698,70 +745,16 @@ QList<std::optional<UnitCrossing>> referenceCrossings(QWidget *owner, const QStr
     return crossings;
 }
 
-} // namespace
-
-bool RMATRISDENOKU(QWidget *owner)
+// The reference's price and contents of every ingredient it holds, in the rows' units; false after a
+// message when a value does not fit its cell in its row's unit. Texts that are no number are told.
+bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStringList &referenceNames,
+                           const QList<std::optional<UnitCrossing>> &crossings, const QHash<QString, QString> &units)
 {
     OpenProblem &p = openProblem();
-    if (p.ABMADLARI.isEmpty() || p.AYMADLARI.isEmpty())
-        return false;
-    const QString centredOne = QStringLiteral("  1.0000   ");
-    p.AAMAT = storedMatrixShaped(p);
-    for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j) {
-        if (p.ABMADLARI.at(j) == kWeightNutrient)
-            p.AAMAT[j] = Row(p.AYMADLARI.size(), centredOne);
-    }
-    if (!RMDATAFOPEN())
-        return false;
-    ReferenceTables &ref = referenceTables();
-    const QStringList fields = GETFLDARROFRM();
-    const QStringList nutrientFields = fields.mid(kReferenceFixedFields);
-
-    for (int j = 1; j <= p.ABMADLARI.size();) {
-        const QString name = p.ABMADLARI.at(j - 1);
-        if (name == kWeightNutrient || nutrientFields.contains(name)) {
-            ++j;
-            continue;
-        }
-        const int r = CHCKBMNAMES(owner, fields, name, j);
-        if (r == 0) {
-            closeReferenceTables();
-            return false;
-        }
-        if (r == 1)
-            ++j;
-    }
-
-    QList<int> records;
-    QStringList refNames;
-    GETYMARROFRM(records, refNames);
-    for (int i = 1; i <= p.AYMADLARI.size();) {
-        if (refNames.contains(p.AYMADLARI.at(i - 1))) {
-            ++i;
-            continue;
-        }
-        const int r = CHCKYMNAMES(owner, refNames, p.AYMADLARI.at(i - 1), i);
-        if (r == 0) {
-            closeReferenceTables();
-            return false;
-        }
-        if (r == 1)
-            ++i;
-    }
-
-    if (!BMDATAFOPEN()) {
-        closeReferenceTables();
-        return false;
-    }
-    // Units are paired with the definitions by abbreviation, so a definitions table whose records are
-    // in another order than the matrix columns still gives each nutrient its own unit.
-    const QHash<QString, QString> units = definitionUnits(*ref.OBMDESCDBF);
-    const QList<std::optional<UnitCrossing>> crossings = referenceCrossings(owner, nutrientFields, units);
-
-    DBSERVERR &rm = *ref.ORMDBF;
+    DBSERVERR &rm = *referenceTables().ORMDBF;
     ReferenceNumberReader numbers;
     for (qsizetype i = 0; i < p.AYMADLARI.size(); ++i) {
-        const qsizetype k = refNames.indexOf(p.AYMADLARI.at(i));
+        const qsizetype k = referenceNames.indexOf(p.AYMADLARI.at(i));
         if (k < 0)
             continue;
         rm.goTo(records.at(k));
@@ -781,14 +774,20 @@ bool RMATRISDENOKU(QWidget *owner)
                 ERRMESS(owner, QString(),
                         unconvertibleValueText(nutrient, p.AYMADLARI.at(i), stored, units.value(nutrient),
                                                problemRowUnit(p, j)));
-                closeReferenceTables();
                 return false;
             }
             p.AAMAT[j][i] = *cell;
         }
     }
     numbers.tell(owner);
+    return true;
+}
 
+// "AĞIRLIK" is in Kg/Kg; contents taken as stored are in the definition's unit, converted ones keep
+// the row's.
+void takeReferenceUnits(const QList<std::optional<UnitCrossing>> &crossings, const QHash<QString, QString> &units)
+{
+    OpenProblem &p = openProblem();
     for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j) {
         const QString &nutrient = p.ABMADLARI.at(j);
         if (nutrient == kWeightNutrient) {
@@ -796,12 +795,43 @@ bool RMATRISDENOKU(QWidget *owner)
             p.ABMBIRIMLERI[j] = p.ABMLIST[j][BMUNIT];
         } else if (crossings.at(j) && crossings.at(j)->kind == UnitCrossing::Same
                    && !units.value(nutrient).isEmpty()) {
-            // Contents taken as stored are in the definition's unit; converted ones keep the row's.
             p.ABMLIST[j][BMUNIT] = padded(units.value(nutrient), kCellWidth);
             p.ABMBIRIMLERI[j] = units.value(nutrient);
         }
     }
-    closeReferenceTables();
+}
+
+} // namespace
+
+bool RMATRISDENOKU(QWidget *owner)
+{
+    OpenProblem &p = openProblem();
+    if (p.ABMADLARI.isEmpty() || p.AYMADLARI.isEmpty())
+        return false;
+    p.AAMAT = startingMatrix(p);
+    if (!RMDATAFOPEN())
+        return false;
+    const auto closeTables = qScopeGuard([] { closeReferenceTables(); });
+
+    const QStringList fields = GETFLDARROFRM();
+    if (!matchNutrients(owner, fields))
+        return false;
+    QList<int> records;
+    QStringList referenceNames;
+    GETYMARROFRM(records, referenceNames);
+    if (!matchIngredients(owner, referenceNames))
+        return false;
+
+    if (!BMDATAFOPEN())
+        return false;
+    // Units are paired with the definitions by abbreviation, so a definitions table whose records are
+    // in another order than the matrix columns still gives each nutrient its own unit.
+    const QHash<QString, QString> units = definitionUnits(*referenceTables().OBMDESCDBF);
+    const QList<std::optional<UnitCrossing>> crossings =
+        referenceCrossings(owner, fields.mid(kReferenceFixedFields), units);
+    if (!takeReferenceContents(owner, records, referenceNames, crossings, units))
+        return false;
+    takeReferenceUnits(crossings, units);
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include "problem/problem_saver.h"
 #include "problem/reference_tables.h"
 
+#include <tuple>
+#include <utility>
+
 namespace vexo {
 
 namespace {
@@ -123,44 +126,183 @@ QString IngredientAddition::crossedReferenceCell(const QString &field)
     return crossedCell(stored, m_crossings.value(field)).value_or(stored);
 }
 
+namespace {
+
+// The problem's lists and dirty flags that an ingredient addition changes.
+auto additionTouches(OpenProblem &p)
+{
+    return std::tie(p.AYMADLARI, p.AYMLIST, p.ABMADLARI, p.ABMBIRIMLERI, p.ABMLIST, p.ABMOLIST, p.AAMAT, p.LYMDEG,
+                    p.LBMDEG, p.LBMODEG, p.LAMATDEG);
+}
+
+// Keeps what an addition changes from the moment it starts changing it and puts it back when the
+// addition ends without commit(): a pass cut short at any step leaves the problem as it was.
+class AdditionRollback
+{
+public:
+    explicit AdditionRollback(OpenProblem &p)
+        : m_p(p)
+        , m_kept(additionTouches(p))
+    {
+    }
+    ~AdditionRollback()
+    {
+        if (!m_committed)
+            additionTouches(m_p) = m_kept;
+    }
+    AdditionRollback(const AdditionRollback &) = delete;
+    AdditionRollback &operator=(const AdditionRollback &) = delete;
+
+    void commit() { m_committed = true; }
+
+private:
+    template <typename... T>
+    static std::tuple<T...> copied(const std::tuple<T &...> &touched)
+    {
+        return touched;
+    }
+    using Kept = decltype(copied(additionTouches(std::declval<OpenProblem &>())));
+
+    OpenProblem &m_p;
+    const Kept m_kept;
+    bool m_committed = false;
+};
+
+} // namespace
+
+void IngredientAddition::readFieldNames()
+{
+    AALANADLARI.clear();
+    for (int i = 1; i <= m_rm.fCount(); ++i)
+        AALANADLARI.append(m_rm.fieldName(i));
+}
+
+bool IngredientAddition::hasReferenceColumn(const QString &nutrient) const
+{
+    return AALANADLARI.indexOf(nutrient) >= kReferenceFixedFields;
+}
+
+IngredientAddition::NewIngredients IngredientAddition::newIngredients(const QList<quint32> &records)
+{
+    const OpenProblem &p = openProblem();
+    NewIngredients added;
+    for (quint32 k : records) {
+        if (!m_rm.goTo(k))
+            continue;
+        const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
+        if (name.isEmpty() || p.AYMADLARI.contains(name) || added.names.contains(name))
+            continue;
+        added.names.append(name);
+        added.prices.append(m_numbers.problemPrice(name, fieldText(m_rm, QStringLiteral("FIATI"))));
+        if (isBlank(added.prices.last()))
+            m_numbers.noteNoPrice(name);
+        added.records.append(k);
+    }
+    return added;
+}
+
+bool IngredientAddition::settleUnits(const QList<std::pair<QString, QString>> &rows)
+{
+    m_crossings.clear();
+    for (const auto &[nutrient, unit] : rows) {
+        if (!hasReferenceColumn(nutrient))
+            continue;
+        const std::optional<UnitCrossing> crossing = settleUnit(nutrient, unit);
+        if (!crossing)
+            return false;
+        m_crossings.insert(nutrient, *crossing);
+    }
+    return true;
+}
+
+bool IngredientAddition::settleRowsWithoutColumn()
+{
+    const OpenProblem &p = openProblem();
+    for (int j = 1; j <= p.ABMADLARI.size();) {
+        const QString nutrient = p.ABMADLARI.at(j - 1);
+        if (hasReferenceColumn(nutrient) || nutrient.trimmed() == kWeightNutrient) {
+            ++j;
+            continue;
+        }
+        const int settled = BMKONTROL(nutrient, j);
+        if (settled == 0)
+            return false;
+        if (settled == 1)
+            ++j;
+    }
+    return true;
+}
+
+void IngredientAddition::layMatrixRows(bool baseRows, const QString &dryMatterUnit)
+{
+    OpenProblem &p = openProblem();
+    const qsizetype present = p.AYMADLARI.size();
+    if (baseRows) {
+        p.ABMADLARI.clear();
+        p.ABMBIRIMLERI.clear();
+        p.ABMLIST.clear();
+        appendNutrient(p, kWeightNutrient, QStringLiteral("Kg/Kg"), centredIn(kFixedWeight, kCellWidth));
+        appendNutrient(p, kDryMatterNutrient, dryMatterUnit);
+        p.LBMDEG = true;
+    } else {
+        for (qsizetype i = 0; i < p.ABMADLARI.size(); ++i)
+            p.AAMAT.append(Row());
+    }
+    // Ingredients already present get their cells in the new rows.
+    for (qsizetype j = 0; j < p.AAMAT.size(); ++j) {
+        const bool weight = p.ABMADLARI.at(j).trimmed() == kWeightNutrient;
+        p.AAMAT[j] = Row(present, weight ? kFixedWeight.rightJustified(kCellWidth, u' ') : kBlankCell);
+    }
+}
+
+void IngredientAddition::appendIngredients(const NewIngredients &added)
+{
+    OpenProblem &p = openProblem();
+    for (qsizetype n = 0; n < added.names.size(); ++n) {
+        m_rm.goTo(added.records.at(n));
+        p.AYMADLARI.append(added.names.at(n));
+        Row row(YM_COLUMNS, kBlankCell);
+        row[YMNAME] = added.names.at(n).leftJustified(kYmNameWidth, u' ');
+        row[YMPRICE] = added.prices.at(n);
+        p.AYMLIST.append(row);
+        // Every row has a reference column or is "AĞIRLIK" by now.
+        const qsizetype c = p.AYMADLARI.size();
+        for (qsizetype j = 0; j < p.AAMAT.size(); ++j) {
+            Row &cells = p.AAMAT[j];
+            cells.resize(c, kBlankCell);
+            const QString &nutrient = p.ABMADLARI.at(j);
+            if (hasReferenceColumn(nutrient))
+                cells[c - 1] = crossedReferenceCell(nutrient);
+            else if (nutrient.trimmed() == kWeightNutrient)
+                cells[c - 1] = kFixedWeight.rightJustified(kCellWidth, u' ');
+            else
+                cells[c - 1] = kBlankCell;
+        }
+    }
+}
+
 bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int room)
 {
     OpenProblem &p = openProblem();
     m_numbers = ReferenceNumberReader();
-    AALANADLARI.clear();
-    for (int i = 1; i <= m_rm.fCount(); ++i)
-        AALANADLARI.append(m_rm.fieldName(i));
+    readFieldNames();
 
-    // The names to add, known before anything changes so that too many are refused whole.
-    QStringList names;
-    QStringList prices;
-    QList<quint32> records;
-    for (quint32 k : ASECKAYIT) {
-        if (!m_rm.goTo(k))
-            continue;
-        const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
-        if (name.isEmpty() || p.AYMADLARI.contains(name) || names.contains(name))
-            continue;
-        names.append(name);
-        prices.append(m_numbers.problemPrice(name, fieldText(m_rm, QStringLiteral("FIATI"))));
-        if (isBlank(prices.last()))
-            m_numbers.noteNoPrice(name);
-        records.append(k);
-    }
+    // Everything that may refuse the addition or be cancelled is settled before the addition changes
+    // anything: the names to add (too many are refused whole), how every row filled from a reference
+    // column takes its contents (in the row's unit, or as stored where the user says so) and the
+    // problem's own nutrients without a reference column (the user's matches and removals stay even
+    // when a later question is cancelled).
+    const NewIngredients added = newIngredients(ASECKAYIT);
     if (room < 0)
         room = kMaxIngredients - int(p.AYMADLARI.size());
-    if (names.size() > qMin(room, kMaxIngredients - int(p.AYMADLARI.size()))) {
-        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMADLARI.size() + names.size())));
+    if (added.names.size() > qMin(room, kMaxIngredients - int(p.AYMADLARI.size()))) {
+        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMADLARI.size() + added.names.size())));
         return false;
     }
-
-    // How every row filled from a reference column takes its contents, settled before anything
-    // changes: in the row's unit, or as stored where the user says so.
     const bool layBaseRows = p.AAMAT.isEmpty() && p.ABMADLARI.isEmpty();
     const QString dryMatter = dryMatterUnit(m_units);
-    m_records = records;
-    m_crossings.clear();
-    if (!names.isEmpty()) {
+    m_records = added.records;
+    if (!added.names.isEmpty()) {
         QList<std::pair<QString, QString>> rows; // nutrient, unit
         if (layBaseRows) {
             rows = {{kWeightNutrient, QStringLiteral("Kg/Kg")}, {kDryMatterNutrient, dryMatter}};
@@ -168,86 +310,28 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
             for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j)
                 rows.append({p.ABMADLARI.at(j), problemRowUnit(p, j)});
         }
-        for (const auto &[nutrient, unit] : rows) {
-            if (AALANADLARI.indexOf(nutrient) < kReferenceFixedFields)
-                continue;
-            const std::optional<UnitCrossing> crossing = settleUnit(nutrient, unit);
-            if (!crossing)
-                return false;
-            m_crossings.insert(nutrient, *crossing);
-        }
+        if (!settleUnits(rows))
+            return false;
+        if (!layBaseRows && !settleRowsWithoutColumn())
+            return false;
     }
 
-    const qsizetype before = p.AYMADLARI.size();
-    const bool nutrientsWereDirty = p.LBMDEG;
-    bool baseRowsLaid = false;
-    if (p.AAMAT.isEmpty()) {
-        if (p.ABMADLARI.isEmpty()) {
-            baseRowsLaid = true;
-            p.ABMADLARI.clear();
-            p.ABMBIRIMLERI.clear();
-            p.ABMLIST.clear();
-            appendNutrient(p, kWeightNutrient, QStringLiteral("Kg/Kg"), centredIn(kFixedWeight, kCellWidth));
-            appendNutrient(p, kDryMatterNutrient, dryMatter);
-            p.LBMDEG = true;
-        } else {
-            for (qsizetype i = 0; i < p.ABMADLARI.size(); ++i)
-                p.AAMAT.append(Row());
-        }
-        // Ingredients already present get their cells in the new rows.
-        for (qsizetype j = 0; j < p.AAMAT.size(); ++j) {
-            const bool weight = p.ABMADLARI.at(j).trimmed() == kWeightNutrient;
-            p.AAMAT[j] = Row(before, weight ? kFixedWeight.rightJustified(kCellWidth, u' ') : kBlankCell);
-        }
-    }
-
-    for (qsizetype n = 0; n < names.size(); ++n) {
-        m_rm.goTo(records.at(n));
-        p.AYMADLARI.append(names.at(n));
-        Row row(YM_COLUMNS, kBlankCell);
-        row[YMNAME] = names.at(n).leftJustified(kYmNameWidth, u' ');
-        row[YMPRICE] = prices.at(n);
-        p.AYMLIST.append(row);
-        const int c = int(p.AYMADLARI.size());
-        for (int j = 1; j <= p.AAMAT.size(); ++j) {
-            Row &cells = p.AAMAT[j - 1];
-            cells.resize(c, kBlankCell);
-            cells[c - 1] = kBlankCell;
-            const QString nutrient = p.ABMADLARI.at(j - 1);
-            if (AALANADLARI.indexOf(nutrient) >= kReferenceFixedFields) {
-                cells[c - 1] = crossedReferenceCell(nutrient);
-            } else if (nutrient.trimmed() == kWeightNutrient) {
-                cells[c - 1] = kFixedWeight.rightJustified(kCellWidth, u' ');
-            } else {
-                const int settled = BMKONTROL(nutrient, c, j);
-                if (settled == 0) {
-                    // Take back this pass's ingredients, and the base rows when this pass laid them;
-                    // confirmed renames and removals of the problem's own nutrients stay.
-                    p.AYMADLARI.resize(before);
-                    p.AYMLIST.resize(before);
-                    for (Row &r : p.AAMAT)
-                        r.resize(qMin(r.size(), before));
-                    if (baseRowsLaid) {
-                        p.ABMADLARI.clear();
-                        p.ABMBIRIMLERI.clear();
-                        p.ABMLIST.clear();
-                        p.AAMAT.clear();
-                        p.LBMDEG = nutrientsWereDirty;
-                    }
-                    return false;
-                }
-                if (settled == 2)
-                    --j;
-            }
-        }
-    }
+    // What follows is this pass's own: the base rows laid for a problem without nutrients are asked
+    // about like the problem's own, and a cancel there takes the whole pass back.
+    AdditionRollback rollback(p);
+    if (p.AAMAT.isEmpty())
+        layMatrixRows(layBaseRows, dryMatter);
+    if (!added.names.isEmpty() && layBaseRows && !settleRowsWithoutColumn())
+        return false;
+    appendIngredients(added);
     p.LYMDEG = true;
     p.LAMATDEG = true;
+    rollback.commit();
     m_numbers.tell(m_owner);
     return true;
 }
 
-int IngredientAddition::BMKONTROL(const QString &nutrient, int c, int j)
+int IngredientAddition::BMKONTROL(const QString &nutrient, int j)
 {
     OpenProblem &p = openProblem();
     const QString name = nutrient; // the caller's text may be the list entry renamed below
@@ -256,9 +340,7 @@ int IngredientAddition::BMKONTROL(const QString &nutrient, int c, int j)
     if (result == NameMatchAnswer::Chosen) {
         const QString newName = AALANADLARI.at(chosen);
         // The chosen column's unit is settled before the match changes anything.
-        const quint32 current = m_rm.recNo();
         const std::optional<UnitCrossing> crossing = settleUnit(newName, problemRowUnit(p, j - 1));
-        m_rm.goTo(current);
         if (!crossing)
             return 0;
         m_crossings.insert(newName, *crossing);
@@ -266,7 +348,6 @@ int IngredientAddition::BMKONTROL(const QString &nutrient, int c, int j)
         p.ABMLIST[j - 1][BMNAME] = newName.leftJustified(kBmNameWidth, u' ');
         p.LBMDEG = true;
         ABMOGIRCHK(name, newName);
-        p.AAMAT[j - 1][c - 1] = crossedReferenceCell(newName);
         p.LAMATDEG = true;
         return 1;
     }

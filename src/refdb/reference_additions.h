@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include "problem/nutrient_units.h"
 #include "problem/reference_tables.h"
 
@@ -27,21 +29,44 @@ public:
     // their matrix cells; lays "AĞIRLIK" and "KM" (in its definition's unit, "%" without one) first
     // when the problem has no nutrient. Contents come in the unit of the problem's row: converted for
     // the known pairs, and where the units differ otherwise the user is asked before anything is
-    // added. False when the user cancelled a matching question or declined a differing unit (what
-    // this pass appended is taken back), or when the addition would pass the problem's ingredient
-    // limit or `room` new ingredients or a converted value would not fit its cell (refused with a
-    // message before anything changes; a negative room means the limit alone). The stock flags and
-    // group columns of the new ingredients are the caller's.
+    // added. False when the user cancelled a matching question or declined a differing unit, or when
+    // the addition would pass the problem's ingredient limit or `room` new ingredients or a converted
+    // value would not fit its cell (refused with a message; a negative room means the limit alone):
+    // then nothing of the pass stays but the matches and removals the user confirmed for the
+    // problem's own nutrients. The stock flags and group columns of the new ingredients are the caller's.
     bool AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int room = -1);
-    // Settles nutrient row j, which has no reference column, while filling column c: 1 matched (the
-    // cell is filled), 2 removed (with its ratios), 0 cancelled (also when the user declines the
-    // chosen column's differing unit; nothing of the match is then kept).
-    int BMKONTROL(const QString &name, int c, int j);
+    // Settles nutrient row j, which has no reference column, before the new ingredients' cells are
+    // filled: 1 matched (renamed, in its ratios too), 2 removed (with its ratios), 0 cancelled (also
+    // when the user declines the chosen column's differing unit; nothing of the match is then kept).
+    int BMKONTROL(const QString &name, int j);
 
     // The reference matrix's field names in field order, read at the start of every addition.
     QStringList AALANADLARI;
 
 private:
+    // The reference records new to the problem, in the given order, with their prices.
+    struct NewIngredients
+    {
+        QStringList names;
+        QStringList prices;
+        QList<quint32> records;
+    };
+
+    void readFieldNames();
+    // A nutrient column of the reference (not one of the leading fields).
+    bool hasReferenceColumn(const QString &nutrient) const;
+    // Reads the records to add, noting texts that are no number and missing prices; changes nothing.
+    NewIngredients newIngredients(const QList<quint32> &records);
+    // How every row (nutrient, unit) with a reference column takes its contents; false when the user
+    // declined a differing unit or a value does not fit (told).
+    bool settleUnits(const QList<std::pair<QString, QString>> &rows);
+    // Asks about every nutrient row without a reference column (BMKONTROL); false when cancelled.
+    bool settleRowsWithoutColumn();
+    // Gives a matrix without rows one row per nutrient, laying "AĞIRLIK" and "KM" first when
+    // `baseRows`, with cells for the ingredients already present.
+    void layMatrixRows(bool baseRows, const QString &dryMatterUnit);
+    // Appends the ingredients with their cells; every row is settled by now, so nothing is asked.
+    void appendIngredients(const NewIngredients &added);
     // How the reference column `field` comes into a problem row of unit `rowUnit` for this pass's
     // records: nothing when the user declined a differing unit or a value does not fit (told).
     std::optional<UnitCrossing> settleUnit(const QString &field, const QString &rowUnit);

@@ -10,6 +10,8 @@
 #include <QQueue>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vexo;
@@ -112,9 +114,57 @@ protected:
         return out;
     }
 
+    // A reference matrix without a KM column, one record: MISIR.
+    std::unique_ptr<DBSERVERR> referenceWithoutDryMatter()
+    {
+        const QString path = m_dir.filePath("NOKM.DBF");
+        if (!DbfFileSpec(path).create({{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0},
+                                       {"GRUBU", u'C', 11, 0}, {"HP", u'C', 11, 0}}))
+            return nullptr;
+        auto table = std::make_unique<DBSERVERR>(path, false, false);
+        if (!table->append())
+            return nullptr;
+        table->fieldPut("YM_ADI", QStringLiteral("MISIR"));
+        table->fieldPut("HP", num("8.5000"));
+        table->commit();
+        return table;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<DBSERVERR> m_rm;
     test::ScriptedMessages m_messages;
+};
+
+// Everything of the open problem that an addition could change.
+struct ProblemState
+{
+    QStringList ingredientNames, nutrientNames, units, groupNames;
+    RowList ingredients, nutrients, ratios, groups, matrix, groupMatrix;
+    QList<bool> stock;
+    QList<bool> flags;
+
+    static ProblemState of(const OpenProblem &p)
+    {
+        return {p.AYMADLARI, p.ABMADLARI, p.ABMBIRIMLERI, p.AYMGADLARI, p.AYMLIST, p.ABMLIST, p.ABMOLIST,
+                p.AYMGLIST, p.AAMAT, p.AGMAT, p.AYMSTOK,
+                {p.LYMDEG, p.LYMSTOKDEG, p.LBMDEG, p.LBMODEG, p.LYMGDEG, p.LAMATDEG, p.LPRMDEG}};
+    }
+    void expectIn(const OpenProblem &p) const
+    {
+        const ProblemState now = of(p);
+        EXPECT_EQ(now.ingredientNames, ingredientNames);
+        EXPECT_EQ(now.ingredients, ingredients);
+        EXPECT_EQ(now.stock, stock);
+        EXPECT_EQ(now.nutrientNames, nutrientNames);
+        EXPECT_EQ(now.units, units);
+        EXPECT_EQ(now.nutrients, nutrients);
+        EXPECT_EQ(now.ratios, ratios);
+        EXPECT_EQ(now.matrix, matrix);
+        EXPECT_EQ(now.groupNames, groupNames);
+        EXPECT_EQ(now.groups, groups);
+        EXPECT_EQ(now.groupMatrix, groupMatrix);
+        EXPECT_EQ(now.flags, flags) << "dirty flags: YM, YMSTOK, BM, BMO, YMG, AMAT, PRM";
+    }
 };
 
 // --- ingredients ----------------------------------------------------------------------------------
@@ -264,14 +314,9 @@ TEST_F(ReferenceAdditionTest, RoomLeftByTheCallerLimitsTheAddition)
 TEST_F(ReferenceAdditionTest, CancelWhileLayingTheBaseRowsTakesThemBack)
 {
     // A reference matrix without a KM column: the base row "KM" goes to the matcher.
-    const QString path = m_dir.filePath("NOKM.DBF");
-    ASSERT_TRUE(DbfFileSpec(path).create({{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0},
-                                          {"GRUBU", u'C', 11, 0}, {"HP", u'C', 11, 0}}));
-    DBSERVERR table(path, false, false);
-    ASSERT_TRUE(table.append());
-    table.fieldPut("YM_ADI", QStringLiteral("MISIR"));
-    table.fieldPut("HP", num("8.5000"));
-    table.commit();
+    const std::unique_ptr<DBSERVERR> reference = referenceWithoutDryMatter();
+    ASSERT_TRUE(reference);
+    DBSERVERR &table = *reference;
 
     ScriptedMatcher matcher;
     makeProblem({"SOYA"}, {});
@@ -288,6 +333,95 @@ TEST_F(ReferenceAdditionTest, CancelWhileLayingTheBaseRowsTakesThemBack)
     EXPECT_FALSE(p.LBMDEG || p.LYMDEG);
     EXPECT_EQ(p.checkInvariants(), QStringList());
     table.close();
+}
+
+// Each step of an addition that can refuse it or be cancelled, and what the problem holds after:
+// exactly what it held before, but for the user's answers about the problem's own nutrients.
+TEST_F(ReferenceAdditionTest, AnAdditionCutShortAtAnyStepLeavesNothingOfItself)
+{
+    using Matches = QList<std::pair<NameMatchAnswer::Result, QString>>;
+    struct Case
+    {
+        const char *what;
+        QStringList ingredients, nutrients; // the problem before: nutrient rows in unit "u"
+        QHash<QString, QString> units;      // the definitions' units
+        Matches matches;
+        QList<MessageAnswer> answers;
+        int shown;                          // messages told or asked
+        QList<quint32> records = {1, 3};
+        int room = -1;
+        bool withoutDryMatter = false;      // the reference has no KM column
+        std::function<void(OpenProblem &)> prepare = [](OpenProblem &) {};
+        std::function<void(ProblemState &)> confirmed = [](ProblemState &) {}; // what stays
+    };
+    const auto wideValue = [&](OpenProblem &p) {
+        for (qsizetype j = 0; j < p.ABMLIST.size(); ++j) {
+            p.ABMBIRIMLERI[j] = "kcal/kg";
+            p.ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
+        }
+        ASSERT_TRUE(m_rm->goTo(5));
+        m_rm->fieldPut("HP", QStringLiteral("123456789.0")); // twelve digits in kcal/kg
+        ASSERT_TRUE(m_rm->commit());
+    };
+    const auto matchedAndRemoved = [](ProblemState &s) {
+        s.nutrientNames = {"CA", "HP", "fosfor"};
+        s.units.removeAt(1);
+        s.nutrients.removeAt(1);
+        s.nutrients[0][BMNAME] = QStringLiteral("CA").leftJustified(15);
+        s.matrix.removeAt(1);
+        s.ratios.removeAt(1);
+        s.ratios[0][BMONAME1] = QStringLiteral("CA").leftJustified(15);
+        s.flags[2] = s.flags[3] = s.flags[5] = true; // BM, BMO, AMAT
+    };
+    const Matches cancelled = {{NameMatchAnswer::Cancelled, {}}};
+    const QList<Case> cases = {
+        {"more than the room left", {"SOYA"}, {"AĞIRLIK", "HP"}, {}, {}, {}, 1, {1, 2, 3}, 1},
+        {"a row's differing unit declined", {"SOYA"}, {"AĞIRLIK", "HP"}, {{"HP", "g/kg"}}, {},
+         {MessageAnswer::No}, 1},
+        {"a value too wide for its row's unit", {"SOYA"}, {"AĞIRLIK", "HP"}, {{"HP", "Mcal/kg"}}, {}, {}, 1,
+         {5}, -1, false, wideValue},
+        {"a match cancelled after a confirmed match and a removal", {"SOYA"}, {"kalsiyum", "eski", "HP", "fosfor"},
+         {}, {{NameMatchAnswer::Chosen, "CA"}, {NameMatchAnswer::Skipped, {}}, cancelled.first()}, {}, 0, {1, 3},
+         -1, false, [](OpenProblem &) {}, matchedAndRemoved},
+        {"the chosen column's differing unit declined", {"SOYA"}, {"AĞIRLIK", "kalsiyum"}, {{"CA", "g/kg"}},
+         {{NameMatchAnswer::Chosen, "CA"}}, {MessageAnswer::No}, 1},
+        {"the base rows' match cancelled", {"SOYA"}, {}, {}, cancelled, {}, 0, {1}, -1, true},
+        {"the base rows' chosen column declined for its unit", {"SOYA"}, {}, {{"HP", "g/kg"}},
+         {{NameMatchAnswer::Chosen, "HP"}}, {MessageAnswer::No}, 1, {1}, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openProblem().reset();
+        m_messages.clear();
+        makeProblem(c.ingredients, c.nutrients);
+        for (const auto &[a, b] : {std::pair{"kalsiyum", "HP"}, {"eski", "HP"}, {"HP", "fosfor"}, {"AĞIRLIK", "HP"},
+                                   {"AĞIRLIK", "kalsiyum"}}) {
+            if (c.nutrients.contains(QString::fromUtf8(a)) && c.nutrients.contains(QString::fromUtf8(b)))
+                addRatio(QString::fromUtf8(a), QString::fromUtf8(b));
+        }
+        OpenProblem &p = openProblem();
+        c.prepare(p);
+        ProblemState want = ProblemState::of(p);
+        c.confirmed(want);
+
+        ScriptedMatcher matcher;
+        for (const auto &m : c.matches)
+            matcher.script.enqueue(m);
+        for (MessageAnswer a : c.answers)
+            m_messages.answer(a);
+        std::unique_ptr<DBSERVERR> other = c.withoutDryMatter ? referenceWithoutDryMatter() : nullptr;
+        IngredientAddition add(other ? *other : *m_rm, nullptr, c.units);
+        EXPECT_FALSE(add.AMAT_YMEKLE_KY(c.records, c.room));
+        // The pass ended at the step meant.
+        EXPECT_EQ(matcher.asked.size(), c.matches.size());
+        EXPECT_EQ(m_messages.pendingAnswers(), 0);
+        EXPECT_EQ(m_messages.unexpectedQuestions(), 0);
+        EXPECT_EQ(m_messages.shown().size(), c.shown);
+        want.expectIn(p);
+        EXPECT_EQ(p.checkInvariants(), QStringList());
+        if (other)
+            other->close();
+    }
 }
 
 TEST_F(ReferenceAdditionTest, NutrientNamedLikeALeadingFieldIsAskedNotFilledWithIt)
