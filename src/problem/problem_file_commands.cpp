@@ -5,6 +5,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_sink.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/file_names.h"
@@ -122,7 +123,7 @@ public:
         // first (a table's save is a whole new file renamed over the old one).
         const int fd = ::open(copy.nativePath().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            *why = QFile::decodeName(copy.nativePath()) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            *why = QFile::decodeName(copy.nativePath()) + QStringLiteral(": ") + osError(errno);
             return false;
         }
         const CopiedRights rights = copyFileRights(m_fd, m_path, fd, copy.nativePath());
@@ -481,7 +482,7 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
     const QString tempFolder = appGlobals().CVERIKOK + QStringLiteral("/Temp_Data");
     if (!QDir().mkpath(tempFolder)) {
         showMessage(host.owner(), kWarning,
-                    QStringLiteral("Geçici dizin oluşturma başarısız... : ") + QString::fromLocal8Bit(std::strerror(errno)),
+                    QStringLiteral("Geçici dizin oluşturma başarısız... : ") + osError(errno),
                     MB_OK | MB_ICONINFORMATION);
         return false;
     }
