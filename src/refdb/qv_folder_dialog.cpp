@@ -5,7 +5,7 @@
 #include "platform/dialog_units.h"
 #include "platform/message_sink.h"
 #include "problem/messages.h"
-#include "problem/window_placement.h"
+#include "controls/window_placement.h"
 #include "refdb/reference_backup.h"
 #include "resources/resource_library.h"
 

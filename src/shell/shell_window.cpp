@@ -10,7 +10,7 @@
 #include "problem/messages.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
-#include "problem/window_placement.h"
+#include "controls/window_placement.h"
 #include "reports/last_report.h"
 #include "reports/text_reports.h"
 #include "shell/about_box.h"
