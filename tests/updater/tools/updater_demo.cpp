@@ -4,8 +4,8 @@
 //                                        the program's own sessions against that server
 // FOLDER holds the settings file and the download folder "VXO-Setup". The window connects at once.
 #include "../fake_session.h"
-#include "updater/ftp_win.h"
 #include "platform/widgets/widget_seams.h"
+#include "updater/ftp_win.h"
 #include "updater/updater_commands.h"
 
 #include <QApplication>
