@@ -10,11 +10,100 @@ function(vexo_warnings target)
   endif()
 endfunction()
 
-# vexo_add_library(<name> [DEPS <targets>...])
-# Builds src/<name>/*.cpp (plus *.qrc) into the library vexo_<name>. A folder without sources yet
-# becomes an interface library so that its dependants link the same way.
+# The layers. Libraries marked CORE (platform, problem, the solver's core) build on Qt Core and Gui
+# only; the Qt Widgets implementations of their seams and their windows live in libraries above them
+# (`<folder>/widgets`). Two checks keep it so:
+# - at configure time no link of a core library, followed through our libraries, is a Qt module other
+#   than Core and Gui, or one of our libraries that is not core;
+# - at compile time a core library's sources see a guard folder before every other include folder. It
+#   holds a header of every name Qt Widgets has (and Qt Core and Gui have not), and Widgets' own
+#   `QtWidgets/qtwidgetsglobal.h`, which every Widgets header includes: each stops the build with
+#   VEXO_CORE_GUARD_TEXT, whether the header is named <QWidget> or <QtWidgets/QWidget>.
+set(VEXO_CORE_GUARD_TEXT "a core library includes a Qt Widgets header: core libraries build on Qt Core and Gui only")
+set(VEXO_CORE_GUARD_DIR ${PROJECT_BINARY_DIR}/core_guard)
+
+function(vexo_qt_include_dir module out)
+  get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+  list(FILTER dirs INCLUDE REGEX "/Qt${module}$")
+  list(GET dirs 0 dir)
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+function(vexo_write_core_guard)
+  vexo_qt_include_dir(Widgets widgets)
+  vexo_qt_include_dir(Gui gui)
+  vexo_qt_include_dir(Core core)
+  file(GLOB names LIST_DIRECTORIES false RELATIVE ${widgets} ${widgets}/*)
+  set(text "#error \"${VEXO_CORE_GUARD_TEXT} (docs/ARCHITECTURE.md, Layers)\"\n")
+  foreach(name ${names} QtWidgets/qtwidgetsglobal.h)
+    # Gui's and Core's own headers (QAction, QUndoStack, ... which Widgets forwards) stay reachable; the
+    # module header QtWidgets shares its name with the folder that holds the guard of qtwidgetsglobal.h.
+    if(EXISTS ${gui}/${name} OR EXISTS ${core}/${name} OR name STREQUAL "QtWidgets")
+      continue()
+    endif()
+    file(CONFIGURE OUTPUT ${VEXO_CORE_GUARD_DIR}/${name} CONTENT "${text}" @ONLY)
+  endforeach()
+  if(NOT EXISTS ${VEXO_CORE_GUARD_DIR}/QWidget OR NOT EXISTS ${VEXO_CORE_GUARD_DIR}/QtWidgets/qtwidgetsglobal.h)
+    message(FATAL_ERROR "The guard of the core libraries found no Qt Widgets headers in ${widgets}")
+  endif()
+endfunction()
+vexo_write_core_guard()
+
+# vexo_make_core(<target>): marks a target of ours as core (see above).
+function(vexo_make_core target)
+  set_property(GLOBAL APPEND PROPERTY VEXO_CORE_TARGETS ${target})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} BEFORE PRIVATE ${VEXO_CORE_GUARD_DIR})
+  endif()
+  # Links may be added after the library is made: they are checked once the whole tree is read (a
+  # deferred call reads its variables when it runs, hence the target's name spelt out now).
+  cmake_language(EVAL CODE
+                 "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL vexo_check_core_links [[${target}]])")
+endfunction()
+
+function(vexo_check_core_links target)
+  get_property(core GLOBAL PROPERTY VEXO_CORE_TARGETS)
+  set(todo ${target})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    set(links "")
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${t} LINK_LIBRARIES)
+      if(own)
+        list(APPEND links ${own})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND links ${iface})
+    endif()
+    foreach(dep ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      if(dep MATCHES "^Qt[0-9]*::" AND NOT dep MATCHES "^Qt[0-9]*::(Core|Gui)$")
+        message(FATAL_ERROR "${target} is a core library and may link Qt Core and Gui only, but ${t} links ${dep}")
+      elseif(dep MATCHES "^vexo_")
+        if(NOT dep IN_LIST core)
+          message(FATAL_ERROR "${target} is a core library and may link only core libraries, but ${t} links ${dep}")
+        endif()
+        list(APPEND todo ${dep})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+# vexo_add_library(<name> [CORE] [DEPS <targets>...])
+# Builds the current folder's *.cpp (plus *.qrc) into the library vexo_<name>: src/<name>, or a
+# subfolder such as src/platform/widgets for vexo_platform_widgets. A folder without sources yet
+# becomes an interface library so that its dependants link the same way. CORE marks a core library.
 function(vexo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
   # The folders are added in the order of VEXO_SUBSYSTEMS, which keeps every library after the ones
   # it links: a library of ours that is not made yet is a folder listed out of order.
   foreach(dep ${ARG_DEPS})
@@ -35,6 +124,9 @@ function(vexo_add_library name)
     add_library(vexo_${name} INTERFACE)
     target_include_directories(vexo_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(vexo_${name} INTERFACE ${ARG_DEPS})
+  endif()
+  if(ARG_CORE)
+    vexo_make_core(vexo_${name})
   endif()
 endfunction()
 

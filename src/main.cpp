@@ -3,6 +3,7 @@
 #include "matrix/bamat_gir_win.h"
 #include "matrix/group_window.h"
 #include "platform/qt_translation.h"
+#include "platform/widgets/widget_seams.h"
 #include "problem/name_match.h"
 #include "refdb/bm_edit_win.h"
 #include "refdb/cb_hsec.h"
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("VEXO_Zud"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    // Real message boxes and file choosers; without them every box is unattended.
+    vexo::installWidgetSeams();
     vexo::DialogNameMatcher nameMatcher;
     vexo::setNameMatcher(&nameMatcher);
     // One object fills all the editors' dialog slots: the add dialogs, the choice and the viewers.

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+
+class QWidget;
 
 namespace vexo {
 
 // File and folder choosers pass through one seam like the message boxes, so that tests answer them.
-// An empty result means the user cancelled.
+// An empty result means the user cancelled. This base class chooses nothing, as a program without
+// windows must; the program installs Qt's choosers (`QtFileDialogs`, platform/widgets) at start-up.
 class FileDialogs
 {
 public:
@@ -24,11 +26,8 @@ public:
                                        const QStringList &filters, int &chosen);
 };
 
-// The word the choosers show as the kind of a file of no known type.
-QString unknownFileKind();
-
 FileDialogs &fileDialogs();
-// Installs a chooser (not owned); nullptr puts the Qt dialogs back.
+// Installs a chooser (not owned); nullptr puts the one that chooses nothing back.
 void setFileDialogs(FileDialogs *dialogs);
 
 } // namespace vexo

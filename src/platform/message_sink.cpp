@@ -2,74 +2,28 @@
 
 #include "platform/seam.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace vexo {
 
 namespace {
 
-constinit Seam<MessageSink> g_sink{stockOf<MessageSink, QtMessageSink>};
-
-QMessageBox::Icon qtIcon(unsigned icon)
+// The sink of a program that shows no windows: the box's words go to the standard error, and the
+// box answers as nobody pressing a button would.
+class UnattendedMessages : public MessageSink
 {
-    switch (icon) {
-    case MB_ICONSTOP: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+public:
+    MessageAnswer show(const MessageRequest &request) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(request.caption), qUtf8Printable(request.text));
+        return unattendedAnswer(request);
     }
-}
-
-struct ButtonSet
-{
-    QList<QPair<QMessageBox::StandardButton, MessageAnswer>> buttons;
+    void tones(const QList<Tone> &) override {}
 };
 
-ButtonSet buttonSet(unsigned buttons)
-{
-    using SB = QMessageBox;
-    switch (buttons) {
-    case MB_OKCANCEL: return {{{SB::Ok, MessageAnswer::Ok}, {SB::Cancel, MessageAnswer::Cancel}}};
-    case MB_ABORTRETRYIGNORE:
-        return {{{SB::Abort, MessageAnswer::Abort}, {SB::Retry, MessageAnswer::Retry}, {SB::Ignore, MessageAnswer::Ignore}}};
-    case MB_YESNOCANCEL:
-        return {{{SB::Yes, MessageAnswer::Yes}, {SB::No, MessageAnswer::No}, {SB::Cancel, MessageAnswer::Cancel}}};
-    case MB_YESNO: return {{{SB::Yes, MessageAnswer::Yes}, {SB::No, MessageAnswer::No}}};
-    case MB_RETRYCANCEL: return {{{SB::Retry, MessageAnswer::Retry}, {SB::Cancel, MessageAnswer::Cancel}}};
-    default: return {{{SB::Ok, MessageAnswer::Ok}}};
-    }
-}
+constinit Seam<MessageSink> g_sink{stockOf<MessageSink, UnattendedMessages>};
 
 } // namespace
-
-MessageAnswer QtMessageSink::show(const MessageRequest &request)
-{
-    QMessageBox box(qtIcon(request.icon()), request.caption, request.text, QMessageBox::NoButton,
-                    request.owner.data());
-    const ButtonSet set = buttonSet(request.buttons());
-    for (const auto &b : set.buttons)
-        box.addButton(b.first);
-    const int defaultIndex = (request.style & MB_DEFBUTTON2) && set.buttons.size() > 1 ? 1 : 0;
-    box.setDefaultButton(set.buttons.at(defaultIndex).first);
-    const int pressed = box.exec();
-    for (const auto &b : set.buttons) {
-        if (b.first == pressed)
-            return b.second;
-    }
-    // Closing the box with Escape or the title bar counts as its cancelling button.
-    if (request.buttons() == MB_YESNO)
-        return MessageAnswer::No;
-    return set.buttons.size() == 1 ? MessageAnswer::Ok : MessageAnswer::Cancel;
-}
-
-void QtMessageSink::tones(const QList<Tone> &sequence)
-{
-    // Qt can only ring the desktop's bell; one ring stands for the whole sequence.
-    if (!sequence.isEmpty())
-        QApplication::beep();
-}
 
 MessageAnswer unattendedAnswer(const MessageRequest &request)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 namespace vexo {
 
@@ -27,7 +27,7 @@ enum class MessageAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5,
 
 struct MessageRequest
 {
-    QPointer<QWidget> owner;
+    QWidget *owner = nullptr; // the window the box belongs to, or none
     QString caption;
     QString text;
     unsigned style = MB_OK;
@@ -45,7 +45,9 @@ struct Tone
 };
 
 // Every message box, question and tone of the program passes through one sink. The program installs
-// the sink that shows QMessageBoxes; tests install one that answers from a script and records.
+// the sink that shows QMessageBoxes (`QtMessageSink`, platform/widgets); tests install one that
+// answers from a script and records. Until one is installed, every box is unattended: its text goes
+// to the standard error and it answers with `unattendedAnswer`; tones are not played.
 class MessageSink
 {
 public:
@@ -54,20 +56,12 @@ public:
     virtual void tones(const QList<Tone> &sequence) = 0;
 };
 
-// Shows real message boxes (modal, with the owner as parent) and beeps.
-class QtMessageSink : public MessageSink
-{
-public:
-    MessageAnswer show(const MessageRequest &request) override;
-    void tones(const QList<Tone> &sequence) override;
-};
-
 // The answer of a box that nobody sees: No to a question, Cancel to OK/Cancel and Retry/Cancel, OK
 // otherwise (headless runs answer with it).
 MessageAnswer unattendedAnswer(const MessageRequest &request);
 
 MessageSink &messageSink();
-// Installs a sink (not owned); nullptr puts the QtMessageSink back.
+// Installs a sink (not owned); nullptr puts the unattended one back.
 void setMessageSink(MessageSink *sink);
 
 MessageAnswer showMessage(QWidget *owner, const QString &caption, const QString &text, unsigned style);

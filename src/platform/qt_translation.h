@@ -11,7 +11,7 @@ namespace vexo {
 // Turkish the default locale, so that what Qt reads from the system by language (the file kinds of
 // the file dialogs) is Turkish as well. The program's start-up sets the C locale right after
 // (`applyRuntimeDefaults`, for the widgets' number texts), so in the running program only the
-// catalogue stays, and `FileDialogs` names a file of no known kind "Dosya" itself.
+// catalogue stays, and `QtFileDialogs` names a file of no known kind "Dosya" itself.
 QTranslator *installQtTurkishTranslation();
 
 } // namespace vexo

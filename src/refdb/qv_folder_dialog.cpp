@@ -1,11 +1,11 @@
 #include "refdb/qv_folder_dialog.h"
 
 #include "controls/picture_button.h"
+#include "controls/window_placement.h"
 #include "editfields/file_sle.h"
 #include "platform/dialog_units.h"
 #include "platform/message_sink.h"
 #include "problem/messages.h"
-#include "problem/window_placement.h"
 #include "refdb/reference_backup.h"
 #include "resources/resource_library.h"
 

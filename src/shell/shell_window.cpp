@@ -2,6 +2,7 @@
 
 #include "controls/command_registry.h"
 #include "controls/shell_menus.h"
+#include "controls/window_placement.h"
 #include "matrix/yeni_dosya_window.h"
 #include "platform/clock.h"
 #include "problem/app_globals.h"
@@ -10,7 +11,6 @@
 #include "problem/messages.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
-#include "problem/window_placement.h"
 #include "reports/last_report.h"
 #include "reports/text_reports.h"
 #include "shell/about_box.h"

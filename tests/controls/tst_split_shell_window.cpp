@@ -3,7 +3,7 @@
 #include "controls/icon_presets.h"
 #include "controls/split_bar.h"
 #include "controls/split_shell_window.h"
-#include "problem/window_placement.h"
+#include "controls/window_placement.h"
 #include "resources/resource_library.h"
 
 #include <QDir>

@@ -1,13 +1,10 @@
+#include "platform/file_dialogs.h"
 #include "platform/message_sink.h"
 #include "platform/qt_translation.h"
+#include "platform/seam.h"
 #include "scripted_messages.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QMimeDatabase>
-#include <QTimer>
-#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,7 +21,7 @@ TEST(MessageSink, ScriptedAnswerAndRecordedBox)
     EXPECT_EQ(a, MessageAnswer::Retry);
     ASSERT_EQ(messages.shown().size(), 1);
     const MessageRequest &r = messages.shown().first();
-    EXPECT_EQ(r.owner.data(), &owner);
+    EXPECT_EQ(r.owner, &owner);
     EXPECT_EQ(r.caption, QStringLiteral("Uyarı..."));
     EXPECT_EQ(r.text, QStringLiteral("Tekrar denensin mi?"));
     EXPECT_EQ(r.icon(), unsigned(MB_ICONEXCLAMATION));
@@ -49,20 +46,6 @@ TEST(MessageSink, TonesGoThroughTheSeam)
     EXPECT_EQ(messages.toneLog().first(), (QList<Tone>{{100, 3}}));
 }
 
-namespace {
-
-// The texts of a box's buttons as the user reads them (the mnemonic's "&" only underlines a letter).
-QStringList buttonTexts(const QMessageBox &box)
-{
-    QStringList texts;
-    for (const QAbstractButton *b : box.buttons())
-        texts << QString(b->text()).remove(u'&');
-    texts.sort();
-    return texts;
-}
-
-} // namespace
-
 TEST(MessageSink, QtsFileKindsReadInTurkish)
 {
     const QLocale before;
@@ -73,41 +56,35 @@ TEST(MessageSink, QtsFileKindsReadInTurkish)
     QLocale::setDefault(before);
 }
 
-TEST(MessageSink, StandardButtonsReadInTurkish)
+// Without the windows' side installed (a tool, the solve driver, a test), no box waits for a user:
+// each answers as nobody pressing a button would and leaves its words on the standard error, and the
+// choosers choose nothing.
+TEST(MessageSink, WithoutWindowsABoxIsUnattendedAndAChooserCancels)
 {
-    QTranslator *turkish = installQtTurkishTranslation();
-    ASSERT_NE(turkish, nullptr) << "Qt's Turkish catalogue (qt6-translations-l10n, tools/deps.sh) is missing";
+    const ScopedSeam<MessageSink> stock(messageSink, setMessageSink, nullptr);
+    const ScopedSeam<FileDialogs> noChooser(fileDialogs, setFileDialogs, nullptr);
     const struct {
         unsigned style;
-        QStringList buttons;
-        QString press;
         MessageAnswer answer;
     } cases[] = {
-        {MB_OK, {"Tamam"}, "Tamam", MessageAnswer::Ok},
-        {MB_OKCANCEL | MB_ICONQUESTION, {"Tamam", "İptal"}, "İptal", MessageAnswer::Cancel},
-        {MB_YESNO | MB_ICONQUESTION, {"Evet", "Hayır"}, "Hayır", MessageAnswer::No},
-        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {"Evet", "Hayır", "İptal"}, "Evet", MessageAnswer::Yes},
+        {MB_OK | MB_ICONSTOP, MessageAnswer::Ok},
+        {MB_YESNO | MB_ICONQUESTION, MessageAnswer::No},
+        {MB_YESNOCANCEL, MessageAnswer::No},
+        {MB_OKCANCEL, MessageAnswer::Cancel},
+        {MB_RETRYCANCEL | MB_ICONEXCLAMATION, MessageAnswer::Cancel},
     };
-    QtMessageSink sink;
-    setMessageSink(&sink);
     for (const auto &c : cases) {
-        QStringList seen;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            seen = buttonTexts(*box);
-            // Press a button by its Turkish text, as a user would.
-            for (QAbstractButton *b : box->buttons()) {
-                if (QString(b->text()).remove(u'&') == c.press)
-                    b->click();
-            }
-        });
-        EXPECT_EQ(showMessage(nullptr, QStringLiteral("Uyarı..."), QStringLiteral("Kaydedilsin mi?"), c.style), c.answer);
-        QStringList expected = c.buttons;
-        expected.sort();
-        EXPECT_EQ(seen, expected);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(showMessage(nullptr, QStringLiteral("Uyarı..."), QStringLiteral("Dosya açılamadı."), c.style), c.answer);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Uyarı...: Dosya açılamadı.\n");
     }
-    setMessageSink(nullptr);
-    QCoreApplication::removeTranslator(turkish);
-    delete turkish;
+    playTones({{440, 2}}); // nothing to play it on, and nothing fails
+    int filter = 2;
+    EXPECT_EQ(fileDialogs().openFile(nullptr, QStringLiteral("Aç..."), QStringLiteral("/tmp"), QString()), QString());
+    EXPECT_EQ(fileDialogs().saveFile(nullptr, QStringLiteral("Kaydet"), QStringLiteral("/tmp/A.VKD"), QString()), QString());
+    EXPECT_EQ(fileDialogs().folder(nullptr, QStringLiteral("Klasör"), QStringLiteral("/tmp")), QString());
+    EXPECT_EQ(fileDialogs().saveFileWithFilter(nullptr, QStringLiteral("Farklı Kaydet"), QStringLiteral("/tmp/A.VKD"),
+                                               {QStringLiteral("a (*.VKD)"), QStringLiteral("b (*.VVD)")}, filter),
+              QString());
+    EXPECT_EQ(filter, 2);
 }

@@ -96,7 +96,7 @@ TEST_F(DbserverrTest, APersistentFailureAsksRetryOrCancelAfterFiveSeconds)
     EXPECT_FALSE(t.APPEND());
     ASSERT_EQ(messages.shown().size(), 2);
     const MessageRequest &box = messages.shown().first();
-    EXPECT_EQ(box.owner.data(), nullptr);
+    EXPECT_EQ(box.owner, nullptr);
     EXPECT_EQ(box.caption, QStringLiteral("ORTAK.DBF"));
     EXPECT_EQ(box.text, kLockedText);
     EXPECT_EQ(box.style, 21u);

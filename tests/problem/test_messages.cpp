@@ -45,7 +45,7 @@ TEST(Messages, BoxesCarryCaptionIconAndOwner)
         c.call(&owner);
         ASSERT_EQ(messages.shown().size(), 1);
         const MessageRequest &r = messages.shown().first();
-        EXPECT_EQ(r.owner.data(), c.ownerKept ? &owner : nullptr);
+        EXPECT_EQ(r.owner, c.ownerKept ? &owner : nullptr);
         EXPECT_EQ(r.caption, c.caption);
         EXPECT_EQ(r.text, text);
         EXPECT_EQ(r.style, c.style); // icon only: a single OK button
@@ -61,7 +61,7 @@ TEST(Messages, BoxWithoutOwnerAndWithEmptyText)
     ERRMESS(nullptr, QString(), QString());
     UYARI(nullptr, QString(), QString());
     ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_EQ(messages.shown().at(0).owner.data(), nullptr);
+    EXPECT_EQ(messages.shown().at(0).owner, nullptr);
     EXPECT_EQ(messages.shown().at(0).caption, QStringLiteral("Hata..."));
     EXPECT_TRUE(messages.shown().at(0).text.isEmpty());
     EXPECT_EQ(messages.shown().at(0).icon(), unsigned(MB_ICONSTOP));
@@ -112,7 +112,7 @@ TEST(Messages, ArrayToTextShow)
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.caption, QStringLiteral("Mesaj..."));
         EXPECT_EQ(r.style, unsigned(MB_ICONINFORMATION));
-        EXPECT_EQ(r.owner.data(), nullptr);
+        EXPECT_EQ(r.owner, nullptr);
     }
 }
 
@@ -131,13 +131,13 @@ TEST(Messages, AskYesNo)
 
     ASSERT_EQ(messages.shown().size(), 3);
     const MessageRequest &first = messages.shown().at(0);
-    EXPECT_EQ(first.owner.data(), &owner);
+    EXPECT_EQ(first.owner, &owner);
     EXPECT_EQ(first.caption, QStringLiteral("Çıkış"));
     EXPECT_EQ(first.text, QStringLiteral("Çıkılsın mı?"));
     EXPECT_EQ(first.style, unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(messages.shown().at(1).style, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(messages.shown().at(2).style, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
-    EXPECT_EQ(messages.shown().at(2).owner.data(), nullptr);
+    EXPECT_EQ(messages.shown().at(2).owner, nullptr);
 }
 
 TEST(Messages, AskRetryCancel)

@@ -194,7 +194,7 @@ TEST_F(LocaleEnvironment, OtherSettingIsReportedToTheOwner)
     EXPECT_FALSE(SYSCONFIG(&owner));
     ASSERT_EQ(messages.shown().size(), 1);
     const MessageRequest &box = messages.shown().first();
-    EXPECT_EQ(box.owner.data(), &owner);
+    EXPECT_EQ(box.owner, &owner);
     EXPECT_EQ(box.caption, QStringLiteral("Sistem Ayarı"));
     EXPECT_EQ(box.text, QStringLiteral("Bu programda normal görüntü sağlamak için; Kontrol Paneli'nin\r"
                                        "Bölgesel Ayarlar sekmesinde, dil olarak Türkçe'yi seçiniz!"));

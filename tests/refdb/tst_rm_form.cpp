@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(q.text, QStringLiteral("Seçili Yem Maddesinin içeriği değişti!\n\nKaydetmek istiyor musunuz?"));
         QCOMPARE(q.buttons(), unsigned(MB_YESNOCANCEL)); // Escape stays
         QCOMPARE(q.icon(), unsigned(MB_ICONQUESTION));
-        QCOMPARE(q.owner.data(), static_cast<QWidget *>(f.get()));
+        QCOMPARE(q.owner, static_cast<QWidget *>(f.get()));
         const std::optional<RmFormHandBack> back = f->handBack();
         QCOMPARE(back.has_value(), yes);
         if (!yes)

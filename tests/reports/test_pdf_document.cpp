@@ -193,7 +193,7 @@ TEST_F(PdfDocument, CreationErrors)
         EXPECT_EQ(box.caption, QStringLiteral("PDF Error"));
         EXPECT_EQ(box.text, QStringLiteral("MDPDF error: ") + QString::fromLatin1(c.message));
         EXPECT_EQ(box.buttons(), unsigned(MB_OK));
-        EXPECT_TRUE(box.owner.isNull());
+        EXPECT_EQ(box.owner, nullptr);
     }
 }
 

@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(messages.shown()[0].caption, QStringLiteral("Uyarı..."));
         QCOMPARE(messages.shown()[0].text, QStringLiteral("Dinamik hafızayı zorluyorsunuz..."));
         QCOMPARE(messages.shown()[0].icon(), unsigned(MB_ICONINFORMATION));
-        QCOMPARE(messages.shown()[0].owner.data(), &host.window);
+        QCOMPARE(messages.shown()[0].owner, &host.window);
         // The refused new document still used its number.
         if (route == u"new") {
             pads.GETCHILDWINDOWS()[0]->CLOSE();

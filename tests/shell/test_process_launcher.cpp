@@ -27,7 +27,7 @@ TEST(WordPad, IsMissingHereAndRunningItSaysSo)
     EXPECT_EQ(messages.shown().at(0).caption, QStringLiteral("Hata..."));
     EXPECT_EQ(messages.shown().at(0).text, QStringLiteral("WordPad bulunamadı!"));
     EXPECT_EQ(messages.shown().at(0).style, unsigned(MB_OK));
-    EXPECT_TRUE(messages.shown().at(0).owner.isNull());
+    EXPECT_EQ(messages.shown().at(0).owner, nullptr);
 }
 
 TEST(WordPad, IsStartedWithTheFileAsOneArgumentWhereItExists)

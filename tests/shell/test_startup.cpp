@@ -182,7 +182,7 @@ TEST_F(StartupTest, ASecondCopyWarnsOnceAndTouchesNothing)
     EXPECT_EQ(box.text, QStringLiteral("VEXO_Zud 2.6 programı sisteminizde halen çalışıyor.\nGörev çubuğunda olabilir!"));
     EXPECT_EQ(box.icon(), unsigned(MB_ICONEXCLAMATION));
     EXPECT_EQ(box.buttons(), unsigned(MB_OK));
-    EXPECT_TRUE(box.owner.isNull());
+    EXPECT_EQ(box.owner, nullptr);
     EXPECT_FALSE(QFileInfo::exists(storePath()));
 }
 

@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         const MessageRequest &box = messages.shown().at(0);
         QCOMPARE(box.caption, QStringLiteral("Daha Fazla Bilgi"));
-        QCOMPARE(box.owner.data(), static_cast<QWidget *>(&dialog));
+        QCOMPARE(box.owner, static_cast<QWidget *>(&dialog));
         QCOMPARE(box.icon(), unsigned(MB_ICONINFORMATION));
         const QStringList lines = box.text.split(u'\n');
         QCOMPARE(lines.size(), 5);

@@ -12,7 +12,7 @@ namespace vexo::test {
 
 RealBoxes::RealBoxes(QList<Act> acts) : m_acts(std::move(acts)), m_before(&messageSink())
 {
-    setMessageSink(nullptr); // the real boxes
+    setMessageSink(&m_real);
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, &RealBoxes::poll);
     m_timer.start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/message_sink.h"
+#include "platform/widgets/qt_message_sink.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +10,7 @@
 
 namespace vexo::test {
 
-// Answers the real message boxes of the program (the QtMessageSink, no scripted seam installed) the
+// Answers the real message boxes of the program (it installs the QtMessageSink while it lives) the
 // way a user does: pressing Escape in the box, closing it with its title bar's button, or clicking one
 // of its buttons. Each box that shows takes the next act; a box beyond the script is closed with
 // Escape and counted, so no test ever waits. The texts of the boxes are kept in order. The seam that
@@ -37,6 +38,7 @@ private:
     QStringList m_captions;
     QStringList m_buttons;
     int m_unexpected = 0;
+    QtMessageSink m_real;
     MessageSink *m_before;
     QTimer m_timer;
 };

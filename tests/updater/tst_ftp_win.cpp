@@ -313,7 +313,7 @@ private slots:
         connect(w.get(), &FTPWIN::statusChanged, this, [&](const QString &t) { statuses << t; });
         w->connectButton()->click();
         QCOMPARE(texts(messages.shown()), QStringList{"FTP hatası 12014|530 Login incorrect."});
-        QVERIFY(messages.shown().first().owner.isNull());
+        QCOMPARE(messages.shown().first().owner, nullptr);
         QCOMPARE(messages.shown().first().style, unsigned(MB_OK));
         QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlantı kesik"));
         QCOMPARE(w->RAISEFTPERROR(), 12014);

@@ -5,6 +5,7 @@
 #include "controls/dropdown_button.h"
 #include "controls/hyperlink.h"
 #include "controls/named_owner.h"
+#include "platform/widgets/widget_seams.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -28,6 +29,7 @@ struct DemoDialog : QWidget, NamedCommandOwner
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vexo::installWidgetSeams(); // real boxes and choosers, as the program shows them
     if (argc > 1 && QByteArray(argv[1]) == "classic")
         BitmapButtonThemes::setLoaded(false);
     DemoDialog dialog;

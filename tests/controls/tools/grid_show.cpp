@@ -5,6 +5,7 @@
 // and the width of the frozen columns).
 
 #include "grid_demo.h"
+#include "platform/widgets/widget_seams.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vexo::installWidgetSeams(); // real boxes and choosers, as the program shows them
     QStringList args = app.arguments();
     QString storedPath;
     if (const qsizetype at = args.indexOf(QStringLiteral("--stored")); at > 0 && at + 1 < args.size()) {

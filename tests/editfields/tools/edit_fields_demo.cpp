@@ -3,6 +3,7 @@
 #include "editfields/date_sle.h"
 #include "editfields/search_sle.h"
 #include "editfields/timer_sle.h"
+#include "platform/widgets/widget_seams.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@ using namespace vexo;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vexo::installWidgetSeams(); // real boxes and choosers, as the program shows them
     QWidget window;
     window.setWindowTitle(QStringLiteral("Edit fields"));
     window.resize(420, 200);

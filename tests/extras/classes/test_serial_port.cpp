@@ -538,7 +538,7 @@ TEST(SerialEvents, WatcherFailures)
         EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("CommWatchProc Error"));
         EXPECT_EQ(messages.shown()[0].text, QStringLiteral("SetCommMask failed!"));
         EXPECT_EQ(messages.shown()[0].style, 0u);
-        EXPECT_TRUE(messages.shown()[0].owner.isNull());
+        EXPECT_EQ(messages.shown()[0].owner, nullptr);
         EXPECT_FALSE(rig.line->watching);
         rig.line->arrive();
         QCoreApplication::processEvents();

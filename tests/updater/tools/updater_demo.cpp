@@ -4,6 +4,7 @@
 //                                        the program's own sessions against that server
 // FOLDER holds the settings file and the download folder "VXO-Setup". The window connects at once.
 #include "../fake_session.h"
+#include "platform/widgets/widget_seams.h"
 #include "updater/ftp_win.h"
 #include "updater/updater_commands.h"
 
@@ -25,6 +26,7 @@ vexo::InetSessionFactory realSessions()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vexo::installWidgetSeams(); // real boxes and choosers, as the program shows them
     const QStringList args = QApplication::arguments();
     if (args.size() != 2 && args.size() < 5) {
         std::fprintf(stderr, "usage: updater_demo FOLDER [HOST[:PORT] USER PASSWORD [DIRECTORY]]\n");

@@ -7,6 +7,7 @@
 #include "classes/mouse_tracking.h"
 #include "classes/painted_shell_window.h"
 #include "platform/shell_open.h"
+#include "platform/widgets/widget_seams.h"
 #include "resources/resource_library.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QString centreIn(QWidget *w, QWidget *frame)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vexo::installWidgetSeams(); // real boxes and choosers, as the program shows them
     PrintingOpener opener;
     setShellOpener(&opener);
 

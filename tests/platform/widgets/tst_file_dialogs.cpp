@@ -1,7 +1,8 @@
 // Qt's own save chooser behind the seam, offscreen: choosing an existing file asks nothing there,
 // since the program asks its own question about it. The chooser is driven only once it lists the
 // folder, and (as every window test) with a private home, so no Qt settings of earlier runs count.
-#include "platform/file_dialogs.h"
+#include "platform/widgets/qt_file_dialogs.h"
+#include "platform/widgets/widget_seams.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,6 +36,9 @@ class TstFileDialogs : public QObject
     }
 
 private slots:
+    // Qt's choosers behind the seam, as the program installs them at start-up.
+    void initTestCase() { installWidgetSeams(); }
+
     void saveWithFilterLeavesTheOverwriteQuestionToTheCaller()
     {
         QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // The kind the choosers show for a file of no known type, in the program's C locale: a Turkish word,
 // not Qt's "unknown".
-#include "platform/file_dialogs.h"
+#include "platform/widgets/qt_file_dialogs.h"
+#include "platform/widgets/widget_seams.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +19,9 @@ class TstFileKinds : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's choosers behind the seam, as the program installs them at start-up.
+    void initTestCase() { installWidgetSeams(); }
+
     void aFileOfNoKnownTypeReadsInTurkish()
     {
         const QLocale before;

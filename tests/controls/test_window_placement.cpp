@@ -1,4 +1,4 @@
-#include "problem/window_placement.h"
+#include "controls/window_placement.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

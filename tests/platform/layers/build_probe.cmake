@@ -1,0 +1,20 @@
+# Builds one probe of the core rule afresh (its object removed first, so that a changed guard counts)
+# and judges the outcome: cmake -DBUILD_DIR=.. -DTARGET=.. -DOBJECTS=.. -DEXPECT=builds|refused
+# -DGUARD_TEXT=.. -P build_probe.cmake
+file(REMOVE ${OBJECTS})
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+message("${output}")
+if(EXPECT STREQUAL "builds")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${TARGET} should build and did not")
+  endif()
+else()
+  if(result EQUAL 0)
+    message(FATAL_ERROR "${TARGET} includes a Qt Widgets header and still built")
+  endif()
+  string(FIND "${output}" "${GUARD_TEXT}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${TARGET} failed, but not on the core rule")
+  endif()
+endif()

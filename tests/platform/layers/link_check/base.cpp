@@ -1,0 +1,1 @@
+int coreLinkCheck() { return 0; }
