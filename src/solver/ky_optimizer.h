@@ -131,7 +131,7 @@ public:
     // list's own rows): one element per list row that took part, in list order.
     ResultTable ownResults(ResultRows which) const;
 
-    // Public fields, read by the callers after the construction.
+    // Public fields, read by the callers after the solve.
     // NRTIPI_: the report kind chosen in the report step (1 summary, 2 detailed file).
     unsigned short NRTIPI_ = 0;
     // The automatic results per list: ingredients (YM), groups (YMG), nutrients (BM), ratios (BMO).
