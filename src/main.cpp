@@ -12,7 +12,7 @@
 #include "refdb/rm_edit_window.h"
 #include "reports/report_pads.h"
 #include "shell/startup_program.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 #include "updater/updater_commands.h"
 
 #include <QApplication>

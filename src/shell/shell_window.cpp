@@ -22,7 +22,7 @@
 #include "shell/settings_store.h"
 #include "shell/shell_globals.h"
 #include "shell/startup.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include <QCloseEvent>
 #include <QDir>

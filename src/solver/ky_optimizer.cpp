@@ -3,6 +3,7 @@
 #include "solver/progress_sink.h"
 #include "solver/report_step.h"
 
+#include "platform/message_sink.h"
 #include "platform/seam.h"
 #include "problem/messages.h"
 #include "problem/number_text.h"
@@ -55,8 +56,88 @@ void KY_OPTIMIZER::setObserver(SolveObserver o)
     g_observer.install(std::move(o));
 }
 
+KY_OPTIMIZER::KY_OPTIMIZER() = default;
+
 KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
-    : OOWNER_(owner)
+{
+    const SolveRun r = run(SolveRequest{lAuto, owner});
+    // A refusal or verdict is shown before any report is asked for.
+    showSolveMessages(owner, r.messages);
+    if (lAuto || !r.deliverable)
+        return;
+    ReportStep &report = reportStep();
+    if (!report.PARMGIR(*this))
+        return;
+    showSolveMessages(owner, deliver());
+    NSONUC_ = 0;
+    if (NRTIPI_ == 1)
+        NSONUC_ = report.SONUCOZET(*this) ? 1 : 0;
+    else if (NRTIPI_ == 2)
+        NSONUC_ = report.SONUCDOSYA(*this) ? 1 : 0;
+}
+
+SolveRun KY_OPTIMIZER::run(const SolveRequest &request)
+{
+    SolveRun out;
+    if (m_ran)
+        return out;
+    m_ran = true;
+    OOWNER_ = request.owner;
+    solve();
+    if (request.automatic)
+        deliver();
+    out.outcome = m_outcome;
+    out.deliverable = m_deliverable;
+    out.result = NSONUC_;
+    out.optimum = LOPTI_;
+    out.iterations = m_iterations;
+    out.messages = m_told;
+    takeResults(out);
+    return out;
+}
+
+QList<SolveMessage> KY_OPTIMIZER::deliver()
+{
+    if (!m_deliverable || m_delivered)
+        return {};
+    m_delivered = true;
+    const qsizetype before = m_told.size();
+    AUTOSOLUTION();
+    NSONUC_ = 1;
+    return m_told.mid(before);
+}
+
+void KY_OPTIMIZER::takeResults(SolveRun &out) const
+{
+    if (!m_delivered)
+        return;
+    out.ingredients = ownResults(ResultRows::Ingredients);
+    out.nutrients = ownResults(ResultRows::Nutrients);
+    out.ratios = ownResults(ResultRows::Ratios);
+    out.groups = ownResults(ResultRows::Groups);
+}
+
+void KY_OPTIMIZER::tell(const QString &text, bool overOwner)
+{
+    m_told.append(SolveMessage{QStringLiteral("Hata..."), text, MB_ICONSTOP, true, overOwner});
+}
+
+SolveRun solveProblem(const SolveRequest &request)
+{
+    KY_OPTIMIZER solver;
+    return solver.run(request);
+}
+
+void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
+{
+    for (const SolveMessage &m : messages) {
+        if (m.tone)
+            ERRBEEP();
+        showMessage(m.overOwner ? owner : nullptr, m.caption, m.text, m.icon | MB_OK);
+    }
+}
+
+void KY_OPTIMIZER::solve()
 {
     NSONUC_ = 0;
     SINDIZOLUSUMU();
@@ -75,9 +156,7 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
                                             AYMADI_, m_unreadNumbers));
     }
     if (!m_unreadNumbers.isEmpty()) {
-        ERRBEEP();
-        ERRMESS(OOWNER_, QString(),
-                noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
+        tell(noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
         EXITFALSE();
         return;
     }
@@ -183,36 +262,20 @@ KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;
-        ERRBEEP();
-        ERRMESS(OOWNER_, QString(),
-                QStringLiteral("Hesaplama %1 iterasyonda sonuçlanmadı...").arg(m_iterations - 1) + u'\n' + u'\n'
-                    + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
+        tell(QStringLiteral("Hesaplama %1 iterasyonda sonuçlanmadı...").arg(m_iterations - 1) + u'\n' + u'\n'
+                 + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
         EXITFALSE();
         return;
     }
     if (m_outcome == SolveOutcome::Unsettled) {
         // Neither an optimum nor a proof that the limits cannot be met: said as such, nothing shown.
-        ERRBEEP();
-        ERRMESS(OOWNER_, QString(),
-                QStringLiteral("Hesaplama sayısal olarak sonuçlandırılamadı...") + u'\n' + u'\n'
-                    + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
+        tell(QStringLiteral("Hesaplama sayısal olarak sonuçlandırılamadı...") + u'\n' + u'\n'
+                 + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
         EXITFALSE();
         return;
     }
 
-    if (lAuto) {
-        AUTOSOLUTION();
-        NSONUC_ = 1;
-        return;
-    }
-    ReportStep &report = reportStep();
-    if (!report.PARMGIR(*this))
-        return;
-    AUTOSOLUTION();
-    if (NRTIPI_ == 1)
-        NSONUC_ = report.SONUCOZET(*this) ? 1 : 0;
-    else if (NRTIPI_ == 2)
-        NSONUC_ = report.SONUCDOSYA(*this) ? 1 : 0;
+    m_deliverable = true;
 }
 
 KY_OPTIMIZER::~KY_OPTIMIZER()

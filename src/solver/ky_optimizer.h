@@ -42,15 +42,15 @@ struct LimitTriple
 
 // How a solve ended.
 enum class SolveOutcome {
-    Refused,      // the builders refused the problem (message shown)
+    Refused,      // the builders refused the problem (with a message)
     Stopped,      // the user pressed the stop button
-    IterationCap, // the run did not end within the cap (message shown)
+    IterationCap, // the run did not end within the cap (with a message)
     Optimum,      // an optimum was found
     Infeasible,   // no formula that meets every limit was found (none exists, or the arithmetic could not
                   // confirm one); the closest result was delivered
     Unbounded,    // the cost can fall without end; the basis reached was delivered
     Unsettled,    // the arithmetic could not settle the run: the basis reached stood against the original
-                  // rows neither as reached nor rebuilt from them (message shown, nothing delivered)
+                  // rows neither as reached nor rebuilt from them (with a message, nothing delivered)
 };
 
 // What the iteration loop tells an observer (tests follow the worked example with it).
@@ -60,25 +60,78 @@ enum class SolveOutcome {
 enum class SolveEvent { Built, BeforePivot, LoopEnded, Rebuilt, Rescaled };
 using SolveObserver = std::function<void(const SimplexTableau &, SolveEvent)>;
 
-// The least-cost solver. Its whole work runs in the construction: copy the open problem, build the
-// linear programme, iterate under the progress dialog, judge, and deliver the results into the
-// problem's lists (and, in report mode, hand over to the report step).
+// A message of a solve for its caller to show, in the order the solve met them: the error tone first
+// when `tone`, then a box with one OK button.
+struct SolveMessage
+{
+    QString caption;
+    QString text;
+    unsigned icon = 0;     // the box's icon bit (MB_ICONSTOP ...)
+    bool tone = false;     // the error tone sounds before the box
+    bool overOwner = true; // the box belongs to the solving window; false: to no window
+    bool operator==(const SolveMessage &) const = default;
+};
+
+// What a solve is asked to do.
+struct SolveRequest
+{
+    // Automatic: the results go into the problem's lists as soon as the solve is judged. Otherwise
+    // (report mode) nothing is written until the caller has the report data and calls deliver().
+    bool automatic = true;
+    // The window the progress dialog belongs to; the dialog comes from the progress seam
+    // (makeProgress), silent unless the windows installed theirs.
+    QWidget *owner = nullptr;
+};
+
+// What a solve returns.
+struct SolveRun
+{
+    SolveOutcome outcome = SolveOutcome::Refused;
+    // Judged with results to deliver (an optimum, or the closest result of an infeasible or
+    // unbounded problem); false when the solve was refused, stopped or could not be settled.
+    bool deliverable = false;
+    // 1 when the results were delivered into the problem's lists, otherwise 0.
+    int result = 0;
+    // The final basis holds no artificial variable above 0.
+    bool optimum = false;
+    long iterations = 0;
+    // What the caller shows, in order; the solve itself shows nothing.
+    QList<SolveMessage> messages;
+    // The delivered results per list, without the second rows of two-sided limits (ownResults).
+    ResultTable ingredients, nutrients, ratios, groups;
+};
+
+// The least-cost solver: copy the open problem, build the linear programme, iterate with the
+// progress seam, judge, and deliver the results into the problem's lists. run() does the work and
+// returns its outcome, messages and results; the two-argument constructor is the windows' solve,
+// which runs, shows the messages and, in report mode, hands over to the report step.
 class KY_OPTIMIZER
 {
 public:
+    // A solver that has not run yet.
+    KY_OPTIMIZER();
+    // Runs the solve with `owner` as the owner of its progress dialog and boxes, shows its messages
+    // through the message seam and, unless lAuto, asks the report step for the report data, delivers
+    // and writes the chosen report.
     KY_OPTIMIZER(QWidget *owner, bool lAuto);
     ~KY_OPTIMIZER();
     KY_OPTIMIZER(const KY_OPTIMIZER &) = delete;
     KY_OPTIMIZER &operator=(const KY_OPTIMIZER &) = delete;
 
-    // 1 when results were delivered, otherwise 0.
+    // The solve, once per solver. Shows nothing: its messages come back for the caller to show.
+    SolveRun run(const SolveRequest &request);
+    // Report mode, after run(): writes the judged results into the problem's lists (once the report
+    // data are confirmed); the messages of the write-back, in order.
+    QList<SolveMessage> deliver();
+
+    // 1 when results were delivered (and, in the windows' report mode, the report written), otherwise 0.
     int RESULT() const { return NSONUC_; }
 
     // A result table without the elements of the second rows of two-sided limits (which follow the
     // list's own rows): one element per list row that took part, in list order.
     ResultTable ownResults(ResultRows which) const;
 
-    // Public fields, read by the callers after the construction.
+    // Public fields, read by the callers after the solve.
     // NRTIPI_: the report kind chosen in the report step (1 summary, 2 detailed file).
     unsigned short NRTIPI_ = 0;
     // The automatic results per list: ingredients (YM), groups (YMG), nutrients (BM), ratios (BMO).
@@ -153,12 +206,19 @@ public:
 
 private:
     // Driver pieces.
+    // Builds, iterates and judges; sets m_deliverable when there are results to deliver.
+    void solve();
     // Ends the solve without results: result 0, no optimum, outcome "H" recorded.
     void EXITFALSE();
     // Once per iteration: false when the user pressed stop; otherwise advances the progress counter.
     bool DOCOUNT();
     // Opens the progress dialog.
     void AALERT();
+    // Notes a refusal or verdict for the caller to show: the error tone and a stop box, over the
+    // solving window or over none.
+    void tell(const QString &text, bool overOwner = true);
+    // Fills the results of the run from the delivered tables.
+    void takeResults(SolveRun &out) const;
     // Closes the progress dialog.
     void MESSAGEEND();
 
@@ -263,6 +323,10 @@ private:
 
     SimplexTableau m_t;
     QWidget *OOWNER_ = nullptr;
+    bool m_ran = false;
+    bool m_deliverable = false;
+    bool m_delivered = false;
+    QList<SolveMessage> m_told;
     int NSONUC_ = 0;
     std::unique_ptr<ProgressSink> OALERT_;
     SolveOutcome m_outcome = SolveOutcome::Refused;
@@ -275,5 +339,12 @@ private:
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;
 };
+
+// The solve as one call: a fresh solver's run().
+SolveRun solveProblem(const SolveRequest &request);
+
+// Shows a solve's messages through the message seam, in order, over `owner` where they belong to
+// the solving window.
+void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages);
 
 } // namespace vexo

@@ -3,7 +3,6 @@
 
 #include "solver/ky_optimizer.h"
 
-#include "problem/messages.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 
@@ -181,8 +180,7 @@ bool KY_OPTIMIZER::STKKONTROL()
             ++j;
     }
     if (AMALIYET_.size() < 2) {
-        ERRBEEP();
-        MESS2(QStringLiteral("Çözüm için en az iki yem maddesi stokta bulunmalı..."));
+        tell(QStringLiteral("Çözüm için en az iki yem maddesi stokta bulunmalı..."), false);
         return false;
     }
     return true;
@@ -197,14 +195,12 @@ bool KY_OPTIMIZER::FIATSIZYEM()
             ++j;
     }
     if (AMALIYET_.size() < 2) {
-        ERRBEEP();
-        ERRMESS(OOWNER_, QString(),
-                QStringList{QStringLiteral("Yem maddelerine fiyat verilmedi..."), QString(),
-                            QStringLiteral("NOT: VEXO_Zud 2.6 çözümleri En Düşük Maliyetli olarak yürütmektedir."),
-                            QStringLiteral("Bir çözüm elde edebilmek için, en az iki yem maddesine fiyat verilmelidir."),
-                            QStringLiteral("Fiyat verilmeyen diğer yem maddeleri ise hesaplamaya girmez ve sonuç"),
-                            QStringLiteral("raporunda yer almazlar.")}
-                    .join(u'\n'));
+        tell(QStringList{QStringLiteral("Yem maddelerine fiyat verilmedi..."), QString(),
+                         QStringLiteral("NOT: VEXO_Zud 2.6 çözümleri En Düşük Maliyetli olarak yürütmektedir."),
+                         QStringLiteral("Bir çözüm elde edebilmek için, en az iki yem maddesine fiyat verilmelidir."),
+                         QStringLiteral("Fiyat verilmeyen diğer yem maddeleri ise hesaplamaya girmez ve sonuç"),
+                         QStringLiteral("raporunda yer almazlar.")}
+                 .join(u'\n'));
         return false;
     }
     return true;
@@ -394,13 +390,11 @@ bool KY_OPTIMIZER::DELBMSINSIZ()
     for (unsigned k = 0; k < NBMSAYISI_ && !anyNutrientLimit; ++k)
         anyNutrientLimit = AILKSINIR_.active(k).has_value();
     if (ATABLO_.empty() || !anyNutrientLimit) {
-        ERRBEEP();
-        ERRMESS(OOWNER_, QString(),
-                QStringList{QStringLiteral("Hiç besin maddesi sınırı verilmedi..."), QString(),
-                            QStringLiteral("NOT: Bir hesap yürütebilmek için, en az iki adet besin maddesi sınırı"),
-                            QStringLiteral("verilmelidir. Sınır verilmeyen diğer besin maddeleri ise, raporda yer"),
-                            QStringLiteral("alsalar da, hesaplamada dikkate alınmazlar.")}
-                    .join(u'\n'));
+        tell(QStringList{QStringLiteral("Hiç besin maddesi sınırı verilmedi..."), QString(),
+                         QStringLiteral("NOT: Bir hesap yürütebilmek için, en az iki adet besin maddesi sınırı"),
+                         QStringLiteral("verilmelidir. Sınır verilmeyen diğer besin maddeleri ise, raporda yer"),
+                         QStringLiteral("alsalar da, hesaplamada dikkate alınmazlar.")}
+                 .join(u'\n'));
         return false;
     }
     return true;
@@ -444,17 +438,15 @@ bool KY_OPTIMIZER::tableauFits()
     if (bytes <= cap)
         return true;
     const auto megabytes = [](std::uint64_t b) { return QString::number((b + (1 << 20) - 1) >> 20); };
-    ERRBEEP();
-    ERRMESS(OOWNER_, QString(),
-            QStringList{QStringLiteral("Problem çözülemeyecek kadar büyük..."), QString(),
-                        QStringLiteral("Hesap tablosu %1 satır ve %2 sütundan oluşacak ve %3 MB bellek gerektirecekti;")
-                            .arg(rows)
-                            .arg(columns)
-                            .arg(megabytes(bytes)),
-                        QStringLiteral("en çok %1 MB kullanılabilir. Sınır verilen besin maddesi, oran ve grup sayısını")
-                            .arg(megabytes(cap)),
-                        QStringLiteral("azaltıp hesabı tekrar yürütünüz.")}
-                .join(u'\n'));
+    tell(QStringList{QStringLiteral("Problem çözülemeyecek kadar büyük..."), QString(),
+                     QStringLiteral("Hesap tablosu %1 satır ve %2 sütundan oluşacak ve %3 MB bellek gerektirecekti;")
+                         .arg(rows)
+                         .arg(columns)
+                         .arg(megabytes(bytes)),
+                     QStringLiteral("en çok %1 MB kullanılabilir. Sınır verilen besin maddesi, oran ve grup sayısını")
+                         .arg(megabytes(cap)),
+                     QStringLiteral("azaltıp hesabı tekrar yürütünüz.")}
+             .join(u'\n'));
     return false;
 }
 

@@ -76,7 +76,7 @@ ProblemProbeEnd probeProblemBytes(const QByteArray &bytes, QStringList *broken)
             if (!invariantsNoLoadBreaks(found).isEmpty()) {
                 end = ProblemProbeEnd::Broken;
             } else {
-                KY_OPTIMIZER solver(nullptr, true);
+                solveProblem(SolveRequest{});
                 end = ProblemProbeEnd::Solved;
             }
         }

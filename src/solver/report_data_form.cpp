@@ -3,6 +3,7 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/typed_number.h"
+#include "solver/ky_optimizer.h"
 
 namespace vexo {
 
@@ -126,6 +127,18 @@ bool ReportDataForm::accept(QString *why)
 void ReportDataForm::cancel()
 {
     openProblem().LPRMDEG = m_dirtyAtOpening;
+}
+
+void applyReportData(const ReportDataForm &form, KY_OPTIMIZER &solver)
+{
+    solver.CMIKSER_ = form.CMCAPAX;
+    solver.CAGIRLIKBIRIMI_ = form.CABIRIX;
+    solver.CPARABIRIMI_ = form.CPBIRIX;
+    solver.CSIRKET_ = form.CSKADIX;
+    solver.CKARMAYEM_ = form.CKYADIX;
+    solver.CHAZIRLAYAN_ = form.CHAZIRX;
+    solver.NRTIPI_ = form.NRTIPI;
+    solver.NFORMAT_ = form.NFORMAT;
 }
 
 } // namespace vexo

@@ -4,6 +4,8 @@
 
 namespace vexo {
 
+class KY_OPTIMIZER;
+
 // The rules of the report-data dialog without its window: the six texts, the report type and format
 // with their radio rules, and what OK and Cancel do to the parameter list and its dirty flag.
 class ReportDataForm
@@ -60,5 +62,8 @@ private:
     QString m_mixerRefused;
     bool m_dirtyAtOpening = false;
 };
+
+// Hands the accepted report data (the exported fields) to the solver the report is made of.
+void applyReportData(const ReportDataForm &form, KY_OPTIMIZER &solver);
 
 } // namespace vexo

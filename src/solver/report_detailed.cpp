@@ -2,8 +2,7 @@
 
 #include "platform/clock.h"
 #include "problem/number_text.h"
-#include "reports/report_file.h"
-#include "solver/report_summary.h"
+#include "problem/report_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,11 +287,6 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now)
     addLimits(out, in);
     addNotes(out, in.optimum, !leftOut.empty());
     return out.text();
-}
-
-bool SONUCDOSYA(QWidget *owner, const ReportInput &in)
-{
-    return RFILEANDTEXT(owner, solutionReportPath(), detailedReportText(in, clock().now()));
 }
 
 } // namespace vexo

@@ -89,4 +89,29 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *sn
     return in;
 }
 
+namespace {
+
+// The snapshot must agree with the solve's results: every column without an entry price is basic,
+// and every column in the formula.
+bool snapshotFits(const ColumnSnapshot &s, const KY_OPTIMIZER &solver)
+{
+    if (s.basic.size() < solver.NYMSAYISI() || solver.AAUTOYM_.size() < qsizetype(solver.NYMSAYISI())
+        || solver.shares().size() < solver.NYMSAYISI())
+        return false;
+    for (unsigned j = 0; j < solver.NYMSAYISI(); ++j) {
+        const bool chosen = solver.shares()[j] != 0.0 || isBlank(solver.AAUTOYM_.at(j).value(1));
+        if (chosen && s.basic[j] == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReportInput reportInputOf(const KY_OPTIMIZER &solver)
+{
+    const ColumnSnapshot s = snapshotColumns(solver.tableau(), unsigned(solver.tableau().columns()));
+    return reportInputFrom(solver, snapshotFits(s, solver) ? &s : nullptr);
+}
+
 } // namespace vexo

@@ -61,4 +61,8 @@ ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColum
 // snapshot a column counts as basic when it is in the formula or has no entry-price text.
 ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *snapshot = nullptr);
 
+// The report input of a solve whose results were just delivered (its tableau is the final one): the
+// final basis is taken as the snapshot when it agrees with the results.
+ReportInput reportInputOf(const KY_OPTIMIZER &solver);
+
 } // namespace vexo

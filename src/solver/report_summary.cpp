@@ -4,7 +4,7 @@
 #include "problem/app_globals.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
-#include "reports/report_file.h"
+#include "problem/report_lines.h"
 
 #include <QDir>
 
@@ -103,12 +103,6 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     return out;
 }
 
-OzetRapor &AOZETRAPOR()
-{
-    static OzetRapor rapor;
-    return rapor;
-}
-
 QString summaryBodyPath()
 {
     return QDir(appGlobals().CVERIKOK).filePath(QStringLiteral("PDF_Out/pdfteks1.txt"));
@@ -118,28 +112,6 @@ QString solutionReportPath()
 {
     const QString base = PROBFILEBASE();
     return base.isEmpty() ? QString() : base + QStringLiteral(".TXT");
-}
-
-bool SONUCOZET(QWidget *owner, const ReportInput &in)
-{
-    const SummaryTexts texts = summaryTexts(in, clock().now());
-    OzetRapor &rapor = AOZETRAPOR();
-    rapor = OzetRapor{};
-    rapor.company = texts.company;
-    rapor.dateLine = texts.dateLine;
-    if (in.format == 1) {
-        // The body file is not a report the pad shows, so it is not the last report; the PDF
-        // document made from it will be.
-        const QString body = summaryBodyPath();
-        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody)) {
-            reportWriteFailed(owner);
-            return false;
-        }
-        rapor.chapterTitle = QStringLiteral("ÇÖZÜM SONUÇLARI :");
-        rapor.bodyFile = body;
-        return true;
-    }
-    return RFILEANDTEXT(owner, solutionReportPath(), texts.text);
 }
 
 } // namespace vexo

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "reports/pdf_summary.h"
 #include "solver/report_input.h"
 
 #include <QDateTime>
 #include <QString>
-
-class QWidget;
 
 namespace vexo {
 
@@ -24,18 +21,9 @@ struct SummaryTexts
 // that the limits are to be checked.
 SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now);
 
-// AOZETRAPOR: the summary the PDF writer renders; its chapter and body file are set only after the
-// body file of a PDF summary was written.
-OzetRapor &AOZETRAPOR();
-
 // The PDF body file: the data root's "PDF_Out/pdfteks1.txt".
 QString summaryBodyPath();
 // The text summary's file: the open problem file's path without extension + ".TXT".
 QString solutionReportPath();
-
-// SONUCOZET: writes the summary in the chosen format. The text form goes through RFILEANDTEXT (the
-// last report); the PDF form writes the body file and fills AOZETRAPOR for the PDF writer. A file
-// that cannot be written is told to the user; the result is false then.
-bool SONUCOZET(QWidget *owner, const ReportInput &in);
 
 } // namespace vexo

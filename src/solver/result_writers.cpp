@@ -5,7 +5,7 @@
 #include "solver/result_write_back.h"
 #include "solver/solution_figures.h"
 
-#include "problem/messages.h"
+#include "platform/message_sink.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 
@@ -199,15 +199,16 @@ ResultTable KY_OPTIMIZER::ownResults(ResultRows which) const
 namespace {
 
 // The solver's own write-back into the open problem's lists; a table that does not fit its list is
-// told to the user and written nowhere.
-void writeList(ResultRows which, RowList &list, const ResultTable &table, bool savedFlag, bool &dirty)
+// written nowhere and told (a stop box over no window, without the error tone).
+void writeList(ResultRows which, RowList &list, const ResultTable &table, bool savedFlag, bool &dirty,
+               QList<SolveMessage> &told)
 {
     if (table.isEmpty())
         return;
     const OpenProblem &p = openProblem();
     const WriteBackInput input{p.NCOZUMSAYISI, savedFlag, p.AYMSTOK, p.ABMADLARI};
     if (!writeBackResults(which, list, table, input).ok) {
-        ERRMESS(nullptr, QString(), resultMismatchText());
+        told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
         return;
     }
     dirty = true;
@@ -218,25 +219,29 @@ void writeList(ResultRows which, RowList &list, const ResultTable &table, bool s
 void KY_OPTIMIZER::ADDRESULTS1()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, p.LYMDEG);
+    writeList(ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, p.LYMDEG,
+              m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS2()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, p.LBMDEG);
+    writeList(ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, p.LBMDEG,
+              m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS3()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, p.LBMODEG);
+    writeList(ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, p.LBMODEG,
+              m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS4()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, p.LYMGDEG);
+    writeList(ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, p.LYMGDEG,
+              m_told);
 }
 
 } // namespace vexo

@@ -20,7 +20,7 @@
 #include "reports/report_pads.h"
 #include "shell/shell_window.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "solver/act_alert.h"
+#include "solver/widgets/act_alert.h"
 #include "matrix/alert.h"
 #include "scripted_messages.h"
 

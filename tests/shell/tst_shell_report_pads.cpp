@@ -19,7 +19,7 @@
 #include "shell/process_launcher.h"
 #include "shell/shell_window.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include <QDir>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "shell/shell_globals.h"
 #include "shell/shell_window.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include <QAction>
 #include <algorithm>

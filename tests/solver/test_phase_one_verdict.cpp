@@ -15,7 +15,7 @@
 #include "scripted_messages.h"
 #include "solver/progress_sink.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "controls/balloon_tip.h"
 #include "controls/edit_subclasses.h"
 #include "problem/typed_number.h"
-#include "solver/act_alert.h"
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
-#include "solver/report_data_dialog.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/widgets/act_alert.h"
+#include "solver/widgets/report_data_dialog.h"
+#include "solver/widgets/report_road.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -16,8 +16,9 @@
 #include "solver/ky_optimizer.h"
 #include "solver/progress_sink.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
 #include "solver/report_summary.h"
+#include "solver/widgets/report_files.h"
+#include "solver/widgets/report_road.h"
 #include "source_tree.h"
 #include "recording_pdf_viewer.h"
 

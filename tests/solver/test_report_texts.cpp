@@ -10,6 +10,7 @@
 #include "solver/report_detailed.h"
 #include "solver/report_input.h"
 #include "solver/report_summary.h"
+#include "solver/widgets/report_files.h"
 
 #include <QDir>
 #include <QFile>

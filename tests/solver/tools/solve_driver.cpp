@@ -3,23 +3,27 @@
 //
 //   solve_driver [--detailed | --summary] <problem file>
 //
-// With --detailed the solve takes the interactive road instead, the report-data dialog answered OK
-// with what it offers (the detailed text report): the report is written beside the problem file and
-// its text is printed as "report" too. --summary takes the same road with the summary ("Özet") in
-// its text form.
+// With --detailed the solve takes the interactive road instead, without its windows: the report data
+// are taken as the report-data dialog offers them (the detailed text report), the results delivered,
+// and the report is written beside the problem file and its text printed as "report" too. --summary
+// takes the same road with the summary ("Özet") in its text form. The driver links the solver's core
+// alone.
 //
 // Message boxes are printed to standard error and answered with their default button. The exit
 // code is 0 when results were delivered, 1 when the solve delivered nothing, 2 when the file could
 // not be opened.
 
+#include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
 #include "problem/problem_loader.h"
-#include "reports/last_report.h"
+#include "problem/report_lines.h"
 #include "solver/ky_optimizer.h"
 #include "solver/report_data_form.h"
-#include "solver/report_road.h"
+#include "solver/report_detailed.h"
+#include "solver/report_input.h"
+#include "solver/report_summary.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -95,22 +99,40 @@ int main(int argc, char **argv)
     OpenProblem &p = openProblem();
     QJsonObject out;
     if (detailed || summary) {
-        setReportDataAsker([summary](QWidget *, ReportDataForm &form) {
+        KY_OPTIMIZER solver;
+        const SolveRun run = solver.run(SolveRequest{false});
+        showSolveMessages(nullptr, run.messages);
+        int result = 0;
+        QString report;
+        if (run.deliverable) {
+            ReportDataForm form;
             if (summary) {
                 form.clickOzet();
                 form.clickTekst();
             }
             form.accept();
-            return true;
-        });
-        const SolveRoadResult r = runInteractiveSolve(nullptr);
-        if (r.result == 1)
-            p.CCOZUMDURUMU = r.status;
-        out.insert("result", r.result);
-        out.insert("optimum", r.optimum);
-        out.insert("report", lastReport().CSONRAPORMETNI());
+            applyReportData(form, solver);
+            showSolveMessages(nullptr, solver.deliver());
+            const ReportInput in = reportInputOf(solver);
+            const QString text = solver.NRTIPI_ == 2   ? detailedReportText(in, vexo::clock().now())
+                                 : solver.NRTIPI_ == 1 ? summaryTexts(in, vexo::clock().now()).text
+                                                       : QString();
+            if (!text.isEmpty() && writeReportFile(solutionReportPath(), text)) {
+                result = 1;
+                report = text;
+            } else if (!text.isEmpty()) {
+                reportWriteFailed(nullptr);
+            }
+            // What the main window records of the road.
+            if (result == 1)
+                p.CCOZUMDURUMU = solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H");
+        }
+        out.insert("result", result);
+        out.insert("optimum", solver.LOPTI_);
+        out.insert("report", report);
     } else {
-        KY_OPTIMIZER solver(nullptr, true);
+        KY_OPTIMIZER solver;
+        showSolveMessages(nullptr, solver.run(SolveRequest{}).messages);
         // What an editor's solve button does with the answer.
         if (solver.RESULT() == 1)
             p.CCOZUMDURUMU = solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H");

@@ -1,4 +1,4 @@
-#include "solver/report_data_dialog.h"
+#include "solver/widgets/report_data_dialog.h"
 
 #include "controls/edit_subclasses.h"
 #include "controls/number_field.h"

@@ -1,18 +1,17 @@
-#include "solver/report_road.h"
+#include "solver/widgets/report_road.h"
 
 #include "platform/seam.h"
 #include "problem/open_problem.h"
 #include "problem/solution_stamp.h"
 #include "reports/last_report.h"
 #include "reports/pdf_summary.h"
-#include "solver/act_alert.h"
 #include "solver/ky_optimizer.h"
 #include "solver/progress_sink.h"
-#include "solver/report_data_dialog.h"
 #include "solver/report_data_form.h"
-#include "solver/report_detailed.h"
 #include "solver/report_input.h"
-#include "solver/report_summary.h"
+#include "solver/widgets/act_alert.h"
+#include "solver/widgets/report_data_dialog.h"
+#include "solver/widgets/report_files.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -71,31 +70,6 @@ private:
     mutable bool m_stop = false;
 };
 
-// The snapshot must agree with the solve's results: every column without an entry price is basic,
-// and every column in the formula.
-bool snapshotFits(const ColumnSnapshot &s, const KY_OPTIMIZER &solver)
-{
-    if (s.basic.size() < solver.NYMSAYISI() || solver.AAUTOYM_.size() < qsizetype(solver.NYMSAYISI())
-        || solver.shares().size() < solver.NYMSAYISI())
-        return false;
-    for (unsigned j = 0; j < solver.NYMSAYISI(); ++j) {
-        const bool chosen = solver.shares()[j] != 0.0 || isBlank(solver.AAUTOYM_.at(j).value(1));
-        if (chosen && s.basic[j] == 0)
-            return false;
-    }
-    return true;
-}
-
-ReportInput inputOf(const KY_OPTIMIZER &solver)
-{
-    // The report step runs after the loop, so the solver's tableau is the final one.
-    const ColumnSnapshot s = snapshotColumns(solver.tableau(), unsigned(solver.tableau().columns()));
-    return reportInputFrom(solver, snapshotFits(s, solver) ? &s : nullptr);
-}
-
-} // namespace
-
-namespace {
 
 Seam<ReportDataAsker> &asker()
 {
@@ -120,25 +94,18 @@ bool InteractiveReportStep::PARMGIR(KY_OPTIMIZER &solver)
     ReportDataForm form;
     if (!askReportData(g_owner, form))
         return false;
-    solver.CMIKSER_ = form.CMCAPAX;
-    solver.CAGIRLIKBIRIMI_ = form.CABIRIX;
-    solver.CPARABIRIMI_ = form.CPBIRIX;
-    solver.CSIRKET_ = form.CSKADIX;
-    solver.CKARMAYEM_ = form.CKYADIX;
-    solver.CHAZIRLAYAN_ = form.CHAZIRX;
-    solver.NRTIPI_ = form.NRTIPI;
-    solver.NFORMAT_ = form.NFORMAT;
+    applyReportData(form, solver);
     return true;
 }
 
 bool InteractiveReportStep::SONUCOZET(KY_OPTIMIZER &solver)
 {
-    return vexo::SONUCOZET(g_owner, inputOf(solver));
+    return vexo::SONUCOZET(g_owner, reportInputOf(solver));
 }
 
 bool InteractiveReportStep::SONUCDOSYA(KY_OPTIMIZER &solver)
 {
-    return vexo::SONUCDOSYA(g_owner, inputOf(solver));
+    return vexo::SONUCDOSYA(g_owner, reportInputOf(solver));
 }
 
 void installSolverDialogs()
