@@ -118,22 +118,40 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     std::size_t k = 0;
     std::vector<int> tableauRow(rows, -1);
     const std::vector<double> prices = m_t.shadowPrices();
+    const std::vector<double> reduced = m_t.reducedCosts(prices);
+    // The price shown of a limit is the one a user moving it meets where it is not the only optimal
+    // one: a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only
+    // be). The ingredient rows are priced from the reduced costs below.
+    std::vector<int> move(prices.size(), 0);
+    const std::size_t ingredientRows0 = NBMSAYISI_ + ABMOSATIR_num_.size();
+    for (std::size_t r = 0, t = 0; r < rows && t < move.size(); ++r) {
+        if (!ACTSINVALUE(unsigned(r + 1)))
+            continue;
+        const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + m_ingredientRowColumn.size();
+        if (!ingredient)
+            move[t] = ASINIR_.min[t] ? 1 : ASINIR_.max[t] ? -1 : m_flipped[t] ? 1 : -1;
+        ++t;
+    }
+    const std::vector<double> shown = limitPrices(m_t, prices, reduced, move);
+    // The final basis's prices, turned back where the row was turned, for the worth of the ingredients.
+    std::vector<double> basisShadow(rows, 0.0);
     auto shared = [&](std::size_t r, double v, int decimals) {
         const Limit limit = ACTSINVALUE(unsigned(r + 1));
         if (!limit)
             return;
         tableauRow[r] = int(k);
         ++k;
-        double s = prices[k - 1];
-        if (m_flipped[k - 1])
-            s = -s;
+        const double turn = m_flipped[k - 1] ? -1.0 : 1.0;
+        const double s = turn * shown[k - 1];
         m_shadow[r] = s == 0.0 ? 0.0 : s;
+        basisShadow[r] = turn * prices[k - 1];
         marks[r] = ISARETVARMI(unsigned(r + 1), v, *limit, decimals);
     };
-    // What each ingredient column is worth at the shadow prices of the nutrient, ratio and group rows.
+    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
+    // and group rows (the entry prices start from them).
     std::vector<double> worth(NYMSAYISI_, 0.0);
     auto addWorth = [&](std::size_t r, const std::vector<double> &coefficients) {
-        const double s = m_shadow[r].value_or(0.0);
+        const double s = basisShadow[r];
         if (s == 0.0)
             return;
         for (std::size_t j = 0; j < NYMSAYISI_ && j < coefficients.size(); ++j)
@@ -220,7 +238,7 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         if (t >= 0 && c != atZero.end())
             c->ownRows.emplace_back(AILKBAZ_[std::size_t(t)], m_flipped[std::size_t(t)] ? -1.0 : 1.0);
     }
-    const std::vector<double> thresholds = entryThresholds(m_t, atZero, m_t.reducedCosts(prices));
+    const std::vector<double> thresholds = entryThresholds(m_t, atZero, reduced);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         m_entryPrice[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
