@@ -386,6 +386,8 @@ std::vector<double> limitPrices(const SimplexTableau &t, const std::vector<doubl
     const std::vector<int> &start = t.startingBasis();
     std::vector<double> up(rows.size()), down(rows.size());
     for (std::size_t k = 0; k < y.size(); ++k) {
+        if (move[k] == 0)
+            continue;
         // What the basic variables at 0 gain per unit of the row's right-hand side: the row's column of
         // the basis inverse, held in the row's starting column.
         bool moves = false;
@@ -399,8 +401,8 @@ std::vector<double> limitPrices(const SimplexTableau &t, const std::vector<doubl
         // Raised: the greatest price over the optimal face; lowered: the least.
         const auto raised = [&] { return y[k] + face.leastCost(up); };
         const auto lowered = [&] { return y[k] - face.leastCost(down); };
-        double price = move[k] > 0 ? raised() : move[k] < 0 ? lowered() : std::nan("");
-        if (move[k] != 0 && std::isinf(price))
+        double price = move[k] > 0 ? raised() : lowered();
+        if (std::isinf(price))
             price = move[k] > 0 ? lowered() : raised();
         out[k] = std::isfinite(price) ? price : y[k] + face.faceOffset(up);
     }

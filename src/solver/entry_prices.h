@@ -39,7 +39,7 @@ std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<E
 
 // The shadow price of each row of the optimum the tableau holds that a user moving the row's limit
 // meets: `move` per row +1 for the change of the cost per unit of the right-hand side raised, -1
-// lowered, 0 for any optimal one. Where no basic variable sits at 0 the shadow prices y (of
+// lowered, 0 for a row whose price is taken elsewhere (left as y has it). Where no basic variable sits at 0 the shadow prices y (of
 // SimplexTableau::shadowPrices(), `reduced` the reduced costs made from them) are the only optimal
 // ones and come back as they are. Otherwise a row's price may range over the optimal face, and the
 // basis's split between rows that depend on one another is arbitrary (a group of every ingredient
