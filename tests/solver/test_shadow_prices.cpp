@@ -42,25 +42,10 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
     if (!s.LOPTI_ || faces.empty())
         return;
     const OpenProblem &p = openProblem();
-    const QStringList &names = s.ASATIRADI();
-    const auto &sp = s.shadowPrices();
-    const int nb = int(s.NBMSAYISI());
-    const int ratioEnd = nb + int(s.ratioRowCount());
-    const int groupFirst = ratioEnd + int(s.ingredientRowCount());
-    QHash<QString, double> nutrient, ratio, group;
+    const int groupFirst = int(s.NBMSAYISI() + s.ratioRowCount() + s.ingredientRowCount());
+    const PricesByName ours = shadowPricesByName(s, groupFirst);
+    const auto &nutrient = ours.nutrient, &ratio = ours.ratio, &group = ours.group;
     QHash<QString, int> ratioRows;
-    for (int r = 0; r < names.size(); ++r) {
-        const double v = sp[std::size_t(r)].value_or(0.0);
-        if (r < nb)
-            nutrient[names[r]] += v;
-        else if (r < ratioEnd)
-            ratio[names[r]] += v;
-        else if (r >= groupFirst)
-            group[names[r]] += v;
-    }
-    QHash<int, int> glpkRatioRows;
-    for (const RowFace &f : faces)
-        glpkRatioRows[f.index] += f.kind == OracleRow::Ratio ? 1 : 0;
     for (const RowFace &f : faces) {
         if (f.kind == OracleRow::Ratio) {
             const Row &r = p.ABMOLIST[f.index];
