@@ -18,6 +18,9 @@ constexpr double kPivot = 1e-9;     // smallest entry to pivot on
 constexpr double kFeasible = 1e-9;  // a row off its bound by less than this is on it
 constexpr double kClean = 1e-12;    // entries below this become exactly 0 after a pivot
 constexpr long kBlandAfter = 50;    // pivots without a rise of the objective before the smallest-index rule
+// A reduced cost below this is the rounding of the sums (the shadow prices carry 8 decimals); below
+// it, a column the final basis's prices do not price out.
+constexpr double kDualFeasible = 1e-7;
 
 // The programme over the optimal face, for one column after another. The unknowns are the rates at
 // which the nonbasic columns move while the column enters at rate 1: each row whose basic variable
@@ -50,6 +53,70 @@ public:
         m_n = int(m_columns.size());
         m_m = int(m_rows.size());
         m_width = m_n + m_m;
+        // A basis can be optimal with prices that do not price out every column: an artificial
+        // variable at 0 in an equality row, whose columns would move it off 0, keeps them out
+        // whatever their cost. The optimal sets of prices are then elsewhere on the face.
+        for (int k = 0; k < m_n && m_m > 0; ++k)
+            m_offFace = m_offFace || reducedCost(m_columns[std::size_t(k)]) < -kDualFeasible;
+    }
+
+    // The tableau rows whose basic variable sits at 0; none: the shadow prices are the only optimal ones.
+    const std::vector<int> &rowsAtZero() const { return m_rows; }
+
+    // The least cost (the reduced costs of the final basis) of the moves of the nonbasic columns that
+    // keep each basic variable sitting at 0 at or above 0 (an artificial one at 0) while the basic
+    // variables of those rows move by `b` per unit (in the order of rowsAtZero()). By duality it is
+    // the greatest change of the final basis's shadow prices, times b, over the optimal sets of
+    // shadow prices. Infinity where no move does; NaN where the programme did not settle.
+    double leastCost(const std::vector<double> &b)
+    {
+        if (!m_offFace) {
+            bool feasible = true;
+            for (int u = 0; u < m_m && feasible; ++u)
+                feasible = violation(b[std::size_t(u)], m_equality[std::size_t(u)]) == 0.0;
+            // No basic variable goes below 0: the final basis's shadow prices are the optimal ones.
+            if (feasible)
+                return 0.0;
+        }
+        if (m_a0.empty())
+            makeRows();
+        if (m_broken)
+            return std::numeric_limits<double>::quiet_NaN();
+        // b in terms of the basis the rows start from (the columns of the rows' own variables hold its inverse).
+        m_b.assign(std::size_t(m_m), 0.0);
+        double objective = 0.0;
+        bool feasible = true;
+        for (int u = 0; u < m_m; ++u) {
+            double v = 0.0;
+            if (m_settled) {
+                const double *a = m_a0.data() + std::size_t(u) * std::size_t(m_width) + m_n;
+                for (int w = 0; w < m_m; ++w)
+                    v += a[w] * b[std::size_t(w)];
+            } else {
+                v = b[std::size_t(u)];
+            }
+            m_b[std::size_t(u)] = v;
+            const int basic = m_basic0[std::size_t(u)];
+            objective += m_cost[std::size_t(basic)] * v;
+            feasible = feasible && violation(v, m_equalVariable[std::size_t(basic)]) == 0.0;
+        }
+        return feasible ? objective : dualSimplex(objective);
+    }
+
+    // The change of the shadow prices, times b, from the final basis's to the optimal ones the rows
+    // start from (0 when the final basis's are optimal).
+    double faceOffset(const std::vector<double> &b)
+    {
+        if (!m_offFace)
+            return 0.0;
+        if (m_a0.empty())
+            makeRows();
+        if (m_broken)
+            return 0.0;
+        double v = 0.0;
+        for (int u = 0; u < m_m; ++u)
+            v -= m_r0[std::size_t(m_n + u)] * b[std::size_t(u)];
+        return v;
     }
 
     // The worth lost by the cheapest way of letting the column in; infinity when there is none.
@@ -57,42 +124,109 @@ public:
     {
         // The entering column's entries in the rows at 0, without its own limit rows: the right-hand
         // side is what the basic variable of each row loses per unit of it.
-        m_b.assign(std::size_t(m_m), 0.0);
-        bool feasible = true;
+        std::vector<double> b(std::size_t(m_m), 0.0);
         for (int u = 0; u < m_m; ++u) {
             const int i = m_rows[std::size_t(u)];
             double alpha = m_t.at(i, c.column);
             for (const auto &[own, coefficient] : c.ownRows)
                 alpha -= coefficient * m_t.at(i, own);
-            m_b[std::size_t(u)] = -alpha;
-            feasible = feasible && violation(m_b[std::size_t(u)], m_equality[std::size_t(u)]) == 0.0;
+            b[std::size_t(u)] = -alpha;
         }
-        // Entering moves no basic variable below 0: the final basis's shadow prices are the least.
-        if (feasible)
-            return 0.0;
-        if (m_a0.empty())
-            makeRows();
-        return dualSimplex();
+        return leastCost(b);
     }
 
 private:
+    double reducedCost(int j) const
+    {
+        return m_reduced.empty() ? -m_t.zjcj[std::size_t(j)] : m_reduced[std::size_t(j)];
+    }
+
     // The rows' coefficients, made when a column first needs them.
     void makeRows()
     {
         const SimplexTableau &t = m_t;
-        m_a0.assign(std::size_t(m_m) * std::size_t(m_width), 0.0);
+        const std::size_t w = std::size_t(m_width);
+        m_a0.assign(std::size_t(m_m) * w, 0.0);
         for (int u = 0; u < m_m; ++u) {
-            double *a = m_a0.data() + std::size_t(u) * std::size_t(m_width);
+            double *a = m_a0.data() + std::size_t(u) * w;
             for (int k = 0; k < m_n; ++k)
                 a[k] = t.at(m_rows[std::size_t(u)], m_columns[std::size_t(k)]);
             a[m_n + u] = 1.0;
         }
-        // The reduced costs (cost less z) of the final basis; an optimum has none below 0.
-        m_r0.assign(std::size_t(m_width), 0.0);
+        // The reduced costs (cost less z) of the final basis; an optimum has none below 0, apart from
+        // the rounding of the sums and the columns an artificial variable at 0 keeps out.
+        m_cost.assign(w, 0.0);
         for (int k = 0; k < m_n; ++k) {
-            const auto j = std::size_t(m_columns[std::size_t(k)]);
-            m_r0[std::size_t(k)] = std::max(0.0, m_reduced.empty() ? -t.zjcj[j] : m_reduced[j]);
+            const double d = reducedCost(m_columns[std::size_t(k)]);
+            m_cost[std::size_t(k)] = d < -kDualFeasible ? d : std::max(0.0, d);
         }
+        m_r0 = m_cost;
+        m_basic0.resize(std::size_t(m_m));
+        m_isBasic0.assign(w, 0);
+        m_fixed0.assign(w, 0);
+        m_equalVariable.assign(w, 0);
+        for (int u = 0; u < m_m; ++u) {
+            m_basic0[std::size_t(u)] = m_n + u;
+            m_isBasic0[std::size_t(m_n + u)] = 1;
+            m_equalVariable[std::size_t(m_n + u)] = m_equality[std::size_t(u)];
+        }
+        if (m_offFace)
+            settleOnTheFace();
+    }
+
+    // Pivots, at no move of anything (every right-hand side 0), until every reduced cost is at or
+    // above 0: a basis of the programme whose prices are optimal ones, from which every move starts.
+    // The smallest-index rule on both sides, which cannot cycle.
+    void settleOnTheFace()
+    {
+        resetToStart();
+        m_b.assign(std::size_t(m_m), 0.0);
+        const long cap = passCap();
+        for (long pass = 0; pass < cap; ++pass) {
+            int e = -1;
+            for (int k = 0; k < m_width && e < 0; ++k) {
+                if (!m_isBasic[std::size_t(k)] && !m_fixed[std::size_t(k)] && m_r[std::size_t(k)] < -kDualFeasible)
+                    e = k;
+            }
+            if (e < 0) {
+                for (double &r : m_r)
+                    r = std::max(0.0, r);
+                m_a0 = m_a;
+                m_r0 = m_r;
+                m_basic0 = m_basic;
+                m_isBasic0 = m_isBasic;
+                m_fixed0 = m_fixed;
+                m_settled = true;
+                return;
+            }
+            int p = -1;
+            for (int u = 0; u < m_m; ++u) {
+                const int v = m_basic[std::size_t(u)];
+                const double entry = m_a[std::size_t(u) * std::size_t(m_width) + std::size_t(e)];
+                const bool blocks = m_equalVariable[std::size_t(v)] ? std::fabs(entry) > kPivot : entry > kPivot;
+                if (blocks && (p < 0 || v < m_basic[std::size_t(p)]))
+                    p = u;
+            }
+            if (p < 0)
+                break; // no optimal prices at all: the basis was no optimum
+            pivot(p, e);
+        }
+        m_broken = true;
+    }
+
+    void resetToStart()
+    {
+        m_a = m_a0;
+        m_r = m_r0;
+        m_basic = m_basic0;
+        m_isBasic = m_isBasic0;
+        m_fixed = m_fixed0;
+    }
+
+    long passCap() const
+    {
+        const long given = simplexLimits().entryPricePassCap;
+        return given >= 0 ? given : 50L * (m_m + m_width) + 1000;
     }
 
     static double violation(double b, bool equality)
@@ -102,26 +236,13 @@ private:
         return b < -kFeasible ? -b : 0.0;
     }
 
-    double dualSimplex()
+    double dualSimplex(double objective)
     {
         const std::size_t w = std::size_t(m_width);
-        m_a = m_a0;
-        m_r = m_r0;
-        m_basic.resize(std::size_t(m_m));
-        m_isBasic.assign(w, 0);
-        // A row's variable of an equality, once it left the basis, stays at 0.
-        m_fixed.assign(w, 0);
-        m_equalVariable.assign(w, 0);
-        for (int u = 0; u < m_m; ++u) {
-            m_basic[std::size_t(u)] = m_n + u;
-            m_isBasic[std::size_t(m_n + u)] = 1;
-            m_equalVariable[std::size_t(m_n + u)] = m_equality[std::size_t(u)];
-        }
-        double objective = 0.0;
+        resetToStart();
         bool bland = false;
         long flat = 0;
-        const long given = simplexLimits().entryPricePassCap;
-        const long cap = given >= 0 ? given : 50L * (m_m + m_width) + 1000;
+        const long cap = passCap();
         for (long pass = 0; pass < cap; ++pass) {
             // The leaving row: the one furthest off its bound, or the one whose basic variable comes
             // first after a long run without progress (which cannot cycle).
@@ -221,7 +342,15 @@ private:
     std::vector<char> m_equality;  // per such row: the basic variable is artificial
     std::vector<int> m_columns;    // the nonbasic columns that may move
     int m_n = 0, m_m = 0, m_width = 0;
-    std::vector<double> m_a0, m_r0; // rows by (columns, then one variable per row)
+    bool m_offFace = false;        // the final basis's prices leave a column below 0
+    bool m_settled = false;        // the rows start from a basis settled on the face
+    bool m_broken = false;         // no basis on the face was found
+    // The rows by (columns, then one variable per row) and the reduced costs, at the basis the
+    // rows start from (its basic variable per row, which are basic, which are fixed at 0).
+    std::vector<double> m_a0, m_r0;
+    std::vector<int> m_basic0;
+    std::vector<char> m_isBasic0, m_fixed0;
+    std::vector<double> m_cost;    // per variable: its reduced cost at the final basis
     std::vector<double> m_a, m_r, m_b;
     std::vector<int> m_basic;
     std::vector<char> m_isBasic, m_fixed, m_equalVariable;
@@ -240,6 +369,42 @@ std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<E
     for (const EntryColumn &c : columns) {
         const double lost = face.worthLost(c);
         out.push_back(std::isinf(lost) ? -std::numeric_limits<double>::infinity() : c.worth - lost); // NaN stays
+    }
+    return out;
+}
+
+std::vector<double> limitPrices(const SimplexTableau &t, const std::vector<double> &y, const std::vector<double> &reduced,
+                                const std::vector<int> &move)
+{
+    std::vector<double> out = y;
+    if (!t.hasOriginal() || t.scaled() || y.size() != std::size_t(t.rows()) || move.size() != y.size())
+        return out;
+    FaceProgramme face(t, reduced);
+    const std::vector<int> &rows = face.rowsAtZero();
+    if (rows.empty())
+        return out; // no basic variable at 0: the shadow prices are the only optimal ones
+    const std::vector<int> &start = t.startingBasis();
+    std::vector<double> up(rows.size()), down(rows.size());
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        if (move[k] == 0)
+            continue;
+        // What the basic variables at 0 gain per unit of the row's right-hand side: the row's column of
+        // the basis inverse, held in the row's starting column.
+        bool moves = false;
+        for (std::size_t u = 0; u < rows.size(); ++u) {
+            up[u] = t.at(rows[u], start[k]);
+            down[u] = -up[u];
+            moves = moves || up[u] != 0.0;
+        }
+        if (!moves)
+            continue; // no move of this limit touches a variable at 0: its price is the only one
+        // Raised: the greatest price over the optimal face; lowered: the least.
+        const auto raised = [&] { return y[k] + face.leastCost(up); };
+        const auto lowered = [&] { return y[k] - face.leastCost(down); };
+        double price = move[k] > 0 ? raised() : lowered();
+        if (std::isinf(price))
+            price = move[k] > 0 ? lowered() : raised();
+        out[k] = std::isfinite(price) ? price : y[k] + face.faceOffset(up);
     }
     return out;
 }

@@ -37,4 +37,16 @@ struct EntryColumn
 std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
                                     const std::vector<double> &reduced = {});
 
+// The shadow price of each row of the optimum the tableau holds that a user moving the row's limit
+// meets: `move` per row +1 for the change of the cost per unit of the right-hand side raised, -1
+// lowered, 0 for a row whose price is taken elsewhere (left as y has it). Where no basic variable
+// sits at 0 the shadow prices y (of SimplexTableau::shadowPrices(), `reduced` the reduced costs made
+// from them) are the only optimal ones and come back as they are. Otherwise a row's price may range over the optimal face, and the
+// basis's split between rows that depend on one another is arbitrary (a group of every ingredient
+// fixed at 100 % beside the weight row took 0 and left the whole price to the weight): raised, the
+// cost rises by the greatest price over the face; lowered, it falls by the least. Where the limit
+// cannot move that way (no formula), the other way; where neither, an optimal one.
+std::vector<double> limitPrices(const SimplexTableau &t, const std::vector<double> &y, const std::vector<double> &reduced,
+                                const std::vector<int> &move);
+
 } // namespace vexo

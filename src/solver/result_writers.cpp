@@ -139,7 +139,7 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     const SolutionFigures f =
         solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_, ABMOSATIR_den_,
                                    m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_, std::size_t(ASATIRADI_.size()),
-                                   m_flipped, AMALIYET_, AILKBAZ_, m_splitRows});
+                                   m_flipped, AMALIYET_, AILKBAZ_, m_splitRows, ASINIR_});
     m_x = f.shares;
     m_costSum = f.costSum;
     m_shadow = f.shadows;

@@ -127,6 +127,9 @@ public:
     // first pivot.
     void keepOriginal();
     bool hasOriginal() const { return !m_origStart.empty(); }
+    // The starting basic column of each row of the kept programme (a unit column there: the final
+    // tableau holds the row's column of the basis inverse in it).
+    const std::vector<int> &startingBasis() const { return m_origBasis; }
 
     // Scales the programme (the rows, the right-hand sides, the costs and the kept programme) before
     // the first pivot, when the entries of a row or a column span more than a few orders of

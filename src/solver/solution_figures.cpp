@@ -25,6 +25,7 @@ Limit limitOf(const FinalBasis &b, std::size_t r)
 struct RowPricing
 {
     std::vector<double> tableauPrices; // per tableau row, as the tableau gives them
+    std::vector<double> reduced; // per tableau column, at those prices
     std::vector<int> tableauRow; // per row of the full row list; -1 for a row without a limit
     // Per ingredient column: what it is worth at the shadow prices of the nutrient, ratio and group rows.
     std::vector<double> worth;
@@ -64,31 +65,56 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
     return v;
 }
 
+// The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
+// a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only be).
+// The ingredient rows are priced from the reduced costs (priceOwnLimits).
+std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p)
+{
+    std::vector<int> move(p.tableauPrices.size(), 0);
+    const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
+    const LimitTriple &l = b.tableauLimits;
+    for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
+        if (!limitOf(b, r))
+            continue;
+        const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size();
+        if (!ingredient && t < l.size())
+            move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
+        ++t;
+    }
+    return limitPrices(b.tableau, p.tableauPrices, p.reduced, move);
+}
+
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price.
 RowPricing readRows(const FinalBasis &b, SolutionFigures &f)
 {
-    RowPricing p{b.tableau.shadowPrices(), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
+    RowPricing p{b.tableau.shadowPrices(), {}, std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
+    p.reduced = b.tableau.reducedCosts(p.tableauPrices);
+    const std::vector<double> shown = shownPrices(b, p);
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
     f.shadows.assign(b.rows, std::nullopt);
     int k = 0;
+    // The final basis's prices, turned back where the row was turned.
+    std::vector<double> basisShadow(b.rows, 0.0);
     const auto take = [&](std::size_t r, double v, int decimals) {
         f.values[r] = v;
         const Limit limit = limitOf(b, r);
         if (!limit)
             return;
         p.tableauRow[r] = k;
-        double s = p.tableauPrices[std::size_t(k)];
-        if (b.flipped[std::size_t(k)])
-            s = -s;
+        const double turn = b.flipped[std::size_t(k)] ? -1.0 : 1.0;
+        const double s = turn * shown[std::size_t(k)];
+        basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
         f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals);
     };
+    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
+    // and group rows (the entry prices start from them).
     const auto addWorth = [&](std::size_t r, const std::vector<double> &coefficients) {
-        const double s = f.shadows[r].value_or(0.0);
+        const double s = basisShadow[r];
         if (s == 0.0)
             return;
         for (std::size_t j = 0; j < b.ingredients && j < coefficients.size(); ++j)
@@ -155,7 +181,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
         if (t >= 0 && c != atZero.end())
             c->ownRows.emplace_back(b.startingBasis[std::size_t(t)], b.flipped[std::size_t(t)] ? -1.0 : 1.0);
     }
-    const std::vector<double> thresholds = entryThresholds(b.tableau, atZero, b.tableau.reducedCosts(p.tableauPrices));
+    const std::vector<double> thresholds = entryThresholds(b.tableau, atZero, p.reduced);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         f.entryPrices[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;

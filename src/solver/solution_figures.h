@@ -37,6 +37,8 @@ struct FinalBasis
     const std::vector<int> &startingBasis; // per tableau row
     // For each split maximum copy, its row and the row it was split from.
     const std::vector<std::pair<int, int>> &splitRows;
+    // Per tableau row: its limit as the tableau holds it (a turned row's minimum is a maximum there).
+    const LimitTriple &tableauLimits;
 };
 
 struct SolutionFigures

@@ -44,7 +44,6 @@ void compareDuals(const KY_OPTIMIZER &s, const OracleResult &o, unsigned seed, T
     const OpenProblem &p = openProblem();
     // Our shadow prices summed per name within each section (a split limit has two rows).
     const QStringList &names = s.ASATIRADI();
-    const auto &sp = s.shadowPrices();
     const int nb = int(s.NBMSAYISI());
     const int ratioEnd = nb + int(s.ratioRowCount());
     // The group rows follow the ingredient-limit rows, counted here from the problem's lists: each
@@ -63,17 +62,9 @@ void compareDuals(const KY_OPTIMIZER &s, const OracleResult &o, unsigned seed, T
             groupName = groupName || (!isBlank(g[YMGNAME]) && g[YMGNAME].trimmed() == names[r].trimmed());
         EXPECT_EQ(groupName, r >= groupFirst) << "seed " << seed << " row " << r << " " << names[r].toStdString();
     }
-    QHash<QString, double> nutrient, ratio, group;
+    const PricesByName ours = shadowPricesByName(s, groupFirst);
+    const auto &nutrient = ours.nutrient, &ratio = ours.ratio, &group = ours.group;
     QHash<QString, int> ratioCount;
-    for (int r = 0; r < names.size(); ++r) {
-        const double v = sp[std::size_t(r)].value_or(0.0);
-        if (r < nb)
-            nutrient[names[r]] += v;
-        else if (r < ratioEnd)
-            ratio[names[r]] += v;
-        else if (r >= groupFirst)
-            group[names[r]] += v;
-    }
     for (const Row &r : p.ABMOLIST)
         ++ratioCount[KY_OPTIMIZER::GETNTRUNCATED(r[BMONAME1].trimmed(), r[BMONAME2].trimmed())];
     for (const OracleRow &row : o.rows) {
