@@ -70,6 +70,10 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
 // The ingredient rows are priced from the reduced costs (priceOwnLimits).
 std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p)
 {
+    // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
+    // prices as they are.
+    if (!b.optimum)
+        return p.tableauPrices;
     std::vector<int> move(p.tableauPrices.size(), 0);
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
     const LimitTriple &l = b.tableauLimits;

@@ -431,7 +431,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         EXPECT_EQ(box.caption, m.caption);
         EXPECT_EQ(box.text, m.text);
         EXPECT_EQ(box.style, unsigned(MB_ICONSTOP | MB_OK));
-        EXPECT_EQ(box.owner.data(), c.overOwner ? &owner : nullptr);
+        EXPECT_EQ(box.owner, c.overOwner ? &owner : nullptr);
         EXPECT_EQ(messages.toneLog().size(), 1);
         EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
     }
