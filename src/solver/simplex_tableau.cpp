@@ -525,8 +525,18 @@ bool SimplexTableau::HESTETA()
         chosen = better ? i : chosen;
         chosenBasis = better ? basis[std::size_t(i)] : chosenBasis;
     }
-    if (ties <= 1)
+    if (ties <= 1) {
         chosen = first;
+    } else if (steadyPivots) {
+        // A road of its own: the tied row with the largest entry, the steadiest pivot.
+        double bestEntry = 0.0;
+        for (int t = 0; t < k; ++t) {
+            if (std::fabs(q[t] - smallest) < kRatioRow && entries[t] > bestEntry) {
+                chosen = rows[t];
+                bestEntry = entries[t];
+            }
+        }
+    }
     lastPivotDegenerate = smallest == 0.0;
     // That choice may take a step that drives another row below 0: the ratios are rounded, and
     // near-ties and right-hand sides near 0 count as equal, so a tiny entry beside a tiny right-hand

@@ -92,6 +92,7 @@ public:
     int leaving = -1;               // row of the current iteration
     bool blandMode = false;         // smallest improving column enters
     bool blandAlways = false;       // ... on every pivot, whatever the cost does
+    bool steadyPivots = false;      // ties of the ratio test go to the largest entry
     bool lastPivotDegenerate = false;
     long degenerateRun = 0;         // degenerate pivots since the cost last fell
 

@@ -211,7 +211,7 @@ TEST(LimitsAtTheEdge, ZeroHoldingRowsOverManyScales)
         expectGlpkVerdict("zero rows seed " + std::to_string(seed), tally, false);
     }
     print("zero rows", tally);
-    EXPECT_LE(tally.unsettled, 1);
+    EXPECT_EQ(tally.unsettled, 0);
     EXPECT_GE(tally.optimum, 5);
     openProblem().reset();
 }
