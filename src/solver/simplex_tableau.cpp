@@ -31,6 +31,10 @@ constexpr double kSoundPrimal = 1e-7;
 // last bits; a limit 1e-7 of its size beyond the reach of every formula misses it by far.
 constexpr double kDelivered = 1e-7;
 constexpr double kDeliveredRelative = 1e-10;
+// ... yet never less than a few units of the last bit of the terms' magnitudes: where terms of
+// billions cancel (a balance row over shares of a premix that weighs nothing), the shares held as
+// doubles cannot meet the row any closer, whatever the refinement does.
+constexpr double kDeliveredRounding = 4.0 * std::numeric_limits<double>::epsilon();
 constexpr double kSoundDual = 1e-6;
 
 bool isZero(double x)
@@ -1240,7 +1244,9 @@ bool SimplexTableau::meetsProgramme() const
             mag += std::fabs(term);
         }
         const long double b = m_origRhs[std::size_t(i)];
-        if (std::fabs(b - sum) > std::min<long double>(kDelivered, kDeliveredRelative * (std::fabs(b) + mag)) + kEqual)
+        const long double allowed = std::max<long double>(
+            std::min<long double>(kDelivered, kDeliveredRelative * (std::fabs(b) + mag)), kDeliveredRounding * mag);
+        if (std::fabs(b - sum) > allowed + kEqual)
             return false;
     }
     return true;

@@ -188,7 +188,7 @@ public:
     // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its
     // artificial variable fills is broken by that much), and every original row met, the artificial
     // variables left out, to 1e-10 of the size of its limit and terms (never more than 1e-7 of its
-    // own units).
+    // own units, nor less than four units of the last bit of its terms' magnitudes).
     bool meetsProgramme() const;
     // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
     // over. Answers as rebuild().
