@@ -425,7 +425,10 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
     // whatever its values; otherwise phase one starts over from the starting basis, which meets the
     // programme, and its end is checked against the programme as every run's is. The same pivots
     // from the same start may well lead to the same corner: when they do, phase one starts over once
-    // more and takes the smallest improving column on every pivot (Bland's rule), another road.
+    // more and takes the smallest improving column on every pivot (Bland's rule), another road; and
+    // where that one too ends on a tableau that fell apart, once more with ties of the ratio test
+    // going to the row with the largest entry rather than the smallest basic column: among rows
+    // tied at 0 the smallest column may well hold an entry of 1e-9 beside one near 1.
     bool restarted = false;
     bool proven = false;
     const auto unsettled = [&]() {
@@ -434,8 +437,13 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
             return LoopEnd::Unsound;
         restarted = true;
         LoopEnd again = LoopEnd::Unsound;
-        for (const bool bland : {false, true}) {
-            m_t.blandAlways = bland;
+        struct Road
+        {
+            bool bland, steady;
+        };
+        for (const Road road : {Road{false, false}, Road{true, false}, Road{false, true}}) {
+            m_t.blandAlways = road.bland;
+            m_t.steadyPivots = road.steady;
             m_t.restart();
             if (observer())
                 observer()(m_t, SolveEvent::Rebuilt);
@@ -447,12 +455,18 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
                 break;
         }
         m_t.blandAlways = false;
+        m_t.steadyPivots = false;
         return again;
     };
     LoopEnd end = runLoop();
     if (end == LoopEnd::Unsound)
         end = unsettled();
-    if (!restarted && end != LoopEnd::Stopped && end != LoopEnd::Cap && end != LoopEnd::Unsound
+    // A sound end whose shadow prices hold the sum of the artificial variables clearly above 0 is a
+    // proof in itself. Rebuilt from the programme, an all but singular basis may miss its own basic
+    // costs, and a proof that stood would be lost for a run that cannot settle.
+    if (end == LoopEnd::Optimal && shortfall() > kInfeasible)
+        proven = m_t.soundness().provesCostAboveZero();
+    if (!proven && !restarted && end != LoopEnd::Stopped && end != LoopEnd::Cap && end != LoopEnd::Unsound
         && shortfall() > kInfeasible) {
         // What is left may be what rounding left over the pivots: computed afresh from the programme
         // for the same basis, phase one goes on from there before any verdict.

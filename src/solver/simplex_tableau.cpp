@@ -31,6 +31,10 @@ constexpr double kSoundPrimal = 1e-7;
 // last bits; a limit 1e-7 of its size beyond the reach of every formula misses it by far.
 constexpr double kDelivered = 1e-7;
 constexpr double kDeliveredRelative = 1e-10;
+// ... yet never less than a few units of the last bit of the terms' magnitudes: where terms of
+// billions cancel (a balance row over shares of a premix that weighs nothing), the shares held as
+// doubles cannot meet the row any closer, whatever the refinement does.
+constexpr double kDeliveredRounding = 4.0 * std::numeric_limits<double>::epsilon();
 constexpr double kSoundDual = 1e-6;
 
 bool isZero(double x)
@@ -525,8 +529,18 @@ bool SimplexTableau::HESTETA()
         chosen = better ? i : chosen;
         chosenBasis = better ? basis[std::size_t(i)] : chosenBasis;
     }
-    if (ties <= 1)
+    if (ties <= 1) {
         chosen = first;
+    } else if (steadyPivots) {
+        // A road of its own: the tied row with the largest entry, the steadiest pivot.
+        double bestEntry = 0.0;
+        for (int t = 0; t < k; ++t) {
+            if (std::fabs(q[t] - smallest) < kRatioRow && entries[t] > bestEntry) {
+                chosen = rows[t];
+                bestEntry = entries[t];
+            }
+        }
+    }
     lastPivotDegenerate = smallest == 0.0;
     // That choice may take a step that drives another row below 0: the ratios are rounded, and
     // near-ties and right-hand sides near 0 count as equal, so a tiny entry beside a tiny right-hand
@@ -1230,7 +1244,9 @@ bool SimplexTableau::meetsProgramme() const
             mag += std::fabs(term);
         }
         const long double b = m_origRhs[std::size_t(i)];
-        if (std::fabs(b - sum) > std::min<long double>(kDelivered, kDeliveredRelative * (std::fabs(b) + mag)) + kEqual)
+        const long double allowed = std::max<long double>(
+            std::min<long double>(kDelivered, kDeliveredRelative * (std::fabs(b) + mag)), kDeliveredRounding * mag);
+        if (std::fabs(b - sum) > allowed + kEqual)
             return false;
     }
     return true;

@@ -92,6 +92,7 @@ public:
     int leaving = -1;               // row of the current iteration
     bool blandMode = false;         // smallest improving column enters
     bool blandAlways = false;       // ... on every pivot, whatever the cost does
+    bool steadyPivots = false;      // ties of the ratio test go to the largest entry
     bool lastPivotDegenerate = false;
     long degenerateRun = 0;         // degenerate pivots since the cost last fell
 
@@ -190,7 +191,7 @@ public:
     // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its
     // artificial variable fills is broken by that much), and every original row met, the artificial
     // variables left out, to 1e-10 of the size of its limit and terms (never more than 1e-7 of its
-    // own units).
+    // own units, nor less than four units of the last bit of its terms' magnitudes).
     bool meetsProgramme() const;
     // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
     // over. Answers as rebuild().

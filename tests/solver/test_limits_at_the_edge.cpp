@@ -28,9 +28,8 @@ namespace {
 // A premix: a few tenths of a per cent of the formula, dear, the only carrier of vitamins counted in
 // millions of units per kilogram. Two to four premixes and two or three vitamin rows join the
 // problem; each vitamin's minimum is what a share of 0.1 to 0.5 % of one premix gives.
-FeedProblem premixProblem(unsigned seed, const RandomShape &shape)
+void addPremixes(FeedProblem &fp, unsigned seed)
 {
-    FeedProblem fp = (seed % 2) ? mixedScaleProblem(seed, shape) : randomProblem(seed, shape);
     std::mt19937 rng(seed * 104729u + 3u);
     const auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     const int premixes = 2 + int(rng() % 3);
@@ -62,6 +61,12 @@ FeedProblem premixProblem(unsigned seed, const RandomShape &shape)
         fp.nutrients.append(s);
         fp.content.push_back(content);
     }
+}
+
+FeedProblem premixProblem(unsigned seed, const RandomShape &shape)
+{
+    FeedProblem fp = (seed % 2) ? mixedScaleProblem(seed, shape) : randomProblem(seed, shape);
+    addPremixes(fp, seed);
     return fp;
 }
 
@@ -211,11 +216,27 @@ TEST(LimitsAtTheEdge, ZeroHoldingRowsOverManyScales)
         expectGlpkVerdict("zero rows seed " + std::to_string(seed), tally, false);
     }
     print("zero rows", tally);
-    EXPECT_LE(tally.unsettled, 1);
+    EXPECT_EQ(tally.unsettled, 0);
     EXPECT_GE(tally.optimum, 5);
     openProblem().reset();
 }
 
+// Premixes joining problems with rows holding ingredients at 0, where the premixes weigh nothing (no
+// content in the weight row) and a balance row's terms of billions cancel to a few thousand: the
+// optimum meets that row as closely as shares held as doubles can, a few 1e-7 off, far below its
+// printed decimals, and is delivered as the optimum it is, not as a problem whose limits cannot be met.
+TEST(LimitsAtTheEdge, RowsWhoseTermsOfBillionsCancelStayOptimal)
+{
+    for (const unsigned seed : {922u, 1256u, 2419u}) {
+        FeedProblem fp = zeroDivisorProblem(seed, Base::MixedScale, RandomShape{53, 11, true});
+        addPremixes(fp, seed);
+        fp.install();
+        Tally tally;
+        expectGlpkVerdict("premix over zero rows seed " + std::to_string(seed), tally, true);
+        EXPECT_EQ(tally.optimum, 1) << seed;
+    }
+    openProblem().reset();
+}
 
 namespace {
 

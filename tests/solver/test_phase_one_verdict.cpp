@@ -202,7 +202,7 @@ TEST(PhaseOneVerdict, GeneratedZeroDivisorProblemsAgreeWithGlpk)
         int unsettledAtMost;
     };
     for (const Run run : {Run{Base::Random, "random", 2400, 0}, Run{Base::Degenerate, "degenerate", 3400, 0},
-                          Run{Base::MixedScale, "mixed scale", 1000, 2}}) {
+                          Run{Base::MixedScale, "mixed scale", 1000, 0}}) {
         int infeasible = 0, optimum = 0, unsettled = 0;
         for (unsigned seed = 1; seed <= run.seeds; ++seed) {
             zeroDivisorProblem(seed, run.base).install();
@@ -232,6 +232,22 @@ TEST(PhaseOneVerdict, GeneratedZeroDivisorProblemsAgreeWithGlpk)
         EXPECT_LE(unsettled, run.unsettledAtMost) << run.name;
         EXPECT_GE(infeasible, int(run.seeds) / 2) << run.name;
         EXPECT_GE(optimum, int(run.seeds) / 40) << run.name;
+    }
+    openProblem().reset();
+}
+
+// Problems of 57 ingredients and 14 nutrients of many orders of magnitude with rows holding
+// ingredients at 0, none of which can be met, that ended as ones that could not be settled. Phase one
+// ended on a sound basis whose shadow prices proved it, and the rebuild that followed blurred the
+// proof (388, 581); or on every road on a tableau that pivots on entries of 1e-9 had taken apart,
+// where ties going to the largest entry keep it whole (320, 492); 177 took either. Each ends
+// infeasible with its mix delivered.
+TEST(PhaseOneVerdict, ZeroHoldingRowsOverManyScalesEndInfeasible)
+{
+    for (const unsigned seed : {177u, 388u, 581u, 320u, 492u}) {
+        SCOPED_TRACE(seed);
+        zeroDivisorProblem(seed, Base::MixedScale, RandomShape{57, 14, true}).install();
+        expectDeliveredAsInfeasible();
     }
     openProblem().reset();
 }
