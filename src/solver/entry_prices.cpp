@@ -10,10 +10,6 @@ namespace vexo {
 
 namespace {
 
-// A basic variable at or below this counts as sitting on its bound: were the column to enter only as
-// far as such a variable lets it, no figure the program shows would change (shares show to 1e-5).
-// It is also the usual primal feasibility tolerance of simplex codes.
-constexpr double kLevelZero = 1e-7;
 constexpr double kPivot = 1e-9;     // smallest entry to pivot on
 constexpr double kFeasible = 1e-9;  // a row off its bound by less than this is on it
 constexpr double kClean = 1e-12;    // entries below this become exactly 0 after a pivot

@@ -7,6 +7,18 @@ namespace vexo {
 
 class SimplexTableau;
 
+// A basic variable at or below this counts as sitting on its bound: were a column to enter only as far
+// as such a variable lets it, no figure the program shows would change (shares show to 1e-5). It is
+// also the usual primal feasibility tolerance of simplex codes.
+inline constexpr double kLevelZero = 1e-7;
+
+// Whether a share (a fraction) puts its ingredient in the formula: above what counts as 0, however
+// small it shows. One that is not is left out, with an entry price, in the lists and the reports alike.
+inline bool shareInFormula(double share)
+{
+    return share > kLevelZero;
+}
+
 // An ingredient column left out of an optimal formula, whose entry price is wanted.
 struct EntryColumn
 {

@@ -1,5 +1,7 @@
 #include "solver/report_detailed.h"
 
+#include "solver/entry_prices.h"
+
 #include "platform/clock.h"
 #include "problem/number_text.h"
 #include "problem/report_lines.h"
@@ -280,7 +282,7 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now)
     // A column at 0 is left out whether the final tableau holds it as basic or not.
     ColumnList chosen, leftOut;
     for (const ReportInput::Column &c : in.columns)
-        (c.x > 0.0 ? chosen : leftOut).push_back(&c);
+        (shareInFormula(c.x) ? chosen : leftOut).push_back(&c);
     addChosen(out, in, chosen);
     if (!leftOut.empty())
         addLeftOut(out, in, leftOut);

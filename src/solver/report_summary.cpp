@@ -1,5 +1,7 @@
 #include "solver/report_summary.h"
 
+#include "solver/entry_prices.h"
+
 #include "platform/clock.h"
 #include "problem/app_globals.h"
 #include "problem/number_text.h"
@@ -83,7 +85,7 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     // Largest share first; equal shares keep the column order.
     std::vector<const ReportInput::Column *> chosen;
     for (const ReportInput::Column &c : in.columns) {
-        if (c.x > 0.0)
+        if (shareInFormula(c.x))
             chosen.push_back(&c);
     }
     std::stable_sort(chosen.begin(), chosen.end(),

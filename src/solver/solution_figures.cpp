@@ -13,8 +13,6 @@ namespace vexo {
 namespace {
 
 constexpr double kEqual = 1e-15;
-// A share at or below this is at 0 for the entry prices (as entryThresholds takes a basic variable).
-constexpr double kLevelZero = 1e-7;
 
 Limit limitOf(const FinalBasis &b, std::size_t r)
 {
@@ -48,7 +46,7 @@ void readShares(const FinalBasis &b, SolutionFigures &f)
         const double x = t.rhs[std::size_t(n)];
         f.shares[j] = x;
         f.basic[j] = 1;
-        f.inFormula[j] = std::fabs(x) > kLevelZero;
+        f.inFormula[j] = shareInFormula(x);
         costSum += t.cb[std::size_t(n)] * x;
     }
     f.costSum = costSum;

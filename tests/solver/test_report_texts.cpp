@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -290,6 +292,27 @@ TEST(DetailedReport, LeftOutPartZeroLevelAndDashes)
     // Optimal: no mark in the constraint table.
     for (qsizetype i = lines.indexOf(QStringLiteral("     § SINIRLIKLAR:")); i < lines.size(); ++i)
         EXPECT_NE(lines.at(i).left(7), QStringLiteral("      *"));
+}
+
+// A share that counts as 0 (the arithmetic's dust, at or below 1e-7) leaves its ingredient out in the
+// reports as it does in the list, where it has an entry price; a share too small to show is in.
+TEST(DetailedReport, AShareThatCountsAsZeroIsLeftOutAsInTheList)
+{
+    ReportInput in = detailedInput();
+    in.columns = {column(QStringLiteral("ARPA"), 10, 0.7, true), column(QStringLiteral("SOYA"), 30, 0.29999995, true),
+                  column(QStringLiteral("TOZ"), 40, 5e-8, true, 25.0), column(QStringLiteral("İZ"), 50, 2e-7, true)};
+    const QStringList lines = trimmedLines(detailedReportText(in, kNow));
+    const qsizetype b = lines.indexOf(QStringLiteral("       b) Seçilmeyen Yem Maddeleri:"));
+    ASSERT_GT(b, 0);
+    const QString ind(10, u' ');
+    EXPECT_TEXT(lines.at(b + 4), ind + "TOZ                            40.000       15.0000      25.000");
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ +TOZ "))).size(), 1);
+    EXPECT_TEXT(lines.filter(QRegularExpression(QStringLiteral("^ +İZ "))).value(0),
+                ind + "İZ                             50.000       0.000       0.00");
+
+    const QStringList summary = trimmedLines(summaryTexts(in, kNow).text);
+    EXPECT_TRUE(summary.filter(QRegularExpression(QStringLiteral("^ +TOZ "))).isEmpty());
+    EXPECT_EQ(summary.filter(QRegularExpression(QStringLiteral("^ +İZ "))).size(), 1);
 }
 
 TEST(DetailedReport, NoColumnLeftOutLeavesOutPartBAndItsNotes)
