@@ -278,7 +278,8 @@ QString firstMisfit(const ListLayout &list, const QHash<QString, int> &widths, c
     return {};
 }
 
-// Group names that the file's narrower field would turn into one name.
+// Group names that the file's narrower field would turn into one name. A name the problem holds twice
+// already (a file that stored it so) is written as it is: the save makes no two groups one.
 QString groupNameClashes(const OpenProblem &p, int width)
 {
     QList<QString> order;
@@ -287,7 +288,9 @@ QString groupNameClashes(const OpenProblem &p, int width)
         const QString stored = row.value(YMGNAME).left(width).trimmed();
         if (!byStored.contains(stored))
             order.append(stored);
-        byStored[stored].append(u'"' + row.value(YMGNAME).trimmed() + u'"');
+        const QString shown = u'"' + row.value(YMGNAME).trimmed() + u'"';
+        if (!byStored.value(stored).contains(shown))
+            byStored[stored].append(shown);
     }
     QStringList clashes;
     for (const QString &stored : order) {

@@ -34,6 +34,7 @@ QStringList invariantsNoLoadBreaks(const QStringList &broken)
     static const QStringList storedAsFound = {
         QStringLiteral("a ratio names a nutrient the problem does not have"),
         QStringLiteral("a name occurs twice in its list"),
+        QStringLiteral("a ratio occurs twice"),
         QStringLiteral("membership rows differ from the groups"),
         QStringLiteral("active matrix rows differ from the nutrients"),
         QStringLiteral("a membership row differs from the ingredients"),

@@ -22,9 +22,9 @@ ProblemProbeEnd probeProblemBytes(const QByteArray &bytes, QStringList *broken =
 
 // The invariants among `broken` (texts of `OpenProblem::checkInvariants`) that no load may leave
 // broken. A stored file may break the others on its own, and the load keeps them as stored for the
-// user to see and mend: a ratio on a nutrient the file lacks, a name twice, a group or a nutrient
-// without its matrix row, a membership row short of ingredients. A solve reads those cells by place
-// and takes a missing one as empty.
+// user to see and mend: a ratio on a nutrient the file lacks, a name or a ratio twice (every stored
+// row is kept, none is lost), a group or a nutrient without its matrix row, a membership row short of
+// ingredients. A solve reads those rows and cells by place and takes a missing one as empty.
 QStringList invariantsNoLoadBreaks(const QStringList &broken);
 
 } // namespace vexo

@@ -360,6 +360,32 @@ TEST(ProblemSaveRefusals, GroupNamesThatTheFileWouldMakeEqualAreRefused)
               (QStringList{"KABA YEMLER GRU", "TAHIL", "KARMA", "ENERJI KAYNAKLA"}));
 }
 
+// A group name a file stored twice (another program wrote it) loads twice, and a save writes it back
+// as it was: only names the field would make equal are refused, each told once.
+TEST(ProblemSaveRefusals, AGroupNameStoredTwiceIsSavedAsItWas)
+{
+    test::ProblemEnvironment env;
+    const QString path = savedProblem(env, "IKIKEZ.VKD", 3);
+    ASSERT_TRUE(loadProblem(path));
+    const QStringList twice{QStringLiteral("TAHIL"), QStringLiteral("KABA YEMLER GRUBU 1"), QStringLiteral("TAHIL"),
+                            QStringLiteral("KABA YEMLER GRUBU 1")};
+    setProblem(3, {QStringLiteral("HP")}, twice);
+    QString why;
+    ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
+    ASSERT_TRUE(loadProblem(path));
+    EXPECT_EQ(openProblem().AYMGADLARI,
+              (QStringList{"TAHIL", "KABA YEMLER GRU", "TAHIL", "KABA YEMLER GRU"}));
+    EXPECT_EQ(openProblem().AGMAT.size(), 4);
+
+    setProblem(3, {QStringLiteral("HP")}, twice + QStringList{QStringLiteral("KABA YEMLER GRUBU 2")});
+    const QByteArray before = checksum(path);
+    EXPECT_FALSE(PROBDBFUPDATE(&why));
+    EXPECT_TRUE(why.contains(QStringLiteral(": \"KABA YEMLER GRUBU 1\", \"KABA YEMLER GRUBU 2\". ")))
+        << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("TAHIL"))) << why.toStdString();
+    EXPECT_EQ(checksum(path), before);
+}
+
 TEST(ProblemSaveRefusals, ASecondSaverIsRefusedAndKeepsItsFlags)
 {
     test::ProblemEnvironment env;
