@@ -115,8 +115,10 @@ public:
         return v;
     }
 
-    // The worth lost by the cheapest way of letting the column in; infinity when there is none.
-    double worthLost(const EntryColumn &c)
+    // The worth lost by the cheapest way of letting the column in (`by` +1) or gained by the dearest
+    // way of taking it out (-1): the least or greatest worth over the optimal face, less or more than
+    // at the final basis's prices. Infinity when there is none.
+    double worthLost(const EntryColumn &c, double by = 1.0)
     {
         // The entering column's entries in the rows at 0, without its own limit rows: the right-hand
         // side is what the basic variable of each row loses per unit of it.
@@ -126,7 +128,7 @@ public:
             double alpha = m_t.at(i, c.column);
             for (const auto &[own, coefficient] : c.ownRows)
                 alpha -= coefficient * m_t.at(i, own);
-            b[std::size_t(u)] = -alpha;
+            b[std::size_t(u)] = -by * alpha;
         }
         return leastCost(b);
     }
@@ -365,6 +367,33 @@ std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<E
     for (const EntryColumn &c : columns) {
         const double lost = face.worthLost(c);
         out.push_back(std::isinf(lost) ? -std::numeric_limits<double>::infinity() : c.worth - lost); // NaN stays
+    }
+    return out;
+}
+
+std::vector<double> ownLimitWorths(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
+                                   const std::vector<int> &move, const std::vector<double> &reduced)
+{
+    std::vector<double> out;
+    for (const EntryColumn &c : columns)
+        out.push_back(c.worth);
+    if (columns.empty() || move.size() != columns.size())
+        return out;
+    FaceProgramme face(t, reduced);
+    if (face.rowsAtZero().empty())
+        return out; // no basic variable at 0: the shadow prices are the only optimal ones
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+        const EntryColumn &c = columns[n];
+        // Raised: the least worth over the face (the greatest price of the limit); lowered: the greatest.
+        // Where that way has no formula, the other way; where neither settles, the final basis's worth.
+        double by = move[n] > 0 ? 1.0 : -1.0;
+        double change = face.worthLost(c, by);
+        if (std::isinf(change)) {
+            by = -by;
+            change = face.worthLost(c, by);
+        }
+        if (std::isfinite(change))
+            out[n] = c.worth - by * change;
     }
     return out;
 }

@@ -49,6 +49,13 @@ struct EntryColumn
 std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
                                     const std::vector<double> &reduced = {});
 
+// What each column (its own limit rows left out) is worth at the end of the optimal face that a user
+// moving its own limit meets: `move` per column +1 for the share raised (the least worth, so the
+// greatest price of the limit), -1 lowered (the greatest worth); the other way where that way leaves
+// no formula. Where no basic variable sits at 0 the worths come back as they are.
+std::vector<double> ownLimitWorths(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
+                                   const std::vector<int> &move, const std::vector<double> &reduced);
+
 // The shadow price of each row of the optimum the tableau holds that a user moving the row's limit
 // meets: `move` per row +1 for the change of the cost per unit of the right-hand side raised, -1
 // lowered, 0 for a row whose price is taken elsewhere (left as y has it). Where no basic variable

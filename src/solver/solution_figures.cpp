@@ -161,6 +161,19 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f)
     return p;
 }
 
+// Each listed column's own limit rows: the column that started basic in the row and the ingredient's
+// coefficient there.
+void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing &p, std::vector<EntryColumn> &columns)
+{
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size() && !columns.empty(); ++q) {
+        const int t = p.tableauRow[f.ingredientFirst + q];
+        const int j = b.ingredientRowColumn[q];
+        const auto c = std::find_if(columns.begin(), columns.end(), [&](const EntryColumn &e) { return e.column == j; });
+        if (t >= 0 && c != columns.end())
+            c->ownRows.emplace_back(b.startingBasis[std::size_t(t)], b.flipped[std::size_t(t)] ? -1.0 : 1.0);
+    }
+}
+
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
 // to show, the price less the magnitude of the reduced cost. The sums are cut to the eight decimals
@@ -176,13 +189,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
         if (b.optimum && !f.inFormula[j])
             atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
     }
-    for (std::size_t q = 0; q < b.ingredientRowColumn.size() && !atZero.empty(); ++q) {
-        const int t = p.tableauRow[f.ingredientFirst + q];
-        const int j = b.ingredientRowColumn[q];
-        const auto c = std::find_if(atZero.begin(), atZero.end(), [&](const EntryColumn &e) { return e.column == j; });
-        if (t >= 0 && c != atZero.end())
-            c->ownRows.emplace_back(b.startingBasis[std::size_t(t)], b.flipped[std::size_t(t)] ? -1.0 : 1.0);
-    }
+    addOwnRows(b, f, p, atZero);
     const std::vector<double> thresholds = entryThresholds(b.tableau, atZero, p.reduced);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
@@ -193,12 +200,17 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
 // The shadow price of an ingredient's own limit is what moving that limit costs: the reduced cost
 // with its sign turned, on the limit the share sits on (the first one), 0 on the others. The final
 // tableau may carry it in the ingredient's column instead (a column at 0 that is not basic) and then
-// prices a limit that binds at 0.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f)
+// prices a limit that binds at 0. Where a basic variable sits at 0 the reduced cost may range over
+// the optimal face (and the final basis's may lie off it): the price is then the end of the face a user
+// moving the limit meets, a minimum raised, a maximum or a fixed value lowered.
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p)
 {
     if (!b.optimum)
         return;
     std::vector<char> sitting(b.ingredients, 0);
+    std::vector<std::size_t> sitRows;
+    std::vector<EntryColumn> sat;
+    std::vector<int> move;
     for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
         const std::size_t r = f.ingredientFirst + q;
         const auto j = std::size_t(b.ingredientRowColumn[q]);
@@ -208,6 +220,19 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f)
         const bool sits = !sitting[j] && std::fabs(f.shares[j] - *limit) < 1e-9;
         sitting[j] = sitting[j] || sits;
         f.shadows[r] = sits ? MROUND2(-f.reducedCosts[j], 6) + 0.0 : 0.0;
+        if (sits) {
+            sitRows.push_back(r);
+            sat.push_back(EntryColumn{int(j), p.worth[j], {}});
+            move.push_back(!b.limits.fix[r] && b.limits.min[r] ? 1 : -1);
+        }
+    }
+    addOwnRows(b, f, p, sat);
+    const std::vector<double> worths = ownLimitWorths(b.tableau, sat, move, p.reduced);
+    for (std::size_t n = 0; n < sat.size(); ++n) {
+        if (worths[n] == sat[n].worth)
+            continue;
+        const auto j = std::size_t(sat[n].column);
+        f.shadows[sitRows[n]] = MROUND2(-(round8(worths[n] - b.prices[j]) + 0.0), 6) + 0.0;
     }
 }
 
@@ -250,7 +275,7 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     readShares(basis, f);
     const RowPricing pricing = readRows(basis, f);
     readEntryPrices(basis, f, pricing);
-    priceOwnLimits(basis, f);
+    priceOwnLimits(basis, f, pricing);
     foldSplitRows(basis, f);
     return f;
 }

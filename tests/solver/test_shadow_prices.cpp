@@ -1,4 +1,4 @@
-// A shown shadow price is one of the optimal sets of duals (GLPK's optimal face of the dual), and
+// A shown shadow price (an ingredient's own limits too) is one of the optimal sets of duals (GLPK's optimal face of the dual), and
 // where the dual is not unique it is the change of the cost a user moving that limit meets: a
 // minimum raised, a maximum lowered, a fixed value lowered, the other way where that leaves no
 // formula. A group fixed at 100 % whose row repeats the weight row (and rows holding the ingredients
@@ -29,6 +29,7 @@ namespace {
 struct FaceTally
 {
     int problems = 0, rows = 0, notUnique = 0, groups = 0, moved = 0, offFace = 0, offEnd = 0, offMoved = 0;
+    int ingredients = 0, ingredientsNotUnique = 0;
 };
 
 // The shown shadow prices of the installed problem's optimum, summed per name within each section
@@ -44,7 +45,7 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
     const OpenProblem &p = openProblem();
     const int groupFirst = int(s.NBMSAYISI() + s.ratioRowCount() + s.ingredientRowCount());
     const PricesByName ours = shadowPricesByName(s, groupFirst);
-    const auto &nutrient = ours.nutrient, &ratio = ours.ratio, &group = ours.group;
+    const auto &nutrient = ours.nutrient, &ratio = ours.ratio, &group = ours.group, &ingredient = ours.ingredient;
     QHash<QString, int> ratioRows;
     for (const RowFace &f : faces) {
         if (f.kind == OracleRow::Ratio) {
@@ -66,6 +67,14 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
                 continue; // two rows under one name
             shown = ratio.value(name);
             row = name.toStdString();
+        } else if (f.kind == OracleRow::Ingredient) {
+            // Its own limits, where the share sits on one.
+            const QString name = p.AYMLIST[f.index][YMNAME].trimmed();
+            if (f.sits == RowFace::Free || !ingredient.contains(name))
+                continue;
+            shown = ingredient.value(name);
+            row = "ingredient " + name.toStdString();
+            ++tally.ingredients;
         } else {
             const QString name = p.AYMGLIST[f.index][YMGNAME].trimmed();
             shown = group.value(name);
@@ -82,6 +91,7 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
         // Not unique: the end of the face the user moving the limit meets.
         ++tally.notUnique;
         tally.groups += f.kind == OracleRow::Group ? 1 : 0;
+        tally.ingredientsNotUnique += f.kind == OracleRow::Ingredient ? 1 : 0;
         const bool raised = f.sits == RowFace::Minimum ? std::isfinite(f.hi) : !std::isfinite(f.lo);
         const double end = raised ? f.hi : f.lo;
         const bool atEnd = std::fabs(shown - end) <= 1e-6 * (1.0 + std::fabs(end));
@@ -141,7 +151,10 @@ TEST(ShadowPrices, AGroupFixedAtAHundredBesideTheWeightShowsWhatLoweringItSaves)
     openProblem().reset();
 }
 
-// Groups fixed at 100 % beside the weight row, over plain, degenerate and mixed-scale problems.
+// Groups fixed at 100 % beside the weight row, over plain, degenerate and mixed-scale problems; the
+// ingredients' own limits of the same problems (the minimum of 0 every ingredient gets among them),
+// whose price the final basis's reduced cost gave wherever a basic variable sat at 0, off the end a
+// user moving the limit meets.
 TEST(ShadowPrices, DependentGroupRowsLieOnTheOptimalFace)
 {
     FaceTally tally;
@@ -153,12 +166,37 @@ TEST(ShadowPrices, DependentGroupRowsLieOnTheOptimalFace)
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    std::printf("problems %d, rows %d, not unique %d (groups %d, re-solved %d), off the face %d, not its end %d, "
-                "not what moving meets %d\n",
-                tally.problems, tally.rows, tally.notUnique, tally.groups, tally.moved, tally.offFace, tally.offEnd,
-                tally.offMoved);
+    std::printf("problems %d, rows %d (ingredient limits %d), not unique %d (groups %d, ingredient limits %d, "
+                "re-solved %d), off the face %d, not its end %d, not what moving meets %d\n",
+                tally.problems, tally.rows, tally.ingredients, tally.notUnique, tally.groups,
+                tally.ingredientsNotUnique, tally.moved, tally.offFace, tally.offEnd, tally.offMoved);
+    EXPECT_GE(tally.ingredientsNotUnique, 300);
     EXPECT_GE(tally.problems, 150);
     EXPECT_GE(tally.groups, 40);
     EXPECT_GE(tally.moved, 200);
+    openProblem().reset();
+}
+
+// The problems of the solution texts whose own-limit prices moved onto the face's end: the minimum of
+// 0 of an ingredient left out showed its reduced cost at a basis with an artificial variable at 0 in
+// an equality row (-280.83 on a minimum, where raising it costs 147.04), or a limit the other end.
+TEST(ShadowPrices, OwnLimitsOfTheSolutionTextProblemsLieOnTheFace)
+{
+    const struct
+    {
+        const char *name;
+        FeedProblem (*make)();
+    } cases[] = {
+        {"random_7", [] { return randomProblem(7, RandomShape{12, 9, true}); }},
+        {"degenerate_13", [] { return degenerateProblem(13, RandomShape{12, 8, true}); }},
+        {"zero_divisor_12", [] { return zeroDivisorProblem(12, Base::Random); }},
+    };
+    for (const auto &c : cases) {
+        FaceTally tally;
+        c.make().install();
+        expectShadowPricesOnTheFace(c.name, tally);
+        EXPECT_EQ(tally.problems, 1) << c.name;
+        EXPECT_GE(tally.ingredients, 2) << c.name;
+    }
     openProblem().reset();
 }
