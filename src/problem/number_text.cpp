@@ -315,11 +315,20 @@ QString noNumberCellsText(const QString &intro, const QStringList &cells)
     return lines.join(u'\n');
 }
 
+double tenTo(int n)
+{
+    // Every power of ten up to 1e22 is a double exactly, as std::pow gives it, which a table gives
+    // without the call: the rounding below runs for every figure of every solution.
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n < int(std::size(kExact)) ? kExact[n] : std::pow(10.0, n);
+}
+
 double MROUND(double x, int decimals)
 {
     if (x == 0)
         return 0.0;
-    const double f = std::pow(10.0, decimals);
+    const double f = tenTo(decimals);
     double y = x * f;
     const double r = y - std::trunc(y);
     y -= r;
@@ -335,7 +344,7 @@ double MROUND2(double x, int decimals)
 {
     if (x == 0)
         return 0.0;
-    const double f = std::pow(10.0, decimals);
+    const double f = tenTo(decimals);
     // std::round is exactly floor(y + 0.5) for y >= 0 and ceil(y - 0.5) below, without the error
     // that adding 0.5 in floating point can bring.
     const double result = std::round(x * f) / f;
@@ -377,7 +386,7 @@ QString Str(double value, int width, int decimals)
         return QString(std::max(width, 1), u'*');
 
     double rounded = value;
-    const double f = std::pow(10.0, decimals);
+    const double f = tenTo(decimals);
     const double scaled = value * f;
     if (std::fabs(scaled) < kWholeNumbersFrom)
         rounded = std::round(scaled) / f;

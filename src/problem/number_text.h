@@ -64,6 +64,9 @@ std::optional<QString> tableContentText(const QString &stored, int decimals);
 // first twelve of many, with how many more).
 QString noNumberCellsText(const QString &intro, const QStringList &cells);
 
+// 10 to the power n, as std::pow(10.0, n) gives it.
+double tenTo(int n);
+
 // Rounds a scaled fraction of one half or more (with a tolerance of 1e-10 below it) up and cuts any
 // other, so negative values are always cut toward zero: MROUND(-2.5, 0) == -2, MROUND(1.005, 2) == 1.01.
 double MROUND(double x, int decimals);

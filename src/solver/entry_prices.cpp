@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace vexo {
 
@@ -18,6 +19,8 @@ constexpr long kBlandAfter = 50;    // pivots without a rise of the objective be
 // it, a column the final basis's prices do not price out.
 constexpr double kDualFeasible = 1e-7;
 
+} // namespace
+
 // The programme over the optimal face, for one column after another. The unknowns are the rates at
 // which the nonbasic columns move while the column enters at rate 1: each row whose basic variable
 // sits at 0 keeps that variable at or above 0 (exactly at 0 for an artificial one). The objective is
@@ -25,11 +28,12 @@ constexpr double kDualFeasible = 1e-7;
 // the column than the final basis's shadow prices say. Its least value is the worth lost.
 //
 // Every column's programme has the same rows and coefficients; only the right-hand sides (the
-// entering column's entries in those rows) differ. They are made once.
-class FaceProgramme
+// entering column's entries in those rows) differ. They are made once, and kept for every price read
+// from the same optimum.
+class OptimalFace::Programme
 {
 public:
-    FaceProgramme(const SimplexTableau &t, const std::vector<double> &reduced)
+    Programme(const SimplexTableau &t, const std::vector<double> &reduced)
         : m_t(t)
         , m_reduced(reduced)
     {
@@ -189,7 +193,11 @@ private:
             if (e < 0) {
                 for (double &r : m_r)
                     r = std::max(0.0, r);
-                m_a0 = m_a;
+                for (int u = 0; u < m_m; ++u) {
+                    double *start = m_a0.data() + std::size_t(u) * std::size_t(m_width);
+                    if (m_row[std::size_t(u)] != start)
+                        std::copy_n(m_row[std::size_t(u)], m_width, start);
+                }
                 m_r0 = m_r;
                 m_basic0 = m_basic;
                 m_isBasic0 = m_isBasic;
@@ -200,7 +208,7 @@ private:
             int p = -1;
             for (int u = 0; u < m_m; ++u) {
                 const int v = m_basic[std::size_t(u)];
-                const double entry = m_a[std::size_t(u) * std::size_t(m_width) + std::size_t(e)];
+                const double entry = m_row[std::size_t(u)][e];
                 const bool blocks = m_equalVariable[std::size_t(v)] ? std::fabs(entry) > kPivot : entry > kPivot;
                 if (blocks && (p < 0 || v < m_basic[std::size_t(p)]))
                     p = u;
@@ -212,9 +220,14 @@ private:
         m_broken = true;
     }
 
+    // Back to the basis the rows start from. The rows are read where they start until a pivot
+    // changes them (most moves change few), so that no move pays for a copy of every row.
     void resetToStart()
     {
-        m_a = m_a0;
+        m_row.resize(std::size_t(m_m));
+        for (int u = 0; u < m_m; ++u)
+            m_row[std::size_t(u)] = m_a0.data() + std::size_t(u) * std::size_t(m_width);
+        m_a.resize(m_a0.size());
         m_r = m_r0;
         m_basic = m_basic0;
         m_isBasic = m_isBasic0;
@@ -236,7 +249,6 @@ private:
 
     double dualSimplex(double objective)
     {
-        const std::size_t w = std::size_t(m_width);
         resetToStart();
         bool bland = false;
         long flat = 0;
@@ -261,7 +273,7 @@ private:
             // The entering variable: the least reduced cost per unit of the row's move toward its
             // bound, ties to the largest entry (or the first, in the smallest-index rule).
             const double sign = m_b[std::size_t(p)] < 0.0 ? -1.0 : 1.0;
-            const double *ap = m_a.data() + std::size_t(p) * w;
+            const double *ap = m_row[std::size_t(p)];
             int e = -1;
             double best = 0.0, bestEntry = 0.0;
             for (int k = 0; k < m_width; ++k) {
@@ -298,24 +310,29 @@ private:
     double pivot(int p, int e)
     {
         const std::size_t w = std::size_t(m_width);
+        // A changed row is written to the working rows, from wherever it was read.
         double *ap = m_a.data() + std::size_t(p) * w;
-        const double d = ap[e];
+        const double *from = m_row[std::size_t(p)];
+        const double d = from[e];
         for (std::size_t k = 0; k < w; ++k)
-            ap[k] /= d;
+            ap[k] = from[k] / d;
         ap[e] = 1.0;
+        m_row[std::size_t(p)] = ap;
         m_b[std::size_t(p)] /= d;
         for (int u = 0; u < m_m; ++u) {
             if (u == p)
                 continue;
-            double *a = m_a.data() + std::size_t(u) * w;
-            const double f = a[e];
+            from = m_row[std::size_t(u)];
+            const double f = from[e];
             if (f == 0.0)
                 continue;
+            double *a = m_a.data() + std::size_t(u) * w;
             for (std::size_t k = 0; k < w; ++k) {
-                const double v = a[k] - f * ap[k];
+                const double v = from[k] - f * ap[k];
                 a[k] = std::fabs(v) < kClean ? 0.0 : v;
             }
             a[e] = 0.0;
+            m_row[std::size_t(u)] = a;
             m_b[std::size_t(u)] -= f * m_b[std::size_t(p)];
         }
         const double re = m_r[std::size_t(e)];
@@ -349,21 +366,34 @@ private:
     std::vector<int> m_basic0;
     std::vector<char> m_isBasic0, m_fixed0;
     std::vector<double> m_cost;    // per variable: its reduced cost at the final basis
-    std::vector<double> m_a, m_r, m_b;
+    std::vector<double> m_a, m_r, m_b; // the working rows, reduced costs and right-hand sides
+    std::vector<const double *> m_row; // per row: where it is read, its start or the working rows
     std::vector<int> m_basic;
     std::vector<char> m_isBasic, m_fixed, m_equalVariable;
 };
 
-} // namespace
+OptimalFace::OptimalFace(const SimplexTableau &t, const std::vector<double> &reduced)
+    : m_tableau(t)
+    , m_reduced(reduced)
+{
+}
 
-std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
-                                    const std::vector<double> &reduced)
+OptimalFace::~OptimalFace() = default;
+
+OptimalFace::Programme &OptimalFace::programme()
+{
+    if (!m_programme)
+        m_programme = std::make_unique<Programme>(m_tableau, m_reduced);
+    return *m_programme;
+}
+
+std::vector<double> entryThresholds(OptimalFace &optimum, const std::vector<EntryColumn> &columns)
 {
     std::vector<double> out;
     out.reserve(columns.size());
     if (columns.empty())
         return out;
-    FaceProgramme face(t, reduced);
+    OptimalFace::Programme &face = optimum.programme();
     for (const EntryColumn &c : columns) {
         const double lost = face.worthLost(c);
         out.push_back(std::isinf(lost) ? -std::numeric_limits<double>::infinity() : c.worth - lost); // NaN stays
@@ -371,15 +401,15 @@ std::vector<double> entryThresholds(const SimplexTableau &t, const std::vector<E
     return out;
 }
 
-std::vector<double> ownLimitWorths(const SimplexTableau &t, const std::vector<EntryColumn> &columns,
-                                   const std::vector<int> &move, const std::vector<double> &reduced)
+std::vector<double> ownLimitWorths(OptimalFace &optimum, const std::vector<EntryColumn> &columns,
+                                   const std::vector<int> &move)
 {
     std::vector<double> out;
     for (const EntryColumn &c : columns)
         out.push_back(c.worth);
     if (columns.empty() || move.size() != columns.size())
         return out;
-    FaceProgramme face(t, reduced);
+    OptimalFace::Programme &face = optimum.programme();
     if (face.rowsAtZero().empty())
         return out; // no basic variable at 0: the shadow prices are the only optimal ones
     for (std::size_t n = 0; n < columns.size(); ++n) {
@@ -398,13 +428,13 @@ std::vector<double> ownLimitWorths(const SimplexTableau &t, const std::vector<En
     return out;
 }
 
-std::vector<double> limitPrices(const SimplexTableau &t, const std::vector<double> &y, const std::vector<double> &reduced,
-                                const std::vector<int> &move)
+std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> &y, const std::vector<int> &move)
 {
+    const SimplexTableau &t = optimum.tableau();
     std::vector<double> out = y;
     if (!t.hasOriginal() || t.scaled() || y.size() != std::size_t(t.rows()) || move.size() != y.size())
         return out;
-    FaceProgramme face(t, reduced);
+    OptimalFace::Programme &face = optimum.programme();
     const std::vector<int> &rows = face.rowsAtZero();
     if (rows.empty())
         return out; // no basic variable at 0: the shadow prices are the only optimal ones

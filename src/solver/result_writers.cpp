@@ -111,13 +111,15 @@ ResultTable ingredientResults(const SolutionFigures &f, const std::vector<int> &
     return table;
 }
 
-// The rows from `first` to before `last` as their list rows show them: the marked value and the
-// shadow price, which without an optimum (a penalty basis) is left empty as the entry prices are.
-ResultTable rowResults(const SolutionFigures &f, std::size_t first, std::size_t last, bool optimum)
+// The rows from `first` to before `last` as their list rows show them: the marked value (`values`:
+// every row's valueText) and the shadow price, which without an optimum (a penalty basis) is left
+// empty as the entry prices are.
+ResultTable rowResults(const SolutionFigures &f, const std::vector<QString> &values, std::size_t first, std::size_t last,
+                       bool optimum)
 {
     ResultTable table;
     for (std::size_t r = first; r < last; ++r) {
-        const QString value = markedText(markText(f.shownBroken[r]), valueText(f, r));
+        const QString value = markedText(markText(f.shownBroken[r]), values[r]);
         if (!optimum)
             table.append(QStringList{value, QString()});
         else
@@ -163,9 +165,9 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         m_rowMarks.push_back(markText(f.broken[r]));
     }
     AAUTOYM_ = ingredientResults(f, m_ingredientRowColumn, LOPTI_);
-    AAUTOBM_ = rowResults(f, 0, f.ratioFirst, LOPTI_);
-    AAUTOBMO_ = rowResults(f, f.ratioFirst, f.ingredientFirst, LOPTI_);
-    AAUTOYMG_ = rowResults(f, f.groupFirst, f.values.size(), LOPTI_);
+    AAUTOBM_ = rowResults(f, m_rowValues, 0, f.ratioFirst, LOPTI_);
+    AAUTOBMO_ = rowResults(f, m_rowValues, f.ratioFirst, f.ingredientFirst, LOPTI_);
+    AAUTOYMG_ = rowResults(f, m_rowValues, f.groupFirst, f.values.size(), LOPTI_);
     // The second rows of two-sided limits stand at the end of their tables.
     for (auto &copies : m_copyRows)
         copies = 0;

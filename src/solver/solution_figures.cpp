@@ -23,7 +23,6 @@ Limit limitOf(const FinalBasis &b, std::size_t r)
 struct RowPricing
 {
     std::vector<double> tableauPrices; // per tableau row, as the tableau gives them
-    std::vector<double> reduced; // per tableau column, at those prices
     std::vector<int> tableauRow; // per row of the full row list; -1 for a row without a limit
     // Per ingredient column: what it is worth at the shadow prices of the nutrient, ratio and group rows.
     std::vector<double> worth;
@@ -66,7 +65,7 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
 // The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
 // a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only be).
 // The ingredient rows are priced from the reduced costs (priceOwnLimits).
-std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p)
+std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
@@ -83,16 +82,16 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p)
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
         ++t;
     }
-    return limitPrices(b.tableau, p.tableauPrices, p.reduced, move);
+    return limitPrices(face, p.tableauPrices, move);
 }
 
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
-// groups. Each row with a limit is the next row of the tableau, which gives its shadow price.
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f)
+// groups. Each row with a limit is the next row of the tableau, which gives its shadow price
+// (`tableauPrices`, the prices `face` was made with).
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, const std::vector<double> &tableauPrices, OptimalFace &face)
 {
-    RowPricing p{b.tableau.shadowPrices(), {}, std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    p.reduced = b.tableau.reducedCosts(p.tableauPrices);
-    const std::vector<double> shown = shownPrices(b, p);
+    RowPricing p{tableauPrices, std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
+    const std::vector<double> shown = shownPrices(b, p, face);
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
@@ -178,7 +177,7 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
 // to show, the price less the magnitude of the reduced cost. The sums are cut to the eight decimals
 // of the shadow prices, so that a price that is 0 reads 0.
-void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p)
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
     f.entryPrices.assign(b.ingredients, 0.0);
@@ -190,7 +189,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
             atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
     }
     addOwnRows(b, f, p, atZero);
-    const std::vector<double> thresholds = entryThresholds(b.tableau, atZero, p.reduced);
+    const std::vector<double> thresholds = entryThresholds(face, atZero);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         f.entryPrices[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
@@ -203,7 +202,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
 // prices a limit that binds at 0. Where a basic variable sits at 0 the reduced cost may range over
 // the optimal face (and the final basis's may lie off it): the price is then the end of the face a user
 // moving the limit meets, a minimum raised, a maximum or a fixed value lowered.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p)
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
 {
     if (!b.optimum)
         return;
@@ -227,7 +226,7 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
         }
     }
     addOwnRows(b, f, p, sat);
-    const std::vector<double> worths = ownLimitWorths(b.tableau, sat, move, p.reduced);
+    const std::vector<double> worths = ownLimitWorths(face, sat, move);
     for (std::size_t n = 0; n < sat.size(); ++n) {
         if (worths[n] == sat[n].worth)
             continue;
@@ -273,9 +272,13 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
 {
     SolutionFigures f;
     readShares(basis, f);
-    const RowPricing pricing = readRows(basis, f);
-    readEntryPrices(basis, f, pricing);
-    priceOwnLimits(basis, f, pricing);
+    // One face of the optimum for the prices of the limits, the entry prices and the prices of the
+    // own limits: where a basic variable sits at 0, its programme is made once for all three.
+    const std::vector<double> tableauPrices = basis.tableau.shadowPrices();
+    OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
+    const RowPricing pricing = readRows(basis, f, tableauPrices, face);
+    readEntryPrices(basis, f, pricing, face);
+    priceOwnLimits(basis, f, pricing, face);
     foldSplitRows(basis, f);
     return f;
 }

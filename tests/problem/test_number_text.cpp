@@ -231,6 +231,14 @@ TEST(Rounding, ZeroIsExactlyZero)
     EXPECT_FALSE(std::signbit(MROUND2(-0.00001, 4)));
 }
 
+TEST(Rounding, PowersOfTenAreTheOnesPowGives)
+{
+    // The rounding and the texts scale by these; a power that differed in its last bit would move a
+    // figure on a half.
+    for (int n = -30; n <= 330; ++n)
+        EXPECT_EQ(tenTo(n), std::pow(10.0, n)) << n;
+}
+
 TEST(Rounding, Mround2HasNoHalfAddingError)
 {
     // floor(y + 0.5) in floating point would turn these into the next number.
