@@ -353,7 +353,7 @@ double MROUND2(double x, int decimals)
 
 bool FLOATEQUAL(double x, double y, int decimals)
 {
-    const double e = MROUND2(1.0 / std::pow(10.0, decimals), decimals);
+    const double e = MROUND2(1.0 / tenTo(decimals), decimals);
     const double d = MROUND2(std::fabs(x - y), decimals);
     return d < e;
 }
@@ -373,7 +373,7 @@ double GROFZEROS(double x, int decimals)
 {
     const double r = x - std::trunc(x);
     const double i = x - r;
-    const double scaled = r * std::pow(10.0, decimals);
+    const double scaled = r * tenTo(decimals);
     const QString fraction = Str(scaled, decimals, 0).trimmed();
     const QString integer = Str(i, 1, 0).trimmed();
     return Val(integer + u'.' + fraction);

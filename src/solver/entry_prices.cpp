@@ -140,7 +140,7 @@ public:
 private:
     double reducedCost(int j) const
     {
-        return m_reduced.empty() ? -m_t.zjcj[std::size_t(j)] : m_reduced[std::size_t(j)];
+        return m_reduced[std::size_t(j)];
     }
 
     // The rows' coefficients, made when a column first needs them.

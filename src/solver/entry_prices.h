@@ -39,9 +39,8 @@ class OptimalFace
 {
 public:
     // `reduced`: each column's cost less its worth at the shadow prices the worths and prices read
-    // through this face were made with (SimplexTableau::reducedCosts); empty: those of the tableau's
-    // last pricing.
-    explicit OptimalFace(const SimplexTableau &t, const std::vector<double> &reduced = {});
+    // through this face were made with (SimplexTableau::reducedCosts).
+    OptimalFace(const SimplexTableau &t, const std::vector<double> &reduced);
     ~OptimalFace();
     OptimalFace(const OptimalFace &) = delete;
     OptimalFace &operator=(const OptimalFace &) = delete;

@@ -88,9 +88,9 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, Optima
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price
 // (`tableauPrices`, the prices `face` was made with).
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f, const std::vector<double> &tableauPrices, OptimalFace &face)
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face)
 {
-    RowPricing p{tableauPrices, std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
+    RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
     const std::vector<double> shown = shownPrices(b, p, face);
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
@@ -274,9 +274,9 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     readShares(basis, f);
     // One face of the optimum for the prices of the limits, the entry prices and the prices of the
     // own limits: where a basic variable sits at 0, its programme is made once for all three.
-    const std::vector<double> tableauPrices = basis.tableau.shadowPrices();
+    std::vector<double> tableauPrices = basis.tableau.shadowPrices();
     OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
-    const RowPricing pricing = readRows(basis, f, tableauPrices, face);
+    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face);
     readEntryPrices(basis, f, pricing, face);
     priceOwnLimits(basis, f, pricing, face);
     foldSplitRows(basis, f);
