@@ -7,6 +7,7 @@
 #include "updater/my_list_view.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -625,6 +626,9 @@ private slots:
         w->connectButton()->click();
         QVERIFY(w->connected());
         QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlandı; kur dosyası yok: VXO_Rir26-setup.exe"));
+        // The status line shows it whole.
+        QVERIFY(w->statusLine()->fontMetrics().horizontalAdvance(w->FTPSTATUS())
+                <= w->statusLine()->contentsRect().width());
         QCOMPARE(w->FILEBOX()->rowCount(), 0);
         QCOMPARE(messages.shown().size(), 0);
         w->updateButton()->click();
