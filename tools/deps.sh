@@ -9,6 +9,7 @@ packages=(
   xdotool imagemagick  # the end-to-end run drives the program and takes screenshots
   qt6-translations-l10n  # Qt's Turkish texts for the standard buttons
   python3 python3-dbfread glpk-utils libglpk-dev libbenchmark-dev qpdf poppler-utils
+  mupdf-tools        # a second PDF reader: the PDF tests read back and draw the documents with mutool too
   unrtf fonts-liberation2
   clang libclang-rt-14-dev libdbd-xbase-perl
   socat              # the serial-port tests make a pseudo-terminal pair

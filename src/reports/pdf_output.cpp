@@ -100,7 +100,7 @@ void MDPDF::ENDDOC_()
         OUT_("/Subtype /Type1");
         OUT_("/BaseFont /" + font.baseName.toLatin1());
         if (font.baseName != u"Symbol" && font.baseName != u"ZapfDingbats")
-            OUT_("/Encoding /WinAnsiEncoding");
+            OUT_(textFontEncoding(turkishLetters));
         OUT_(" >>");
         OUT_("endobj");
     }
@@ -168,12 +168,12 @@ void MDPDF::ENDDOC_()
     NEWOBJ_();
     OUT_("<< /Producer (MDPDF 0.9)");
     const QPair<const char *, const QString *> entries[] = {
-        {"/Title (", &CTITLE},       {"/Subject (", &CSUBJECT}, {"/Author (", &CAUTHOR},
-        {"/Keywords (", &CKEYWORDS}, {"/Creator (", &CCREATOR},
+        {"/Title ", &CTITLE},       {"/Subject ", &CSUBJECT}, {"/Author ", &CAUTHOR},
+        {"/Keywords ", &CKEYWORDS}, {"/Creator ", &CCREATOR},
     };
     for (const auto &entry : entries) {
         if (!entry.second->isEmpty())
-            OUT_(entry.first + ESCAPE_(encode(*entry.second)) + ')');
+            OUT_(entry.first + pdfTextString(*entry.second));
     }
     OUT_("/CreationDate (D:" + clock().now().date().toString(QStringLiteral("yyyyMMdd")).toLatin1()
          + "120000) >>");

@@ -9,6 +9,7 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
+#include "problem/turkish_text.h"
 #include "reports/last_report.h"
 #include "reports/pdf_summary.h"
 #include "reports/report_file.h"
@@ -25,11 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace vexo;
@@ -350,12 +354,117 @@ TEST_F(ReportRoad, GoldenSummariesInBothForms)
         ASSERT_EQ(text.exitCode, 0) << text.err.constData();
         const QString plain = QString::fromUtf8(text.out).simplified();
         EXPECT_TRUE(plain.contains(QStringLiteral("KARMA YEM ADI: Besi Yemi"))) << plain.toStdString();
-        EXPECT_EQ(plain.contains(QStringLiteral("COZUM DURUMU: Optimum Cozum Bulunamadi.")), !c.optimum);
-        EXPECT_EQ(plain.contains(QStringLiteral("Sinirlik ve imkanlari kontrol ediniz...")), !c.optimum);
-        for (const char *table : {"Yem Maddesi", "Mikser", "TOPLAM: 100.000 1000.00"})
-            EXPECT_EQ(plain.contains(QLatin1String(table)), c.optimum) << table << "\n" << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("HAZIRLAYAN: Şükrü Çağlar"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("Örnek Yem Sanayi"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("§ ÇÖZÜM SONUÇLARI :"))) << plain.toStdString();
+        EXPECT_EQ(plain.contains(QStringLiteral("ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı.")), !c.optimum);
+        EXPECT_EQ(plain.contains(QStringLiteral("Sınırlık ve imkanlari kontrol ediniz...")), !c.optimum);
+        for (const char *table : {"Yem Maddesi", "Mikser", "Girişi", "TOPLAM: 100.000 1000.00"})
+            EXPECT_EQ(plain.contains(QString::fromUtf8(table)), c.optimum) << table << "\n" << plain.toStdString();
         openProblem().reset();
     }
+}
+
+// A mill's own names in the PDF summary: ingredient, company, feed and preparer names holding every
+// Turkish letter come back as typed through both readers, in a sound file, and every letter of the
+// summary's table is drawn with its mark.
+TEST_F(ReportRoad, PdfSummarySpellsTheNamesAsTyped)
+{
+    const QStringList ingredients = {QStringLiteral("Mısır"), QStringLiteral("Buğday"), QStringLiteral("İthal Soya Küspesi"),
+                                     QStringLiteral("Kireçtaşı"), QStringLiteral("ÇĞŞÖÜ Özel Karışım")};
+    const QString company = QStringLiteral("Işıklı Yem Sanayi A.Ş.");
+    const QString feed = QStringLiteral("Köy Düve Büyütme Yemi");
+    const QString preparer = QStringLiteral("Gülşen Öztürk Çağ");
+    // The summary of the names as given, kept under its own name.
+    const auto summary = [&](const std::function<QString(const QString &)> &spell, const QString &keep) {
+        FeedProblem fp;
+        const double shares[] = {40, 25, 20, 5, 10};
+        for (int i = 0; i < ingredients.size(); ++i)
+            fp.ingredients.append(IngredientSpec{spell(ingredients.at(i)), 10.0 + i, shares[i], {}, {}});
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg")}};
+        fp.content = {{1, 1, 1, 1, 1}};
+        open(fp);
+        script(Choice{true, true}, true, [&](ReportDataForm &form) {
+            form.edit(ReportDataForm::SLE_SKADI, spell(company));
+            form.edit(ReportDataForm::SLE_KYADI, spell(feed));
+            form.edit(ReportDataForm::SLE_HAZIR, spell(preparer));
+        });
+        const SolveRoadResult r = runInteractiveSolve(nullptr);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.show, SolveRoadResult::Show::Pdf);
+        openProblem().reset();
+        const QString kept = root.filePath(keep);
+        EXPECT_TRUE(QFile::copy(r.report, kept));
+        return kept;
+    };
+    const QString typed = summary([](const QString &name) { return name; }, QStringLiteral("typed.pdf"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    const ToolResult check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), typed});
+    ASSERT_TRUE(check.found) << "qpdf is not installed (tools/deps.sh installs it)";
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData() << check.err.constData();
+
+    QStringList expected = {company, QStringLiteral("§ ÇÖZÜM SONUÇLARI :"), QStringLiteral("KARMA YEM ADI: ") + feed,
+                            QStringLiteral("HAZIRLAYAN: ") + preparer};
+    const QString shares100[] = {QStringLiteral("40.000 400.00"), QStringLiteral("25.000 250.00"), QStringLiteral("20.000 200.00"),
+                                 QStringLiteral("5.000 50.00"), QStringLiteral("10.000 100.00")};
+    for (int i = 0; i < ingredients.size(); ++i)
+        expected << ingredients.at(i) + u' ' + shares100[i];
+    for (const QString &tool : {QStringLiteral("pdftotext"), QStringLiteral("mutool")}) {
+        SCOPED_TRACE(tool.toStdString());
+        bool found = false;
+        const QString plain = extractedText(tool, typed, &found).simplified();
+        ASSERT_TRUE(found) << tool.toStdString() << " is not installed (tools/deps.sh installs it)";
+        for (const QString &line : expected)
+            EXPECT_TRUE(plain.contains(line)) << line.toStdString() << "\n" << plain.toStdString();
+    }
+
+    // The same summary with the names in plain letters is laid out alike (Courier's letters are all
+    // one width). Drawn by poppler, each Turkish letter of the table is the plain letter at its place
+    // with its mark: a glyph missing, or another letter at its code, fails.
+    const QString plainLetters = summary([](const QString &name) { return TRENDIRECT2(name); }, QStringLiteral("plain.pdf"));
+    constexpr double kPitch = 4.8; // Courier-Bold 8: 600 thousandths of 8 points
+    constexpr double kScale = 600 / 72.0;
+    // The words of the names in the table, found where the plain letters' summary has them (the
+    // table's own headings are alike in both).
+    QMap<QString, QString> typedWords;
+    for (const QString &word : (ingredients + QStringList{feed, preparer}).join(u' ').split(u' '))
+        if (TRENDIRECT2(word) != word)
+            typedWords.insert(TRENDIRECT2(word), word);
+    QList<PlacedWord> body;
+    QRectF area;
+    for (PlacedWord w : placedWords(plainLetters)) {
+        if (typedWords.contains(w.text) && std::abs(w.box.width() / w.text.size() - kPitch) < 0.01) {
+            w.text = typedWords.value(w.text);
+            body << w;
+            area |= w.box.adjusted(0, -3, 0, 2);
+        }
+    }
+    ASSERT_GE(body.size(), 10) << "pdftotext is not installed (tools/deps.sh installs it)";
+    const QRect part = QRectF(area.topLeft() * kScale, area.bottomRight() * kScale).toAlignedRect();
+    const QImage typedPage = renderedPage(QStringLiteral("pdftoppm"), typed, 600, root.path(), part);
+    const QImage plainPage = renderedPage(QStringLiteral("pdftoppm"), plainLetters, 600, root.path(), part);
+    ASSERT_FALSE(typedPage.isNull());
+    ASSERT_FALSE(plainPage.isNull());
+    QString drawn;
+    for (const PlacedWord &w : body) {
+        for (int k = 0; k < w.text.size(); ++k) {
+            const QChar ch = w.text.at(k);
+            if (!QStringLiteral("çğıİöşüÇĞŞÖÜ").contains(ch))
+                continue;
+            drawn += ch;
+            const Mark mark = QStringLiteral("ğİöüĞÖÜ").contains(ch) ? Mark::Above
+                              : QStringLiteral("çşÇŞ").contains(ch) ? Mark::Below
+                                                                      : Mark::NoDot;
+            // The letter's cell, from above its mark to below its cedilla, in the drawn part.
+            const QRectF cell(w.box.left() + k * kPitch, w.box.top() - 2, kPitch, w.box.height() + 3.5);
+            const QRect box = QRectF(cell.topLeft() * kScale, cell.bottomRight() * kScale).toAlignedRect().translated(-part.topLeft());
+            const QString fault = markFault(typedPage, box, plainPage, box, mark, 4);
+            EXPECT_TRUE(fault.isEmpty()) << w.text.toStdString() << ' ' << k << ": " << fault.toStdString();
+        }
+    }
+    for (const QChar ch : QStringLiteral("çğıİöşüÇĞŞÖÜ"))
+        EXPECT_TRUE(drawn.contains(ch)) << QString(ch).toStdString();
 }
 
 TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
