@@ -235,11 +235,35 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
     }
 }
 
+// The shadow prices per unit of each limit as typed. Ingredient and group limits are typed in per
+// cent and held as fractions: one per cent moves the row by 1/100. A ratio's row is numerator less
+// ratio r times divisor D over the shares, at least (at most, equal to) 0: raising r by one unit
+// changes the row at the optimum as raising its right-hand side by D, the divisor's level in the mix
+// (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
+// the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
+// is.
+void priceTypedUnits(const FinalBasis &b, SolutionFigures &f)
+{
+    f.limitShadows = f.shadows;
+    for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
+        Limit &s = f.limitShadows[f.ratioFirst + q];
+        if (s) {
+            const double divisor = contentSum(b.content[std::size_t(b.ratioDenominator[q])], f.shares);
+            s = *s * divisor + 0.0;
+        }
+    }
+    for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
+        Limit &s = f.limitShadows[r];
+        if (s)
+            s = *s / 100.0 + 0.0;
+    }
+}
+
 // A two-sided limit shows in its own row whichever of its two rows is broken or binds.
 void foldSplitRows(const FinalBasis &b, SolutionFigures &f)
 {
     f.shownBroken = f.broken;
-    f.shownShadows = f.shadows;
+    f.shownShadows = f.limitShadows;
     for (const auto &[copy, own] : b.splitRows) {
         const auto c = std::size_t(copy);
         const auto o = std::size_t(own);
@@ -279,6 +303,7 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face);
     readEntryPrices(basis, f, pricing, face);
     priceOwnLimits(basis, f, pricing, face);
+    priceTypedUnits(basis, f);
     foldSplitRows(basis, f);
     return f;
 }
