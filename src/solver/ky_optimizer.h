@@ -180,7 +180,8 @@ public:
     double costSum() const { return m_costSum; }
     // The shadow price of every row of the full row list as the programme holds the row (the cost's
     // change for one unit of its right-hand side: shares in fractions of the mix, a ratio's row as
-    // its numerator less the ratio times its divisor); nil for a row without a limit.
+    // its numerator less the ratio times its divisor); nil for a row without a limit. Where the price
+    // is not unique, the one a user moving the limit meets.
     const std::vector<Limit> &shadowPrices() const { return m_shadow; }
     // The same per unit of the limit as the user types it, as the lists and the reports show it:
     // per cent for an ingredient's or a group's limit, one unit of the ratio for a ratio.

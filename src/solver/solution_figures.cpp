@@ -62,10 +62,21 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
     return v;
 }
 
+// The level in the mix of ratio q's divisor: how far one unit of the ratio moves the ratio's row
+// (numerator less ratio times divisor) at the optimum.
+double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std::size_t q)
+{
+    return contentSum(b.content[std::size_t(b.ratioDenominator[q])], shares);
+}
+
 // The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
 // a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only be).
-// The ingredient rows are priced from the reduced costs (priceOwnLimits).
-std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face)
+// A ratio moves its row the other way where its divisor is below 0 in the mix. A price read off the
+// face is cut to the eight decimals of the reduced costs the face is made of, so that a price that is
+// 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
+// costs (priceOwnLimits).
+std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
+                                OptimalFace &face)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
@@ -78,11 +89,19 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, Optima
         if (!limitOf(b, r))
             continue;
         const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size();
-        if (!ingredient && t < l.size())
+        if (!ingredient && t < l.size()) {
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
+            if (r >= b.nutrients && r < ingredientRows0 && divisorLevel(b, shares, r - b.nutrients) < 0.0)
+                move[t] = -move[t];
+        }
         ++t;
     }
-    return limitPrices(face, p.tableauPrices, move);
+    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    for (std::size_t t = 0; t < shown.size(); ++t) {
+        if (shown[t] != p.tableauPrices[t])
+            shown[t] = round8(shown[t]) + 0.0;
+    }
+    return shown;
 }
 
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
@@ -91,7 +110,7 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, Optima
 RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face)
 {
     RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, p, face);
+    const std::vector<double> shown = shownPrices(b, f.shares, p, face);
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
@@ -247,10 +266,8 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f)
     f.limitShadows = f.shadows;
     for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
         Limit &s = f.limitShadows[f.ratioFirst + q];
-        if (s) {
-            const double divisor = contentSum(b.content[std::size_t(b.ratioDenominator[q])], f.shares);
-            s = *s * divisor + 0.0;
-        }
+        if (s)
+            s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
     for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
         Limit &s = f.limitShadows[r];

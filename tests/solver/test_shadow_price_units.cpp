@@ -257,3 +257,53 @@ TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
         EXPECT_GE(binding[k], 10) << "kind " << k;
     openProblem().reset();
 }
+
+// A ratio's row repeated by a nutrient (M's contents are the numerator's less twice the divisor's, at
+// least 0), so that the two share one price in any split: the ratio's own price is not unique. A
+// user raising the ratio by one unit meets the end of that range which the divisor's sign decides.
+// With the divisor above 0 the ratio's row binds harder and carries the whole price (10/3 per unit
+// of the row, the divisor at 1); with both contents below 0 the row is numerator less ratio times a
+// negative divisor, raising the ratio slackens it, M still binds, and the cost stays.
+TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<double> numerator, divisor;
+        const char *shown;
+    } cases[] = {
+        {"divisor above 0", {0.0, 3.0}, {1.0, 1.0}, "     3.3333"},
+        {"divisor below 0", {-4.0, -1.0}, {-1.0, -1.0}, "     0.0000"},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessages messages;
+        FeedProblem fp;
+        fp.ingredients = {IngredientSpec{QStringLiteral("A"), 10.0, {}, {}, {}},
+                          IngredientSpec{QStringLiteral("B"), 20.0, {}, {}, {}}};
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                        NutrientSpec{QStringLiteral("N"), {}, {}, {}}, NutrientSpec{QStringLiteral("D"), {}, {}, {}},
+                        NutrientSpec{QStringLiteral("M"), {}, 0.0, {}}};
+        std::vector<double> m;
+        for (std::size_t j = 0; j < 2; ++j)
+            m.push_back(c.numerator[j] - 2.0 * c.divisor[j]);
+        fp.content = {{1.0, 1.0}, c.numerator, c.divisor, m};
+        fp.ratios = {RatioSpec{QStringLiteral("N"), QStringLiteral("D"), {}, 2.0, {}}};
+        fp.install();
+        KY_OPTIMIZER s(nullptr, true);
+        ASSERT_TRUE(s.LOPTI_) << c.what;
+        EXPECT_NEAR(s.costSum(), 50.0 / 3.0, 1e-12) << c.what;
+        OpenProblem &p = openProblem();
+        EXPECT_EQ(p.ABMOLIST[0][BMOSPRICE].toStdString(), c.shown) << c.what;
+
+        const double cost = glpkCost();
+        const QString typed = p.ABMOLIST[0][BMOLLIMIT];
+        p.ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
+        const double perUnit = (glpkCost() - cost) / 0.001;
+        p.ABMOLIST[0][BMOLLIMIT] = typed;
+        EXPECT_EQ(Str(perUnit, 11, 4).toStdString(), c.shown) << c.what;
+        const std::size_t ratioRow = s.NBMSAYISI();
+        ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
+        EXPECT_NEAR(*s.limitShadowPrices()[ratioRow], perUnit, 1e-9) << c.what;
+    }
+    openProblem().reset();
+}
