@@ -145,6 +145,7 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     m_x = f.shares;
     m_costSum = f.costSum;
     m_shadow = f.shadows;
+    m_limitShadow = f.limitShadows;
     m_reducedCost = f.reducedCosts;
     m_entryPrice = f.entryPrices;
 
