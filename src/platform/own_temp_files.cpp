@@ -77,11 +77,36 @@ QString tempTarget(const QString &fileName)
     return fileName.mid(1, fileName.size() - 1 - tail);
 }
 
-// Removes the entries of the folder whose names `ours` accepts, when they are the user's own regular
-// files and nobody holds them (see the header).
-template<typename Predicate>
-int sweepMatching(const QString &folderPath, Predicate ours)
+// Removes the user's own files (and links) in the folder open on `dirFd`; what is not the user's, and
+// any folder inside, stays, and so then does the folder.
+void emptyWorkFolder(int dirFd)
 {
+    const int listFd = ::dup(dirFd);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir);
+    const uid_t me = ::geteuid();
+    while (const struct dirent *entry = ::readdir(dir)) {
+        struct stat st = {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == me
+            && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+enum class Entries { Files, WorkFolders };
+
+// Removes the entries of the folder whose names `ours` accepts, when they are the user's own regular
+// files (or work folders, emptied of the user's files first) and nobody holds them (see the header).
+template<typename Predicate>
+int sweepMatching(const QString &folderPath, Predicate ours, Entries kind = Entries::Files)
+{
+    const bool folders = kind == Entries::WorkFolders;
     const QByteArray folder = QFile::encodeName(folderPath);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
@@ -93,22 +118,26 @@ int sweepMatching(const QString &folderPath, Predicate ours)
         const char *name = entry->d_name;
         if (!ours(QFile::decodeName(name)))
             continue;
-        // Only the user's own regular files; nothing is opened that is not one (a device or a pipe
-        // could act on being opened).
+        // Only the user's own regular files or folders; nothing is opened that is not one (a device
+        // or a pipe could act on being opened).
         struct stat seen = {};
-        if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != me)
+        if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != me
+            || !(folders ? S_ISDIR(seen.st_mode) : S_ISREG(seen.st_mode)))
             continue;
-        const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::openat(dirFd, name, (folders ? O_DIRECTORY : O_NONBLOCK | O_NOCTTY) | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened = {};
         struct stat named = {};
-        // Every maker holds a flock on its file from the moment the file has its name: a file that
-        // takes an exclusive lock has no maker any more. The name must still be the file locked.
+        // Every maker holds a flock on its file (or folder) from the moment it has its name: one that
+        // takes an exclusive lock has no maker any more. The name must still be the one locked.
         if (::fstat(fd, &opened) == 0 && sameInode(opened, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, opened)
-            && ::unlinkat(dirFd, name, 0) == 0)
-            ++removed;
+            && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, opened)) {
+            if (folders)
+                emptyWorkFolder(fd);
+            if (::unlinkat(dirFd, name, folders ? AT_REMOVEDIR : 0) == 0)
+                ++removed;
+        }
         ::close(fd); // releases the lock
     }
     ::closedir(dir);
@@ -313,28 +342,6 @@ bool isWorkFolderName(const QString &name, const QString &stem)
     return true;
 }
 
-// Removes the user's own files (and links) in the folder open on `dirFd`; what is not the user's, and
-// any folder inside, stays, and so then does the folder.
-void emptyWorkFolder(int dirFd)
-{
-    const int listFd = ::dup(dirFd);
-    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return;
-    }
-    ::rewinddir(dir);
-    const uid_t me = ::geteuid();
-    while (const struct dirent *entry = ::readdir(dir)) {
-        struct stat st = {};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == me
-            && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-            ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
 } // namespace
 
 OwnWorkFolder::OwnWorkFolder(const QString &parent, const QString &stem)
@@ -378,38 +385,10 @@ QString OwnWorkFolder::filePath(const QString &name) const
     return path() + u'/' + name;
 }
 
-int sweepOwnWorkFolders(const QString &parentPath, const QString &stem)
+int sweepOwnWorkFolders(const QString &parent, const QString &stem)
 {
-    const QByteArray parent = QFile::encodeName(parentPath);
-    DIR *dir = ::opendir(parent.constData());
-    if (!dir)
-        return 0;
-    const int parentFd = ::dirfd(dir);
-    const uid_t me = ::geteuid();
-    int removed = 0;
-    while (const struct dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (!isWorkFolderName(QFile::decodeName(name), stem))
-            continue;
-        struct stat seen = {};
-        if (::fstatat(parentFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != me)
-            continue;
-        const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened = {};
-        struct stat named = {};
-        // Its maker holds it while it works in it: a folder that takes an exclusive lock has none.
-        if (::fstat(fd, &opened) == 0 && sameInode(opened, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(parentFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, opened)) {
-            emptyWorkFolder(fd);
-            if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0)
-                ++removed;
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
-    return removed;
+    return sweepMatching(parent, [&](const QString &name) { return isWorkFolderName(name, stem); },
+                         Entries::WorkFolders);
 }
 
 } // namespace vexo

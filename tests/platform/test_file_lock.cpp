@@ -36,28 +36,12 @@ protected:
     // `holdMs`, when given, and ends). The answer is its process number once it holds the lock.
     int childHolding(int holdMs = -1)
     {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return -1;
-        const int pid = test::startChild([&] {
-            ::close(ready[0]);
-            FileLock lock;
-            if (lock.take(m_lock) != FileLock::Outcome::Taken)
-                return false;
-            const char one = '1';
-            if (::write(ready[1], &one, 1) != 1)
-                return false;
-            if (holdMs < 0)
-                ::pause();
-            else
-                ::usleep(useconds_t(holdMs) * 1000);
-            return true;
-        });
-        ::close(ready[1]);
-        char got = 0;
-        const bool holding = ::read(ready[0], &got, 1) == 1;
-        ::close(ready[0]);
-        return holding ? pid : -1;
+        return test::startHoldingChild(
+            [&] {
+                static FileLock lock; // the child's own, kept until it ends
+                return lock.take(m_lock) == FileLock::Outcome::Taken;
+            },
+            holdMs);
     }
 
     // The outcome of one take of the lock in another process.
@@ -220,22 +204,8 @@ TEST_F(FileLocks, NoInstanceLockFileLeftBehindHoldsTheName)
 TEST_F(FileLocks, AnInstanceNameDiesWithItsHolder)
 {
     const QString name = QStringLiteral("VEXO_LockTest_%1").arg(::getpid());
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const int holder = test::startChild([&] {
-        ::close(ready[0]);
-        if (isNameHeld(name))
-            return false;
-        const char one = '1';
-        if (::write(ready[1], &one, 1) != 1)
-            return false;
-        ::pause();
-        return true;
-    });
-    ::close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(::read(ready[0], &got, 1), 1);
-    ::close(ready[0]);
+    const int holder = test::startHoldingChild([&] { return !isNameHeld(name); });
+    ASSERT_GT(holder, 0);
     EXPECT_EQ(test::runInChild([&] { return isNameHeld(name); }), 0) << "held by the living holder";
     ASSERT_EQ(::kill(holder, SIGKILL), 0);
     test::waitChild(holder);

@@ -6,6 +6,7 @@
 #include "platform/dbf_table.h"
 #include "shell/user_table.h"
 #include "child_process.h"
+#include "file_bytes.h"
 #include "shell_fixture.h"
 
 #include <QDir>
@@ -24,12 +25,6 @@ using namespace vexo;
 namespace {
 
 const QString kBlame = QStringLiteral("Geçersiz giriş teşebbüsü!");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -117,7 +112,7 @@ struct Damage
 const Damage kDamages[] = {
     {"0 bytes", [](const QString &p) { writeBytes(p, {}); }},
     {"random bytes", [](const QString &p) { writeBytes(p, randomBytes(300)); }},
-    {"cut by 20 bytes", [](const QString &p) { writeBytes(p, bytesOf(p).chopped(20)); }},
+    {"cut by 20 bytes", [](const QString &p) { writeBytes(p, test::readBytes(p).chopped(20)); }},
     {"a folder in its place",
      [](const QString &p) {
          ASSERT_TRUE(QFile::remove(p));
@@ -140,12 +135,12 @@ TEST_F(DamagedUsers, ADamagedTableIsSetAsideAndTheDefaultAccountLetsPlnvIn)
                                                            : QFile::remove(inProgram(name)));
         QFile::remove(table);
         ASSERT_TRUE(KONTPWDBF());
-        const QByteArray good = bytesOf(table);
+        const QByteArray good = test::readBytes(table);
         d.apply(table);
         if (HasFatalFailure())
             return;
         const bool folder = QFileInfo(table).isDir();
-        const QByteArray damaged = d.unreadable ? good : bytesOf(table);
+        const QByteArray damaged = d.unreadable ? good : test::readBytes(table);
         m_messages.clear();
 
         const bool passed = asOrdinaryUser(m_dir.path(), [&] {
@@ -161,18 +156,18 @@ TEST_F(DamagedUsers, ADamagedTableIsSetAsideAndTheDefaultAccountLetsPlnvIn)
             EXPECT_TRUE(logsOn(QStringLiteral("PLNV"), QStringLiteral("KV47")));
             EXPECT_EQ(m_messages.shown().size(), 1) << "the logon says nothing more";
 
-            const QByteArray made = bytesOf(table);
+            const QByteArray made = test::readBytes(table);
             EXPECT_TRUE(KONTPWDBF());
             EXPECT_EQ(setAside(), QStringList({QStringLiteral("KULLANICIID.DBF.okunamadi")})) << "once is enough";
-            EXPECT_EQ(bytesOf(table), made);
+            EXPECT_EQ(test::readBytes(table), made);
             return !HasFailure();
         });
         EXPECT_TRUE(passed);
         if (folder) {
-            EXPECT_EQ(bytesOf(QDir(aside).filePath(QStringLiteral("inside"))), QByteArray("kept"));
+            EXPECT_EQ(test::readBytes(QDir(aside).filePath(QStringLiteral("inside"))), QByteArray("kept"));
         } else {
             QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
-            EXPECT_EQ(bytesOf(aside), damaged) << "the damaged bytes are kept as they were";
+            EXPECT_EQ(test::readBytes(aside), damaged) << "the damaged bytes are kept as they were";
         }
         if (HasFailure())
             return;
@@ -263,7 +258,7 @@ TEST_F(DamagedUsers, ADamagedIndexIsBuiltAgainFromTheTable)
 // logon says it cannot open it, not that the password is wrong.
 TEST_F(DamagedUsers, ATableHeldByAnotherIsNotSetAside)
 {
-    const QByteArray before = bytesOf(userTablePath());
+    const QByteArray before = test::readBytes(userTablePath());
     DbfTable holder(userTablePath(), false, false);
     ASSERT_TRUE(holder.isOpen());
     m_messages.clear();
@@ -271,7 +266,7 @@ TEST_F(DamagedUsers, ATableHeldByAnotherIsNotSetAside)
     LogonSession s;
     EXPECT_EQ(s.attempt(nullptr, QStringLiteral("PLNV"), QStringLiteral("KV47")), LogonSession::Step::TryAgain);
     EXPECT_TRUE(setAside().isEmpty());
-    EXPECT_EQ(bytesOf(userTablePath()), before);
+    EXPECT_EQ(test::readBytes(userTablePath()), before);
     EXPECT_FALSE(texts().contains(kBlame));
     ASSERT_FALSE(texts().isEmpty());
     EXPECT_TRUE(texts().last().startsWith(QStringLiteral("Koruma dosyası açılamadı... :")));
@@ -283,15 +278,15 @@ TEST_F(DamagedUsers, ATableHeldByAnotherIsNotSetAside)
 // A good table with a good index: starts and logons change neither file and say nothing.
 TEST_F(DamagedUsers, AGoodTableWithAGoodIndexIsLeftAsItIs)
 {
-    const QByteArray table = bytesOf(userTablePath());
-    const QByteArray index = bytesOf(userIndexPath());
+    const QByteArray table = test::readBytes(userTablePath());
+    const QByteArray index = test::readBytes(userIndexPath());
     m_messages.clear();
     EXPECT_TRUE(KONTPWDBF());
     EXPECT_TRUE(logsOn(QStringLiteral("ALI"), QStringLiteral("A1")));
     EXPECT_FALSE(logsOn(QStringLiteral("ALI"), QStringLiteral("A2")));
     EXPECT_TRUE(KONTPWDBF());
-    EXPECT_EQ(bytesOf(userTablePath()), table);
-    EXPECT_EQ(bytesOf(userIndexPath()), index);
+    EXPECT_EQ(test::readBytes(userTablePath()), table);
+    EXPECT_EQ(test::readBytes(userIndexPath()), index);
     EXPECT_TRUE(setAside().isEmpty());
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }

@@ -348,22 +348,13 @@ TEST_F(RegistryTest, ALockFileLeftByAKilledWriterKeepsNobodyWaiting)
     }
 
     // A writer at work in another process is waited for.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const int writer = test::startChild([&] {
-        FileLock held;
-        if (held.take(lock) != FileLock::Outcome::Taken)
-            return false;
-        const char one = '1';
-        if (::write(ready[1], &one, 1) != 1)
-            return false;
-        ::usleep(300 * 1000);
-        return true;
-    });
-    ::close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(::read(ready[0], &got, 1), 1);
-    ::close(ready[0]);
+    const int writer = test::startHoldingChild(
+        [&] {
+            static FileLock held; // the child's own, kept until it ends
+            return held.take(lock) == FileLock::Outcome::Taken;
+        },
+        300);
+    ASSERT_GT(writer, 0);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(reg.WRITESTRING(QString(), QStringLiteral("VKpath"), QStringLiteral("after")), 0);

@@ -49,11 +49,16 @@ stop_program() {
   wait "$main_pid" 2>/dev/null || true
 }
 
-# 1. The first start dies at its first write; its lock file stays behind.
-strace -f -qq -o "$out/strace.log" -e trace=write -e inject=write:signal=KILL:when=1 "$program" \
-  >"$out/killed.log" 2>&1 || true
-grep -q "killed by SIGKILL" "$out/strace.log" || fail "the first start was not killed"
-[ -e "$XDG_RUNTIME_DIR/vexo-VEXO_Rir26.lock" ] || fail "the killed start left no lock file"
+# 1. The first start dies at its first write once its lock file is there (a runtime such as the
+# sanitizers' may write before the program does); the lock file stays behind.
+lock=$XDG_RUNTIME_DIR/vexo-VEXO_Rir26.lock
+for n in $(seq 20); do
+  strace -f -qq -o "$out/strace.log" -e trace=write -e "inject=write:signal=KILL:when=$n" "$program" \
+    >"$out/killed.log" 2>&1 || true
+  grep -q "killed by SIGKILL" "$out/strace.log" || fail "the first start was not killed at write $n"
+  [ -e "$lock" ] && break
+done
+[ -e "$lock" ] || fail "the killed start left no lock file"
 start_and_wait "$out/program.log" '^Giriş$' "$program" >/dev/null || fail "no logon dialog after the killed start"
 main_pid=$started
 log_on 1-after-kill
