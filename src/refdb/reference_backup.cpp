@@ -293,10 +293,12 @@ bool finishInterruptedReferenceChanges(QWidget *owner)
     for (const QString &folder : folders) {
         const bool done = finishInterruptedChange(owner, folder);
         finished = done && finished;
-        // The copies a killed backup or restore left beside the tables (a change left unfinished keeps
-        // the files its record names until it is finished).
+        // The copies a killed backup or restore left beside the tables, and the record of a change
+        // killed while it was being written (a change left unfinished keeps the files its record
+        // names until it is finished).
         if (done) {
-            for (const QString &file : filesIn(folder))
+            const QStringList files = filesIn(folder) << QDir(folder).filePath(kPairChangeRecord);
+            for (const QString &file : files)
                 sweepOwnTempFiles(file);
         }
     }
