@@ -98,11 +98,11 @@ function(vexo_check_core_links target)
   endwhile()
 endfunction()
 
-# The layers among our own libraries. Every target sees only the headers of our libraries that it
-# links, followed through their public links (its own folder's headers aside): a library below cannot
-# include a header of one above it, nor a library a header of its sibling. Every library of ours
+# The layers among our own libraries. Every target sees only its own headers and those of the
+# libraries of ours it links, followed through their public links: a library below cannot include a
+# header of one above it, nor a library a header of its sibling. Every library of ours
 # (vexo_add_library, vexo_add_extra_library) keeps a guard folder that holds, for each of its headers,
-# a header of the same path (`shell/main_window.h`) that stops the build with VEXO_LAYER_GUARD_TEXT
+# a header of the same path (`shell/shell_window.h`) that stops the build with VEXO_LAYER_GUARD_TEXT
 # and names the library. Once the whole tree is read, every target that compiles gets, in front of its
 # include folders, the guard folders of the libraries it does not link.
 set(VEXO_LAYER_GUARD_TEXT "a target sees only its own headers and those of the libraries it links")
