@@ -27,26 +27,31 @@ QString centred(const QString &text, int width)
     return (QString(left, u' ') + text).leftJustified(width, u' ');
 }
 
-bool writeReportFile(const QString &path, const QString &text)
+bool writeReportFile(const QString &path, const QString &text, QString *refusal)
 {
-    return writeFileBytes(path, Cp1254Codec::encode(text));
+    return writeFileBytes(path, Cp1254Codec::encode(text), refusal);
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes)
+bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal)
 {
+    if (refusal)
+        refusal->clear();
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    return writeFileAtomically(path, bytes);
+    const FileReplacement done = replaceWholeFile(path, {bytes});
+    if (refusal && done.refused)
+        *refusal = done.error;
+    return done.ok;
 }
 
-void reportWriteFailed(QWidget *owner)
+void reportWriteFailed(QWidget *owner, const QString &refusal)
 {
     ERRMESS(owner, QString(),
             QStringLiteral("Rapor dosyası oluşturma başarısız!") + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Sonra tekrar deneyiniz.."));
+                + (refusal.isEmpty() ? QStringLiteral("Sonra tekrar deneyiniz..") : refusal));
 }
 
 } // namespace vexo

@@ -129,6 +129,11 @@ void PADWIN::setCFNAME(const QString &name)
     setWindowTitle(name);
 }
 
+void PADWIN::setContentNote(const QString &note)
+{
+    setWindowTitle(note.isEmpty() ? m_name : m_name + QStringLiteral(" - ") + note);
+}
+
 bool PADWIN::loadFile(const QString &path)
 {
     m_loading = true;
@@ -249,8 +254,9 @@ void PADWIN::SETMARGINS()
 
 bool PADWIN::saveTo(const QString &path, bool rich)
 {
-    if (!savePadFile(path, *m_edit->document(), rich)) {
-        reportWriteFailed(this);
+    QString refusal;
+    if (!savePadFile(path, *m_edit->document(), rich, &refusal)) {
+        reportWriteFailed(this, refusal);
         return false;
     }
     if (!rich) {
@@ -296,7 +302,7 @@ bool PADWIN::SONKONT()
         return true;
     const MessageAnswer answer = showMessage(
         this, QStringLiteral("Uyarı..."),
-        windowTitle() + QStringLiteral(" dosyasındaki metin değişti.") + QStringLiteral("\n\n")
+        m_name + QStringLiteral(" dosyasındaki metin değişti.") + QStringLiteral("\n\n")
             + QStringLiteral("Kaydetmek istiyor musunuz?"),
         MB_YESNOCANCEL | MB_ICONQUESTION);
     switch (answer) {

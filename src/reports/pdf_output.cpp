@@ -212,9 +212,12 @@ void MDPDF::OUTPUT(const QString &fileName)
     if (LOPEN)
         CLOSE();
     // Written under a temporary name and renamed, so that a failure keeps the previous file whole.
-    bool opened = false;
-    if (!writeFileAtomically(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()), nullptr, &opened))
-        ERROR(opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    // A file that may not be replaced (protected, behind a link not to be followed) is named with why.
+    const FileReplacement done = replaceWholeFile(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()));
+    if (done.refused)
+        ERROR(QStringLiteral("Unable to create output file: ") + fileName + QStringLiteral("\r\n\r\n") + done.error);
+    else if (!done.ok)
+        ERROR(done.opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
 }
 
 void MDPDF::CLEANUP_()

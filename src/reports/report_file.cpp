@@ -6,8 +6,9 @@ namespace vexo {
 
 bool RFILEANDTEXT(QWidget *owner, const QString &file, const QString &text)
 {
-    if (!writeReportFile(file, text)) {
-        reportWriteFailed(owner);
+    QString refusal;
+    if (!writeReportFile(file, text, &refusal)) {
+        reportWriteFailed(owner, refusal);
         return false;
     }
     lastReport().recordText(file, text);
