@@ -9,6 +9,7 @@
 #include "problem/file_names.h"
 #include "problem/messages.h"
 #include "problem/system_queries.h"
+#include "problem/typed_file_names.h"
 #include "reports/last_report.h"
 #include "reports/margin_dialog.h"
 #include "reports/pad_document.h"
@@ -284,7 +285,19 @@ bool PADWIN::RTFSAVEAS()
     VXODEFAULTS();
     if (chosen.isEmpty())
         return false;
-    const QString path = completeSaveName(chosen, filter);
+    const QString made = completeSaveName(chosen, filter);
+    if (const QString tooLong = nameTooLongText(made); !tooLong.isEmpty()) {
+        ERRMESS(this, QString(), GETFILENAME(made) + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong);
+        return false;
+    }
+    // A name that differs from an existing file's only in letter case is that file.
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        ERRMESS(this, QString(), ambiguousNameText(made, alike));
+        return false;
+    }
+    const QString path = *named;
     if (QFileInfo::exists(path)
         && !askYesNo(this, QStringLiteral("Uyarı..."),
                      GETFILENAME(path) + QStringLiteral(" dosyası mevcut!") + QStringLiteral("\n\n")

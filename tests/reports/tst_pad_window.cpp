@@ -321,6 +321,74 @@ private slots:
         }
     }
 
+    // "Farklı Kaydet" with a name that differs from an existing document's only in letter case (the
+    // Turkish letters included) asks about that document and writes nothing beside it: No leaves it as
+    // it was, Yes replaces it under its own name.
+    void saveAsANameDifferingOnlyInCaseIsThatDocument_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("small letters") << QStringLiteral("rapor.txt") << QStringLiteral("RAPOR.TXT");
+        QTest::newRow("no extension typed") << QStringLiteral("Rapor.TXT") << QStringLiteral("rapor");
+        QTest::newRow("dotted capital") << QStringLiteral("bilgi.txt") << QStringLiteral("BİLGİ.TXT");
+        QTest::newRow("dotless small") << QStringLiteral("KILIÇ.TXT") << QStringLiteral("kılıç");
+        QTest::newRow("rich text") << QStringLiteral("şema.rtf") << QStringLiteral("ŞEMA.RTF");
+    }
+    void saveAsANameDifferingOnlyInCaseIsThatDocument()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(existing);
+        QVERIFY(writeBytes(path, "eski"));
+        PADWIN pad;
+        pad.setCFNAME(untitledName(1));
+        pad.setPlainText(QStringLiteral("yeni\n"));
+        pad.LCHANGE(true);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        messages.answer(MessageAnswer::No);
+        files.answer(folder.filePath(typed));
+        QVERIFY(!pad.RTFSAVEAS());
+        QCOMPARE(messages.shown().last().text, existing + QStringLiteral(" dosyası mevcut!\n\nÜzerine yazılsın mı?"));
+        QCOMPARE(readBytes(path), QByteArray("eski"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        messages.answer(MessageAnswer::Yes);
+        files.answer(folder.filePath(typed));
+        QVERIFY(pad.RTFSAVEAS());
+        QVERIFY(readBytes(path) != QByteArray("eski"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(pad.CFNAME(), existing);
+        QVERIFY(QFile::remove(path));
+    }
+
+    // A name longer than the file system takes is told as too long; nothing is written.
+    void saveAsANameTooLongIsToldAsSuch()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        QTemporaryDir folder;
+        PADWIN pad;
+        pad.setCFNAME(untitledName(1));
+        pad.setPlainText(QStringLiteral("metin\n"));
+        pad.LCHANGE(true);
+        files.answer(folder.filePath(QString(120, u'Ş'))); // 240 bytes, 244 with ".TXT"
+        QVERIFY(!pad.RTFSAVEAS());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, QString(120, u'Ş') + QStringLiteral(".TXT dosyası oluşturulamadı... : dosya adı "
+                                                                               "çok uzun: 244 bayt; bu klasörde bir dosya "
+                                                                               "adı en çok 238 bayt olabilir"));
+        QVERIFY(pad.LCHANGE());
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // The longest name that fits is written.
+        files.answer(folder.filePath(QString(117, u'Ş'))); // 234 bytes, 238 with ".TXT"
+        QVERIFY(pad.RTFSAVEAS());
+        QVERIFY(QFileInfo::exists(folder.filePath(QString(117, u'Ş') + QStringLiteral(".TXT"))));
+    }
+
     void saveAsCompletesTheNameAsksBeforeOverwritingAndWritesRichTextForRtfInAnyCase()
     {
         ScriptedMessages messages;
