@@ -116,15 +116,17 @@ QString nutrientDefinitionPath()
 
 namespace {
 
-bool openReference(const QString &path, const QString &fileName, std::unique_ptr<DBSERVERR> &into)
+bool openReference(const QString &path, const QString &fileName, std::unique_ptr<DBSERVERR> &into, TableUse use)
 {
     if (!QFileInfo::exists(path)) {
         showMessage(nullptr, QStringLiteral("Uyarı..."), fileName + QStringLiteral(" dosyası yok..!"),
                     MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    // A table the user protected is read as it is; the editors' saves then say it cannot be written.
-    into = openTableAsAllowed(path, false);
+    // Readers share the table; a writer has it alone, waiting for the others as an append does. A
+    // table the user protected is opened read-only for a writer too; its save then says it cannot be
+    // written.
+    into = openTableFor(path, use);
     if (into->status()) {
         const QString error = into->status()->text();
         into.reset();
@@ -137,14 +139,14 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
 
 } // namespace
 
-bool RMDATAFOPEN()
+bool RMDATAFOPEN(TableUse use)
 {
-    return openReference(referenceMatrixPath(), kReferenceMatrixFile, referenceTables().ORMDBF);
+    return openReference(referenceMatrixPath(), kReferenceMatrixFile, referenceTables().ORMDBF, use);
 }
 
-bool BMDATAFOPEN()
+bool BMDATAFOPEN(TableUse use)
 {
-    return openReference(nutrientDefinitionPath(), kNutrientDefinitionFile, referenceTables().OBMDESCDBF);
+    return openReference(nutrientDefinitionPath(), kNutrientDefinitionFile, referenceTables().OBMDESCDBF, use);
 }
 
 QString referenceReadOnlyCause(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dbf_field.h"
+#include "problem/dbserverr.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,7 +15,6 @@ class QWidget;
 
 namespace vexo {
 
-class DBSERVERR;
 
 inline const QString kReferenceMatrixFile = QStringLiteral("MATNRC6.DBF");
 inline const QString kNutrientDefinitionFile = QStringLiteral("VMKBMDESC.DBF");
@@ -93,10 +93,13 @@ ReferenceTables &referenceTables();
 QString referenceMatrixPath();
 QString nutrientDefinitionPath();
 
-// Open the reference matrix / nutrient definitions exclusively for reading and writing; on failure
-// they tell the user and answer false.
-bool RMDATAFOPEN();
-bool BMDATAFOPEN();
+// Open the reference matrix / nutrient definitions: shared for reading, so that readers never refuse
+// each other; exclusively for writing (openTableFor). On failure they tell the user and
+// answer false.
+bool RMDATAFOPEN(TableUse use);
+bool BMDATAFOPEN(TableUse use);
+inline bool RMDATAFOPEN() { return RMDATAFOPEN(TableUse::Read); }
+inline bool BMDATAFOPEN() { return BMDATAFOPEN(TableUse::Read); }
 void closeReferenceTables();
 
 // Why the reference table at `path` can only be read, as the openers decide it (openTableAsAllowed):
