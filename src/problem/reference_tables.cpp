@@ -1,7 +1,9 @@
 #include "problem/reference_tables.h"
 
 #include "platform/dbf_filespec.h"
+#include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
+#include "platform/own_temp_files.h"
 #include "platform/path_case.h"
 #include "platform/posix_io.h"
 #include "problem/app_globals.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 
 #include <unistd.h>
 
@@ -255,28 +259,67 @@ DbfStructure referenceLayoutFromDefinitions()
     return referenceLayoutFromAbbreviations(abbreviations);
 }
 
+bool createTableWhole(const QString &path, const DbfStructure &fields, const std::function<bool(DbfTable &)> &fill,
+                      QString *why)
+{
+    auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    OwnTempFile part = OwnTempFile::create(path, OwnTempFile::Hold::Shared, 0666);
+    if (!part.isOpen())
+        return fail(part.errorString());
+    if (!part.write(DbfHeader::forStructure(fields).bytes() + '\x1A'))
+        return fail(part.errorString());
+    {
+        DbfTable table(part.path(), true, false);
+        table.setLabel(QFileInfo(path).fileName());
+        const bool filled = !table.status() && fill(table) && table.commit();
+        if (!filled)
+            return fail(table.status() ? table.status()->text() : osError(EIO));
+        table.close();
+    }
+    if (::fsync(part.fd()) != 0)
+        return fail(osError(errno));
+    // The whole table takes the name, which it never takes from a table made meanwhile (another
+    // instance of the program creating the same table): that one stands.
+    const QByteArray from = part.nativePath();
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        const int err = errno;
+        if (err == EEXIST) {
+            part.remove();
+            return true;
+        }
+        // A file system without the no-replace rename: the name was free a moment ago.
+        if (err != EINVAL && err != ENOSYS)
+            return fail(osError(err));
+        if (QFileInfo::exists(path)) {
+            part.remove();
+            return true;
+        }
+        if (!part.renameOver(path))
+            return fail(part.errorString());
+        return true;
+    }
+    ::close(part.release());
+    if (!syncFolder(QFileInfo(path).absolutePath()))
+        return fail(osError(errno));
+    return true;
+}
+
 bool RMAT_CREATE(QWidget *owner)
 {
     const QString path = QDir(appGlobals().CVERIKOK).filePath(kReferenceMatrixFile);
-    DbfFileSpec spec(path);
-    if (!spec.create(HKM_STRCREATE())) {
-        ERRMESS(owner, QString(), QStringLiteral("Referans matris dosyası (MATNRC6.DBF) oluşturulamadı!"));
+    QString why;
+    const bool made = createTableWhole(path, HKM_STRCREATE(), [](DbfTable &table) {
+        return table.append() && table.fieldPut(QStringLiteral("KOD"), double(table.recNo()));
+    }, &why);
+    if (!made) {
+        ERRMESS(owner, QString(), QStringLiteral("Referans matris dosyası (MATNRC6.DBF) oluşturulamadı! : ") + why);
         return false;
     }
-    DBSERVERR table(path, false, false, QStringLiteral("DBFCDX"));
-    if (table.status()) {
-        ERRMESS(owner, QString(),
-                QStringLiteral("Referans matris dosyası (MATNRC6.DBF) açılamadı! : ") + table.status()->text());
-        return false;
-    }
-    if (!table.append()) {
-        table.close();
-        ERRMESS(owner, QString(), QStringLiteral("RM dosyasına akyıt ekleme başarısız!"));
-        return false;
-    }
-    table.fieldPut(QStringLiteral("KOD"), double(table.recNo()));
-    table.commit();
-    table.close();
     return true;
 }
 

@@ -15,7 +15,6 @@ class QWidget;
 
 namespace vexo {
 
-
 inline const QString kReferenceMatrixFile = QStringLiteral("MATNRC6.DBF");
 inline const QString kNutrientDefinitionFile = QStringLiteral("VMKBMDESC.DBF");
 // What a reference editor says when it refuses to save over a table (MATNRC6.DBF, VMKBMDESC.DBF) that
@@ -123,7 +122,14 @@ DbfStructure referenceLayoutFromAbbreviations(const QStringList &abbreviations);
 // The same layout read from the definitions table (opened and closed again through BMDATAFOPEN); an
 // empty list when the table cannot be opened, after the opener told the user why.
 DbfStructure referenceLayoutFromDefinitions();
-// Creates an empty reference matrix with one record whose KOD is 1.
+// Creates a table that is missing as a whole: its structure and the records `fill` appends are written,
+// every write checked, into one of the program's temporaries beside the name, which takes the name only
+// then and never from a table made there meanwhile (that one stands, and the answer is true). A failure
+// or a kill at any step leaves no table under the name, and a failure says why in *why.
+bool createTableWhole(const QString &path, const DbfStructure &fields,
+                      const std::function<bool(DbfTable &)> &fill, QString *why);
+// Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is
+// told to the user.
 bool RMAT_CREATE(QWidget *owner);
 // Loads the decimals of the nutrients from the definitions.
 void GETBMDESC();
