@@ -208,8 +208,8 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
     }
     if (!temp.renameOver(target))
         return fail(temp.errorString());
-    tellRightsChanged(shown, narrowed);
     out.ok = true;
+    out.narrowed = narrowed;
     return out;
 }
 
@@ -221,6 +221,8 @@ bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, Q
         *error = done.error;
     if (opened)
         *opened = done.opened;
+    if (done.ok)
+        tellRightsChanged(QFileInfo(path).fileName(), done.narrowed);
     return done.ok;
 }
 

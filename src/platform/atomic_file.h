@@ -20,6 +20,9 @@ struct FileReplacement
     bool refused = false;
     // Why it failed: the refusal's words, or the system's text for a failed step.
     QString error;
+    // What the new file could not keep of the old one's rights although it took its place (its owner,
+    // its group, a narrower mode; see copyFileRights), for the caller to tell; empty when it kept all.
+    QString narrowed;
 };
 
 // Replaces a whole file: the bytes go into one of this program's temporary files beside it (marked,
@@ -33,8 +36,8 @@ struct FileReplacement
 // folder's owner (resolveLinksAsAllowed). A file its owner may not write (read-only) is refused, also
 // for the superuser, whom the system never refuses; so is a file this user may not write. The new
 // file takes the old one's owner, group, mode, access-control list and attributes (copyFileRights);
-// where it cannot keep the owner or the group, its mode is narrowed and the change is told through
-// the rights notice, and where that would take writing from somebody who had it, it is refused.
+// where it cannot keep the owner or the group, its mode is narrowed and `narrowed` says what changed,
+// and where that would take writing from somebody who had it, it is refused.
 //
 // The file is written unbuffered and every write is checked, so a write that fails (a full disk, a
 // size limit) is never followed by a rename that would leave a short file where the old one was.
@@ -42,7 +45,7 @@ struct FileReplacement
 FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode = 0666);
 
 // The same, answering only whether it went; *error (when given) is replaceWholeFile's error and
-// *opened its `opened`.
+// *opened its `opened`. What the new file could not keep is told through the rights notice.
 bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error = nullptr,
                          bool *opened = nullptr, mode_t newFileMode = 0666);
 bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);

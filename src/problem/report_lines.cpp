@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/file_attributes.h"
 #include "problem/messages.h"
 
 #include <QDir>
@@ -27,15 +28,17 @@ QString centred(const QString &text, int width)
     return (QString(left, u' ') + text).leftJustified(width, u' ');
 }
 
-bool writeReportFile(const QString &path, const QString &text, QString *refusal)
+bool writeReportFile(const QString &path, const QString &text, QString *refusal, QString *narrowed)
 {
-    return writeFileBytes(path, Cp1254Codec::encode(text), refusal);
+    return writeFileBytes(path, Cp1254Codec::encode(text), refusal, narrowed);
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal)
+bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal, QString *narrowed)
 {
     if (refusal)
         refusal->clear();
+    if (narrowed)
+        narrowed->clear();
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -44,7 +47,17 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refus
     const FileReplacement done = replaceWholeFile(path, {bytes});
     if (refusal && done.refused)
         *refusal = done.error;
+    if (narrowed)
+        *narrowed = done.narrowed;
+    else if (done.ok)
+        tellRightsChanged(info.fileName(), done.narrowed);
     return done.ok;
+}
+
+void reportRightsNarrowed(QWidget *owner, const QString &path, const QString &narrowed)
+{
+    if (!narrowed.isEmpty())
+        UYARI(owner, QString(), QFileInfo(path).fileName() + QStringLiteral(" kaydedildi, ancak ") + narrowed + u'.');
 }
 
 void reportWriteFailed(QWidget *owner, const QString &refusal)

@@ -256,10 +256,12 @@ void PADWIN::SETMARGINS()
 bool PADWIN::saveTo(const QString &path, bool rich)
 {
     QString refusal;
-    if (!savePadFile(path, *m_edit->document(), rich, &refusal)) {
+    QString narrowed;
+    if (!savePadFile(path, *m_edit->document(), rich, &refusal, &narrowed)) {
         reportWriteFailed(this, refusal);
         return false;
     }
+    reportRightsNarrowed(this, path, narrowed);
     if (!rich) {
         // The saved text belongs to the saved file: both become the last report together.
         lastReport().recordText(path, QString(plainText()).replace(u'\n', QStringLiteral("\r\n")));

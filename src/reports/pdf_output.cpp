@@ -4,7 +4,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/file_attributes.h"
 #include "reports/pdf_format.h"
+
+#include <QFileInfo>
 
 
 namespace vexo {
@@ -218,6 +221,8 @@ void MDPDF::OUTPUT(const QString &fileName)
         ERROR(QStringLiteral("Unable to create output file: ") + fileName + QStringLiteral("\r\n\r\n") + done.error);
     else if (!done.ok)
         ERROR(done.opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    else
+        tellRightsChanged(QFileInfo(fileName).fileName(), done.narrowed);
 }
 
 void MDPDF::CLEANUP_()

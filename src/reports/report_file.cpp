@@ -7,11 +7,13 @@ namespace vexo {
 bool RFILEANDTEXT(QWidget *owner, const QString &file, const QString &text)
 {
     QString refusal;
-    if (!writeReportFile(file, text, &refusal)) {
+    QString narrowed;
+    if (!writeReportFile(file, text, &refusal, &narrowed)) {
         reportWriteFailed(owner, refusal);
         return false;
     }
     lastReport().recordText(file, text);
+    reportRightsNarrowed(owner, file, narrowed);
     return true;
 }
 

@@ -68,7 +68,7 @@ struct Case
     mode_t fileMode;
     uid_t linkOwner;  // uid_t(-1) is the writer, 0 the shared folder's owner
     bool replaced;    // else refused, the file and the link left as they were
-    const char *word; // in the refusal, or in the notice after a replacement (nullptr: none told)
+    const char *word; // in the refusal, or in what was not kept after a replacement (nullptr: all kept)
 };
 
 uid_t uidOf(Writer w)
@@ -76,7 +76,7 @@ uid_t uidOf(Writer w)
     return w == Writer::Superuser ? 0 : kNobody;
 }
 
-// What the writing process saw: the outcome and the rights notice.
+// What the writing process saw: the outcome and what the new file could not keep.
 struct Seen
 {
     bool ok = false;
@@ -90,12 +90,11 @@ Seen replaceAs(Writer writer, const QString &path)
 {
     Seen seen;
     auto replace = [&] {
-        setRightsNotice([&](const QString &text) { seen.notice = text; });
         const FileReplacement done = replaceWholeFile(path, {kNew});
-        setRightsNotice({});
         seen.ok = done.ok;
         seen.refused = done.refused;
         seen.error = done.error;
+        seen.notice = done.narrowed;
     };
     if (writer == Writer::Superuser) {
         replace();

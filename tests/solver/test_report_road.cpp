@@ -532,8 +532,10 @@ TEST_F(ReportRoad, ProtectedReportFilesAreRefusedWithWords)
     }
 }
 
-// An ordinary user's own read-only report is refused on every road too, and a writable one behind the
-// user's own link in a shared folder is written: the solve runs as the user nobody in a child.
+// An ordinary user's reports keep to the same rules, the solve running as the user nobody in a child:
+// the user's own read-only report is refused on every road; a writable one behind the user's own link
+// in a shared folder is written; another user's report that everybody may write is replaced, and the
+// user is told that it could not stay the other user's.
 TEST_F(ReportRoad, AnOrdinaryUsersReportsKeepToTheSameRules)
 {
     if (::geteuid() != 0)
@@ -543,22 +545,26 @@ TEST_F(ReportRoad, AnOrdinaryUsersReportsKeepToTheSameRules)
     constexpr gid_t kNoGroup = 65534;
     const QByteArray old = "eski rapor\r\n";
     ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0777), 0);
+    enum class Setup { OwnReadOnly, OwnLink, AnothersOpenFile };
     for (const ReportRoadCase &road : kReportRoads) {
-        for (const bool ownLink : {false, true}) {
-            SCOPED_TRACE(std::string(road.what) + (ownLink ? ", the user's own link" : ", read-only"));
+        for (const Setup setup : {Setup::OwnReadOnly, Setup::OwnLink, Setup::AnothersOpenFile}) {
+            SCOPED_TRACE(std::string(road.what) + (setup == Setup::OwnReadOnly ? ", read-only"
+                                                   : setup == Setup::OwnLink   ? ", the user's own link"
+                                                                               : ", another user's open file"));
             open(optimumProblem());
             const QString name = road.pdfBody ? summaryBodyPath() : reportPath();
             const QString folder = QFileInfo(name).absolutePath();
             ASSERT_TRUE(QDir().mkpath(folder));
-            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), ownLink ? 01777 : 0777), 0);
-            // The file is the user's: behind the link in a folder of its own, or under the report's name.
-            const QString file = ownLink ? QDir(root.path()).filePath(QStringLiteral("own/KENDI.TXT")) : name;
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), setup == Setup::OwnLink ? 01777 : 0777), 0);
+            // The file: behind the link in a folder of the user's, or under the report's name.
+            const QString file = setup == Setup::OwnLink ? QDir(root.path()).filePath(QStringLiteral("own/KENDI.TXT")) : name;
             ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
             ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), kNobody, kNoGroup), 0);
             ASSERT_TRUE(writeBytes(file, old));
-            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNoGroup), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), ownLink ? 0644 : 0444), 0);
-            if (ownLink) {
+            const uid_t owner = setup == Setup::AnothersOpenFile ? 4242 : kNobody;
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, kNoGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), setup == Setup::OwnReadOnly ? 0444 : 0666), 0);
+            if (setup == Setup::OwnLink) {
                 ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
                 ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), kNobody, kNoGroup), 0);
             }
@@ -568,17 +574,32 @@ TEST_F(ReportRoad, AnOrdinaryUsersReportsKeepToTheSameRules)
                 if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
                     return false;
                 const SolveRoadResult r = runInteractiveSolve(nullptr);
-                if (ownLink)
+                switch (setup) {
+                case Setup::OwnReadOnly:
+                    return r.result == 0 && messages.shown().size() == 1
+                           && messages.shown()[0].text.contains(QStringLiteral("dosyanın yazma izni kapalı"));
+                case Setup::OwnLink:
                     return r.result == 1 && messages.shown().isEmpty();
-                return r.result == 0 && messages.shown().size() == 1
-                       && messages.shown()[0].text.contains(QStringLiteral("dosyanın yazma izni kapalı"));
+                case Setup::AnothersOpenFile:
+                    return r.result == 1 && messages.shown().size() == 1
+                           && messages.shown()[0].caption == QStringLiteral("Uyarı...")
+                           && messages.shown()[0].text.startsWith(QFileInfo(name).fileName()
+                                                                  + QStringLiteral(" kaydedildi, ancak dosyanın sahibi "
+                                                                                   "(4242) korunamadı, nobody oldu"));
+                }
+                return false;
             });
             EXPECT_EQ(status, 0);
-            if (ownLink) {
-                EXPECT_NE(test::readBytes(file), old);
-                EXPECT_TRUE(QFileInfo(name).isSymLink());
-            } else {
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            if (setup == Setup::OwnReadOnly) {
                 EXPECT_EQ(test::readBytes(file), old);
+            } else {
+                EXPECT_NE(test::readBytes(file), old);
+                EXPECT_EQ(st.st_uid, kNobody);
+            }
+            if (setup == Setup::OwnLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
             }
             QFile::remove(name);
             QDir(QDir(root.path()).filePath(QStringLiteral("own"))).removeRecursively();

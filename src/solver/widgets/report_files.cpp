@@ -27,10 +27,12 @@ bool SONUCOZET(QWidget *owner, const ReportInput &in)
         // document made from it will be.
         const QString body = summaryBodyPath();
         QString refusal;
-        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody, &refusal)) {
+        QString narrowed;
+        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody, &refusal, &narrowed)) {
             reportWriteFailed(owner, refusal);
             return false;
         }
+        reportRightsNarrowed(owner, body, narrowed);
         rapor.chapterTitle = QStringLiteral("ÇÖZÜM SONUÇLARI :");
         rapor.bodyFile = body;
         return true;
