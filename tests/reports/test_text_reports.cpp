@@ -304,6 +304,21 @@ protected:
         EXPECT_FALSE(again.status()) << again.status()->text().toStdString();
     }
 
+    // The three report commands and the files they write into Temp_Data.
+    struct ReportCommand
+    {
+        bool (*write)(QWidget *);
+        QString path;
+    };
+    static QList<ReportCommand> reportCommands()
+    {
+        return {
+            {writePriceListReport, priceListReportPath()},
+            {writeReferenceMatrixReport, referenceMatrixReportPath()},
+            {writeActiveMatrixReport, activeMatrixReportPath()},
+        };
+    }
+
     QTemporaryDir root;
     AppGlobals saved;
     ScriptedMessages messages;
@@ -324,16 +339,7 @@ TEST_F(ReportCommandRoads, AMissingReferenceMatrixGivesTheOpenersMessageAndNoRep
 
 TEST_F(ReportCommandRoads, ReportsAreWrittenIntoAFreshTempDataAndLeaveTheTableClosed)
 {
-    const struct
-    {
-        bool (*write)(QWidget *);
-        QString path;
-    } cases[] = {
-        {writePriceListReport, priceListReportPath()},
-        {writeReferenceMatrixReport, referenceMatrixReportPath()},
-        {writeActiveMatrixReport, activeMatrixReportPath()},
-    };
-    for (const auto &c : cases) {
+    for (const ReportCommand &c : reportCommands()) {
         QDir(root.path()).removeRecursively();
         QDir().mkpath(root.path());
         if (c.write != writeActiveMatrixReport)
@@ -375,16 +381,7 @@ TEST_F(ReportCommandRoads, AProtectedReportIsRefusedWithWordsAndStaysAsItWas)
 {
     makeReferenceTable(root.path(), 5, 3, namedRecords(3));
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Temp_Data")));
-    const struct
-    {
-        bool (*write)(QWidget *);
-        QString path;
-    } cases[] = {
-        {writePriceListReport, priceListReportPath()},
-        {writeReferenceMatrixReport, referenceMatrixReportPath()},
-        {writeActiveMatrixReport, activeMatrixReportPath()},
-    };
-    for (const auto &c : cases) {
+    for (const ReportCommand &c : reportCommands()) {
         SCOPED_TRACE(c.path.toStdString());
         QFile old(c.path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
