@@ -240,7 +240,7 @@ bool ConstraintEditModel::YMFIAKAYDET()
         EDISABLE_FD_KAYDET();
         return true;
     }
-    if (!RMDATAFOPEN())
+    if (!RMDATAFOPEN(TableUse::Write))
         return true;
     // A matrix the user protected is not written; the prices stay pending.
     if (referenceTables().ORMDBF->isReadOnly()) {

@@ -20,6 +20,7 @@ namespace vexo {
 namespace {
 
 constexpr int kRandomLength = 6;
+static_assert(kOwnTempNameExtra == 1 + int(sizeof kOwnTempMarker) - 1 + kRandomLength);
 constexpr int kNameTries = 100;
 
 bool isLetterOrDigit(char16_t c)

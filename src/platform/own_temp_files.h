@@ -20,6 +20,9 @@ namespace vexo {
 
 // The marker that separates the target's name from the six random characters.
 inline constexpr char kOwnTempMarker[] = ".vexo-tmp-";
+// The bytes a temporary's name has beyond its target's: the leading point, the marker and the six
+// characters. A file whose name leaves less room than that below the system's limit cannot be replaced.
+inline constexpr int kOwnTempNameExtra = 1 + int(sizeof kOwnTempMarker) - 1 + 6;
 
 // Whether `fileName` (a name without a folder) is one of our temporaries of the file named
 // `targetName`, or a temporary of such a temporary (a save into a file that was itself being made).

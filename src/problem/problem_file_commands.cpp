@@ -17,6 +17,7 @@
 #include "problem/problem_saver.h"
 #include "problem/system_queries.h"
 #include "problem/turkish_text.h"
+#include "problem/typed_file_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,7 +280,19 @@ void YENIDOSYAGIR(ProblemFileHost &host)
     if (name.size() > 4 && name.right(4).toUpper() == QStringLiteral(".VKD"))
         name.chop(4);
     name = CHRCONT(name) + QStringLiteral(".VKD");
-    const QString path = appGlobals().CVERIDIZIN + QLatin1Char('/') + name;
+    const QString made = appGlobals().CVERIDIZIN + QLatin1Char('/') + name;
+    if (const QString tooLong = nameTooLongText(made, kProblemFileTemporaries); !tooLong.isEmpty()) {
+        error(host, name + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong);
+        return;
+    }
+    // A name that differs from an existing file's only in letter case is that file.
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        error(host, ambiguousNameText(made, alike));
+        return;
+    }
+    const QString path = *named;
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         const QString question = GETFILENAME(path) + QStringLiteral(" dosyası mevcut!") +
@@ -360,10 +373,14 @@ struct SaveAsTarget
 {
     QString path;
     bool keepOpen;
+    // What the typed name became, when that is not plain from the name (madeNameNote).
+    QString note;
 };
 
 // Asks for the file's name and, when the name holds a file, whether to replace it; nothing when no
-// usable name was given, the name holds the open file itself or the user declined.
+// usable name was given, the name holds the open file itself or the user declined. A name that
+// differs from an existing file's only in letter case names that file: it is the one asked about and
+// replaced, so that no second file of the same name is ever written beside it.
 std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
 {
     int filter = 1;
@@ -371,18 +388,30 @@ std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
         host.owner(), QStringLiteral("Farklı Kaydet"), openPath(),
         {QStringLiteral("VEXO_Zud Veri Dosyası (*.VKD)"), QStringLiteral("VEXO_Pro Veri Dosyası (*.VVD)")}, filter);
     VXODEFAULTS();
-    const QString safe = chosen.isEmpty() ? QString() : SCHARFROMBASE(chosen);
-    if (safe.isEmpty() || QFileInfo(safe).fileName().isEmpty()) {
+    const bool keepOpen = filter == 1;
+    const QString made =
+        chosen.isEmpty() ? QString() : saveAsPath(chosen, keepOpen ? QStringLiteral(".VKD") : QStringLiteral(".VVD"));
+    if (made.isEmpty()) {
         host.STATUSMESSAGE(QStringLiteral("Geçerli dosya adı girilmedi..."));
         return std::nullopt;
     }
-    const bool keepOpen = filter == 1;
-    const QString target = SFILEBASE(safe) + (keepOpen ? QStringLiteral(".VKD") : QStringLiteral(".VVD"));
+    const QString note = madeNameNote(chosen, made);
+    if (const QString tooLong = nameTooLongText(made, kProblemFileTemporaries); !tooLong.isEmpty()) {
+        error(host, GETFILENAME(made) + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong + note);
+        return std::nullopt;
+    }
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        host.STATUSMESSAGE(ambiguousNameText(made, alike));
+        return std::nullopt;
+    }
+    const QString target = *named;
     // The open file is known by what it is, not by how its name is spelt: a name that now holds
     // another file (put there or changed by another program) is an existing file like any other, and
     // a name the open file left (moved, deleted) is free.
     if (openProblem().OPROBDBF->holdsUnchangedFileAt(target)) {
-        host.STATUSMESSAGE(QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü..."));
+        host.STATUSMESSAGE(QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü...") + note);
         return std::nullopt;
     }
     if (QFileInfo::exists(target)) {
@@ -391,7 +420,7 @@ std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
         if (!askYesNo(host.owner(), kWarning, question, MB_ICONSTOP))
             return std::nullopt;
     }
-    return SaveAsTarget{target, keepOpen};
+    return SaveAsTarget{target, keepOpen, note};
 }
 
 // Writes the whole problem from memory into a complete copy under a temporary name and renames it
@@ -454,7 +483,7 @@ bool FKAYDET(ProblemFileHost &host)
     QString narrowed;
     if (!writeProblemCopy(host, target->path, &narrowed))
         return false;
-    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi...") + target->note);
     tellNarrowedRights(host, GETFILENAME(target->path), narrowed);
     if (!target->keepOpen) {
         // The open file does not hold the changes that only the export received.

@@ -4,7 +4,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/file_attributes.h"
 #include "reports/pdf_format.h"
+
+#include <QFileInfo>
 
 
 namespace vexo {
@@ -212,9 +215,14 @@ void MDPDF::OUTPUT(const QString &fileName)
     if (LOPEN)
         CLOSE();
     // Written under a temporary name and renamed, so that a failure keeps the previous file whole.
-    bool opened = false;
-    if (!writeFileAtomically(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()), nullptr, &opened))
-        ERROR(opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    // A file that may not be replaced (protected, behind a link not to be followed) is named with why.
+    const FileReplacement done = replaceWholeFile(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()));
+    if (done.refused)
+        ERROR(QStringLiteral("Unable to create output file: ") + fileName + QStringLiteral("\r\n\r\n") + done.error);
+    else if (!done.ok)
+        ERROR(done.opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    else
+        tellRightsChanged(QFileInfo(fileName).fileName(), done.narrowed);
 }
 
 void MDPDF::CLEANUP_()

@@ -602,3 +602,168 @@ TEST_F(FileCommands, NewAbandonedOnTheSaveQuestionLeavesNoFileBehind)
 }
 
 } // namespace
+
+namespace {
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// "Farklı Kaydet" with a name that differs from an existing file's only in letter case (the Turkish
+// letters included) asks about that file: No leaves it and writes nothing, Yes replaces it under its
+// own name; no second file of the same name is ever written beside it.
+TEST_F(FileCommands, SaveAsANameDifferingOnlyInCaseIsThatFile)
+{
+    const struct
+    {
+        const char *existing;
+        const char *typed;
+        int filter;
+    } cases[] = {
+        {"deneme.vkd", "deneme", 1},       {"Deneme.VKD", "DENEME.vkd", 1}, {"kılıç.vkd", "KILIÇ", 1},
+        {"bilgi.vkd", "BİLGİ", 1},         {"BILGI.VKD", "bilgi", 1},       {"çiğ.VKD", "ÇİĞ.vkd", 1},
+        {"şeker.vvd", "ŞEKER", 2},         {"Öğün.Vvd", "öğün.VVD", 2},
+    };
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.existing) + " typed as " + c.typed);
+        const QString existing = env.path(QString::fromUtf8(c.existing));
+        makeProblem(existing, 1);
+        ASSERT_TRUE(DOOPENFILE(host, a));
+        const QByteArray before = test::fileBytes(existing);
+        const QStringList entries = folderEntries(env.path(QStringLiteral(".")));
+
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        messages.answer(MessageAnswer::No);
+        EXPECT_FALSE(FKAYDET(host));
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().text,
+                  QString::fromUtf8(c.existing) + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?"));
+        EXPECT_EQ(test::fileBytes(existing), before);
+        EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), entries);
+        EXPECT_EQ(openPath(), a);
+
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        messages.answer(MessageAnswer::Yes);
+        ASSERT_TRUE(FKAYDET(host));
+        EXPECT_EQ(host.status, QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+        EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), entries);
+        EXPECT_EQ(test::readTable(existing).size(), test::readTable(a).size()) << "the problem went into that file";
+        if (c.filter == 1) {
+            EXPECT_EQ(openPath(), existing);
+        }
+        ASSERT_TRUE(FILECLOSE(host));
+        ASSERT_TRUE(QFile::remove(existing));
+    }
+}
+
+// Only what really is the open file is refused; a typed name that the safe name turned into another
+// file's is told with the name that was made of it.
+TEST_F(FileCommands, SaveAsRefusesOnlyTheOpenFileAndSaysWhatNameWasMade)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    ASSERT_TRUE(DOOPENFILE(host, a));
+    const QByteArray original = test::fileBytes(a);
+    // Exports (".VVD") leave the open file open for the next case; ".VKD" names may be the open file.
+    const struct
+    {
+        const char *typed;
+        int filter;
+        const char *made; // nullptr: refused as the open file
+        const char *status;
+    } cases[] = {
+        {"a.b.c", 2, "A_B_C.VVD", "Dosya başarıyla farklı kaydedildi... (yazılan \"a.b.c\" adından A_B_C.VVD yapıldı)"},
+        {"yeni ürün", 2, "YENİ ÜRÜN.VVD", "Dosya başarıyla farklı kaydedildi..."},
+        {"a:b", 2, "A_B.VVD", "Dosya başarıyla farklı kaydedildi... (yazılan \"a:b\" adından A_B.VVD yapıldı)"},
+        {"a", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü..."},
+        {"a.vkd", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü..."},
+        {"a.txt", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü... (yazılan \"a.txt\" adından A.VKD yapıldı)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        host.status.clear();
+        EXPECT_EQ(FKAYDET(host), c.made != nullptr);
+        EXPECT_EQ(host.status, QString::fromUtf8(c.status));
+        if (c.made) {
+            const QString made = env.path(QString::fromUtf8(c.made));
+            EXPECT_TRUE(QFileInfo::exists(made)) << made.toStdString();
+            EXPECT_TRUE(QFile::remove(made));
+        }
+        EXPECT_EQ(test::fileBytes(a), original);
+        EXPECT_EQ(openPath(), a);
+    }
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("A.VKD")});
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A name longer than the file system allows (in bytes of its encoding: a Turkish letter takes two;
+// a problem file's name leaves room for two temporaries of the program's beside it) is told as too
+// long, by "Farklı Kaydet" and by "Yeni", and nothing is written; the longest name that fits is written.
+TEST_F(FileCommands, ANameLongerThanTheSystemAllowsIsToldAsTooLong)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    ASSERT_TRUE(DOOPENFILE(host, a));
+    const QString tooLong = QString(109, u'Ş');                     // 218 bytes: 222 with ".VKD"
+    const QString longest = QStringLiteral("A") + QString(108, u'Ş'); // 217 bytes: 221 with ".VKD"
+    const QString told = tooLong + QStringLiteral(".VKD dosyası oluşturulamadı... : dosya adı çok uzun: 222 bayt; bu "
+                                                  "klasörde bir dosya adı en çok 221 bayt olabilir");
+    dialogs.answer(env.path(tooLong));
+    EXPECT_FALSE(FKAYDET(host));
+    host.newName = tooLong;
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), (QStringList{told, told}));
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("A.VKD")});
+    EXPECT_EQ(openPath(), a);
+
+    dialogs.answer(env.path(longest.toLower()));
+    ASSERT_TRUE(FKAYDET(host));
+    EXPECT_EQ(openPath(), env.path(longest + QStringLiteral(".VKD")));
+    const QString newName = QStringLiteral("İ") + QString(107, u'Ş') + QStringLiteral("B"); // 217 bytes as well
+    host.newName = newName;
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(openPath(), env.path(newName + QStringLiteral(".VKD")));
+    EXPECT_EQ(texts().size(), 2);
+}
+
+// "Yeni" with a name that differs from an existing file's only in letter case asks about that file:
+// No leaves it as it was (it was emptied without a word before), Yes makes it the new empty problem
+// under its own name.
+TEST_F(FileCommands, NewWithANameDifferingOnlyInCaseAsksAboutThatFile)
+{
+    const QString existing = env.path("DENEME.VKD");
+    makeProblem(existing, 2);
+    const QByteArray before = test::fileBytes(existing);
+    host.newName = QStringLiteral("deneme");
+    messages.answer(MessageAnswer::No);
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("DENEME.VKD dosyası mevcut!\n\nÜzerine yazılsın mı?")});
+    EXPECT_EQ(test::fileBytes(existing), before);
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("DENEME.VKD")});
+    EXPECT_FALSE(openProblem().isOpen());
+
+    messages.answer(MessageAnswer::Yes);
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(openPath(), existing);
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("DENEME.VKD")});
+    EXPECT_EQ(test::readTable(existing).size(), 3);
+
+    // Two files that differ only in case: the name fits both, and the user is told so.
+    ASSERT_TRUE(FILECLOSE(host));
+    ASSERT_TRUE(QFile::copy(existing, env.path("Deneme.vkd")));
+    messages.clear();
+    host.newName = QStringLiteral("deneme");
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "deneme.VKD adına, harflerinin büyüklüğü dışında aynı adlı birden çok dosya uyuyor "
+                           "(DENEME.VKD, Deneme.vkd); dosya adını bunlardan biri gibi yazınız.")});
+}

@@ -304,6 +304,21 @@ protected:
         EXPECT_FALSE(again.status()) << again.status()->text().toStdString();
     }
 
+    // The three report commands and the files they write into Temp_Data.
+    struct ReportCommand
+    {
+        bool (*write)(QWidget *);
+        QString path;
+    };
+    static QList<ReportCommand> reportCommands()
+    {
+        return {
+            {writePriceListReport, priceListReportPath()},
+            {writeReferenceMatrixReport, referenceMatrixReportPath()},
+            {writeActiveMatrixReport, activeMatrixReportPath()},
+        };
+    }
+
     QTemporaryDir root;
     AppGlobals saved;
     ScriptedMessages messages;
@@ -324,16 +339,7 @@ TEST_F(ReportCommandRoads, AMissingReferenceMatrixGivesTheOpenersMessageAndNoRep
 
 TEST_F(ReportCommandRoads, ReportsAreWrittenIntoAFreshTempDataAndLeaveTheTableClosed)
 {
-    const struct
-    {
-        bool (*write)(QWidget *);
-        QString path;
-    } cases[] = {
-        {writePriceListReport, priceListReportPath()},
-        {writeReferenceMatrixReport, referenceMatrixReportPath()},
-        {writeActiveMatrixReport, activeMatrixReportPath()},
-    };
-    for (const auto &c : cases) {
+    for (const ReportCommand &c : reportCommands()) {
         QDir(root.path()).removeRecursively();
         QDir().mkpath(root.path());
         if (c.write != writeActiveMatrixReport)
@@ -366,6 +372,35 @@ TEST_F(ReportCommandRoads, AnUnwritableReportIsToldAndTheTableStillCloses)
         EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
         EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
         expectTableClosed();
+    }
+}
+
+// A report in Temp_Data that the user protected (its owner may not write it) stays as it was, whoever
+// runs the program, the superuser too; the refusal names the file and why, and the table still closes.
+TEST_F(ReportCommandRoads, AProtectedReportIsRefusedWithWordsAndStaysAsItWas)
+{
+    makeReferenceTable(root.path(), 5, 3, namedRecords(3));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Temp_Data")));
+    for (const ReportCommand &c : reportCommands()) {
+        SCOPED_TRACE(c.path.toStdString());
+        QFile old(c.path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("eski rapor\r\n");
+        old.close();
+        ASSERT_TRUE(QFile::setPermissions(c.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        messages.clear();
+        lastReport().recordText(QStringLiteral("/eski/RAPOR.TXT"), QStringLiteral("eski"));
+        EXPECT_FALSE(c.write(nullptr));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n")
+                                                + QFileInfo(c.path).fileName()
+                                                + QStringLiteral(" dosyası korunuyor (dosyanın yazma izni kapalı); "
+                                                                 "üzerine yazılmadı."));
+        EXPECT_EQ(readBytes(c.path), QByteArray("eski rapor\r\n"));
+        EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
+        if (c.write != writeActiveMatrixReport) {
+            expectTableClosed();
+        }
     }
 }
 

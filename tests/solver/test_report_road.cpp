@@ -2,6 +2,8 @@
 // and the clock fixed; the report files are compared byte for byte with the golden files.
 
 #include "solver_fixture.h"
+#include "child_process.h"
+#include "file_bytes.h"
 #include "../reports/pdf_test_support.h"
 
 #include "platform/cp1254_codec.h"
@@ -35,6 +37,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -560,6 +567,178 @@ TEST_F(ReportRoad, UnwritableReportIsToldAndTheStatusStillRecorded)
     EXPECT_TRUE(AOZETRAPOR().chapterTitle.isEmpty());
     EXPECT_TRUE(AOZETRAPOR().bodyFile.isEmpty());
     EXPECT_EQ(AOZETRAPOR().company, QStringLiteral("Örnek Yem Sanayi"));
+}
+
+// The roads that write a solution report: the detailed report and the text summary beside the problem,
+// and the body of a PDF summary in PDF_Out.
+struct ReportRoadCase
+{
+    const char *what;
+    Choice choice;
+    bool pdfBody;
+};
+
+const ReportRoadCase kReportRoads[] = {
+    {"the detailed report", Choice{}, false},
+    {"the text summary", Choice{true, false}, false},
+    {"the PDF summary's body", Choice{true, true}, true},
+};
+
+// A report file the user protected is never replaced by a solve, whoever runs the program (the
+// superuser too, whom the system lets write anything): each road refuses with words, shows nothing and
+// leaves the file byte for byte. So is the file behind a link that another user put into a folder
+// everybody may write (the sticky bit set, like /tmp): the system would not let the user follow it.
+TEST_F(ReportRoad, ProtectedReportFilesAreRefusedWithWords)
+{
+    const QByteArray old = "eski rapor\r\n";
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+    for (const ReportRoadCase &road : kReportRoads) {
+        for (const bool foreignLink : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (foreignLink ? ", another user's link" : ", read-only"));
+            if (foreignLink && ::geteuid() != 0) {
+                std::cout << "[  SKIPPED ] another user's link needs the superuser to make it\n";
+                continue;
+            }
+            open(optimumProblem());
+            const QString name = road.pdfBody ? summaryBodyPath() : reportPath();
+            const QString folder = QFileInfo(name).absolutePath();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QString file = name;
+            if (foreignLink) {
+                file = QDir(elsewhere.path()).filePath(QStringLiteral("KURBAN.TXT"));
+                ASSERT_TRUE(writeBytes(file, old));
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+                ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), 4242, 4242), 0);
+            } else {
+                ASSERT_TRUE(writeBytes(file, old));
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+            }
+            messages.clear();
+            lastReport().recordText(QStringLiteral("/earlier/OLD.TXT"), QStringLiteral("old"));
+            script(road.choice);
+            const SolveRoadResult r = runInteractiveSolve(nullptr);
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(r.show, SolveRoadResult::Show::Nothing);
+            EXPECT_TRUE(viewer.opened.isEmpty());
+            ASSERT_EQ(messages.shown().size(), 1);
+            const QString text = messages.shown()[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(foreignLink ? QStringLiteral("başka bir kullanıcının (4242) bağlantısı")
+                                                  : QStringLiteral("dosyası korunuyor (dosyanın yazma izni kapalı)")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("yazılmadı."))) << text.toStdString();
+            EXPECT_EQ(test::readBytes(file), old);
+            EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/earlier/OLD.TXT"));
+            if (foreignLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            }
+            ASSERT_TRUE(QFile::remove(name));
+            openProblem().reset();
+        }
+    }
+}
+
+// An ordinary user's reports keep to the same rules, the solve running as the user nobody in a child:
+// the user's own read-only report is refused on every road; a writable one behind the user's own link
+// in a shared folder is written; another user's report that everybody may write is replaced, and the
+// user is told that it could not stay the other user's.
+TEST_F(ReportRoad, AnOrdinaryUsersReportsKeepToTheSameRules)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "ProtectedReportFilesAreRefusedWithWords runs as this ordinary user already; becoming "
+                        "nobody needs the superuser";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
+    const QByteArray old = "eski rapor\r\n";
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0777), 0);
+    enum class Setup { OwnReadOnly, OwnLink, AnothersOpenFile };
+    for (const ReportRoadCase &road : kReportRoads) {
+        for (const Setup setup : {Setup::OwnReadOnly, Setup::OwnLink, Setup::AnothersOpenFile}) {
+            SCOPED_TRACE(std::string(road.what) + (setup == Setup::OwnReadOnly ? ", read-only"
+                                                   : setup == Setup::OwnLink   ? ", the user's own link"
+                                                                               : ", another user's open file"));
+            open(optimumProblem());
+            const QString name = road.pdfBody ? summaryBodyPath() : reportPath();
+            const QString folder = QFileInfo(name).absolutePath();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), setup == Setup::OwnLink ? 01777 : 0777), 0);
+            // The file: behind the link in a folder of the user's, or under the report's name.
+            const QString file = setup == Setup::OwnLink ? QDir(root.path()).filePath(QStringLiteral("own/KENDI.TXT")) : name;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+            ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), kNobody, kNoGroup), 0);
+            ASSERT_TRUE(writeBytes(file, old));
+            const uid_t owner = setup == Setup::AnothersOpenFile ? 4242 : kNobody;
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, kNoGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), setup == Setup::OwnReadOnly ? 0444 : 0666), 0);
+            if (setup == Setup::OwnLink) {
+                ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), kNobody, kNoGroup), 0);
+            }
+            messages.clear();
+            script(road.choice);
+            const int status = runInChild([&] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+                    return false;
+                const SolveRoadResult r = runInteractiveSolve(nullptr);
+                switch (setup) {
+                case Setup::OwnReadOnly:
+                    return r.result == 0 && messages.shown().size() == 1
+                           && messages.shown()[0].text.contains(QStringLiteral("dosyanın yazma izni kapalı"));
+                case Setup::OwnLink:
+                    return r.result == 1 && messages.shown().isEmpty();
+                case Setup::AnothersOpenFile:
+                    return r.result == 1 && messages.shown().size() == 1
+                           && messages.shown()[0].caption == QStringLiteral("Uyarı...")
+                           && messages.shown()[0].text.startsWith(QFileInfo(name).fileName()
+                                                                  + QStringLiteral(" kaydedildi, ancak dosyanın sahibi "
+                                                                                   "(4242) korunamadı, nobody oldu"));
+                }
+                return false;
+            });
+            EXPECT_EQ(status, 0);
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            if (setup == Setup::OwnReadOnly) {
+                EXPECT_EQ(test::readBytes(file), old);
+            } else {
+                EXPECT_NE(test::readBytes(file), old);
+                EXPECT_EQ(st.st_uid, kNobody);
+            }
+            if (setup == Setup::OwnLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+            }
+            QFile::remove(name);
+            QDir(QDir(root.path()).filePath(QStringLiteral("own"))).removeRecursively();
+            openProblem().reset();
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0700), 0);
+}
+
+// Both solution reports are written into the same file beside the problem; the last report says
+// which of them the file now holds, and a PDF summary (which leaves that file alone) says none.
+TEST_F(ReportRoad, TheLastReportSaysWhichSolutionReportTheFileHolds)
+{
+    const struct
+    {
+        Choice choice;
+        const char *kind;
+    } steps[] = {{Choice{}, "Detaylı çözüm raporu"}, {Choice{true, false}, "Özet çözüm raporu"},
+                 {Choice{}, "Detaylı çözüm raporu"}, {Choice{true, true}, ""}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.kind);
+        open(optimumProblem());
+        script(step.choice);
+        ASSERT_EQ(runInteractiveSolve(nullptr).result, 1);
+        EXPECT_EQ(lastReport().kind(), QString::fromUtf8(step.kind));
+        if (!step.choice.pdf) {
+            EXPECT_EQ(lastReport().CSONRAPOR(), reportPath());
+        }
+        openProblem().reset();
+    }
 }
 
 TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)
