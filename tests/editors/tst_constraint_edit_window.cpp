@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(p.AYMLIST.size(), 3);
         QCOMPARE(p.AYMLIST[0][YMPRICE], c("12.500"));
         QCOMPARE(p.AYMLIST[1][YMFIX], c("30.000"));
-        QVERIFY(p.LYMDEG);
+        QVERIFY(p.LYMDEG());
         QVERIFY(!p.UPANODEGER.has_value());
         QCOMPARE(messages->unexpectedQuestions(), 0);
     }
@@ -504,7 +504,7 @@ private slots:
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMLIST.size(), 2);
-        QVERIFY(p.LBMDEG);
+        QVERIFY(p.LBMDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
 
@@ -545,7 +545,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMOLIST.size(), 1);
         QCOMPARE(p.ABMOLIST[0][BMONAME1], kDryMatterNutrient.leftJustified(15));
-        QVERIFY(p.LBMODEG);
+        QVERIFY(p.LBMODEG());
     }
 
     void resizeFollowsTheRule()
@@ -562,8 +562,8 @@ private slots:
     }
 
     // A nutrient added from the reference database that drops an ingredient the reference lacks: the
-    // ingredient editor, open before with a typed price, was committed and closed when the nutrient
-    // editor opened, so no stale copy of the ingredient rows survives the addition; reopened, it
+    // ingredient editor, open before with a typed price, was closed when the nutrient editor opened,
+    // so no stale copy of the ingredient rows survives the addition; reopened, it
     // shows the remaining rows, and an edit and a commit there keep the problem whole.
     void aNutrientAdditionThatDropsAnIngredientLeavesNoStaleEditor()
     {
@@ -586,7 +586,7 @@ private slots:
         QPointer<ConstraintEditWindow> firstIngredients(ingredients);
         goTo(ingredients, 2, 2);
         type(ingredients, QStringLiteral("0,75"));
-        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("20.000"))); // typed, not committed yet
+        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("0.750"))); // typed: in the list at once
 
         ConstraintEditWindow *nutrients = open(EditorKind::Nutrient);
         QVERIFY(nutrients);
@@ -1254,7 +1254,7 @@ private slots:
         QCOMPARE(shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), static_cast<QWidget *>(w));
         QCOMPARE(cell(w, 1, 2), c("780.000"));
         QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
-        QVERIFY(openProblem().anyDirty());
+        QVERIFY(openProblem().anyChanged());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();
@@ -1270,7 +1270,7 @@ private slots:
         QVERIFY(shell->isVisible());
         QVERIFY(openProblem().isOpen());
         QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
-        QVERIFY(openProblem().anyDirty());
+        QVERIFY(openProblem().anyChanged());
 
         // "Hayır" still closes without saving.
         {

@@ -61,7 +61,7 @@ void fillProblem()
                {cell(0.4), cell(44)},
                {cell(1), cell(0.3)},
                {"           ", cell(0.6)}};
-    p.LAMATDEG = false;
+    p.markStored(ProblemPart::Matrix);
     p.UPANODEGER.reset();
 }
 
@@ -114,7 +114,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(openProblem().AAMAT, before);
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
     }
 
@@ -147,7 +147,7 @@ private slots:
         w.SONKONT2();
         QVERIFY(!w.girdeg());
         QVERIFY(w.isVisible());
-        QVERIFY(openProblem().LAMATDEG);
+        QVERIFY(openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
         const RowList &m = openProblem().AAMAT;
         QCOMPARE(m.size(), 5);
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(w.server()->textAt(4, 2), QStringLiteral("     1.5000"));
         QCOMPARE(w.server()->textAt(5, 2), QStringLiteral("           ")); // a blank linked cell stays blank
         QCOMPARE(w.server()->textAt(3, 3), cell(44)); // other column untouched
-        QVERIFY(openProblem().LAMATDEG);              // before any commit
+        QVERIFY(openProblem().LAMATDEG());              // before any commit
         QVERIFY(w.girdeg());
-        QCOMPARE(openProblem().AAMAT[2][0], cell(0.4));
+        QCOMPARE(openProblem().AAMAT[2][0], QStringLiteral("     0.6000")); // in the matrix at once
     }
 
     // As in the reference matrix: a macro nutrient without a value in the column is refused with its
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(messages.shown().first().text, QStringLiteral("Seçilen makro besin maddesi boş!"));
         QCOMPARE(w.server()->textRows(), before);
         QVERIFY(!w.girdeg());
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
 
         w.server()->GOTO(3);
         w.server()->FIELDPUT(2, QStringLiteral("        0,4"));
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(dialogs.asked, asked);
         QCOMPARE(w.server()->textRows(), before);
         QVERIFY(!w.girdeg());
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
     }
 
     void fullSizeMatrixCommitsItsShape()
@@ -298,6 +298,7 @@ private slots:
         setMatrixDialogs(&dialogs);
         openProblem().AAMAT[1][0] = cell(0.0001);
         openProblem().AAMAT[2][0] = cell(500);
+        openProblem().markStored(ProblemPart::Matrix); // as the file holds it
         dialogs.choice = 1;
         dialogs.value = QStringLiteral("  9000.0000");
         dialogs.many = {1};
@@ -306,7 +307,7 @@ private slots:
         w.BMBAGLA();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(w.server()->textRows(), before);
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
     }
 };
 

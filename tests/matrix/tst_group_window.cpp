@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(askedNew, QList<bool>({true, true}));
         QCOMPARE(p.AYMGADLARI, QStringList({"G1", "G2"}));
         QCOMPARE(p.AGMAT, RowList({{"1.0", "1.0", "0.0", "0.0"}, {"1.0", "0.0", "1.0", "0.0"}}));
-        QVERIFY(p.LYMGDEG);
+        QVERIFY(p.LYMGDEG());
         QCOMPARE(w->server()->LASTREC(), 2);
 
         // A lower limit typed into G2 through the grid's edit field.
