@@ -91,7 +91,13 @@ private:
         QLineEdit *editor = w->BROWSER()->currentEditor();
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
+    }
+
+    // The grid stores a typed value when its edit field closes, a pass after Return.
+    static void waitForStoredEdit(BBROWSER *grid)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->currentEditor(), 5000);
     }
 
     static QString cell(ConstraintEditWindow *w, int row, int field)
@@ -179,7 +185,7 @@ private:
             QVERIFY(w->BROWSER()->currentEditor());
             QTest::keyClicks(w->BROWSER()->currentEditor(), text.mid(1));
             QTest::keyClick(w->BROWSER()->currentEditor(), Qt::Key_Return);
-            QTest::qWait(30);
+            waitForStoredEdit(w->BROWSER());
         };
         return {
             {u"stock switched"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 2, 1); run(w, "YMSTOKKONT"); }},
@@ -439,7 +445,7 @@ private slots:
         QCOMPARE(p.UPANODEGER, std::optional<QString>(c("20.000")));
         QCOMPARE(int(messages->shown().size()), shownBefore);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
         QCOMPARE(cell(w, 1, 4), c("15.000"));
         QCOMPARE(cell(w, 1, 5), c("20.000"));
         // With no cell being typed the keys are the editor's own commands again.
@@ -796,27 +802,28 @@ private slots:
         goTo(w, 2, 1);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         QVERIFY(!p.AYMSTOK.at(1));
+        // A click reaches the grid's row a pass later: each check waits for what the click brings.
         auto clickRow = [&](int row) {
             const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::qWait(20);
         };
         shell->STATUSMESSAGE(QStringLiteral("Dosya kaydedildi"));
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         QVERIFY(p.AYMSTOK.at(1));
         QCOMPARE(shell->statusText(), QString());
 
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         clickRow(1);
-        QCOMPARE(shell->statusText(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(w->server()->RECNO(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), QString(), 5000);
 
         // A later message is not taken back; the editor's own message leaves with the editor.
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
         QCOMPARE(shell->statusText(), QString());
@@ -1038,7 +1045,7 @@ private slots:
         if (typed.startsWith(u'-'))
             QCOMPARE(editor->text(), typed); // the minus is not taken away unseen
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
         QCOMPARE(cell(w, row, column), before);
         QCOMPARE(w->model().rows().at(row - 1).at(column - 1), before);
         QCOMPARE(shell->statusText(), status);

@@ -76,7 +76,8 @@ void typeInCell(BAMAT_GIR_WIN &w, int recNo, int column, const QString &text)
     QTest::keyClicks(editor, text.mid(1));
     QCOMPARE(editor->text(), CHGALPHA1(text)); // letters vanish as they are typed
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the grid stores the edit on the next pass
+    // The grid stores the edit when its edit field closes, a pass after Return.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.BROWSER()->currentEditor(), 5000);
 }
 
 } // namespace

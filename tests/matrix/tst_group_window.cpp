@@ -181,7 +181,8 @@ private slots:
             QVERIFY(editor);
             QTest::keyClicks(editor, keys.mid(1));
             QTest::keyClick(editor, Qt::Key_Return);
-            QTest::qWait(20);
+            // The grid stores the typed value when its edit field closes, a pass after Return.
+            QTRY_VERIFY_WITH_TIMEOUT(!w->BROWSER()->currentEditor(), 5000);
         };
         typeKeys(typed);
         QCOMPARE(w->server()->textAt(1, column).trimmed(), before);
