@@ -292,6 +292,30 @@ private slots:
         w->CLOSE();
     }
 
+    // A nutrient added elsewhere while the matrix is open: the grid is built again over the new rows,
+    // and an edit made afterwards keeps them.
+    void aRowAddedElsewhereShowsAndStays()
+    {
+        OpenProblem &p = openProblem();
+        BAMAT_GIR_WIN w;
+        QCOMPARE(w.server()->LASTREC(), 5);
+        {
+            const ProblemChange change(p);
+            p.ABMADLARI.append(QStringLiteral("NA"));
+            p.ABMBIRIMLERI.append(QStringLiteral("%"));
+            p.AAMAT.append({cell(0.1), cell(0.2)});
+        }
+        QCOMPARE(w.server()->LASTREC(), 6);
+        QCOMPARE(w.server()->textAt(6, 1).trimmed(), QStringLiteral("NA, %"));
+        QCOMPARE(w.server()->textAt(6, 3), cell(0.2));
+        w.server()->GOTO(6);
+        w.BROWSER()->setCURRENTCOLUMN(2);
+        w.FDELETE();
+        QCOMPARE(p.AAMAT.size(), 6);
+        QCOMPARE(p.AAMAT[5], (Row{QStringLiteral("           "), cell(0.2)}));
+        QCOMPARE(p.AAMAT[2][0], cell(0.4));
+    }
+
     void linkingThatDoesNotFitChangesNothing()
     {
         test::ScriptedMessages messages;
