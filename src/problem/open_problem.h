@@ -46,8 +46,8 @@ inline const QString kWeightNutrient = QStringLiteral("AĞIRLIK");
 inline const QString kDryMatterNutrient = QStringLiteral("KM");
 inline const QString kProgramTitle = QStringLiteral("VEXO_Zud 2.6 - DUD Karma Yem Formülü Hazırlama Programı");
 
-// The parts of the problem that a save writes and a change is told by, each with the dirty flag the
-// documents give it.
+// The parts of the problem that a save writes and a change is told by, each with the historic name of
+// its changed flag.
 enum class ProblemPart : unsigned {
     Ingredients = 0x01, // LYMDEG: AYMLIST (with AYMADLARI)
     Stock = 0x02,       // LYMSTOKDEG: AYMSTOK
@@ -134,7 +134,7 @@ public:
     bool isChanged(ProblemPart part) const;
     ProblemParts changedParts() const;
     bool anyChanged() const { return changedParts() != ProblemParts(); }
-    // The same questions under the documents' names of the flags (DEG): ingredients, stock,
+    // The same questions under the historic names of the changed flags (DEG): ingredients, stock,
     // nutrients, ratios, groups, matrix, parameters.
     bool LYMDEG() const { return isChanged(ProblemPart::Ingredients); }
     bool LYMSTOKDEG() const { return isChanged(ProblemPart::Stock); }

@@ -429,7 +429,7 @@ bool PROBDBFUPDATE(QString *error)
     if (!problem.isEmpty())
         return fail(problem);
     // The writers work on a complete copy of the file, which takes the file's place only when every
-    // write succeeded; until then the file stays as it was and the flags say what is unsaved.
+    // write succeeded; until then the file stays as it was and the parts stay changed.
     if (!t.beginReplacement()) {
         const QString refusal = refusalText(t);
         if (!refusal.isEmpty())
