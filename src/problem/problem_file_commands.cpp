@@ -142,43 +142,18 @@ private:
     struct stat m_st = {};
 };
 
-// The seven dirty flags, kept across a save that writes into another table.
-struct DirtyFlags
-{
-    std::array<bool, 7> flags{};
-
-    static std::array<bool *, 7> of(OpenProblem &p)
-    {
-        return {&p.LYMDEG, &p.LYMSTOKDEG, &p.LBMDEG, &p.LBMODEG, &p.LYMGDEG, &p.LAMATDEG, &p.LPRMDEG};
-    }
-    static DirtyFlags taken(OpenProblem &p)
-    {
-        DirtyFlags kept;
-        const std::array<bool *, 7> live = of(p);
-        for (size_t i = 0; i < live.size(); ++i)
-            kept.flags[i] = *live[i];
-        return kept;
-    }
-    void restore(OpenProblem &p) const
-    {
-        const std::array<bool *, 7> live = of(p);
-        for (size_t i = 0; i < live.size(); ++i)
-            *live[i] = flags[i];
-    }
-};
-
 // Writes the whole problem in memory into another (empty) table, as the conversion does; the open
-// table stays the open one. On failure the flags are as they were.
+// table stays the open one. On failure the problem is marked as it was.
 bool saveWholeProblemInto(std::unique_ptr<DBSERVERR> &table, QString *why)
 {
     OpenProblem &p = openProblem();
-    const DirtyFlags before = DirtyFlags::taken(p);
+    const OpenProblem::StoredStamps before = p.storedStamps();
     std::swap(p.OPROBDBF, table);
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = PROBDBFUPDATE(why);
     std::swap(p.OPROBDBF, table);
     if (!saved)
-        before.restore(p);
+        p.setStoredStamps(before);
     return saved;
 }
 
@@ -189,6 +164,12 @@ QStringList newProblemParameters()
 }
 
 } // namespace
+
+QString withLoadChanges(const QString &question)
+{
+    const QString why = openProblem().loadChanges();
+    return why.isEmpty() ? question : QStringLiteral("\n\n") + why + question;
+}
 
 QString problemCaption(const QString &path)
 {
@@ -247,8 +228,7 @@ bool DOOPENFILE(ProblemFileHost &host, const QString &path)
     }
     if (p.OPROBDBF->lastRec() == 0) {
         if (newFile) {
-            p.APARMLIST = newProblemParameters();
-            p.LPRMDEG = true;
+            p.setParameters(newProblemParameters());
             QString reason;
             if (!PROBDBFUPDATE(&reason))
                 error(host, reason.isEmpty() ? QStringLiteral("Dosya kaydedilemedi...") : reason);
@@ -311,7 +291,7 @@ void YENIDOSYAGIR(ProblemFileHost &host)
     // or made: a close abandoned on that question leaves the folder as it was.
     if (openProblem().isOpen())
         host.WHOCHANGES();
-    if (openProblem().isOpen() && openProblem().anyDirty() && !FILECLOSE(host))
+    if (openProblem().isOpen() && openProblem().anyChanged() && !FILECLOSE(host))
         return;
     if (exists)
         SFDELETE(path);
@@ -328,9 +308,9 @@ bool FILECLOSE(ProblemFileHost &host)
     // answer, so a cancelled close leaves everything as it was.
     if (p.isOpen())
         host.WHOCHANGES();
-    if (p.isOpen() && p.anyDirty()) {
+    if (p.isOpen() && p.anyChanged()) {
         const QString question = GETFILENAME(openPath()) + QStringLiteral(" dosyasındaki veriler değişmiş.") +
-                                 QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
+                                 withLoadChanges(QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?"));
         const MessageAnswer answer = askSaveBeforeClosing(host.owner(), kWarning, question, MB_ICONQUESTION);
         if (answer == MessageAnswer::Cancel)
             return false;
@@ -479,7 +459,7 @@ bool FKAYDET(ProblemFileHost &host)
     // The changes go into the new file only: the open file stays as it is on disk, byte for byte, and
     // the new one is written whole from memory. An export keeps the changes unsaved in the open problem.
     host.WHOCHANGES();
-    const DirtyFlags unsaved = DirtyFlags::taken(p);
+    const OpenProblem::StoredStamps unsaved = p.storedStamps();
     QString narrowed;
     if (!writeProblemCopy(host, target->path, &narrowed))
         return false;
@@ -487,14 +467,14 @@ bool FKAYDET(ProblemFileHost &host)
     tellNarrowedRights(host, GETFILENAME(target->path), narrowed);
     if (!target->keepOpen) {
         // The open file does not hold the changes that only the export received.
-        unsaved.restore(p);
+        p.setStoredStamps(unsaved);
         return true;
     }
     if (!DATAFOPEN(host.owner(), target->path)) {
         if (!DATAFOPEN(host.owner(), current))
             host.MI_ENADISABLE();
         else
-            unsaved.restore(p);
+            p.setStoredStamps(unsaved);
         return false;
     }
     host.setCaption(problemCaption(target->path));
@@ -520,7 +500,7 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
         SFDELETE(temp);
     if (!DATAFILECREATE(host.owner(), temp) || !DATAFOPEN(host.owner(), temp))
         return false;
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = KAYDET(host);
     closeTable();
     host.MI_ENADISABLE();

@@ -76,7 +76,7 @@ void makeProblem(const QString &path, int ingredients)
         p.AAMAT << Row(ingredients, num("8.5000"));
     }
     p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
-    p.setAllDirty(true);
+    p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
 }
@@ -170,7 +170,7 @@ TEST_F(FileCommands, OpeningAnotherFileCommitsEditorsThenOffersToSaveTheFirst)
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
     openProblem().AYMLIST[0][YMPRICE] = num("9.990");
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Yes);
     ASSERT_TRUE(DOOPENFILE(host, b));
@@ -216,14 +216,14 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
         p.AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
         p.AYMSTOK << true;
     }
-    p.LYMDEG = true;
+    p.markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);
 
     EXPECT_FALSE(KAYDET(host));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Hata..."));
     EXPECT_FALSE(messages.shown()[0].text.isEmpty());
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
 
     messages.clear();
     messages.answer(MessageAnswer::Yes);
@@ -232,7 +232,7 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
     EXPECT_FALSE(DOOPENFILE(host, b));
     EXPECT_EQ(openPath(), a);
     EXPECT_EQ(p.AYMADLARI.size(), kMaxIngredients + 1);
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
 
     messages.answer(MessageAnswer::No); // only an explicit No discards
@@ -249,7 +249,7 @@ TEST_F(FileCommands, CloseWithChangesSavesOnYesAndDiscardsOnNo)
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QString price = answer == MessageAnswer::Yes ? num("1.500") : num("7.700");
         openProblem().AYMLIST[1][YMPRICE] = price;
-        openProblem().LYMDEG = true;
+        openProblem().markUnstored(ProblemPart::Ingredients);
         messages.answer(answer);
         EXPECT_TRUE(FILECLOSE(host));
         EXPECT_FALSE(openProblem().isOpen());
@@ -269,7 +269,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     ASSERT_TRUE(DOOPENFILE(host, a));
     const QByteArray before = test::fileBytes(a);
     openProblem().AYMLIST[1][YMPRICE] = num("7.700");
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Cancel);
     EXPECT_FALSE(FILECLOSE(host));
@@ -280,7 +280,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     EXPECT_FALSE(host.log.contains(QStringLiteral("closeEditors")));
     EXPECT_EQ(openPath(), a);
     EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("7.700"));
-    EXPECT_TRUE(openProblem().LYMDEG);
+    EXPECT_TRUE(openProblem().LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
 }
@@ -316,7 +316,7 @@ TEST_F(FileCommands, NewOverAnExistingFileAsksAndOverTheOpenFileReplacesIt)
     const QString a = env.path("A.VKD");
     makeProblem(a, 2);
     ASSERT_TRUE(DOOPENFILE(host, a));
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);
     host.newName = QStringLiteral("A");
 
@@ -405,7 +405,7 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         const QByteArray original = test::fileBytes(a);
         OpenProblem &p = openProblem();
         p.AYMLIST[0][1] = num("0.433");
-        p.LYMDEG = true;
+        p.markUnstored(ProblemPart::Ingredients);
         const QString target = env.path(vkd ? "YENI.VKD" : "KOPYA.VVD");
         dialogs.answer(target);
         dialogs.answerFilter(vkd ? 1 : 2);
@@ -414,9 +414,9 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         EXPECT_TRUE(test::fileBytes(target).contains("0.433")) << "the new file holds the change";
         EXPECT_EQ(openPath(), vkd ? target : a);
         EXPECT_EQ(p.AYMLIST[0][1], num("0.433"));
-        EXPECT_EQ(p.LYMDEG, !vkd);
-        EXPECT_EQ(p.anyDirty(), !vkd);
-        p.setAllDirty(false);
+        EXPECT_EQ(p.LYMDEG(), !vkd);
+        EXPECT_EQ(p.anyChanged(), !vkd);
+        p.markStored();
         ASSERT_TRUE(FILECLOSE(host));
     }
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -443,13 +443,13 @@ TEST_F(FileCommands, OpeningLeavesTheFilesModeAsItWasAndAProtectedFileOpensReadO
             EXPECT_EQ(host.status, QStringLiteral("A.VKD dosyası salt okunur açıldı: değişiklikler ancak Farklı "
                                                   "Kaydet ile başka bir adla kaydedilebilir."));
             openProblem().AYMLIST[0][1] = num("0.433");
-            openProblem().LYMDEG = true;
+            openProblem().markUnstored(ProblemPart::Ingredients);
             messages.answer(MessageAnswer::No);
             EXPECT_FALSE(KAYDET(host));
             ASSERT_FALSE(messages.shown().isEmpty());
             EXPECT_TRUE(messages.shown().last().text.contains(QStringLiteral("Farklı Kaydet")))
                 << messages.shown().last().text.toStdString();
-            openProblem().setAllDirty(false);
+            openProblem().markStored();
         }
         ASSERT_TRUE(FILECLOSE(host));
         EXPECT_EQ(modeOf(a), mode);
@@ -584,7 +584,7 @@ TEST_F(FileCommands, NewAbandonedOnTheSaveQuestionLeavesNoFileBehind)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(DOOPENFILE(host, a)) << c.what;
-        openProblem().LYMDEG = true;
+        openProblem().markUnstored(ProblemPart::Ingredients);
         messages.clear();
         for (MessageAnswer answer : c.answers)
             messages.answer(answer);
@@ -594,9 +594,9 @@ TEST_F(FileCommands, NewAbandonedOnTheSaveQuestionLeavesNoFileBehind)
         EXPECT_FALSE(QFileInfo::exists(env.path("YENI.VKD"))) << c.what << ": an empty problem file was left";
         EXPECT_EQ(test::fileBytes(existing), existingBytes) << c.what;
         EXPECT_EQ(openPath(), a) << c.what;
-        EXPECT_TRUE(openProblem().LYMDEG) << c.what;
+        EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
         EXPECT_FALSE(host.LNEWFILE) << c.what;
-        openProblem().LYMDEG = false;
+        openProblem().markStored(ProblemPart::Ingredients);
         ASSERT_TRUE(FILECLOSE(host));
     }
 }

@@ -402,7 +402,7 @@ private slots:
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1u);
         QCOMPARE(p.AYMADLARI.size(), 2);
-        QVERIFY(p.LYMDEG && p.LAMATDEG);
+        QVERIFY(p.LYMDEG() && p.LAMATDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
 

@@ -480,7 +480,7 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     OpenProblem &p = openProblem();
     p.CCOZUMDURUMU = QStringLiteral("E");
     p.NMALIYET = 12.5;
-    p.LPRMDEG = true; // a change made before the dialog opened must survive the Cancel
+    p.markUnstored(ProblemPart::Parameters); // a change made before the dialog opened must survive the Cancel
     const RowList ym = p.AYMLIST, bm = p.ABMLIST;
     const QStringList parm = p.APARMLIST;
     script(Choice{}, false, [](ReportDataForm &form) { form.edit(ReportDataForm::SLE_SKADI, QStringLiteral("Yeni, Ad")); });
@@ -495,16 +495,16 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     EXPECT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
     EXPECT_EQ(p.NMALIYET, 12.5);
     EXPECT_EQ(p.NCOZUMSAYISI, 0);
-    EXPECT_TRUE(p.LPRMDEG);
-    EXPECT_FALSE(p.LYMDEG || p.LBMDEG);
+    EXPECT_TRUE(p.LPRMDEG());
+    EXPECT_FALSE(p.LYMDEG() || p.LBMDEG());
     EXPECT_FALSE(QFileInfo::exists(reportPath()));
     EXPECT_TRUE(lastReport().CSONRAPOR().isEmpty());
     EXPECT_TRUE(messages.shown().isEmpty());
 
     // Typing sets the flag; Cancel takes back only that mark.
-    p.LPRMDEG = false;
+    p.markStored(ProblemPart::Parameters);
     runInteractiveSolve(nullptr);
-    EXPECT_FALSE(p.LPRMDEG);
+    EXPECT_FALSE(p.LPRMDEG());
 }
 
 TEST_F(ReportRoad, OkWritesResultsAndTheParametersWithoutCommas)
@@ -521,7 +521,7 @@ TEST_F(ReportRoad, OkWritesResultsAndTheParametersWithoutCommas)
     ASSERT_EQ(r.result, 1);
     const OpenProblem &p = openProblem();
     EXPECT_EQ(p.NCOZUMSAYISI, 1);
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     EXPECT_FALSE(isBlank(p.AYMLIST.at(1).at(YMACOZUM))); // SOYA KÜSPESİ is chosen
     EXPECT_EQ(p.APARMLIST.at(PARM_COMPANY), QStringLiteral("Yem  Gıda"));
     EXPECT_EQ(p.APARMLIST.at(PARM_CURRENCY), QStringLiteral("T L"));
