@@ -776,7 +776,9 @@ private slots:
                 settle();
                 const QString where = QStringLiteral("%1: %2").arg(QString::fromUtf8(roadName(road)), what);
                 QVERIFY2(alive && alive->isVisible(), qPrintable(where + QStringLiteral(" ended the main window")));
-                QVERIFY2(!QApplication::activeModalWidget(), qPrintable(where + QStringLiteral(" left a dialog open")));
+                // A dialog opened without waiting for it is closed by the closer's next tick.
+                QTRY_VERIFY2_WITH_TIMEOUT(!QApplication::activeModalWidget(),
+                                          qPrintable(where + QStringLiteral(" left a dialog open")), 10000);
                 if (s.problem == Problem::Feed && messages->questions == questionsBefore) {
                     // Nobody was asked: the problem is still open, and its change is kept or saved.
                     const OpenProblem &p = openProblem();
