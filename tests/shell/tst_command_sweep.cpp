@@ -796,7 +796,6 @@ private slots:
         closer->fired = 0;
         QVERIFY2(fired > 0, "no command was fired");
     }
-
 };
 
 QTEST_MAIN(CommandSweepTest)

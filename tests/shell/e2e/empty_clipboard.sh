@@ -3,7 +3,8 @@
 # program under an Xvfb of its own, whose clipboard and primary selection nobody owns, opens an empty
 # pad with Ctrl+T; xdotool pastes with Ctrl+V, with the context menu's "&Yapıştır" and with the middle
 # button (the primary selection). The program must still run after each; then a typed letter makes
-# Esc ask the pad's save question ("Hayır" closes the pad) and Ctrl+X leaves. Screenshots go to the
+# Esc ask the pad's save question ("Hayır" closes the pad). The price list report in a pad takes
+# Ctrl+V the same way, and Ctrl+X leaves. Screenshots go to the
 # output folder to be looked at.
 #
 #   empty_clipboard.sh PROGRAM OUTPUT_FOLDER
@@ -61,5 +62,19 @@ xdotool key h # "&Hayır"
 sleep 0.5
 running "closing the pad"
 
-leave_saving 4-exit-question
+# A report in the pad: "&Rapor" > "&Ham Madde Fiyat Listesi" writes the price list and shows it.
+xdotool windowfocus --sync "$main"
+xdotool key --delay 150 alt+r h
+sleep 1
+running "the price list report"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+xdotool key ctrl+v
+sleep 0.5
+running "Ctrl+V in a report"
+shot 4-report-after-paste
+xdotool key Escape
+sleep 0.5
+running "closing the report"
+
+leave_saving 5-exit-question
 echo "end to end: the pad took Ctrl+V, its menu's paste and a middle-button paste with nothing copied; screenshots in $out"
