@@ -383,7 +383,7 @@ QString stateOf(SSHELLWINDOW &window)
     QStringList parts;
     const OpenProblem &p = openProblem();
     parts << (window.shownMenu() ? window.shownMenu()->table().name : QStringLiteral("-"));
-    parts << QString::number(p.isOpen()) << PROBFILENAME() << QString::number(p.anyDirty())
+    parts << QString::number(p.isOpen()) << PROBFILENAME() << QString::number(p.anyChanged())
           << QString::number(p.AYMLIST.size()) << QString::number(p.ABMLIST.size())
           << QString::number(p.ABMOLIST.size()) << QString::number(p.AYMGLIST.size())
           << QString::number(p.AAMAT.size()) << QString::number(p.AGMAT.size());
@@ -485,8 +485,8 @@ class CommandSweepTest : public QObject
             if (s.problem == Problem::Feed) {
                 // An unsaved change the program must never lose.
                 OpenProblem &p = openProblem();
+                ProblemChange change(p);
                 p.AYMLIST[0][YMPRICE] = QStringLiteral("0.777").rightJustified(kCellWidth);
-                p.LYMDEG = true;
             }
             window->MI_ENADISABLE();
         }
@@ -784,7 +784,7 @@ private slots:
                     const OpenProblem &p = openProblem();
                     QVERIFY2(p.isOpen() && QFileInfo(p.OPROBDBF->path()) == QFileInfo(problemPath()),
                              qPrintable(where + QStringLiteral(" closed the problem")));
-                    QVERIFY2(p.anyDirty() || fileDigest(problemPath()) != savedBytes,
+                    QVERIFY2(p.anyChanged() || fileDigest(problemPath()) != savedBytes,
                              qPrintable(where + QStringLiteral(" lost the problem's unsaved change")));
                 }
             }
