@@ -215,6 +215,42 @@ QList<QStringList> reportPages(const QString &report)
     return pages;
 }
 
+// A page read as a table: the heads of its value columns and, for each row below the head line that
+// starts with `headStart`, the text before the values (the row's names) and its cells, trimmed. The
+// values start at column `valuesFrom` (from 0), 11 characters each with a blank between them.
+struct PageTable
+{
+    bool hasHeads = false;
+    QStringList columns;
+    struct Row
+    {
+        QString names;
+        QStringList cells;
+    };
+    QList<Row> rows;
+};
+
+PageTable readPage(const QStringList &lines, const QString &headStart, qsizetype valuesFrom)
+{
+    PageTable table;
+    const auto head = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(headStart); });
+    if (head == lines.end())
+        return table;
+    table.hasHeads = true;
+    const auto cellsOf = [&](const QString &line) {
+        QStringList cells;
+        for (qsizetype at = valuesFrom; at < head->size(); at += kCellWidth + 1)
+            cells << line.mid(at, kCellWidth).trimmed();
+        return cells;
+    };
+    table.columns = cellsOf(*head);
+    for (auto line = head + 1; line != lines.end(); ++line) {
+        if (!line->trimmed().isEmpty())
+            table.rows.append({line->left(valuesFrom), cellsOf(*line)});
+    }
+    return table;
+}
+
 } // namespace
 
 TEST(ActiveMatrixReport, EveryPageNamesItsRowsAndColumns)
@@ -233,35 +269,25 @@ TEST(ActiveMatrixReport, EveryPageNamesItsRowsAndColumns)
         ASSERT_EQ(pages.size(), c.pages) << c.ingredients << "x" << c.nutrients;
         QMap<QPair<QString, QString>, int> seen;
         for (qsizetype p = 0; p < pages.size(); ++p) {
-            const QStringList &lines = pages[p];
-            const auto head = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
-                return l.startsWith(QStringLiteral("  Besin Maddesi"));
-            });
-            ASSERT_NE(head, lines.end()) << "page " << p + 1 << " has no column heads";
-            QStringList columns;
-            for (qsizetype at = 2 + kBmNameWidth + 1; at < head->size(); at += kCellWidth + 1)
-                columns << head->mid(at, kCellWidth).trimmed();
-            int rows = 0;
-            for (auto line = head + 1; line != lines.end(); ++line) {
-                if (line->trimmed().isEmpty())
-                    continue;
-                const QString nutrient = line->mid(2, kBmNameWidth).trimmed();
+            const PageTable page = readPage(pages[p], QStringLiteral("  Besin Maddesi"), 2 + kBmNameWidth + 1);
+            ASSERT_TRUE(page.hasHeads) << "page " << p + 1 << " has no column heads";
+            EXPECT_FALSE(page.rows.isEmpty()) << "page " << p + 1;
+            for (const PageTable::Row &row : page.rows) {
+                const QString nutrient = row.names.trimmed();
                 const qsizetype r = s.nutrients.indexOf(nutrient.leftJustified(kBmNameWidth));
-                ASSERT_GE(r, 0) << "page " << p + 1 << ": a row without its name: " << line->toStdString();
-                for (qsizetype k = 0; k < columns.size(); ++k) {
-                    const QString cell = line->mid(2 + kBmNameWidth + 1 + k * (kCellWidth + 1), kCellWidth).trimmed();
-                    if (columns[k].isEmpty()) {
+                ASSERT_GE(r, 0) << "page " << p + 1 << ": a row without its name: " << row.names.toStdString();
+                for (qsizetype k = 0; k < page.columns.size(); ++k) {
+                    const QString cell = row.cells.value(k);
+                    if (page.columns[k].isEmpty()) {
                         EXPECT_EQ(cell, QString()) << "page " << p + 1;
                         continue;
                     }
-                    const qsizetype i = s.ingredients.indexOf(columns[k].leftJustified(kYmNameWidth));
-                    ASSERT_GE(i, 0) << columns[k].toStdString();
+                    const qsizetype i = s.ingredients.indexOf(page.columns[k].leftJustified(kYmNameWidth));
+                    ASSERT_GE(i, 0) << page.columns[k].toStdString();
                     EXPECT_EQ(cell, s.matrix[r][i].trimmed()) << "page " << p + 1 << " " << nutrient.toStdString();
-                    ++seen[{nutrient, columns[k]}];
+                    ++seen[{nutrient, page.columns[k]}];
                 }
-                ++rows;
             }
-            EXPECT_GT(rows, 0) << "page " << p + 1;
         }
         EXPECT_EQ(seen.size(), c.ingredients * c.nutrients);
         for (auto it = seen.cbegin(); it != seen.cend(); ++it)
@@ -356,24 +382,15 @@ TEST(ReferenceReports, EveryPageOfTheMatrixNamesItsRowsAndColumns)
         const qsizetype valuesFrom = 2 + 3 + 1 + nameWidth + 1;
         QMap<QPair<int, QString>, int> seen;
         for (qsizetype p = 0; p < pages.size(); ++p) {
-            const QStringList &lines = pages[p];
-            const auto head = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
-                return l.startsWith(QStringLiteral("  KOD YM_ADI"));
-            });
-            ASSERT_NE(head, lines.end()) << "page " << p + 1 << " has no column heads";
-            QStringList columns;
-            for (qsizetype at = valuesFrom; at < head->size(); at += kCellWidth + 1)
-                columns << head->mid(at, kCellWidth).trimmed();
-            int rows = 0;
-            for (auto line = head + 1; line != lines.end(); ++line) {
-                if (line->trimmed().isEmpty())
-                    continue;
-                const int r = line->mid(2, 3).trimmed().toInt();
-                ASSERT_TRUE(r >= 1 && r <= c.records) << "page " << p + 1 << ": " << line->toStdString();
-                EXPECT_EQ(line->mid(2 + 3 + 1, nameWidth).trimmed(), records[r - 1][0]) << "page " << p + 1;
-                for (qsizetype k = 0; k < columns.size(); ++k) {
-                    const QString cell = line->mid(valuesFrom + k * (kCellWidth + 1), kCellWidth).trimmed();
-                    const QString field = columns[k];
+            const PageTable page = readPage(pages[p], QStringLiteral("  KOD YM_ADI"), valuesFrom);
+            ASSERT_TRUE(page.hasHeads) << "page " << p + 1 << " has no column heads";
+            EXPECT_FALSE(page.rows.isEmpty()) << "page " << p + 1;
+            for (const PageTable::Row &row : page.rows) {
+                const int r = row.names.mid(2, 3).trimmed().toInt();
+                ASSERT_TRUE(r >= 1 && r <= c.records) << "page " << p + 1 << ": " << row.names.toStdString();
+                EXPECT_EQ(row.names.mid(2 + 3 + 1, nameWidth).trimmed(), records[r - 1][0]) << "page " << p + 1;
+                for (qsizetype k = 0; k < page.columns.size(); ++k) {
+                    const QString field = page.columns[k];
                     QString expected;
                     if (field == QStringLiteral("FIATI"))
                         expected = records[r - 1][1].trimmed();
@@ -383,13 +400,11 @@ TEST(ReferenceReports, EveryPageOfTheMatrixNamesItsRowsAndColumns)
                         expected = QStringLiteral("%1/%2").arg(r).arg(field.mid(1));
                     else
                         EXPECT_EQ(field, QString()) << "page " << p + 1 << ": an unknown column";
-                    EXPECT_EQ(cell, expected) << "page " << p + 1 << " record " << r << " " << field.toStdString();
+                    EXPECT_EQ(row.cells.value(k), expected) << "page " << p + 1 << " record " << r << " " << field.toStdString();
                     if (!field.isEmpty())
                         ++seen[{r, field}];
                 }
-                ++rows;
             }
-            EXPECT_GT(rows, 0) << "page " << p + 1;
         }
         EXPECT_EQ(seen.size(), c.records * (2 + c.nutrients));
         for (auto it = seen.cbegin(); it != seen.cend(); ++it)
