@@ -11,6 +11,7 @@ packages=(
   python3 python3-dbfread glpk-utils libglpk-dev libbenchmark-dev qpdf poppler-utils
   mupdf-tools        # a second PDF reader: the PDF tests read back and draw the documents with mutool too
   unrtf fonts-liberation2
+  fonts-dejavu-extra  # families with condensed and light styles, which the rich-text tests choose and read back
   clang libclang-rt-14-dev libdbd-xbase-perl
   socat              # the serial-port tests make a pseudo-terminal pair
   python3-pyftpdlib  # the updater's tests start an FTP server on 127.0.0.1

@@ -110,10 +110,6 @@ QString backupDateText(const QStringList &files)
     return newest.isValid() ? newest.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
 }
 
-QString shownFolder(const QString &folder)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(folder));
-}
 
 bool liveTablesPresent(QWidget *owner)
 {
@@ -142,6 +138,17 @@ bool finishInterruptedChange(QWidget *owner, const QString &folder)
 }
 
 } // namespace
+
+QString shownFolder(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+QString backupDoneText(const QString &folder)
+{
+    return QStringLiteral("Referans veritabanı dosyaları (%1) '%2' dizinine yedeklendi!")
+        .arg(referenceFileSet().join(QStringLiteral(", ")), shownFolder(folder));
+}
 
 QStringList referenceFileSet()
 {
@@ -208,6 +215,9 @@ bool backupReferenceDatabase(QWidget *owner, const QString &chosen)
         ERRMESS(owner, QStringLiteral("Hata..."), backupFailedText(result));
         return false;
     }
+    // A backup that went well says where it went.
+    if (ShellHost *host = shellHost())
+        host->setMainStatusText(backupDoneText(folder));
     return true;
 }
 

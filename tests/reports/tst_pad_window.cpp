@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QScrollBar>
@@ -662,6 +663,72 @@ private slots:
         QCOMPARE(seen[2].face, QStringLiteral("Liberation Serif"));
         QCOMPARE(seen[2].points, 15);
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A font and a style of its family (DejaVu Serif in its style Condensed) chosen in the pad's own
+    // dialog for the whole text: every paragraph is in it for another reader too, it comes back in it
+    // after a reopen, and the reopened document saves to the same bytes.
+    void aFontStyleChosenForTheWholeTextIsKeptEverywhere()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        const QStringList lines = {QStringLiteral("Birinci satır"), QString(), QStringLiteral("İkinci satır"),
+                                   QStringLiteral("Üçüncü satır")};
+        const QString first = m_data.filePath(QStringLiteral("DAR.RTF"));
+        {
+            PADWIN pad;
+            pad.setPlainText(lines.join(u'\n'));
+            whenDialogShows<PadFontDialog>([](PadFontDialog *d) {
+                d->fontChooser()->setCurrentFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Condensed"), 13));
+                d->buttons()->buttons().value(0)->click();
+            });
+            pad.SETFONT();
+            files.answer(first);
+            QVERIFY(pad.RTFSAVEAS());
+        }
+        // The condensed face itself, by whichever name the font database gives it.
+        const auto condensed = [](const QTextCharFormat &format, const QTextDocument *doc) {
+            const QFontInfo drawn(format.font().resolve(doc->defaultFont()));
+            return drawn.family().startsWith(QStringLiteral("DejaVu Serif")) && drawn.styleName().contains(QStringLiteral("Condensed"))
+                && qRound(drawn.pointSizeF()) == 13;
+        };
+        PADWIN reopened;
+        QVERIFY(reopened.loadFile(first));
+        const QTextDocument *doc = reopened.ODCRICHEDIT()->document();
+        QCOMPARE(doc->blockCount(), 4);
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.text(), lines.at(block.blockNumber()));
+            const QTextCharFormat format = block.length() > 1 ? block.begin().fragment().charFormat() : block.charFormat();
+            QVERIFY2(condensed(format, doc), qPrintable(QFontInfo(format.font()).family() + u' ' + QFontInfo(format.font()).styleName()));
+        }
+
+        const QString again = m_data.filePath(QStringLiteral("DAR2.RTF"));
+        files.answer(again);
+        QVERIFY(reopened.RTFSAVEAS());
+        QCOMPARE(readBytes(again).toStdString(), readBytes(first).toStdString());
+        for (const QString &path : {first, again}) {
+            QString failure;
+            const QList<UnrtfRun> seen = unrtfRunsOfFile(path, &failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(seen.size(), 3);
+            for (const UnrtfRun &run : seen) {
+                QCOMPARE(run.face, QStringLiteral("DejaVu Serif Condensed"));
+                QCOMPARE(run.points, 13);
+            }
+        }
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Another style of the family the dialog opened with is a change too.
+    void fontDialogHandsBackAStyleOfTheSameFamily()
+    {
+        PadFontDialog dialog(nullptr, QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Book"), 13), Qt::black);
+        QCOMPARE(dialog.chosenFont().styleName(), QStringLiteral("Book"));
+        dialog.fontChooser()->setCurrentFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Condensed"), 13));
+        const QFont chosen = dialog.chosenFont();
+        QCOMPARE(chosen.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(chosen.styleName(), QStringLiteral("Condensed"));
+        QCOMPARE(QFontInfo(chosen).styleName(), QStringLiteral("Condensed"));
     }
 
     void alignmentItemsReachThePadThroughItsMenuCommands()
