@@ -58,63 +58,67 @@ void KY_OPTIMIZER::setObserver(SolveObserver o)
 
 KY_OPTIMIZER::KY_OPTIMIZER() = default;
 
-KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
-{
-    const SolveRun r = run(SolveRequest{lAuto, owner});
-    // A refusal or verdict is shown before any report is asked for.
-    showSolveMessages(owner, r.messages);
-    if (lAuto || !r.deliverable)
-        return;
-    ReportStep &report = reportStep();
-    if (!report.PARMGIR(*this))
-        return;
-    showSolveMessages(owner, deliver());
-    NSONUC_ = 0;
-    if (NRTIPI_ == 1)
-        NSONUC_ = report.SONUCOZET(*this) ? 1 : 0;
-    else if (NRTIPI_ == 2)
-        NSONUC_ = report.SONUCDOSYA(*this) ? 1 : 0;
-}
-
 SolveRun KY_OPTIMIZER::run(const SolveRequest &request)
 {
-    SolveRun out;
     if (m_ran)
-        return out;
+        return SolveRun{};
     m_ran = true;
+    m_problem = &request.problem;
     OOWNER_ = request.owner;
     solve();
-    if (request.automatic)
+    // A run without results waits for no report data: its outcome is delivered at once.
+    if (request.automatic || !m_deliverable)
         deliver();
+    return ranTo();
+}
+
+QList<SolveMessage> KY_OPTIMIZER::deliver()
+{
+    if (!m_ran || m_delivered)
+        return {};
+    m_delivered = true;
+    if (!m_deliverable) {
+        m_problem->recordOutcome(QStringLiteral("H"));
+        return {};
+    }
+    const qsizetype before = m_told.size();
+    AUTOSOLUTION(*m_problem);
+    NSONUC_ = 1;
+    m_problem->recordOutcome(LOPTI_ ? QStringLiteral("E") : QStringLiteral("H"));
+    return m_told.mid(before);
+}
+
+SolveRun KY_OPTIMIZER::ranTo() const
+{
+    SolveRun out;
     out.outcome = m_outcome;
     out.deliverable = m_deliverable;
     out.result = NSONUC_;
     out.optimum = LOPTI_;
     out.iterations = m_iterations;
     out.messages = m_told;
-    takeResults(out);
+    if (m_delivered && m_deliverable) {
+        out.ingredients = ownResults(ResultRows::Ingredients);
+        out.nutrients = ownResults(ResultRows::Nutrients);
+        out.ratios = ownResults(ResultRows::Ratios);
+        out.groups = ownResults(ResultRows::Groups);
+    }
     return out;
 }
 
-QList<SolveMessage> KY_OPTIMIZER::deliver()
+const ResultTable &SolveRun::results(ResultRows which) const
 {
-    if (!m_deliverable || m_delivered)
-        return {};
-    m_delivered = true;
-    const qsizetype before = m_told.size();
-    AUTOSOLUTION();
-    NSONUC_ = 1;
-    return m_told.mid(before);
-}
-
-void KY_OPTIMIZER::takeResults(SolveRun &out) const
-{
-    if (!m_delivered)
-        return;
-    out.ingredients = ownResults(ResultRows::Ingredients);
-    out.nutrients = ownResults(ResultRows::Nutrients);
-    out.ratios = ownResults(ResultRows::Ratios);
-    out.groups = ownResults(ResultRows::Groups);
+    switch (which) {
+    case ResultRows::Ingredients:
+        return ingredients;
+    case ResultRows::Nutrients:
+        return nutrients;
+    case ResultRows::Ratios:
+        return ratios;
+    case ResultRows::Groups:
+        break;
+    }
+    return groups;
 }
 
 void KY_OPTIMIZER::tell(const QString &text, bool overOwner)
@@ -126,6 +130,25 @@ SolveRun solveProblem(const SolveRequest &request)
 {
     KY_OPTIMIZER solver;
     return solver.run(request);
+}
+
+SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request)
+{
+    SolveRun run = solver.run(request);
+    // A refusal or verdict is shown before any report is asked for.
+    showSolveMessages(request.owner, run.messages);
+    if (request.automatic || !run.deliverable)
+        return run;
+    ReportStep &report = reportStep();
+    if (!report.PARMGIR(solver))
+        return run;
+    showSolveMessages(request.owner, solver.deliver());
+    solver.NSONUC_ = 0;
+    if (solver.NRTIPI_ == 1)
+        solver.NSONUC_ = report.SONUCOZET(solver) ? 1 : 0;
+    else if (solver.NRTIPI_ == 2)
+        solver.NSONUC_ = report.SONUCDOSYA(solver) ? 1 : 0;
+    return solver.ranTo();
 }
 
 void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
@@ -140,10 +163,10 @@ void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
 void KY_OPTIMIZER::solve()
 {
     NSONUC_ = 0;
-    SINDIZOLUSUMU();
+    const OpenProblem &p = *m_problem;
+    SINDIZOLUSUMU(p);
 
     // The content and membership matrices, one number per ingredient column.
-    const OpenProblem &p = openProblem();
     const std::size_t columns = AMALIYET_.size();
     NYMSAYISI_ = unsigned(columns);
     for (std::size_t k = 0; k < ASINIR_.size(); ++k)
@@ -287,7 +310,6 @@ void KY_OPTIMIZER::EXITFALSE()
 {
     NSONUC_ = 0;
     LOPTI_ = false;
-    openProblem().recordOutcome(QStringLiteral("H"));
 }
 
 void KY_OPTIMIZER::AALERT()

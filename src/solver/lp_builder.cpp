@@ -83,9 +83,8 @@ void LimitTriple::settle()
 
 // --- copying the problem ---------------------------------------------------------------------------
 
-void KY_OPTIMIZER::SINDIZOLUSUMU()
+void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
 {
-    const OpenProblem &p = openProblem();
     AYMADI_ = p.AYMADLARI;
     ASTOK_.assign(p.AYMSTOK.cbegin(), p.AYMSTOK.cend());
 
