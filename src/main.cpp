@@ -1,4 +1,5 @@
 #include "controls/button_keys.h"
+#include "controls/modal_focus.h"
 #include "editors/constraint_edit_window.h"
 #include "matrix/bamat_gir_win.h"
 #include "matrix/group_window.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     vexo::installGroupCommands();
     vexo::installQtTurkishTranslation();
     vexo::installButtonKeys();
+    vexo::installModalFocusReturn();
     vexo::installNutrientDefinitionCommands();
     vexo::installReferenceMatrixEditorCommands();
     vexo::installUpdaterCommands();

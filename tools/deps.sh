@@ -9,10 +9,17 @@ packages=(
   xdotool imagemagick  # the end-to-end run drives the program and takes screenshots
   qt6-translations-l10n  # Qt's Turkish texts for the standard buttons
   python3 python3-dbfread glpk-utils libglpk-dev libbenchmark-dev qpdf poppler-utils
+  mupdf-tools        # a second PDF reader: the PDF tests read back and draw the documents with mutool too
   unrtf fonts-liberation2
+  fonts-dejavu-extra  # families with condensed and light styles, which the rich-text tests choose and read back
   clang libclang-rt-14-dev libdbd-xbase-perl
   socat              # the serial-port tests make a pseudo-terminal pair
   python3-pyftpdlib  # the updater's tests start an FTP server on 127.0.0.1
+  # Real servers the updater's tests start on 127.0.0.1 with configurations of their own (tests/updater/
+  # real_server.py): vsftpd (a missing folder, a setup file published as a link, a server that takes
+  # encrypted log-ins only, its certificate made by openssl), squid and tinyproxy (proxies that refuse
+  # the tunnel). Without an init system their packages start no service; the tests never use one.
+  vsftpd squid tinyproxy openssl
   gdal-bin           # ogr2ogr writes reference tables with numeric columns, as other programs' tables come
   strace             # the crash tests kill a start of the program at chosen system calls
   acl bindfs libacl1-dev libattr1-dev  # saves copy a file's access list and attributes; the save tests share a file with setfacl and save onto a FUSE mount that refuses modes

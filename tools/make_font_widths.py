@@ -2,9 +2,11 @@
 """Writes the PDF writer's font width files (data/fonts/*.ftb) for the 14 standard fonts.
 
 The widths come from the AFM files of Debian's package fonts-urw-base35, whose fonts are metric
-compatible with the standard PostScript fonts. The text fonts are indexed by WinAnsi code, the
-encoding the writer declares for them; Symbol and ZapfDingbats keep their built-in codes, because the
-writer declares no encoding for those two. Codes without a glyph are left out and so have width 0.
+compatible with the standard PostScript fonts. The text fonts are indexed by Windows-1254 code, the
+bytes the writer puts into its strings: WinAnsi with the six Turkish letters it lacks (Ğ İ Ş ğ ı ş) at
+the codes Windows-1254 gives them, which is the encoding the writer declares for a document holding
+them; Symbol and ZapfDingbats keep their built-in codes, because the writer declares no encoding for
+those two. Codes without a glyph are left out and so have width 0.
 
 Run once after a change of the metrics; the generated files are committed, so the build never needs
 the package:  /usr/bin/python3 tools/make_font_widths.py [AFM folder] [output folder]
@@ -64,11 +66,24 @@ LATIN1_NAMES = (
 ).split()
 
 
+# Where Windows-1254 differs from WinAnsi: the glyphs of the writer's encoding differences.
+TURKISH_NAMES = {
+    0xD0: "Gbreve", 0xDD: "Idotaccent", 0xDE: "Scedilla",
+    0xF0: "gbreve", 0xFD: "dotlessi", 0xFE: "scedilla",
+}
+
+
 def win_ansi():
     names = {32 + i: n for i, n in enumerate(ASCII_NAMES)}
     names.update(HIGH_NAMES)
     names.update({160 + i: n for i, n in enumerate(LATIN1_NAMES)})
     assert len(ASCII_NAMES) == 95 and len(LATIN1_NAMES) == 96
+    return names
+
+
+def windows_1254():
+    names = win_ansi()
+    names.update(TURKISH_NAMES)
     return names
 
 
@@ -106,7 +121,7 @@ def main():
     out_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
     os.makedirs(out_dir, exist_ok=True)
-    names = win_ansi()
+    names = windows_1254()
     for ftb, afm in FONTS.items():
         by_name, by_code = read_afm(os.path.join(afm_dir, afm + ".afm"))
         if ftb in BUILTIN_ENCODING:

@@ -65,6 +65,10 @@ public:
     virtual bool runCommand(const QString &name) = 0;
 
     virtual void setStatusText(const QString &text) = 0;   // STATUSMESSAGE
+    // A message about what outlasts the window that is current when it is said (a backup written as
+    // an editor closes): the main window's own, so that it stays when that window closes and leaves
+    // at the main window's next command.
+    virtual void setMainStatusText(const QString &text) { setStatusText(text); }
     // Takes back a message a child put there once it stopped being true: the status bar forgets it
     // when it still holds that message, and keeps any later one.
     virtual void withdrawStatusText(const QString &text) { Q_UNUSED(text); }

@@ -30,6 +30,27 @@ ConstraintEditModel::ConstraintEditModel(EditorKind kind, QWidget *owner, QObjec
         rows.append(blankRow(kind));
         return true;
     };
+    connect(&openProblem(), &OpenProblem::changed, this, &ConstraintEditModel::problemChanged);
+}
+
+void ConstraintEditModel::store()
+{
+    OwnChange change(*this);
+    OpenProblem &p = openProblem();
+    p.setRows(editorList(p, m_kind), m_rows);
+}
+
+void ConstraintEditModel::problemChanged(ProblemPart part)
+{
+    OpenProblem &p = openProblem();
+    if (m_own || !m_hasServer || part != editorPart(m_kind) || editorList(p, m_kind) == m_rows)
+        return;
+    m_rows = editorList(p, m_kind);
+    if (m_kind == EditorKind::Nutrient)
+        GETAOFDECS();
+    setCurrent(m_row, m_column);
+    showWhetherTheSolutionHolds();
+    emit rowsReset();
 }
 
 void ConstraintEditModel::setCurrent(int row, int column)
@@ -101,6 +122,7 @@ void ConstraintEditModel::applyToCurrentRow(const EditOutcome &outcome, bool out
         return;
     m_rows[m_row - 1] = outcome.row;
     GIRDEG = true;
+    store();
     emit rowChanged(m_row);
     if (outOfDate)
         BASDURUM();
@@ -158,8 +180,7 @@ void ConstraintEditModel::SONKONT2()
     if (GIRDEG) {
         if (m_kind != EditorKind::Ingredient)
             TRICKSERVER();
-        editorList(p, m_kind) = m_rows;
-        editorDirtyFlag(p, m_kind) = true;
+        store();
         GIRDEG = false;
     }
     p.UPANODEGER.reset();
@@ -171,16 +192,14 @@ bool ConstraintEditModel::SONKONT()
     if (m_kind == EditorKind::Ingredient) {
         TRICKSERVER();
         if (GIRDEG) {
-            p.AYMLIST = m_rows;
-            p.LYMDEG = true;
+            store();
             GIRDEG = false;
         }
         if (LFIATDEG && appGlobals().LRMDENOKU && !YMFIAKAYDET())
             return false;
     } else if (GIRDEG) {
         TRICKSERVER();
-        editorList(p, m_kind) = m_rows;
-        editorDirtyFlag(p, m_kind) = true;
+        store();
         GIRDEG = false;
     }
     m_hasServer = false;
@@ -193,7 +212,7 @@ bool ConstraintEditModel::MATYAZVDCLOSE()
     OpenProblem &p = openProblem();
     if (!p.LAMATHAZIR || m_rows.size() > 1)
         return false;
-    editorList(p, m_kind) = m_rows;
+    store();
     emit commandRulesNeeded();
     return true;
 }
@@ -242,10 +261,11 @@ void ConstraintEditModel::PBCOZUM()
     const int row = m_row;
     const int column = m_column;
     if (GIRDEG) {
-        editorList(p, m_kind) = m_rows;
-        editorDirtyFlag(p, m_kind) = true;
+        store();
         GIRDEG = false;
     }
+    // The solver writes its results into the list as into the grid's rows below.
+    OwnChange change(*this);
 
     const ResultRows which = m_kind == EditorKind::Ingredient ? ResultRows::Ingredients
                              : m_kind == EditorKind::Nutrient ? ResultRows::Nutrients
@@ -268,6 +288,8 @@ void ConstraintEditModel::PBCOZUM()
         writeBackResults(which, m_rows, results, WriteBackInput{p.NCOZUMSAYISI, saved, p.AYMSTOK, p.ABMADLARI});
     if (!written.ok)
         ERRMESS(m_owner, QString(), resultMismatchText());
+    else
+        store();
     for (const QString &text : written.statusTexts)
         emit statusBarText(text);
     setCurrent(row, column);

@@ -6,17 +6,19 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <functional>
 
 namespace vexo {
 
-// Everything an editor window does that needs no widget: its copy of the list (the rows its grid
-// shows), the current cell, the change flags, the edit and clipboard rules, the commits, the
-// deletions and adds with their linked changes in the open problem, the price write-back into the
-// reference matrix, the solve and its write-back, the status button and the cost fields. The window
-// shows the rows and forwards the grid's events and the menu commands here.
+// Everything an editor window does that needs no widget: the rows its grid shows, written into the
+// problem's list at every change (OpenProblem::setRows) and taken again when the list changes
+// elsewhere, the current cell, the edit and clipboard rules, the deletions and adds with their
+// linked changes in the open problem, the price write-back into the reference matrix, the solve and
+// its write-back, the status button and the cost fields. The window shows the rows and forwards the
+// grid's events and the menu commands here.
 class ConstraintEditModel : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     const EditorTraits &traits() const { return editorTraits(m_kind); }
     QWidget *owner() const { return m_owner; }
 
-    // The window's copy of its list; false once the commit before closing released it.
+    // The rows the grid shows; hasServer() is false once the commit before closing released them.
     const RowList &rows() const { return m_rows; }
     RowList &rows() { return m_rows; }
     bool hasServer() const { return m_hasServer; }
@@ -43,7 +45,8 @@ public:
     SolutionStatus status() const { return m_status; }
     const CostTexts &costs() const { return m_costs; }
 
-    // GIRDEG: the grid's rows were changed since the last commit into the problem.
+    // GIRDEG: the grid's rows were edited since the last commit. Every stored edit is in the
+    // problem's list at once; a commit ends the edit still in progress.
     bool GIRDEG = false;
     // LFILTERON: the typing filter is armed for the next cell edit.
     bool LFILTERON = false;
@@ -76,7 +79,7 @@ public:
     // The commit before closing; false when the window has to stay open (the price question was
     // cancelled), with its rows committed and its server kept.
     bool SONKONT();
-    // Writes the window's rows back into the problem's list when they changed.
+    // Ends the edit in progress, so that its value is in the problem's list.
     void SONKONT2();
     // A matrix that is ready with at most one row: commits the list and asks for the command rules again.
     bool MATYAZVDCLOSE();
@@ -143,6 +146,25 @@ signals:
     void commandRulesNeeded();
 
 private:
+    // A change the model makes to the open problem: its listeners hear of it when the change ends,
+    // and the model takes no refresh from it.
+    class OwnChange
+    {
+    public:
+        explicit OwnChange(ConstraintEditModel &model)
+            : m_guard(model.m_own, true)
+        {
+        }
+
+    private:
+        QScopedValueRollback<bool> m_guard;
+        ProblemChange m_change; // ends first: the listeners hear of it while the guard holds
+    };
+
+    // Writes the grid's rows into the problem's list.
+    void store();
+    // Another window, a dialog or the solver changed a list of the problem: the grid shows it.
+    void problemChanged(ProblemPart part);
     void applyToCurrentRow(const EditOutcome &outcome, bool outOfDate);
     bool appendRow();
     void finishDeletion(int n);
@@ -160,6 +182,7 @@ private:
     // The reference matrix's digest when the first of the pending prices was typed: the price
     // write-back writes nothing over a matrix another program changed since (empty: not known).
     QByteArray m_referenceDigest;
+    bool m_own = false; // the model is changing the open problem itself
 };
 
 } // namespace vexo

@@ -76,6 +76,7 @@ bool ConstraintEditModel::DODELETE()
 void ConstraintEditModel::finishDeletion(int n)
 {
     GIRDEG = true;
+    store();
     BASDURUM();
     MATYAZVDCLOSE();
     setCurrent(n, m_column);
@@ -87,6 +88,7 @@ void ConstraintEditModel::PBSIL()
     OpenProblem &p = openProblem();
     if (m_rows.isEmpty())
         return;
+    const OwnChange change(*this);
     const int n = m_row;
     switch (m_kind) {
     case EditorKind::Ingredient:
@@ -101,7 +103,6 @@ void ConstraintEditModel::PBSIL()
                 p.AYMADLARI.removeAt(n - 1);
             if (n <= p.AYMSTOK.size())
                 p.AYMSTOK.removeAt(n - 1);
-            p.LYMSTOKDEG = true;
         }
         break;
     case EditorKind::Nutrient: {
@@ -131,6 +132,7 @@ void ConstraintEditModel::PBSIL()
         if (!askYesNo(m_owner, kWarning, QStringLiteral("Seçili Besin Maddesi Oranı Siliniyor!")) || !DODELETE())
             return;
         GIRDEG = true;
+        store();
         BASDURUM();
         setCurrent(n, m_column);
         emit rowsReset();
@@ -144,6 +146,7 @@ void ConstraintEditModel::PBSIL()
 void ConstraintEditModel::YEMMADEKLE()
 {
     OpenProblem &p = openProblem();
+    const OwnChange change(*this);
     if (p.AYMLIST.size() >= kMaxIngredients) {
         ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMLIST.size()) + 1));
         return;
@@ -172,8 +175,8 @@ void ConstraintEditModel::YEMMADEKLE()
             dropAddedIngredient(p, i);
         }
     }
-    p.LYMSTOKDEG = true;
     GIRDEG = true;
+    store();
     emit commandRulesNeeded();
     if (!p.AYMGLIST.isEmpty() && p.AYMADLARI.size() > p.AGMAT.value(0).size())
         askGroups();
@@ -196,8 +199,10 @@ void ConstraintEditModel::YMSTOKKONT()
     OpenProblem &p = openProblem();
     if (m_rows.isEmpty() || m_row < 1 || m_row > p.AYMSTOK.size())
         return;
-    p.AYMSTOK[m_row - 1] = !p.AYMSTOK.at(m_row - 1);
-    p.LYMSTOKDEG = true;
+    {
+        const OwnChange change(*this);
+        p.AYMSTOK[m_row - 1] = !p.AYMSTOK.at(m_row - 1);
+    }
     GIRDEG = true;
     emit rowChanged(m_row);
     // The last solution was made with the old stock: it holds no longer.
@@ -240,7 +245,7 @@ bool ConstraintEditModel::YMFIAKAYDET()
         EDISABLE_FD_KAYDET();
         return true;
     }
-    if (!RMDATAFOPEN())
+    if (!RMDATAFOPEN(TableUse::Write))
         return true;
     // A matrix the user protected is not written; the prices stay pending.
     if (referenceTables().ORMDBF->isReadOnly()) {
@@ -306,6 +311,7 @@ void ConstraintEditModel::YMBMMUHTGOR()
 void ConstraintEditModel::BESMADEKLE()
 {
     OpenProblem &p = openProblem();
+    const OwnChange change(*this);
     if (!editorDialogs().addNutrients(m_owner) || p.ABMLIST.size() <= m_rows.size()) {
         // An ingredient the reference lacks may have left the problem all the same.
         showWhetherTheSolutionHolds();
@@ -320,6 +326,7 @@ void ConstraintEditModel::BESMADEKLE()
         }
     }
     GIRDEG = true;
+    store();
     emit commandRulesNeeded();
     showWhetherTheSolutionHolds();
     GETAOFDECS();
@@ -389,6 +396,7 @@ void ConstraintEditModel::PBEKLE()
     row[BMONAME1] = numerator.leftJustified(kBmNameWidth, u' ');
     row[BMONAME2] = denominator.leftJustified(kBmNameWidth, u' ');
     GIRDEG = true;
+    store();
     // The last solution knew no such ratio.
     BASDURUM();
     setCurrent(int(m_rows.size()), m_column);

@@ -56,17 +56,17 @@ RowList &editorList(OpenProblem &p, EditorKind kind)
     return p.ABMOLIST;
 }
 
-bool &editorDirtyFlag(OpenProblem &p, EditorKind kind)
+ProblemPart editorPart(EditorKind kind)
 {
     switch (kind) {
     case EditorKind::Ingredient:
-        return p.LYMDEG;
+        return ProblemPart::Ingredients;
     case EditorKind::Nutrient:
-        return p.LBMDEG;
+        return ProblemPart::Nutrients;
     case EditorKind::Ratio:
         break;
     }
-    return p.LBMODEG;
+    return ProblemPart::Ratios;
 }
 
 QString priceUnitText(const QStringList &parameters)

@@ -46,9 +46,9 @@ struct EditorTraits
 
 const EditorTraits &editorTraits(EditorKind kind);
 
-// The problem's list an editor copies into its grid, and the dirty flag its commit sets.
+// The problem's list an editor shows in its grid, and the part of the problem that list is.
 RowList &editorList(OpenProblem &p, EditorKind kind);
-bool &editorDirtyFlag(OpenProblem &p, EditorKind kind);
+ProblemPart editorPart(EditorKind kind);
 
 // The unit of the ingredient price captions: currency "/" weight unit, each trimmed.
 QString priceUnitText(const QStringList &parameters);

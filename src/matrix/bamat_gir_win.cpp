@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -132,6 +133,7 @@ BAMAT_GIR_WIN::BAMAT_GIR_WIN(QWidget *parent) : QWidget(parent)
     CELLEDIT = [this](BCellEditEvent &e) { return cellEdit(e); };
     buildGrid();
     resize(800, 600);
+    connect(&openProblem(), &OpenProblem::changed, this, &BAMAT_GIR_WIN::problemChanged);
 }
 
 BAMAT_GIR_WIN::~BAMAT_GIR_WIN()
@@ -155,7 +157,8 @@ void BAMAT_GIR_WIN::buildGrid()
     m_grid->setFREEZE(1);
     m_grid->setEDITABLE(true);
     m_grid->setAUTOEDIT(BrowserAutoEdit::EXCEL);
-    m_grid->addCOLORCONDITION({BCOLORCONDITION::oddRecNo(), std::nullopt, QBrush(QColor(235, 240, 255))});
+    if (m_grid->colorConditions().isEmpty())
+        m_grid->addCOLORCONDITION({BCOLORCONDITION::oddRecNo(), std::nullopt, QBrush(QColor(235, 240, 255))});
     m_grid->setGRID({1, QColor(192, 192, 192)});
     m_grid->setCAPTIONHEIGHT(32);
     BVIEWSTYLE caption;
@@ -220,8 +223,50 @@ bool BAMAT_GIR_WIN::cellEdit(BCellEditEvent &event)
         }
     } else if (event.mode == CellEditMode::Stored && m_server) {
         m_server->COMMIT();
+        store();
     }
     return true;
+}
+
+void BAMAT_GIR_WIN::store()
+{
+    if (!m_server || !m_server->USED())
+        return;
+    const QScopedValueRollback guard(m_storing, true);
+    OpenProblem &p = openProblem();
+    p.setRows(p.AAMAT, committedMatrix(m_server->textRows()));
+}
+
+void BAMAT_GIR_WIN::problemChanged(ProblemPart part)
+{
+    if (m_storing || m_closing || !m_server || !m_server->USED())
+        return;
+    if (part != ProblemPart::Matrix && part != ProblemPart::Ingredients && part != ProblemPart::Nutrients)
+        return;
+    const OpenProblem &p = openProblem();
+    const QList<QStringList> rows = matrixRows(p.AAMAT, p.ABMADLARI, p.ABMBIRIMLERI);
+    if (rows == m_server->textRows())
+        return;
+    if (rows.size() != m_server->LASTREC() || p.AYMADLARI.size() + 1 != m_server->FCOUNT()) {
+        // Other rows or columns: the grid is built again over the matrix as it is now.
+        m_grid->USE(nullptr);
+        buildGrid();
+        return;
+    }
+    const int at = m_server->RECNO();
+    m_server->SUSPENDNOTIFICATION();
+    for (int r = 1; r <= rows.size(); ++r) {
+        for (int f = 1; f <= rows.at(r - 1).size(); ++f) {
+            if (m_server->textAt(r, f) != rows.at(r - 1).at(f - 1)) {
+                m_server->GOTO(r);
+                m_server->FIELDPUT(f, rows.at(r - 1).at(f - 1));
+            }
+        }
+    }
+    m_server->GOTO(at);
+    m_server->COMMIT();
+    m_server->RESETNOTIFICATION();
+    m_grid->REFRESH();
 }
 
 int BAMAT_GIR_WIN::editableField() const
@@ -239,6 +284,7 @@ void BAMAT_GIR_WIN::writeCurrent(const QString &value)
     const int field = editableField();
     m_server->FIELDPUT(field, value);
     m_girdeg = true;
+    store();
     m_grid->REFRESH();
 }
 
@@ -333,8 +379,8 @@ void BAMAT_GIR_WIN::BMBAGLA()
     m_server->RESETNOTIFICATION();
     m_grid->RESTOREUPDATE();
     m_grid->REFRESH();
-    p.LAMATDEG = true;
     m_girdeg = true;
+    store();
 }
 
 void BAMAT_GIR_WIN::TRICKSERVER()
@@ -347,14 +393,12 @@ void BAMAT_GIR_WIN::TRICKSERVER()
 
 void BAMAT_GIR_WIN::commit()
 {
-    OpenProblem &p = openProblem();
     if (m_girdeg && m_server) {
         TRICKSERVER();
-        p.AAMAT = committedMatrix(m_server->textRows());
-        p.LAMATDEG = true;
+        store();
         m_girdeg = false;
     }
-    p.UPANODEGER.reset();
+    openProblem().UPANODEGER.reset();
 }
 
 void BAMAT_GIR_WIN::SONKONT()

@@ -5,6 +5,7 @@
 #include "controls/command_registry.h"
 #include "controls/menu_table.h"
 #include "controls/shell_host.h"
+#include "problem/open_problem.h"
 
 #include <QWidget>
 
@@ -20,8 +21,9 @@ inline const QString kActiveMatrixCaption = QStringLiteral("Yem Maddesi & Besin 
 MenuTable amatGirMenu();
 MenuTable amContMenu();
 
-// BAMAT_GIR_WIN: edits a copy of the open problem's matrix, one row per nutrient and one column per
-// ingredient; the copy reaches AAMAT only when the window commits (on closing, or before a save).
+// BAMAT_GIR_WIN: edits the open problem's matrix, one row per nutrient and one column per ingredient.
+// Every stored cell reaches AAMAT at once (OpenProblem::setRows); the grid shows the matrix again
+// when it changes elsewhere.
 class BAMAT_GIR_WIN : public QWidget, public ShellChild, public DataWindow, public BrowserOwner
 {
     Q_OBJECT
@@ -67,6 +69,9 @@ protected:
 private:
     void buildGrid();
     void commit();
+    // Writes the grid's cells into AAMAT.
+    void store();
+    void problemChanged(ProblemPart part);
     void editChange(BCellEditEvent &event);
     bool cellEdit(BCellEditEvent &event);
     // The current cell's field when the current column is an editable ingredient column, else 0.
@@ -79,6 +84,7 @@ private:
     bool m_girdeg = false;
     bool m_guard = true;
     bool m_closing = false;
+    bool m_storing = false; // the window is writing AAMAT itself
     CommandRegistry m_commands;
     std::unique_ptr<BuiltMenu> m_menu;
     std::unique_ptr<BuiltMenu> m_context;

@@ -201,23 +201,24 @@ bool MATDUZENLE(OpenProblem &p)
     if (names == rows)
         return false;
     const qsizetype keep = std::min(names, rows);
+    const ProblemChange change(p);
     p.AYMGADLARI = p.AYMGADLARI.mid(0, keep);
     p.AGMAT = p.AGMAT.mid(0, keep);
     p.AYMGLIST = p.AYMGLIST.mid(0, keep);
-    p.LYMGDEG = true;
     return true;
 }
 
 void commitGroupRows(OpenProblem &p, const RowList &gridRows)
 {
+    const ProblemChange change(p);
     p.AYMGLIST = gridRows;
-    p.LYMGDEG = true;
     MATDUZENLE(p);
     followGroupNames(p, p.AYMGLIST);
 }
 
 void followGroupNames(OpenProblem &p, const RowList &gridRows)
 {
+    const ProblemChange change(p);
     const qsizetype n = std::min(p.AYMGADLARI.size(), gridRows.size());
     for (qsizetype k = 0; k < n; ++k)
         p.AYMGADLARI[k] = gridRows.at(k).value(YMGNAME).trimmed();
@@ -225,6 +226,7 @@ void followGroupNames(OpenProblem &p, const RowList &gridRows)
 
 void YGKAYDET(OpenProblem &p, int r, const QList<int> &positions)
 {
+    const ProblemChange change(p);
     if (r > p.AGMAT.size()) {
         Row row(p.AYMADLARI.size(), QStringLiteral("0.0"));
         for (int pos : positions) {
@@ -241,7 +243,6 @@ void YGKAYDET(OpenProblem &p, int r, const QList<int> &positions)
                 row[pos - 1] = QStringLiteral("1.0");
         }
     }
-    p.LYMGDEG = true;
 }
 
 int rowForNewGroup(const RowList &gridRows)
@@ -255,6 +256,7 @@ int rowForNewGroup(const RowList &gridRows)
 
 void placeGroupName(OpenProblem &p, int r, const QString &name)
 {
+    const ProblemChange change(p);
     if (r >= 1 && r <= p.AYMGADLARI.size())
         p.AYMGADLARI[r - 1] = name;
     else
@@ -263,12 +265,14 @@ void placeGroupName(OpenProblem &p, int r, const QString &name)
 
 void YGMATSIL(OpenProblem &p, int r)
 {
+    const ProblemChange change(p);
     if (r >= 1 && r <= p.AGMAT.size())
         p.AGMAT.removeAt(r - 1);
 }
 
 void YGNAMSIL(OpenProblem &p, int r)
 {
+    const ProblemChange change(p);
     if (r >= 1 && r <= p.AYMGADLARI.size())
         p.AYMGADLARI.removeAt(r - 1);
 }
@@ -319,6 +323,7 @@ void assignNewIngredientGroups(OpenProblem &p, const std::function<int(const QSt
     const qsizetype built = p.AGMAT.first().size();
     if (p.AYMADLARI.size() <= built)
         return;
+    const ProblemChange change(p);
     for (qsizetype i = built; i < p.AYMADLARI.size(); ++i) {
         const int chosen = ask ? ask(p.AYMADLARI.at(i)) : 0;
         for (int r = 0; r < p.AGMAT.size(); ++r) {
@@ -330,7 +335,6 @@ void assignNewIngredientGroups(OpenProblem &p, const std::function<int(const QSt
                 row.append(r + 1 == chosen ? QStringLiteral("1.0000") : QStringLiteral("0.0000"));
         }
     }
-    p.LYMGDEG = true;
 }
 
 } // namespace vexo

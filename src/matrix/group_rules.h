@@ -69,11 +69,11 @@ GroupCellOutcome groupClear(const Row &row, int column, const std::optional<QStr
 GroupCellOutcome groupPaste(const Row &row, int column, const std::optional<QString> &clipboard);
 
 // Cuts the longer of the group names and the membership rows, together with the group list, to the
-// shorter length; true when something was cut (LYMGDEG).
+// shorter length; true when something was cut.
 bool MATDUZENLE(OpenProblem &p);
 
-// Commits the grid's rows: the group list becomes a copy of them, LYMGDEG, then MATDUZENLE; the
-// group names then follow the rows' name cells.
+// Writes the grid's rows into the problem: the group list becomes a copy of them, then MATDUZENLE;
+// the group names then follow the rows' name cells.
 void commitGroupRows(OpenProblem &p, const RowList &gridRows);
 // A group's name is the one its row shows: name k becomes row k's trimmed name cell (empty for a row
 // whose name was emptied), for every group that has both.
@@ -81,7 +81,7 @@ void followGroupNames(OpenProblem &p, const RowList &gridRows);
 
 // Writes membership row r (from 1) with the ticked ingredient positions (from 1): a row past the end
 // is appended with one cell per ingredient; an existing row is rewritten over its own length and a
-// position past its end is ignored. Sets LYMGDEG.
+// position past its end is ignored.
 void YGKAYDET(OpenProblem &p, int r, const QList<int> &positions);
 
 // The row a new group goes to: the first row with an empty name, else one past the end.
@@ -109,8 +109,7 @@ bool groupNameTaken(const QStringList &names, const QString &typed);
 
 // The group of every ingredient added after the membership matrix was built: `ask` gives the chosen
 // group (from 1), or 0 for none; each membership row gets one cell ("1.0000" for the chosen group,
-// "0.0000" for the others). Nothing happens without groups or new ingredients. Sets LYMGDEG when it
-// asked.
+// "0.0000" for the others). Nothing happens without groups or new ingredients.
 void assignNewIngredientGroups(OpenProblem &p, const std::function<int(const QString &ingredient)> &ask);
 
 } // namespace vexo

@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace vexo {
 
@@ -164,6 +165,7 @@ BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
         m_menu->enable(kGroupSolveItem);
     MALIYETVEFARKLARI();
     setUpGrid();
+    connect(&openProblem(), &OpenProblem::changed, this, &BYM_GRUBU_WIN::problemChanged);
 }
 
 BYM_GRUBU_WIN::~BYM_GRUBU_WIN()
@@ -300,6 +302,7 @@ void BYM_GRUBU_WIN::apply(const GroupCellOutcome &out)
         return;
     writeRow(m_server->RECNO(), out.row);
     m_girdeg = true;
+    store();
     m_grid->REFRESH();
     if (out.statusReset)
         BASDURUM();
@@ -367,6 +370,7 @@ bool BYM_GRUBU_WIN::cellEdit(BCellEditEvent &ev)
         m_girdeg = true;
     } else if (ev.mode == CellEditMode::Stored) {
         m_server->COMMIT();
+        store();
         if (ev.column >= 2 && ev.column <= 4)
             BASDURUM();
     }
@@ -427,8 +431,47 @@ bool BYM_GRUBU_WIN::commit()
     if (!m_girdeg || !m_server || !m_server->USED())
         return false;
     TRICKSERVER();
-    commitGroupRows(openProblem(), gridRows());
+    store();
     return true;
+}
+
+void BYM_GRUBU_WIN::store()
+{
+    if (!m_server || !m_server->USED())
+        return;
+    const QScopedValueRollback guard(m_storing, true);
+    commitGroupRows(openProblem(), gridRows());
+}
+
+void BYM_GRUBU_WIN::problemChanged(ProblemPart part)
+{
+    if (part != ProblemPart::Groups || m_storing || m_closing || !m_server || !m_server->USED())
+        return;
+    const RowList rows = openProblem().AYMGLIST;
+    if (rows == gridRows())
+        return;
+    const int at = m_server->RECNO();
+    m_grid->SUSPENDUPDATE();
+    m_server->SUSPENDNOTIFICATION();
+    m_server->PACK();
+    while (m_server->LASTREC() < rows.size() && m_server->APPEND()) {
+    }
+    if (m_server->LASTREC() > rows.size()) {
+        for (int r = int(rows.size()) + 1; r <= m_server->LASTREC(); ++r) {
+            m_server->GOTO(r);
+            m_server->DELETE();
+        }
+        m_server->PACK();
+    }
+    for (int r = 1; r <= rows.size() && r <= m_server->LASTREC(); ++r)
+        writeRow(r, rows.at(r - 1));
+    m_server->GOTO(std::clamp(at, 1, std::max(1, m_server->LASTREC())));
+    m_server->RESETNOTIFICATION();
+    m_grid->RESTOREUPDATE();
+    m_grid->REFRESH();
+    // The groups the last solution was made with may be gone.
+    if (openProblem().holdingOutcome().isEmpty())
+        BASDURUM();
 }
 
 void BYM_GRUBU_WIN::SONKONT2()
@@ -442,6 +485,7 @@ void BYM_GRUBU_WIN::DOGRPBELIRLE(bool newGroup)
         return;
     OpenProblem &p = openProblem();
     m_grid->storePendingEdit();
+    const QScopedValueRollback guard(m_storing, true);
     // The member dialog checks a new name against the names the grid shows now.
     followGroupNames(p, gridRows());
     if (m_server->LASTREC() == 0)
@@ -473,6 +517,7 @@ void BYM_GRUBU_WIN::DOGRPBELIRLE(bool newGroup)
     if (placed) {
         YGKAYDET(p, row, result.ANSELECTED);
         m_girdeg = true;
+        store();
         BASDURUM();
     }
     m_server->RESETNOTIFICATION();
@@ -489,6 +534,7 @@ void BYM_GRUBU_WIN::PBSIL()
         return;
     OpenProblem &p = openProblem();
     m_grid->storePendingEdit();
+    const QScopedValueRollback guard(m_storing, true);
     const int r = m_server->RECNO();
     const bool named = !m_server->textAt(r, 1).trimmed().isEmpty();
     m_grid->SUSPENDUPDATE();
@@ -500,10 +546,13 @@ void BYM_GRUBU_WIN::PBSIL()
         m_girdeg = true;
         if (named)
             BASDURUM();
-        if (m_server->LASTREC() == 0)
+        if (m_server->LASTREC() == 0) {
+            const ProblemChange change(p);
             p.AGMAT.clear();
-        else
+        } else {
             m_server->GOTO(std::min(r, m_server->LASTREC()));
+        }
+        store();
     }
     m_server->RESETNOTIFICATION();
     m_grid->RESTOREUPDATE();
@@ -526,13 +575,17 @@ void BYM_GRUBU_WIN::PBCOZUM()
         return;
     }
     m_solving = true;
-    const GroupSolveResult result = solver()(this);
-    m_solving = false;
-    if (result.RESULT != 0) {
-        p.recordOutcome(result.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
-        COZDURUM();
-        MALIYETVEFARKLARI();
-        writeResults(result.AAUTOYMG, recNo, column);
+    {
+        // The solver writes the results into the group list as writeResults() does into the grid.
+        const QScopedValueRollback guard(m_storing, true);
+        const GroupSolveResult result = solver()(this);
+        m_solving = false;
+        if (result.RESULT != 0) {
+            p.recordOutcome(result.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
+            COZDURUM();
+            MALIYETVEFARKLARI();
+            writeResults(result.AAUTOYMG, recNo, column);
+        }
     }
     // A close asked for while the solver ran happens now.
     if (m_closeAsked)

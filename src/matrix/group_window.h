@@ -39,9 +39,10 @@ struct GroupSolveResult
     QList<QStringList> AAUTOYMG;
 };
 
-// BYM_GRUBU_WIN: the open problem's ingredient groups in a grid over the window's copy of the group
-// list, the solution status button and the five cost fields; adding, defining and deleting groups,
-// and solving from the window.
+// BYM_GRUBU_WIN: the open problem's ingredient groups in a grid, the solution status button and the
+// five cost fields; adding, defining and deleting groups, and solving from the window. Every change
+// the grid stores reaches the group list at once (commitGroupRows); the grid shows the list again when
+// it changes elsewhere.
 class BYM_GRUBU_WIN : public QWidget, public DataWindow, public ShellChild
 {
     Q_OBJECT
@@ -74,7 +75,7 @@ public:
     // Commits the rows, releases the server and closes (after the solve, when one is running).
     void CLOSE() override;
     bool canCommit() const override { return true; }
-    // Writes the window's rows back into the problem's group list.
+    // Ends the edit in progress: its value reaches the problem's group list.
     void SONKONT2() override;
 
     // ShellChild
@@ -116,6 +117,9 @@ private:
     void setUpGrid();
     void registerCommands();
     bool commit();
+    // Writes the grid's rows into the problem's group list.
+    void store();
+    void problemChanged(ProblemPart part);
     Row currentRow() const;
     // Applies a rule's outcome to the current row: tone, box, cells, flags.
     void apply(const GroupCellOutcome &out);
@@ -145,6 +149,7 @@ private:
     bool m_closing = false;
     bool m_solving = false;
     bool m_closeAsked = false;
+    bool m_storing = false; // the window is changing the open problem itself
 };
 
 // Opens the group window through the main window (brought forward when it is open).

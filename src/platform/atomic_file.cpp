@@ -4,11 +4,16 @@
 #include "platform/own_temp_files.h"
 #include "platform/posix_io.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <deque>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,69 +21,209 @@ namespace vexo {
 
 namespace {
 
-// A link is followed to the file it names, which is the one replaced; the link stays.
-QString finalPath(const QString &path)
+// The links one resolution follows at most, as the system's own limit (ELOOP beyond).
+constexpr int kMaxLinks = 40;
+
+// The user the system checks file access for: the file-system user, which is the effective user
+// unless a thread set it aside. (Asking with an invalid id changes nothing and answers the current one.)
+uid_t fileSystemUser()
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
+    return uid_t(::setfsuid(uid_t(-1)));
+}
+
+QString ownerName(uid_t uid)
+{
+    const struct passwd *pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+// Why an existing file may not be replaced by this user, in words; empty when it may. Its owner's
+// write bit decides first, so that the superuser, whom the system lets write anything, leaves a file
+// the user protected as it is, as the table openers do.
+QString replacementRefusal(const QByteArray &native, const struct stat &st, const QString &shown)
+{
+    if (!(st.st_mode & S_IWUSR))
+        return QStringLiteral("%1 dosyası korunuyor (dosyanın yazma izni kapalı); üzerine yazılmadı.").arg(shown);
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0)
+        return {};
+    switch (errno) {
+    case EROFS:
+        return QStringLiteral("%1 dosyası salt okunur bir ortamda; üzerine yazılmadı.").arg(shown);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("%1 dosyasına bu kullanıcının yazma izni yok; üzerine yazılmadı.").arg(shown);
+    default:
+        return QStringLiteral("%1 dosyasına yazılamıyor (%2); üzerine yazılmadı.").arg(shown, osError(errno));
+    }
+}
+
+// Gives the new file the rights of the one it replaces (copyFileRights); the refusal's words when it
+// may not take its place, in *narrowed what it could not keep although it may.
+QString giveRights(const QByteArray &native, int copyFd, const QByteArray &copyPath, const QString &shown,
+                   QString *narrowed)
+{
+    const int oldFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (oldFd >= 0) {
+        const CopiedRights rights = copyFileRights(oldFd, native, copyFd, copyPath);
+        ::close(oldFd);
+        *narrowed = rights.narrowed;
+        if (rights.refusal == CopiedRights::Refusal::None)
+            return {};
+        return QStringLiteral("%1 dosyasının üzerine yazılmadı: %2.").arg(shown, rights.why);
+    }
+    // A file this user may write but not read: only its owner, group and mode can be looked at.
+    const int pathFd = ::open(native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (pathFd < 0)
+        return {};
+    const KeptOwner kept = keepOwnerAndGroup(pathFd, native, copyFd);
+    ::close(pathFd);
+    if (!kept.refused.isEmpty() && kept.mode != 0)
+        return QStringLiteral("%1 dosyasının üzerine yazılmadı: %2.").arg(shown, kept.refused);
+    if (kept.mode != 0)
+        ::fchmod(copyFd, kept.mode);
+    *narrowed = kept.changed;
+    return {};
 }
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error, bool *opened,
-                         mode_t newFileMode)
+ResolvedPath resolveLinksAsAllowed(const QString &path)
 {
-    if (opened)
-        *opened = false;
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
+    ResolvedPath out;
+    QByteArray native = QFile::encodeName(path);
+    if (!native.startsWith('/'))
+        native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+    std::deque<QByteArray> rest;
+    for (const QByteArray &part : native.split('/')) {
+        if (!part.isEmpty())
+            rest.push_back(part);
+    }
+    const uid_t me = fileSystemUser();
+    QByteArray done; // the folders resolved so far, without a trailing slash ("" is the root)
+    int links = 0;
+    while (!rest.empty()) {
+        const QByteArray part = rest.front();
+        rest.pop_front();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            done.truncate(std::max<qsizetype>(0, done.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = done + '/' + part;
+        struct stat link = {};
+        if (::lstat(next.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > kMaxLinks) {
+            out.error = ELOOP;
+            done = next;
+            break;
+        }
+        const QByteArray folderPath = done.isEmpty() ? QByteArray("/") : done;
+        struct stat folder = {};
+        if (::stat(folderPath.constData(), &folder) == 0 && (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH)
+            && link.st_uid != me && link.st_uid != folder.st_uid) {
+            out.refusedLink = QFile::decodeName(next);
+            out.linkOwner = link.st_uid;
+            out.sharedFolder = QFile::decodeName(folderPath);
+            done = next;
+            break;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+        if (n <= 0) {
+            done = next;
+            continue;
+        }
+        target.truncate(n);
+        if (target.startsWith('/'))
+            done.clear();
+        const QList<QByteArray> parts = target.split('/');
+        for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+            if (!it->isEmpty())
+                rest.push_front(*it);
+        }
+    }
+    for (const QByteArray &part : rest)
+        done += '/' + part;
+    out.path = done.isEmpty() ? QStringLiteral("/") : QFile::decodeName(done);
+    return out;
+}
+
+QString refusedLinkText(const ResolvedPath &resolved)
+{
+    return QStringLiteral("%1 başka bir kullanıcının (%2) bağlantısı (symlink); herkesin yazabildiği ortak %3 "
+                          "klasöründe böyle bir bağlantı izlenmez, hiçbir dosyaya yazılmadı.")
+        .arg(QDir::toNativeSeparators(resolved.refusedLink), ownerName(resolved.linkOwner),
+             QDir::toNativeSeparators(resolved.sharedFolder));
+}
+
+FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode)
+{
+    FileReplacement out;
+    auto fail = [&](const QString &why, bool refused = false) {
+        out.error = why;
+        out.refused = refused;
+        return out;
     };
-    const QString target = finalPath(path);
+    // Messages name the file as the caller knows it; a link is followed to the file it names.
+    const QString shown = QFileInfo(path).fileName();
+    const ResolvedPath resolved = resolveLinksAsAllowed(path);
+    if (!resolved.refusedLink.isEmpty())
+        return fail(refusedLinkText(resolved), true);
+    if (resolved.error != 0)
+        return fail(osError(resolved.error));
+    const QString target = resolved.path;
     const QByteArray native = QFile::encodeName(target);
     struct stat existing = {};
-    const bool exists = ::stat(native.constData(), &existing) == 0;
+    const bool exists = ::lstat(native.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return fail(osError(EISDIR));
-    // A file the user may not write is not replaced behind its back.
-    if (exists && ::access(native.constData(), W_OK) != 0)
-        return fail(osError(errno));
+    if (exists && S_ISLNK(existing.st_mode))
+        return fail(osError(ELOOP)); // a link put in the name this moment: nothing is followed blindly
+    if (exists) {
+        const QString refusal = replacementRefusal(native, existing, shown);
+        if (!refusal.isEmpty())
+            return fail(refusal, true);
+    }
     // The new file has the old one's permissions, or those of any new file.
     const mode_t mode = exists ? mode_t(existing.st_mode & 07777) : mode_t(newFileMode & 07777);
     OwnTempFile temp = OwnTempFile::create(target, OwnTempFile::Hold::Exclusive, mode);
     if (!temp.isOpen())
         return fail(temp.errorString());
-    if (opened)
-        *opened = true;
-    // The new file takes the old one's owner and group where it may, and a mode narrowed where it
-    // may not, so that nobody gets more of it than of the old one.
-    KeptOwner kept;
-    kept.mode = mode;
+    out.opened = true;
+    // The new file takes the old one's owner, group and rights where it may, and a mode narrowed where
+    // it may not, so that nobody gets more of it than of the old one.
+    QString narrowed;
     if (exists) {
-        int oldFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (oldFd < 0)
-            oldFd = ::open(native.constData(), O_PATH | O_CLOEXEC);
-        if (oldFd >= 0) {
-            if (KeptOwner taken = keepOwnerAndGroup(oldFd, native, temp.fd()); taken.mode != 0 || taken.refused.isEmpty())
-                kept = taken; // (a file it could not even examine keeps the old mode)
-            ::close(oldFd);
-        }
+        const QString refusal = giveRights(native, temp.fd(), temp.nativePath(), shown, &narrowed);
+        if (!refusal.isEmpty())
+            return fail(refusal, true);
     }
-    const mode_t wanted = kept.mode;
-    struct stat made = {};
-    if (exists && ::fstat(temp.fd(), &made) == 0 && (made.st_mode & 07777) != wanted)
-        ::fchmod(temp.fd(), wanted); // the umask took some; a file system without modes keeps its own
     for (const QByteArray &chunk : chunks) {
         if (!temp.write(chunk))
             return fail(temp.errorString());
     }
     if (!temp.renameOver(target))
         return fail(temp.errorString());
-    tellRightsChanged(QFileInfo(target).fileName(), kept.changed);
-    return true;
+    out.ok = true;
+    out.narrowed = narrowed;
+    return out;
+}
+
+bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error, bool *opened,
+                         mode_t newFileMode)
+{
+    const FileReplacement done = replaceWholeFile(path, chunks, newFileMode);
+    if (error)
+        *error = done.error;
+    if (opened)
+        *opened = done.opened;
+    if (done.ok)
+        tellRightsChanged(QFileInfo(path).fileName(), done.narrowed);
+    return done.ok;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error)

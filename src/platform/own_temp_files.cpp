@@ -20,6 +20,7 @@ namespace vexo {
 namespace {
 
 constexpr int kRandomLength = 6;
+static_assert(kOwnTempNameExtra == 1 + int(sizeof kOwnTempMarker) - 1 + kRandomLength);
 constexpr int kNameTries = 100;
 
 bool isLetterOrDigit(char16_t c)
@@ -58,27 +59,56 @@ bool namesFile(int fd, const QByteArray &path)
 
 } // namespace
 
-bool isOwnTempName(const QString &fileName, const QString &targetName)
+namespace {
+
+// The name of the file whose temporary `fileName` is (for a temporary of a temporary, the inner
+// temporary's name); empty when `fileName` has not the shape of one.
+QString tempTarget(const QString &fileName)
 {
     const QLatin1String marker(kOwnTempMarker);
     const qsizetype tail = marker.size() + kRandomLength;
-    if (targetName.isEmpty() || fileName.size() <= tail + 1 || !fileName.startsWith(u'.'))
-        return false;
+    if (fileName.size() <= tail + 1 || !fileName.startsWith(u'.'))
+        return {};
     for (qsizetype i = fileName.size() - kRandomLength; i < fileName.size(); ++i) {
         if (!isLetterOrDigit(fileName.at(i).unicode()))
-            return false;
+            return {};
     }
     if (QStringView(fileName).mid(fileName.size() - tail, marker.size()) != marker)
-        return false;
-    const QString inner = fileName.mid(1, fileName.size() - 1 - tail);
-    return inner == targetName || isOwnTempName(inner, targetName);
+        return {};
+    return fileName.mid(1, fileName.size() - 1 - tail);
 }
 
-int sweepOwnTempFiles(const QString &target)
+// Removes the user's own files (and links) in the folder open on `dirFd`; what is not the user's, and
+// any folder inside, stays, and so then does the folder.
+void emptyWorkFolder(int dirFd)
 {
-    const QFileInfo info(target);
-    const QString targetName = info.fileName();
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const int listFd = ::dup(dirFd);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir);
+    const uid_t me = ::geteuid();
+    while (const struct dirent *entry = ::readdir(dir)) {
+        struct stat st = {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == me
+            && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+enum class Entries { Files, WorkFolders };
+
+// Removes the entries of the folder whose names `ours` accepts, when they are the user's own regular
+// files (or work folders, emptied of the user's files first) and nobody holds them (see the header).
+template<typename Predicate>
+int sweepMatching(const QString &folderPath, Predicate ours, Entries kind = Entries::Files)
+{
+    const bool folders = kind == Entries::WorkFolders;
+    const QByteArray folder = QFile::encodeName(folderPath);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return 0;
@@ -87,28 +117,55 @@ int sweepOwnTempFiles(const QString &target)
     int removed = 0;
     while (const struct dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
-        if (!isOwnTempName(QFile::decodeName(name), targetName))
+        if (!ours(QFile::decodeName(name)))
             continue;
-        // Only the user's own regular files; nothing is opened that is not one (a device or a pipe
-        // could act on being opened).
+        // Only the user's own regular files or folders; nothing is opened that is not one (a device
+        // or a pipe could act on being opened).
         struct stat seen = {};
-        if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != me)
+        if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != me
+            || !(folders ? S_ISDIR(seen.st_mode) : S_ISREG(seen.st_mode)))
             continue;
-        const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::openat(dirFd, name, (folders ? O_DIRECTORY : O_NONBLOCK | O_NOCTTY) | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened = {};
         struct stat named = {};
-        // Every maker holds a flock on its file from the moment the file has its name: a file that
-        // takes an exclusive lock has no maker any more. The name must still be the file locked.
+        // Every maker holds a flock on its file (or folder) from the moment it has its name: one that
+        // takes an exclusive lock has no maker any more. The name must still be the one locked.
         if (::fstat(fd, &opened) == 0 && sameInode(opened, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, opened)
-            && ::unlinkat(dirFd, name, 0) == 0)
-            ++removed;
+            && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, opened)) {
+            if (folders)
+                emptyWorkFolder(fd);
+            if (::unlinkat(dirFd, name, folders ? AT_REMOVEDIR : 0) == 0)
+                ++removed;
+        }
         ::close(fd); // releases the lock
     }
     ::closedir(dir);
     return removed;
+}
+
+} // namespace
+
+bool isOwnTempName(const QString &fileName, const QString &targetName)
+{
+    const QString inner = tempTarget(fileName);
+    if (targetName.isEmpty() || inner.isEmpty())
+        return false;
+    return inner == targetName || isOwnTempName(inner, targetName);
+}
+
+int sweepOwnTempFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    return sweepMatching(info.absolutePath(),
+                         [&](const QString &name) { return isOwnTempName(name, targetName); });
+}
+
+int sweepOwnTempFilesIn(const QString &folder)
+{
+    return sweepMatching(folder, [](const QString &name) { return !tempTarget(name).isEmpty(); });
 }
 
 int createOwnTempFile(const QString &target, QByteArray *path, int lockOperation, mode_t mode)
@@ -270,6 +327,69 @@ int OwnTempFile::release()
     m_fd = -1;
     m_path.clear();
     return fd;
+}
+
+namespace {
+
+bool isWorkFolderName(const QString &name, const QString &stem)
+{
+    const QString prefix = u'.' + stem + u'-';
+    if (stem.isEmpty() || name.size() != prefix.size() + kRandomLength || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        if (!isLetterOrDigit(name.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+OwnWorkFolder::OwnWorkFolder(const QString &parent, const QString &stem)
+{
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        QByteArray name = QFile::encodeName(parent + QStringLiteral("/.") + stem + QStringLiteral("-XXXXXX"));
+        if (!::mkdtemp(name.data())) {
+            m_error = osError(errno);
+            return;
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // A sweep may have taken the new folder in the moment before the lock: a new name is taken.
+        if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 && namesFile(fd, name)) {
+            m_fd = fd;
+            m_path = name;
+            m_error.clear();
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    m_error = osError(EEXIST);
+}
+
+OwnWorkFolder::~OwnWorkFolder()
+{
+    if (m_fd < 0)
+        return;
+    emptyWorkFolder(m_fd);
+    ::rmdir(m_path.constData());
+    ::close(m_fd);
+}
+
+QString OwnWorkFolder::path() const
+{
+    return QFile::decodeName(m_path);
+}
+
+QString OwnWorkFolder::filePath(const QString &name) const
+{
+    return path() + u'/' + name;
+}
+
+int sweepOwnWorkFolders(const QString &parent, const QString &stem)
+{
+    return sweepMatching(parent, [&](const QString &name) { return isWorkFolderName(name, stem); },
+                         Entries::WorkFolders);
 }
 
 } // namespace vexo

@@ -20,6 +20,9 @@ namespace vexo {
 
 // The marker that separates the target's name from the six random characters.
 inline constexpr char kOwnTempMarker[] = ".vexo-tmp-";
+// The bytes a temporary's name has beyond its target's: the leading point, the marker and the six
+// characters. A file whose name leaves less room than that below the system's limit cannot be replaced.
+inline constexpr int kOwnTempNameExtra = 1 + int(sizeof kOwnTempMarker) - 1 + 6;
 
 // Whether `fileName` (a name without a folder) is one of our temporaries of the file named
 // `targetName`, or a temporary of such a temporary (a save into a file that was itself being made).
@@ -27,6 +30,39 @@ bool isOwnTempName(const QString &fileName, const QString &targetName);
 
 // Removes the temporaries of `target` that nobody holds (see above). The answer is how many went.
 int sweepOwnTempFiles(const QString &target);
+// The same for the temporaries of every file in `folder`, for the program's own folders, where a
+// job that was killed may have been writing any file (a download names its file as the server does).
+int sweepOwnTempFilesIn(const QString &folder);
+
+// A folder the program fills before it puts what it made in place (the starter tables are made
+// complete there): "." + a stem + "-" + six letters or digits, made readable by its owner only and
+// flock-held by its maker until the maker removes it. One that a killed maker left is removed, with
+// the user's own files in it, by sweepOwnWorkFolders, and only when it has the name, belongs to the
+// user and nobody holds it.
+class OwnWorkFolder
+{
+public:
+    OwnWorkFolder(const QString &parent, const QString &stem);
+    OwnWorkFolder(const OwnWorkFolder &) = delete;
+    OwnWorkFolder &operator=(const OwnWorkFolder &) = delete;
+    // Removes the folder with the files in it.
+    ~OwnWorkFolder();
+
+    bool isValid() const { return m_fd >= 0; }
+    QString path() const;
+    QString filePath(const QString &name) const;
+    // Why it could not be made, in the system's words.
+    const QString &errorString() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QByteArray m_path;
+    QString m_error;
+};
+
+// Removes the work folders of `stem` in `parent` that nobody holds (see OwnWorkFolder). The answer is
+// how many went.
+int sweepOwnWorkFolders(const QString &parent, const QString &stem);
 
 // Creates a new empty temporary beside `target` (after sweeping the target's leftovers) and holds
 // it with flock(`lockOperation`: LOCK_EX or LOCK_SH) from the moment it has its name. The file is

@@ -6,6 +6,40 @@
 
 namespace vexo {
 
+namespace {
+
+// The standard opener's wait for a lock another holder keeps: the step is tried again while `locked`
+// says a lock refused it, silently until five seconds have passed (100 ms apart), then as long as the
+// user answers Retry. A monotonic deadline, so that a change of the time of day (midnight, a clock
+// adjustment) can neither end the retries early nor make them endless.
+template <class Attempt, class Locked, class Ask>
+bool retryWhileLocked(Attempt attempt, Locked locked, Ask askRetry)
+{
+    const qint64 deadline = clock().monotonicMs() + DBSERVERR::kTimeoutMs;
+    for (;;) {
+        if (attempt())
+            return true;
+        if (!locked())
+            return false;
+        if (clock().monotonicMs() <= deadline) {
+            clock().sleepMs(DBSERVERR::kPauseMs);
+            continue;
+        }
+        if (!askRetry())
+            return false;
+        clock().sleepMs(DBSERVERR::kPauseMs);
+    }
+}
+
+QString statusDetail(const DbfTable &table)
+{
+    return table.status() ? QStringLiteral("Hata: ") + table.status()->caption + QStringLiteral("\r\n")
+                                + table.status()->description
+                          : QStringLiteral("?");
+}
+
+} // namespace
+
 DBSERVERR::DBSERVERR(const QString &file, bool shared, bool readOnly, const QString &driver)
     : DbfTable(file, shared, readOnly, driver)
 {
@@ -31,34 +65,42 @@ std::unique_ptr<DBSERVERR> openTableAsAllowed(const QString &path, bool shared)
 
 QString appendFailureText(const DbfTable &table)
 {
-    const QString detail = table.status()
-                               ? QStringLiteral("Hata: ") + table.status()->caption + QStringLiteral("\r\n")
-                                     + table.status()->description
-                               : QStringLiteral("?");
-    return QStringLiteral("Kayıt Ekleme:\r\n\r\n") + detail;
+    return QStringLiteral("Kayıt Ekleme:\r\n\r\n") + statusDetail(table);
+}
+
+QString openFailureText(const DbfTable &table)
+{
+    return QStringLiteral("Dosya Açma:\r\n\r\n") + statusDetail(table);
+}
+
+std::unique_ptr<DBSERVERR> openTableFor(const QString &path, TableUse use)
+{
+    std::unique_ptr<DBSERVERR> table;
+    retryWhileLocked(
+        [&] {
+            if (table)
+                table->close();
+            table = openTableAsAllowed(path, use == TableUse::Read);
+            return !table->status();
+        },
+        [&] { return table->status()->code == DbfErrorCode::Locked; },
+        [&] {
+            return showMessage(nullptr, table->label(), openFailureText(*table), MB_RETRYCANCEL | MB_ICONSTOP)
+                   == MessageAnswer::Retry;
+        });
+    return table;
 }
 
 bool DBSERVERR::APPEND(bool releaseLocks)
 {
-    // A monotonic deadline, so that a change of the time of day (midnight, a clock adjustment) can
-    // neither end the retries early nor make them endless.
-    const qint64 deadline = clock().monotonicMs() + kTimeoutMs;
-    for (;;) {
-        if (baseAppend(releaseLocks))
-            return true;
-        // Only a lock that another program holds clears by waiting; a full disk or a failing device
-        // does not, and the caller tells it at once with its own message.
-        if (status() && status()->code != DbfErrorCode::Locked)
-            return false;
-        if (clock().monotonicMs() <= deadline) {
-            clock().sleepMs(kPauseMs);
-            continue;
-        }
-        const MessageAnswer answer = showMessage(nullptr, label(), appendFailureText(*this), MB_RETRYCANCEL | MB_ICONSTOP);
-        if (answer != MessageAnswer::Retry)
-            return false;
-        clock().sleepMs(kPauseMs);
-    }
+    // Only a lock that another program holds clears by waiting; a full disk or a failing device
+    // does not, and the caller tells it at once with its own message.
+    return retryWhileLocked([&] { return baseAppend(releaseLocks); },
+                            [&] { return !status() || status()->code == DbfErrorCode::Locked; },
+                            [&] {
+                                return showMessage(nullptr, label(), appendFailureText(*this), MB_RETRYCANCEL | MB_ICONSTOP)
+                                       == MessageAnswer::Retry;
+                            });
 }
 
 } // namespace vexo

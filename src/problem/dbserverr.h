@@ -35,7 +35,18 @@ protected:
 // the table's isReadOnly().
 std::unique_ptr<DBSERVERR> openTableAsAllowed(const QString &path, bool shared);
 
+// What a table is opened for: readers share it with each other (a shared lock); a writer holds it
+// alone (an exclusive lock). Either is opened as openTableAsAllowed opens it.
+enum class TableUse { Read, Write };
+
+// Opens a table for its use. Where another holder's lock clashes (a writer, or for a writer anybody),
+// the open is tried again as an append is: silently for five seconds, 100 ms apart, then as often as
+// the user answers Retry in a Retry/Cancel box. The table's status tells a failure, Locked after Cancel.
+std::unique_ptr<DBSERVERR> openTableFor(const QString &path, TableUse use);
+
 // The text of the Retry/Cancel box for the table's present status.
 QString appendFailureText(const DbfTable &table);
+// The same for an open that another holder's lock refuses.
+QString openFailureText(const DbfTable &table);
 
 } // namespace vexo

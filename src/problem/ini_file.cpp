@@ -3,11 +3,13 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
 #include "platform/file_attributes.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <limits>
 
 namespace vexo {
@@ -31,7 +33,42 @@ struct IniText
 {
     QList<IniLine> lines;
     QString eol = QStringLiteral("\r\n");
+    bool utf8Marked = false; // written back as UTF-8 behind its mark
 };
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// The words for a file the program will not read or write as INI text.
+QString unreadableText()
+{
+    return QStringLiteral("dosya UTF-16 (Unicode) olarak kaydedilmiş; program yalnız ANSI (Windows-1254) ya da "
+                          "UTF-8 dosyalarını okur ve yazar");
+}
+
+// A failed replacement's cause in the user's words, from the system's text for it.
+QString writeFailureCause(const QString &systemText)
+{
+    struct Known
+    {
+        int error;
+        const char *words;
+    };
+    static const Known known[] = {
+        {ENOSPC, "diskte yer kalmadı"},
+        {EDQUOT, "disk kotası doldu"},
+        {EROFS, "dosya sistemi salt okunur"},
+        {EACCES, "bu klasöre ya da dosyaya yazma izniniz yok"},
+        {EPERM, "bu klasöre ya da dosyaya yazma izniniz yok"},
+        {EISDIR, "bu adda bir klasör var"},
+        {EFBIG, "dosya izin verilen boyu aşıyor"},
+        {EIO, "disk okunamadı ya da yazılamadı"},
+    };
+    for (const Known &k : known) {
+        if (systemText == osError(k.error))
+            return QString::fromUtf8(k.words) + QStringLiteral(" (") + systemText + u')';
+    }
+    return systemText;
+}
 
 // A value loses its surrounding blanks and one pair of matching quotes around it.
 QString profileValue(const QString &raw)
@@ -69,12 +106,13 @@ IniLine classify(const QString &text)
 IniText parse(const QByteArray &bytes)
 {
     IniText ini;
-    QString all = Cp1254Codec::decode(bytes);
+    ini.utf8Marked = iniEncoding(bytes) == IniEncoding::Utf8Marked;
+    QString all = iniText(bytes);
     if (all.contains(u'\n') && !all.contains(QStringLiteral("\r\n")))
         ini.eol = QStringLiteral("\n");
     if (all.endsWith(u'\n'))
         all.chop(1);
-    if (all.isEmpty() && bytes.isEmpty())
+    if (all.isEmpty() && bytes.size() == (ini.utf8Marked ? qsizetype(sizeof kUtf8Mark) - 1 : 0))
         return ini;
     for (QString text : all.split(u'\n')) {
         if (text.endsWith(u'\r'))
@@ -118,14 +156,24 @@ qsizetype findEntry(const IniText &ini, qsizetype header, const QString &entry)
     return -1;
 }
 
-std::optional<IniText> load(const QString &path)
+std::optional<IniText> load(const QString &path, QString *why = nullptr)
 {
+    const auto fail = [why](const QString &text) -> std::optional<IniText> {
+        if (why)
+            *why = text;
+        return std::nullopt;
+    };
     QFile file(path);
     if (!file.exists())
         return IniText{};
+    if (QFileInfo(path).isDir())
+        return fail(QStringLiteral("bu adda bir klasör var"));
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parse(file.readAll());
+        return fail(QStringLiteral("dosya okunamadı (") + file.errorString() + u')');
+    const QByteArray bytes = file.readAll();
+    if (iniEncoding(bytes) == IniEncoding::Unreadable)
+        return fail(unreadableText());
+    return parse(bytes);
 }
 
 bool isReadOnly(const QString &path)
@@ -140,6 +188,27 @@ bool breaksLine(const QString &text)
 }
 
 } // namespace
+
+IniEncoding iniEncoding(const QByteArray &bytes)
+{
+    // UTF-16 begins with its mark (either order) or holds NUL bytes beside its ASCII letters.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+        return IniEncoding::Unreadable;
+    return bytes.startsWith(kUtf8Mark) ? IniEncoding::Utf8Marked : IniEncoding::Cp1254;
+}
+
+QString iniText(const QByteArray &bytes)
+{
+    switch (iniEncoding(bytes)) {
+    case IniEncoding::Unreadable:
+        return {};
+    case IniEncoding::Utf8Marked:
+        return QString::fromUtf8(bytes.mid(qsizetype(sizeof kUtf8Mark) - 1));
+    case IniEncoding::Cp1254:
+        break;
+    }
+    return Cp1254Codec::decode(bytes);
+}
 
 INIFILE &INIFILE::INIT(const QString &fileName)
 {
@@ -261,24 +330,38 @@ bool INIFILE::DELETESECTION(const QString &section) const
 bool INIFILE::write(const QString &section, const std::optional<QString> &entry,
                     const std::optional<QString> &value) const
 {
-    return edit(section, {{entry, value}}, 0666);
+    return edit(section, {{entry, value}}, 0666, nullptr);
 }
 
 bool INIFILE::SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
-                         unsigned newFileMode) const
+                         unsigned newFileMode, QString *why) const
 {
     QList<Edit> edits;
     for (const auto &[entry, value] : entries)
         edits.append({entry, value});
-    return edit(section, edits, newFileMode);
+    return edit(section, edits, newFileMode, why);
 }
 
-bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode) const
+QString INIFILE::unreadableReason() const
 {
+    QString why;
+    if (m_fileName.isEmpty() || load(filePath(), &why))
+        return {};
+    return why;
+}
+
+bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode, QString *whyOut) const
+{
+    QString ignored;
+    QString &why = whyOut ? *whyOut : ignored;
+    const auto refuse = [&why](const QString &text) {
+        why = text;
+        return false;
+    };
     const QString sectionName = section.trimmed();
     if (sectionName.isEmpty() || sectionName.contains(u']') || breaksLine(sectionName)
         || !Cp1254Codec::fits(sectionName))
-        return false;
+        return refuse(QStringLiteral("bölüm adı dosyaya yazılamaz"));
     for (const Edit &e : edits) {
         if (e.entry) {
             const QString entryName = e.entry->trimmed();
@@ -286,16 +369,16 @@ bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned ne
             // be read back.
             if (entryName.isEmpty() || entryName.contains(u'=') || entryName.startsWith(u'[')
                 || entryName.startsWith(u';') || breaksLine(entryName) || !Cp1254Codec::fits(entryName))
-                return false;
+                return refuse(QStringLiteral("\"%1\" adı dosyaya yazılamaz").arg(entryName));
         }
         if (e.value && (breaksLine(*e.value) || !Cp1254Codec::fits(*e.value)))
-            return false;
+            return refuse(QStringLiteral("bir değer satır sonu ya da Windows-1254'te olmayan bir harf içeriyor"));
     }
 
     const QString path = filePath();
     if (m_fileName.isEmpty())
-        return false;
-    auto ini = load(path);
+        return refuse(QStringLiteral("dosya adı yok"));
+    auto ini = load(path, &why);
     if (!ini)
         return false;
 
@@ -346,12 +429,17 @@ bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned ne
     if (!changed)
         return true;
     if (isReadOnly(path))
-        return false;
+        return refuse(QStringLiteral("dosya salt okunur"));
 
     QString all;
     for (const IniLine &line : ini->lines)
         all += line.text + ini->eol;
-    return writeFileAtomically(path, {Cp1254Codec::encode(all)}, nullptr, nullptr, mode_t(newFileMode));
+    // The file keeps the encoding it was read in: a file marked as UTF-8 stays so, mark and all.
+    const QByteArray bytes = ini->utf8Marked ? QByteArray(kUtf8Mark) + all.toUtf8() : Cp1254Codec::encode(all);
+    QString systemText;
+    if (writeFileAtomically(path, {bytes}, &systemText, nullptr, mode_t(newFileMode)))
+        return true;
+    return refuse(writeFailureCause(systemText));
 }
 
 } // namespace vexo

@@ -8,12 +8,21 @@
 
 namespace vexo {
 
+// How the bytes of an INI file are written: Windows-1254 text, or UTF-8 behind its byte-order mark
+// (what a Windows editor saves as "UTF-8"). UTF-16 (and anything else holding NUL bytes) is no text
+// the program reads or writes.
+enum class IniEncoding { Cp1254, Utf8Marked, Unreadable };
+IniEncoding iniEncoding(const QByteArray &bytes);
+// The text the bytes hold by their encoding, without the mark; empty for IniEncoding::Unreadable.
+QString iniText(const QByteArray &bytes);
+
 // An INI file read and written the way the Windows profile functions do it: "[section]" headers,
 // "entry=value" lines, sections and entries found without regard to case (the first of equal names
 // counts), values trimmed and freed of one pair of enclosing quotes. Other lines (comments, blank
 // lines) are kept as they are. The file is Windows-1254 text; every write replaces it through a
 // temporary file. A name without a folder is taken from the program folder. No handle is kept
-// between calls.
+// between calls. A file that begins with UTF-8's byte-order mark is read as UTF-8 and written back
+// with the mark; a UTF-16 file reads as empty and is never written over.
 class INIFILE
 {
 public:
@@ -45,10 +54,14 @@ public:
     bool SETINT(const QString &section, const QString &entry, qint32 value) const;
     bool SETLOGIC(const QString &section, const QString &entry, bool value) const;
     // Several {entry, value} pairs of one section in one replacement of the file: all of them or,
-    // when one is refused or the file cannot be written, none. A file this makes gets
+    // when one is refused or the file cannot be written, none, with the cause in *why (in the
+    // user's words: read-only, a folder in its place, a full disk, ...). A file this makes gets
     // `newFileMode` (before the umask); an existing file keeps its rights.
     bool SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
-                    unsigned newFileMode = 0666) const;
+                    unsigned newFileMode = 0666, QString *why = nullptr) const;
+    // Why the file cannot be read as INI text (a UTF-16 file, one the user may not read); empty
+    // when it can, or when it does not exist.
+    QString unreadableReason() const;
     // Removing what is not there succeeds and leaves the file untouched.
     bool DELETEENTRY(const QString &section, const QString &entry) const;
     bool DELETESECTION(const QString &section) const;
@@ -62,7 +75,7 @@ private:
     };
     bool write(const QString &section, const std::optional<QString> &entry,
                const std::optional<QString> &value) const;
-    bool edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode) const;
+    bool edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode, QString *why) const;
 
     QString m_fileName;
 };

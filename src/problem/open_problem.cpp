@@ -10,8 +10,166 @@
 
 namespace vexo {
 
-OpenProblem::OpenProblem() = default;
+// The lists as a ProblemChange found them; copies share the lists' data until one side changes.
+struct OpenProblem::Lists
+{
+    RowList AYMLIST, ABMLIST, ABMOLIST, AYMGLIST, AAMAT, AGMAT;
+    QStringList AYMADLARI, ABMADLARI, ABMBIRIMLERI, AYMGADLARI, APARMLIST;
+    QList<bool> AYMSTOK;
+    double NMALIYET = 0.0;
+
+    static Lists of(const OpenProblem &p)
+    {
+        return {p.AYMLIST,   p.ABMLIST,   p.ABMOLIST,     p.AYMGLIST,   p.AAMAT,     p.AGMAT,
+                p.AYMADLARI, p.ABMADLARI, p.ABMBIRIMLERI, p.AYMGADLARI, p.APARMLIST, p.AYMSTOK,
+                p.NMALIYET};
+    }
+    // The parts whose lists differ between the two.
+    ProblemParts differing(const Lists &o) const
+    {
+        ProblemParts parts;
+        if (AYMLIST != o.AYMLIST || AYMADLARI != o.AYMADLARI)
+            parts |= ProblemPart::Ingredients;
+        if (AYMSTOK != o.AYMSTOK)
+            parts |= ProblemPart::Stock;
+        if (ABMLIST != o.ABMLIST || ABMADLARI != o.ABMADLARI || ABMBIRIMLERI != o.ABMBIRIMLERI)
+            parts |= ProblemPart::Nutrients;
+        if (ABMOLIST != o.ABMOLIST)
+            parts |= ProblemPart::Ratios;
+        if (AYMGLIST != o.AYMGLIST || AYMGADLARI != o.AYMGADLARI || AGMAT != o.AGMAT)
+            parts |= ProblemPart::Groups;
+        if (AAMAT != o.AAMAT)
+            parts |= ProblemPart::Matrix;
+        if (APARMLIST != o.APARMLIST || NMALIYET != o.NMALIYET)
+            parts |= ProblemPart::Parameters;
+        return parts;
+    }
+};
+
+namespace {
+
+std::size_t partIndex(ProblemPart part)
+{
+    for (std::size_t i = 0; i < kProblemPartCount; ++i) {
+        if (kProblemParts[i] == part)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+OpenProblem::OpenProblem()
+{
+    markStored();
+}
+
 OpenProblem::~OpenProblem() = default;
+
+bool OpenProblem::isChanged(ProblemPart part) const
+{
+    const QByteArray &stored = m_stored[partIndex(part)];
+    return stored.isEmpty() || storedStamp(*this, part) != stored;
+}
+
+ProblemParts OpenProblem::changedParts() const
+{
+    ProblemParts parts;
+    for (ProblemPart part : kProblemParts) {
+        if (isChanged(part))
+            parts |= part;
+    }
+    return parts;
+}
+
+void OpenProblem::markStored(ProblemParts parts)
+{
+    m_loadChanged &= ~parts;
+    for (ProblemPart part : kProblemParts) {
+        if (parts.testFlag(part))
+            m_stored[partIndex(part)] = storedStamp(*this, part);
+    }
+    // What the load changed is in the file once every part is.
+    if (!m_loadChanges.isEmpty() && changedParts() == ProblemParts())
+        m_loadChanges.clear();
+}
+
+void OpenProblem::markUnstored(ProblemParts parts)
+{
+    for (ProblemPart part : kProblemParts) {
+        if (parts.testFlag(part))
+            m_stored[partIndex(part)].clear();
+    }
+}
+
+void OpenProblem::beginLoad()
+{
+    m_loadChanged = {};
+    m_loadChanges.clear();
+}
+
+void OpenProblem::noteLoadChange(ProblemParts parts, const QString &why)
+{
+    m_loadChanged |= parts;
+    markUnstored(parts);
+    if (!why.isEmpty() && !m_loadChanges.contains(why))
+        m_loadChanges.append(why);
+}
+
+void OpenProblem::endLoad()
+{
+    const ProblemParts changed = m_loadChanged;
+    markStored(kAllProblemParts & ~changed);
+    markUnstored(changed);
+    m_loadChanged = {};
+}
+
+QString OpenProblem::loadChanges() const
+{
+    return m_loadChanges.join(u' ');
+}
+
+void OpenProblem::setRows(RowList &list, const RowList &rows)
+{
+    Q_ASSERT(&list == &AYMLIST || &list == &ABMLIST || &list == &ABMOLIST || &list == &AYMGLIST || &list == &AAMAT
+             || &list == &AGMAT);
+    if (list == rows)
+        return;
+    ProblemChange change(*this);
+    list = rows;
+}
+
+void OpenProblem::setParameters(const QStringList &parameters)
+{
+    if (APARMLIST == parameters)
+        return;
+    ProblemChange change(*this);
+    APARMLIST = parameters;
+}
+
+ProblemChange::ProblemChange(OpenProblem &problem)
+    : m_problem(problem)
+{
+    if (m_problem.m_changeDepth++ == 0)
+        m_problem.m_before = std::make_unique<OpenProblem::Lists>(OpenProblem::Lists::of(m_problem));
+}
+
+ProblemChange::ProblemChange()
+    : ProblemChange(openProblem())
+{
+}
+
+ProblemChange::~ProblemChange()
+{
+    if (--m_problem.m_changeDepth > 0)
+        return;
+    const std::unique_ptr<OpenProblem::Lists> before = std::move(m_problem.m_before);
+    const ProblemParts parts = before->differing(OpenProblem::Lists::of(m_problem));
+    for (ProblemPart part : kProblemParts) {
+        if (parts.testFlag(part))
+            emit m_problem.changed(part);
+    }
+}
 
 OpenProblem &openProblem()
 {
@@ -61,22 +219,12 @@ QString withoutViolationMark(const QString &cell)
     return out;
 }
 
-bool OpenProblem::anyDirty() const
-{
-    return LYMDEG || LYMSTOKDEG || LBMDEG || LBMODEG || LYMGDEG || LAMATDEG || LPRMDEG;
-}
-
-void OpenProblem::setAllDirty(bool dirty)
-{
-    LYMDEG = LYMSTOKDEG = LBMDEG = LBMODEG = LYMGDEG = LAMATDEG = LPRMDEG = dirty;
-}
-
 void OpenProblem::DELMATROW(int n)
 {
     if (AAMAT.isEmpty() || n < 1 || n > AAMAT.size())
         return;
+    ProblemChange change(*this);
     AAMAT.removeAt(n - 1);
-    LAMATDEG = true;
 }
 
 namespace {
@@ -96,26 +244,25 @@ bool deleteCell(RowList &matrix, int n)
 
 void OpenProblem::DELMATCOL(int n)
 {
-    if (deleteCell(AAMAT, n))
-        LAMATDEG = true;
+    ProblemChange change(*this);
+    deleteCell(AAMAT, n);
 }
 
 void OpenProblem::DELGMATCOL(int n)
 {
-    if (deleteCell(AGMAT, n))
-        LYMGDEG = true;
+    ProblemChange change(*this);
+    deleteCell(AGMAT, n);
 }
 
 void OpenProblem::ORANIDASIL2(const QString &name)
 {
+    ProblemChange change(*this);
     for (qsizetype i = ABMOLIST.size() - 1; i >= 0; --i) {
         const Row &row = ABMOLIST.at(i);
         const QString a = row.value(BMONAME1).trimmed();
         const QString b = row.value(BMONAME2).trimmed();
-        if (a == name || b == name) {
+        if (a == name || b == name)
             ABMOLIST.removeAt(i);
-            LBMODEG = true;
-        }
     }
 }
 
@@ -123,13 +270,13 @@ void OpenProblem::deleteNutrient(int n)
 {
     if (n < 1 || n > ABMLIST.size())
         return;
+    ProblemChange change(*this);
     const QString name = ABMADLARI.value(n - 1);
     if (n <= ABMADLARI.size())
         ABMADLARI.removeAt(n - 1);
     ABMLIST.removeAt(n - 1);
     if (n <= ABMBIRIMLERI.size())
         ABMBIRIMLERI.removeAt(n - 1);
-    LBMDEG = true;
     DELMATROW(n);
     ORANIDASIL2(name);
 }
@@ -138,13 +285,12 @@ void OpenProblem::deleteIngredient(int n)
 {
     if (n < 1 || n > AYMLIST.size())
         return;
+    ProblemChange change(*this);
     if (n <= AYMADLARI.size())
         AYMADLARI.removeAt(n - 1);
     AYMLIST.removeAt(n - 1);
     if (n <= AYMSTOK.size())
         AYMSTOK.removeAt(n - 1);
-    LYMDEG = true;
-    LYMSTOKDEG = true;
     DELMATCOL(n);
     DELGMATCOL(n);
 }
@@ -189,8 +335,8 @@ void OpenProblem::STOKARRAY()
 
 void OpenProblem::reset()
 {
+    ProblemChange change(*this);
     OPROBDBF.reset();
-    setAllDirty(false);
     APARMLIST.clear();
     ABMLIST.clear();
     AYMLIST.clear();
@@ -209,6 +355,9 @@ void OpenProblem::reset()
     NCOZUMSAYISI = 0;
     LYMKCOZUMVAR = LBMKCOZUMVAR = LBMOKCOZUMVAR = LYMGKCOZUMVAR = false;
     AYMSTOK.clear();
+    m_loadChanges.clear();
+    m_loadChanged = {};
+    markStored();
 }
 
 QStringList OpenProblem::checkInvariants() const

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFlags>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -43,10 +46,37 @@ inline const QString kWeightNutrient = QStringLiteral("AĞIRLIK");
 inline const QString kDryMatterNutrient = QStringLiteral("KM");
 inline const QString kProgramTitle = QStringLiteral("VEXO_Zud 2.6 - DUD Karma Yem Formülü Hazırlama Programı");
 
+// The parts of the problem that a save writes and a change is told by, each with the historic name of
+// its changed flag.
+enum class ProblemPart : unsigned {
+    Ingredients = 0x01, // LYMDEG: AYMLIST (with AYMADLARI)
+    Stock = 0x02,       // LYMSTOKDEG: AYMSTOK
+    Nutrients = 0x04,   // LBMDEG: ABMLIST (with ABMADLARI, ABMBIRIMLERI)
+    Ratios = 0x08,      // LBMODEG: ABMOLIST
+    Groups = 0x10,      // LYMGDEG: AYMGLIST and AGMAT (with AYMGADLARI)
+    Matrix = 0x20,      // LAMATDEG: AAMAT
+    Parameters = 0x40,  // LPRMDEG: APARMLIST, with the cost of the last solve that a save stores in it
+};
+Q_DECLARE_FLAGS(ProblemParts, ProblemPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ProblemParts)
+
+inline constexpr ProblemPart kProblemParts[] = {ProblemPart::Ingredients, ProblemPart::Stock,
+                                                ProblemPart::Nutrients,   ProblemPart::Ratios,
+                                                ProblemPart::Groups,      ProblemPart::Matrix,
+                                                ProblemPart::Parameters};
+constexpr std::size_t kProblemPartCount = std::size(kProblemParts);
+inline constexpr ProblemParts kAllProblemParts = ProblemParts::fromInt(0x7f);
+
 // The one open formulation problem that every window, the solver and the reports share. At most one
 // problem is open; it is open exactly while OPROBDBF is set. An absent list is an empty one.
-class OpenProblem
+//
+// The problem knows what changed: a part is changed when what a save would store of it differs from
+// what the open file holds (what the last load read, or the last save wrote). Nothing sets a change
+// by hand: whoever writes the lists just writes them, through setRows() or inside a ProblemChange,
+// and every listener hears `changed` once for each part that now differs from before.
+class OpenProblem : public QObject
 {
+    Q_OBJECT
 public:
     OpenProblem();
     ~OpenProblem();
@@ -89,15 +119,6 @@ public:
     bool LBMOKCOZUMVAR = false;
     bool LYMGKCOZUMVAR = false;
 
-    // Changed-since-saved flags (DEG): ingredients, stock, nutrients, ratios, groups, matrix, parameters.
-    bool LYMDEG = false;
-    bool LYMSTOKDEG = false;
-    bool LBMDEG = false;
-    bool LBMODEG = false;
-    bool LYMGDEG = false;
-    bool LAMATDEG = false;
-    bool LPRMDEG = false;
-
     // The grid editors' one-cell clipboard; it outlives the problem.
     std::optional<QString> UPANODEGER;
     // Trimmed names of the nutrients whose unit the last load converted.
@@ -107,8 +128,45 @@ public:
     std::unique_ptr<DBSERVERR> OPROBDBF;
 
     bool isOpen() const { return OPROBDBF != nullptr; }
-    bool anyDirty() const;
-    void setAllDirty(bool dirty);
+
+    // Whether `part` differs from what the open file holds. The one question the saver, the close
+    // and exit questions and the windows ask.
+    bool isChanged(ProblemPart part) const;
+    ProblemParts changedParts() const;
+    bool anyChanged() const { return changedParts() != ProblemParts(); }
+    // The same questions under the historic names of the changed flags (DEG): ingredients, stock,
+    // nutrients, ratios, groups, matrix, parameters.
+    bool LYMDEG() const { return isChanged(ProblemPart::Ingredients); }
+    bool LYMSTOKDEG() const { return isChanged(ProblemPart::Stock); }
+    bool LBMDEG() const { return isChanged(ProblemPart::Nutrients); }
+    bool LBMODEG() const { return isChanged(ProblemPart::Ratios); }
+    bool LYMGDEG() const { return isChanged(ProblemPart::Groups); }
+    bool LAMATDEG() const { return isChanged(ProblemPart::Matrix); }
+    bool LPRMDEG() const { return isChanged(ProblemPart::Parameters); }
+
+    // For the load and the save only. markStored: the file holds `parts` as the problem holds them
+    // now. markUnstored: it does not (a table just made holds nothing yet), and they count as changed
+    // until a save stores them, whatever they are changed into meanwhile.
+    void markStored(ProblemParts parts = kAllProblemParts);
+    void markUnstored(ProblemParts parts = kAllProblemParts);
+    // What the file is known to hold, part by part: kept over a save into another table and put back.
+    using StoredStamps = std::array<QByteArray, kProblemPartCount>;
+    const StoredStamps &storedStamps() const { return m_stored; }
+    void setStoredStamps(const StoredStamps &stamps) { m_stored = stamps; }
+
+    // A load begins, and ends with the file holding every part as the problem holds it then, but the
+    // parts the load made differ from what it read (units it converted, another program's number
+    // forms, names matched to the reference): it notes those, and they stay changed until saved.
+    // loadChanges() tells why, for the save questions; empty when the load kept what it read.
+    void beginLoad();
+    void noteLoadChange(ProblemParts parts, const QString &why);
+    void endLoad();
+    QString loadChanges() const;
+
+    // The road every window writes rows by: `list` (one of this problem's lists: AYMLIST, ABMLIST,
+    // ABMOLIST, AYMGLIST, AAMAT, AGMAT) becomes `rows`, and the listeners hear of it when it differs.
+    void setRows(RowList &list, const RowList &rows);
+    void setParameters(const QStringList &parameters);
 
     // Deletions from 1-based positions; each closes the gap.
     // DELMATROW: nutrient row n of AAMAT; DELMATCOL: ingredient column n of AAMAT; DELGMATCOL: of AGMAT.
@@ -133,19 +191,46 @@ public:
     // Gives every ingredient a stock mark (in stock) when the problem has none.
     void STOKARRAY();
 
-    // The no-problem state: every list absent, costs 0, counter 0, status empty, no flag set. The
-    // clipboard and the converted-unit names stay. The table is closed and released.
+    // The no-problem state: every list absent, costs 0, counter 0, status empty, nothing changed.
+    // The clipboard and the converted-unit names stay. The table is closed and released.
     void reset();
 
     // The seven invariants of an open problem; an empty list when all hold, otherwise one text per
     // broken rule. Tests call it after every operation.
     QStringList checkInvariants() const;
 
+signals:
+    // A part of the problem changed: once for each part a ProblemChange (or setRows) left different.
+    void changed(vexo::ProblemPart part);
+
 private:
+    friend class ProblemChange;
+    struct Lists;
+
     QByteArray m_outcomeStamp; // solveInputStamp() when the outcome was recorded
+    StoredStamps m_stored;     // storedStamp() of each part as the file holds it; empty: not held
+    QStringList m_loadChanges;
+    ProblemParts m_loadChanged;
+    int m_changeDepth = 0;
+    std::unique_ptr<Lists> m_before; // the lists when the outermost ProblemChange began
 };
 
 OpenProblem &openProblem();
+
+// Changes made to the open problem while this lives reach its listeners when it ends: one `changed`
+// for each part whose lists differ from when it began. Scopes nest; the outermost one tells.
+class ProblemChange
+{
+public:
+    explicit ProblemChange(OpenProblem &problem);
+    ProblemChange();
+    ~ProblemChange();
+    ProblemChange(const ProblemChange &) = delete;
+    ProblemChange &operator=(const ProblemChange &) = delete;
+
+private:
+    OpenProblem &m_problem;
+};
 
 // The open problem file's name without folder and extension, its path without extension, its folder.
 // Called only while a problem is open; empty otherwise.

@@ -17,6 +17,7 @@
 #include "problem/problem_saver.h"
 #include "problem/system_queries.h"
 #include "problem/turkish_text.h"
+#include "problem/typed_file_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,43 +142,18 @@ private:
     struct stat m_st = {};
 };
 
-// The seven dirty flags, kept across a save that writes into another table.
-struct DirtyFlags
-{
-    std::array<bool, 7> flags{};
-
-    static std::array<bool *, 7> of(OpenProblem &p)
-    {
-        return {&p.LYMDEG, &p.LYMSTOKDEG, &p.LBMDEG, &p.LBMODEG, &p.LYMGDEG, &p.LAMATDEG, &p.LPRMDEG};
-    }
-    static DirtyFlags taken(OpenProblem &p)
-    {
-        DirtyFlags kept;
-        const std::array<bool *, 7> live = of(p);
-        for (size_t i = 0; i < live.size(); ++i)
-            kept.flags[i] = *live[i];
-        return kept;
-    }
-    void restore(OpenProblem &p) const
-    {
-        const std::array<bool *, 7> live = of(p);
-        for (size_t i = 0; i < live.size(); ++i)
-            *live[i] = flags[i];
-    }
-};
-
 // Writes the whole problem in memory into another (empty) table, as the conversion does; the open
-// table stays the open one. On failure the flags are as they were.
+// table stays the open one. On failure the problem is marked as it was.
 bool saveWholeProblemInto(std::unique_ptr<DBSERVERR> &table, QString *why)
 {
     OpenProblem &p = openProblem();
-    const DirtyFlags before = DirtyFlags::taken(p);
+    const OpenProblem::StoredStamps before = p.storedStamps();
     std::swap(p.OPROBDBF, table);
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = PROBDBFUPDATE(why);
     std::swap(p.OPROBDBF, table);
     if (!saved)
-        before.restore(p);
+        p.setStoredStamps(before);
     return saved;
 }
 
@@ -188,6 +164,12 @@ QStringList newProblemParameters()
 }
 
 } // namespace
+
+QString withLoadChanges(const QString &question)
+{
+    const QString why = openProblem().loadChanges();
+    return why.isEmpty() ? question : QStringLiteral("\n\n") + why + question;
+}
 
 QString problemCaption(const QString &path)
 {
@@ -246,8 +228,7 @@ bool DOOPENFILE(ProblemFileHost &host, const QString &path)
     }
     if (p.OPROBDBF->lastRec() == 0) {
         if (newFile) {
-            p.APARMLIST = newProblemParameters();
-            p.LPRMDEG = true;
+            p.setParameters(newProblemParameters());
             QString reason;
             if (!PROBDBFUPDATE(&reason))
                 error(host, reason.isEmpty() ? QStringLiteral("Dosya kaydedilemedi...") : reason);
@@ -279,7 +260,19 @@ void YENIDOSYAGIR(ProblemFileHost &host)
     if (name.size() > 4 && name.right(4).toUpper() == QStringLiteral(".VKD"))
         name.chop(4);
     name = CHRCONT(name) + QStringLiteral(".VKD");
-    const QString path = appGlobals().CVERIDIZIN + QLatin1Char('/') + name;
+    const QString made = appGlobals().CVERIDIZIN + QLatin1Char('/') + name;
+    if (const QString tooLong = nameTooLongText(made, kProblemFileTemporaries); !tooLong.isEmpty()) {
+        error(host, name + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong);
+        return;
+    }
+    // A name that differs from an existing file's only in letter case is that file.
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        error(host, ambiguousNameText(made, alike));
+        return;
+    }
+    const QString path = *named;
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         const QString question = GETFILENAME(path) + QStringLiteral(" dosyası mevcut!") +
@@ -298,7 +291,7 @@ void YENIDOSYAGIR(ProblemFileHost &host)
     // or made: a close abandoned on that question leaves the folder as it was.
     if (openProblem().isOpen())
         host.WHOCHANGES();
-    if (openProblem().isOpen() && openProblem().anyDirty() && !FILECLOSE(host))
+    if (openProblem().isOpen() && openProblem().anyChanged() && !FILECLOSE(host))
         return;
     if (exists)
         SFDELETE(path);
@@ -315,9 +308,9 @@ bool FILECLOSE(ProblemFileHost &host)
     // answer, so a cancelled close leaves everything as it was.
     if (p.isOpen())
         host.WHOCHANGES();
-    if (p.isOpen() && p.anyDirty()) {
+    if (p.isOpen() && p.anyChanged()) {
         const QString question = GETFILENAME(openPath()) + QStringLiteral(" dosyasındaki veriler değişmiş.") +
-                                 QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
+                                 withLoadChanges(QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?"));
         const MessageAnswer answer = askSaveBeforeClosing(host.owner(), kWarning, question, MB_ICONQUESTION);
         if (answer == MessageAnswer::Cancel)
             return false;
@@ -360,10 +353,14 @@ struct SaveAsTarget
 {
     QString path;
     bool keepOpen;
+    // What the typed name became, when that is not plain from the name (madeNameNote).
+    QString note;
 };
 
 // Asks for the file's name and, when the name holds a file, whether to replace it; nothing when no
-// usable name was given, the name holds the open file itself or the user declined.
+// usable name was given, the name holds the open file itself or the user declined. A name that
+// differs from an existing file's only in letter case names that file: it is the one asked about and
+// replaced, so that no second file of the same name is ever written beside it.
 std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
 {
     int filter = 1;
@@ -371,18 +368,30 @@ std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
         host.owner(), QStringLiteral("Farklı Kaydet"), openPath(),
         {QStringLiteral("VEXO_Zud Veri Dosyası (*.VKD)"), QStringLiteral("VEXO_Pro Veri Dosyası (*.VVD)")}, filter);
     VXODEFAULTS();
-    const QString safe = chosen.isEmpty() ? QString() : SCHARFROMBASE(chosen);
-    if (safe.isEmpty() || QFileInfo(safe).fileName().isEmpty()) {
+    const bool keepOpen = filter == 1;
+    const QString made =
+        chosen.isEmpty() ? QString() : saveAsPath(chosen, keepOpen ? QStringLiteral(".VKD") : QStringLiteral(".VVD"));
+    if (made.isEmpty()) {
         host.STATUSMESSAGE(QStringLiteral("Geçerli dosya adı girilmedi..."));
         return std::nullopt;
     }
-    const bool keepOpen = filter == 1;
-    const QString target = SFILEBASE(safe) + (keepOpen ? QStringLiteral(".VKD") : QStringLiteral(".VVD"));
+    const QString note = madeNameNote(chosen, made);
+    if (const QString tooLong = nameTooLongText(made, kProblemFileTemporaries); !tooLong.isEmpty()) {
+        error(host, GETFILENAME(made) + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong + note);
+        return std::nullopt;
+    }
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        host.STATUSMESSAGE(ambiguousNameText(made, alike));
+        return std::nullopt;
+    }
+    const QString target = *named;
     // The open file is known by what it is, not by how its name is spelt: a name that now holds
     // another file (put there or changed by another program) is an existing file like any other, and
     // a name the open file left (moved, deleted) is free.
     if (openProblem().OPROBDBF->holdsUnchangedFileAt(target)) {
-        host.STATUSMESSAGE(QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü..."));
+        host.STATUSMESSAGE(QStringLiteral("Açık dosyayı kendi üzerine kaydetme teşbbüsü...") + note);
         return std::nullopt;
     }
     if (QFileInfo::exists(target)) {
@@ -391,7 +400,7 @@ std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
         if (!askYesNo(host.owner(), kWarning, question, MB_ICONSTOP))
             return std::nullopt;
     }
-    return SaveAsTarget{target, keepOpen};
+    return SaveAsTarget{target, keepOpen, note};
 }
 
 // Writes the whole problem from memory into a complete copy under a temporary name and renames it
@@ -450,22 +459,22 @@ bool FKAYDET(ProblemFileHost &host)
     // The changes go into the new file only: the open file stays as it is on disk, byte for byte, and
     // the new one is written whole from memory. An export keeps the changes unsaved in the open problem.
     host.WHOCHANGES();
-    const DirtyFlags unsaved = DirtyFlags::taken(p);
+    const OpenProblem::StoredStamps unsaved = p.storedStamps();
     QString narrowed;
     if (!writeProblemCopy(host, target->path, &narrowed))
         return false;
-    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi...") + target->note);
     tellNarrowedRights(host, GETFILENAME(target->path), narrowed);
     if (!target->keepOpen) {
         // The open file does not hold the changes that only the export received.
-        unsaved.restore(p);
+        p.setStoredStamps(unsaved);
         return true;
     }
     if (!DATAFOPEN(host.owner(), target->path)) {
         if (!DATAFOPEN(host.owner(), current))
             host.MI_ENADISABLE();
         else
-            unsaved.restore(p);
+            p.setStoredStamps(unsaved);
         return false;
     }
     host.setCaption(problemCaption(target->path));
@@ -491,7 +500,7 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
         SFDELETE(temp);
     if (!DATAFILECREATE(host.owner(), temp) || !DATAFOPEN(host.owner(), temp))
         return false;
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = KAYDET(host);
     closeTable();
     host.MI_ENADISABLE();

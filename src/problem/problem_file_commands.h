@@ -44,6 +44,10 @@ bool FKAYDET(ProblemFileHost &host);
 // Converts an opened file of the older layout in place; the original stays as it was on any failure.
 bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
 
+// A save question (beginning with its line breaks) with what the last load changed of the file in
+// front of it, when it changed something (units it converted, ...).
+QString withLoadChanges(const QString &question);
+
 // The caption for an open file: the name alone when it lies in the data folder, else the full path.
 QString problemCaption(const QString &path);
 

@@ -52,13 +52,32 @@ bool isConvertedNutrient(const QString &name)
     return name == u"ME_KA" || name == u"ME_RU" || name == u"KOLIN" || name == u"DEMIR";
 }
 
-// The older units of the energy and trace nutrients become Mcal and g per kg.
-bool convertUnit(Row &row, qsizetype n, OpenProblem &p)
+// What a load tells of its own changes, in the save questions.
+QString convertedUnitsText(const QStringList &conversions)
+{
+    return QStringLiteral("Dosya açılırken besin maddelerinin birimleri çevrildi (%1).")
+        .arg(conversions.join(QStringLiteral("; ")));
+}
+
+QString otherProgramsNumbersText()
+{
+    return QStringLiteral("Dosya açılırken başka bir programın yazdığı sayılar bu programın biçimine çevrildi.");
+}
+
+QString matchedNamesText()
+{
+    return QStringLiteral("Dosya açılırken temel matriste bulunmayan adlar eşleştirildi ya da çıkarıldı.");
+}
+
+// The older units of the energy and trace nutrients become Mcal and g per kg; `conversions` gets
+// "ME_KA: kcal/kg yerine MCal/Kg" for each.
+bool convertUnit(Row &row, qsizetype n, OpenProblem &p, QStringList &conversions)
 {
     const QString name = row.value(BMNAME).trimmed();
     const QString newUnit = loadedUnit(name, row.value(BMUNIT));
     if (newUnit.isEmpty())
         return false;
+    conversions.append(QStringLiteral("%1: %2 yerine %3").arg(name, row.value(BMUNIT).trimmed(), newUnit));
     p.ABMBIRIMLERI[n] = newUnit;
     row[BMUNIT] = padded(newUnit, kCellWidth);
     p.ADONUSENBM.append(name);
@@ -70,17 +89,17 @@ bool convertUnit(Row &row, qsizetype n, OpenProblem &p)
 // The number fields of one list of the problem file, read into the program's own form: what typing
 // the text into the list's editor column gives (a decimal comma another program wrote counts as the
 // point; the sign stays). A text already in that form and a blank one stay byte for byte; a text that
-// is no number is noted and loads as no value. Whatever changed marks the list changed, so that the
-// next save writes the program's form.
+// is no number is noted and loads as no value. Whatever changed is a change of the list the load
+// made, so that the next save writes the program's form.
 class ListNumbers
 {
 public:
     using Rule = std::function<QString(const QString &, bool *)>;
 
-    ListNumbers(ReferenceNumberReader &numbers, QString list, bool &changed, Rule rule)
+    ListNumbers(ReferenceNumberReader &numbers, QString list, ProblemPart part, Rule rule)
         : m_numbers(numbers)
         , m_list(std::move(list))
-        , m_changed(changed)
+        , m_part(part)
         , m_rule(std::move(rule))
     {
     }
@@ -96,14 +115,14 @@ public:
         const QString own = m_numbers.number(m_list + u' ' + row.trimmed(), fieldName, text, m_rule);
         if (own == text)
             return stored;
-        m_changed = true;
+        openProblem().noteLoadChange(m_part, otherProgramsNumbersText());
         return own;
     }
 
 private:
     ReferenceNumberReader &m_numbers;
     QString m_list;
-    bool &m_changed;
+    ProblemPart m_part;
     Rule m_rule;
 };
 
@@ -114,7 +133,7 @@ QString threeDecimals(const QString &text, bool *ok)
 
 void readIngredients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
 {
-    ListNumbers cells(numbers, QStringLiteral("Yem maddesi"), p.LYMDEG, threeDecimals);
+    ListNumbers cells(numbers, QStringLiteral("Yem maddesi"), ProblemPart::Ingredients, threeDecimals);
     for (t.goTop(); !t.eof(); t.skip()) {
         const QString name = field(t, QStringLiteral("YMADI"));
         if (isBlank(name))
@@ -131,7 +150,7 @@ void readIngredients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &number
     }
 }
 
-void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
+void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers, QStringList &conversions)
 {
     p.ABMLIST.clear();
     for (t.goTop(); !t.eof(); t.skip()) {
@@ -143,12 +162,12 @@ void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
         p.ABMBIRIMLERI.append(unit.trimmed());
         // As the nutrient editor stores a typed value: the nutrient's decimals, four shown.
         const unsigned decimals = unsigned(qBound(0, nutrientDecimals(name.trimmed()), 4));
-        ListNumbers cells(numbers, QStringLiteral("Besin maddesi"), p.LBMDEG,
+        ListNumbers cells(numbers, QStringLiteral("Besin maddesi"), ProblemPart::Nutrients,
                           [decimals](const QString &text, bool *ok) { return SDAYA3(text, decimals, 4, ok); });
         Row row = {name, unit, cells.cell(t, name, QStringLiteral("BMSABIT")),
                    cells.cell(t, name, QStringLiteral("BMALTLIM")), cells.cell(t, name, QStringLiteral("BMUSTLIM")),
                    kBlank11, kBlank11, kBlank11};
-        const bool converted = convertUnit(row, p.ABMBIRIMLERI.size() - 1, p);
+        const bool converted = convertUnit(row, p.ABMBIRIMLERI.size() - 1, p, conversions);
         // The saved solution's level is set against the next solve's, so it follows its row's unit.
         const QString savedLevel = optionalField(t, QStringLiteral("BMKCOZUM")).value_or(kBlank11);
         row << kBlank11 << kBlank11 << (converted ? dividedBy1000(savedLevel) : savedLevel) << kBlank11;
@@ -159,7 +178,7 @@ void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
 void readRatios(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
 {
     p.ABMOLIST.clear();
-    ListNumbers cells(numbers, QStringLiteral("Oran"), p.LBMODEG,
+    ListNumbers cells(numbers, QStringLiteral("Oran"), ProblemPart::Ratios,
                       [](const QString &text, bool *ok) { return SDAYA(text, 4, ok); });
     for (t.goTop(); !t.eof(); t.skip()) {
         const QString a = field(t, QStringLiteral("BMADIA"));
@@ -177,7 +196,7 @@ void readRatios(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
 // A ratio's limits are in the units of its two nutrients: a ratio on a nutrient the load converted
 // follows it (divided by 1000 when its numerator was converted, multiplied when its denominator was,
 // unchanged when both were), and is saved with it.
-void convertRatioUnits(OpenProblem &p)
+void convertRatioUnits(OpenProblem &p, const QStringList &conversions)
 {
     for (Row &ratio : p.ABMOLIST) {
         const bool numerator = p.ADONUSENBM.contains(ratio.value(BMONAME1).trimmed());
@@ -188,7 +207,7 @@ void convertRatioUnits(OpenProblem &p)
                                          : UnitCrossing{UnitCrossing::Scaled, 1000.0, 1.0};
         for (int column : {int(BMOFIX), int(BMOLLIMIT), int(BMOULIMIT), int(BMOKCOZUM)})
             ratio[column] = crossedCell(ratio.value(column), c).value_or(ratio.value(column));
-        p.LBMODEG = true;
+        p.noteLoadChange(ProblemPart::Ratios, convertedUnitsText(conversions));
     }
 }
 
@@ -197,7 +216,7 @@ QList<int> readGroups(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbe
 {
     p.AYMGADLARI.clear();
     p.AYMGLIST.clear();
-    ListNumbers cells(numbers, QStringLiteral("Grup"), p.LYMGDEG, threeDecimals);
+    ListNumbers cells(numbers, QStringLiteral("Grup"), ProblemPart::Groups, threeDecimals);
     QList<int> unnamed;
     int place = 0;
     for (t.goTop(); !t.eof(); t.skip(), ++place) {
@@ -513,6 +532,9 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
 {
     OpenProblem &p = openProblem();
     DBSERVERR &t = *p.OPROBDBF;
+    // However the load ends, the file holds what it read, but what the load changed.
+    p.beginLoad();
+    const auto loaded = qScopeGuard([&p] { p.endLoad(); });
     p.AYMADLARI.clear();
     p.ABMADLARI.clear();
     p.ABMBIRIMLERI.clear();
@@ -528,11 +550,12 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
         return refuseLoad(owner, t, loadProblem(t, p));
     if (const QString why = namelessRowWithContents(t); !why.isEmpty())
         return refuseLoad(owner, t, why);
-    readNutrients(t, p, numbers);
+    QStringList conversions;
+    readNutrients(t, p, numbers, conversions);
     WEIGHTCONTROL();
     KMOCONTROL();
     readRatios(t, p, numbers);
-    convertRatioUnits(p);
+    convertRatioUnits(p, conversions);
     const QList<int> unnamedGroups = readGroups(t, p, numbers);
     readGroupMatrix(t, p);
     dropUnnamedGroupRows(p, unnamedGroups);
@@ -557,10 +580,8 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
 
     // Converted units must reach the file together with the converted matrix rows, or a later save
     // of one without the other would leave them a thousand times apart.
-    if (!p.ADONUSENBM.isEmpty()) {
-        p.LBMDEG = true;
-        p.LAMATDEG = true;
-    }
+    if (!conversions.isEmpty())
+        p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Matrix, convertedUnitsText(conversions));
     numbers.tell(owner);
     return true;
 }
@@ -614,11 +635,12 @@ int CHCKBMNAMES(QWidget *owner, const QStringList &fieldNames, const QString &na
     const NameMatchAnswer a = askMatch(owner, QStringLiteral("Besin Maddelerini Eşleştir"), name, candidates);
     if (a.result == NameMatchAnswer::Cancelled || (a.result == NameMatchAnswer::Chosen
                                                    && (a.position < 1 || a.position > candidates.size()))) {
-        p.LBMDEG = p.LBMODEG = p.LAMATDEG = false;
+        p.markStored(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix);
         return 0;
     }
     if (a.result == NameMatchAnswer::Skipped) {
         p.deleteNutrient(n);
+        p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix, matchedNamesText());
         return 2;
     }
     const QString chosen = candidates.at(a.position - 1);
@@ -631,7 +653,7 @@ int CHCKBMNAMES(QWidget *owner, const QStringList &fieldNames, const QString &na
         else if (ratio.value(BMONAME2).trimmed() == old)
             ratio[BMONAME2] = padded(chosen, kBmNameWidth);
     }
-    p.LBMDEG = p.LBMODEG = true;
+    p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios, matchedNamesText());
     return 1;
 }
 
@@ -646,17 +668,19 @@ int CHCKYMNAMES(QWidget *owner, const QStringList &referenceNames, const QString
     const NameMatchAnswer a = askMatch(owner, QStringLiteral("Yem Maddelerini Eşleştir"), name, candidates);
     if (a.result == NameMatchAnswer::Cancelled || (a.result == NameMatchAnswer::Chosen
                                                    && (a.position < 1 || a.position > candidates.size()))) {
-        p.LYMDEG = p.LYMSTOKDEG = p.LAMATDEG = p.LYMGDEG = false;
+        p.markStored(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups);
         return 0;
     }
     if (a.result == NameMatchAnswer::Skipped) {
         p.deleteIngredient(n);
+        p.noteLoadChange(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups,
+                         matchedNamesText());
         return 2;
     }
     const QString chosen = candidates.at(a.position - 1);
     p.AYMADLARI[n - 1] = chosen;
     p.AYMLIST[n - 1][YMNAME] = padded(chosen, kYmNameWidth);
-    p.LYMDEG = true;
+    p.noteLoadChange(ProblemPart::Ingredients, matchedNamesText());
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
+#include "problem/stored_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,20 +20,6 @@
 namespace vexo {
 
 namespace {
-
-struct FieldSlot
-{
-    QString name;
-    int blankWidth;
-};
-
-// One list as its writer stores it: the fields of its group and the texts of row i for them.
-struct ListLayout
-{
-    QList<FieldSlot> columns;
-    qsizetype rows = 0;
-    std::function<QStringList(qsizetype)> values;
-};
 
 // Moves to the next record, appending one past the end; false when the append was refused.
 bool advance(DBSERVERR &t)
@@ -75,98 +62,19 @@ bool writeRows(DBSERVERR &t, const ListLayout &list, const std::function<bool(qs
     return true;
 }
 
-// The saved-solution field receives the current solution; before any solve since opening there is
-// none, and the stored saved solution is written back rather than blanked.
-QString savedSolutionCell(const Row &row, int current, int saved)
-{
-    return openProblem().NCOZUMSAYISI > 0 ? row.value(current) : row.value(saved);
-}
-
-QString cellsText(const QStringList &cells, qsizetype count)
-{
-    QStringList clean;
-    clean.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        clean.append(QString(cells.value(i)).replace(u',', u' '));
-    return encodeYmbmat(clean, count);
-}
-
-qsizetype widthOf(const RowList &matrix)
-{
-    return matrix.isEmpty() ? 0 : matrix.first().size();
-}
-
-// A membership row is written for every ingredient, whatever the width it was read with: rows of one
-// file may differ in width, and a row cut short would drop its group's later members.
-qsizetype membershipCells(const Row &row, const OpenProblem &p)
-{
-    return std::max(row.size(), p.AYMLIST.size());
-}
-
-ListLayout ingredientLayout(const OpenProblem &p)
-{
-    return {{{QStringLiteral("YMADI"), 25}, {QStringLiteral("YMFIAT"), 11}, {QStringLiteral("YMSABIT"), 12},
-             {QStringLiteral("YMALTLIM"), 12}, {QStringLiteral("YMUSTLIM"), 12}, {QStringLiteral("YMKCOZUM"), 12}},
-            p.AYMLIST.size(),
-            [&r = p](qsizetype i) {
-                const Row &row = r.AYMLIST.at(i);
-                return QStringList{row.value(YMNAME), row.value(YMPRICE), row.value(YMFIX), row.value(YMLLIMIT),
-                                   row.value(YMULIMIT), savedSolutionCell(row, YMACOZUM, YMKCOZUM)};
-            }};
-}
-
-ListLayout nutrientLayout(const OpenProblem &p)
-{
-    return {{{QStringLiteral("BMADI"), 15}, {QStringLiteral("BMBIRIM"), 11}, {QStringLiteral("BMSABIT"), 11},
-             {QStringLiteral("BMALTLIM"), 11}, {QStringLiteral("BMUSTLIM"), 11}, {QStringLiteral("BMKCOZUM"), 11}},
-            p.ABMLIST.size(),
-            [&r = p](qsizetype i) {
-                const Row &row = r.ABMLIST.at(i);
-                return QStringList{row.value(BMNAME), row.value(BMUNIT), row.value(BMFIX), row.value(BMLLIMIT),
-                                   row.value(BMULIMIT), savedSolutionCell(row, BMACOZUM, BMKCOZUM)};
-            }};
-}
-
-ListLayout groupLayout(const OpenProblem &p)
-{
-    return {{{QStringLiteral("GADI"), kYmgNameWidth}, {QStringLiteral("GSABIT"), 11}, {QStringLiteral("GALTLIM"), 11},
-             {QStringLiteral("GUSTLIM"), 11}, {QStringLiteral("GKCOZUM"), 11}},
-            p.AYMGLIST.size(),
-            [&r = p](qsizetype i) {
-                const Row &row = r.AYMGLIST.at(i);
-                return QStringList{row.value(YMGNAME), row.value(YMGFIX), row.value(YMGLLIMIT), row.value(YMGULIMIT),
-                                   savedSolutionCell(row, YMGACOZUM, YMGKCOZUM)};
-            }};
-}
-
-ListLayout ratioLayout(const OpenProblem &p)
-{
-    return {{{QStringLiteral("BMADIA"), 15}, {QStringLiteral("BMADIB"), 15}, {QStringLiteral("OSABIT"), 11},
-             {QStringLiteral("OALTLIM"), 11}, {QStringLiteral("OUSTLIM"), 11}, {QStringLiteral("OKCOZUM"), 11}},
-            p.ABMOLIST.size(),
-            [&r = p](qsizetype i) {
-                const Row &row = r.ABMOLIST.at(i);
-                return QStringList{row.value(BMONAME1), row.value(BMONAME2), row.value(BMOFIX), row.value(BMOLLIMIT),
-                                   row.value(BMOULIMIT), savedSolutionCell(row, BMOACOZUM, BMOKCOZUM)};
-            }};
-}
-
 } // namespace
 
 void QVPARMARRANGE()
 {
     OpenProblem &p = openProblem();
-    if (p.APARMLIST.isEmpty()) {
-        p.APARMLIST = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg")};
-        p.LPRMDEG = true;
-    }
-    if (p.APARMLIST.size() == 4) {
-        p.APARMLIST << QString(40, u' ') << QString(40, u' ') << QString(40, u' ') << QString(kCellWidth, u' ');
-        p.LPRMDEG = true;
-    } else if (p.APARMLIST.size() == 7) {
-        p.APARMLIST << QString(kCellWidth, u' ');
-        p.LPRMDEG = true;
-    }
+    QStringList parameters = p.APARMLIST;
+    if (parameters.isEmpty())
+        parameters = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg")};
+    if (parameters.size() == 4)
+        parameters << QString(40, u' ') << QString(40, u' ') << QString(40, u' ') << QString(kCellWidth, u' ');
+    else if (parameters.size() == 7)
+        parameters << QString(kCellWidth, u' ');
+    p.setParameters(parameters);
 }
 
 bool YMKAYDI()
@@ -178,7 +86,7 @@ bool YMKAYDI()
         return !hasStock || t.fieldPut(QStringLiteral("YMSTOKVY"), p.AYMSTOK.value(i, true));
     });
     if (ok)
-        p.LYMDEG = p.LYMSTOKDEG = false;
+        p.markStored(ProblemPart::Ingredients | ProblemPart::Stock);
     return ok;
 }
 
@@ -187,7 +95,7 @@ bool BMKAYDI()
     OpenProblem &p = openProblem();
     const bool ok = writeRows(*p.OPROBDBF, nutrientLayout(p));
     if (ok)
-        p.LBMDEG = false;
+        p.markStored(ProblemPart::Nutrients);
     return ok;
 }
 
@@ -202,7 +110,7 @@ bool BMOKAYDI()
     OpenProblem &p = openProblem();
     const bool ok = writeRows(*p.OPROBDBF, ratioLayout(p));
     if (ok)
-        p.LBMODEG = false;
+        p.markStored(ProblemPart::Ratios);
     return ok;
 }
 
@@ -221,8 +129,7 @@ bool MATRIXKAYDI()
     if (!t.fieldPut(ymbmat, kPrmMarker) || !advance(t))
         return false;
     QVPARMARRANGE();
-    if (p.NMALIYET != 0.0 && p.APARMLIST.size() >= 8)
-        p.APARMLIST[PARM_SAVEDCOST] = Str(p.NMALIYET, kCellWidth, 3);
+    p.setParameters(storedParameters(p));
     if (!t.fieldPut(ymbmat, cellsText(p.APARMLIST, p.APARMLIST.size())) || !advance(t))
         return false;
     if (!t.fieldPut(ymbmat, kGrupMarker))
@@ -235,7 +142,7 @@ bool MATRIXKAYDI()
         if (!t.fieldPut(ymbmat, QString()))
             return false;
     }
-    p.LAMATDEG = p.LYMGDEG = p.LPRMDEG = false;
+    p.markStored(ProblemPart::Matrix | ProblemPart::Groups | ProblemPart::Parameters);
     return true;
 }
 
@@ -353,50 +260,61 @@ QString columnsOfIngredients(const RowList &matrix, qsizetype ingredients, const
     return {};
 }
 
-// Only the parts this save writes are checked: a part left as the file holds it pairs as it did.
-QString namesAgainstColumns(const OpenProblem &p)
+// Whether the save writes the ingredient fields, and whether it writes the YMBMAT sequence.
+bool writesIngredients(ProblemParts parts)
 {
-    const bool matrix = p.LAMATDEG || p.LPRMDEG || p.LYMGDEG;
+    return parts & (ProblemPart::Ingredients | ProblemPart::Stock);
+}
+
+bool writesSequence(ProblemParts parts)
+{
+    return parts & (ProblemPart::Matrix | ProblemPart::Parameters | ProblemPart::Groups);
+}
+
+// Only the parts this save writes are checked: a part left as the file holds it pairs as it did.
+QString namesAgainstColumns(const OpenProblem &p, ProblemParts parts)
+{
+    const bool matrix = writesSequence(parts);
     QString why;
-    if (p.LYMDEG || p.LYMSTOKDEG || matrix)
+    if (writesIngredients(parts) || matrix)
         why = unpairedNames(p.AYMLIST, YMNAME, p.AYMADLARI, QStringLiteral("Yem maddesi"),
                             QStringLiteral("yem maddesi"), QStringLiteral("yem maddelerine"));
-    if (why.isEmpty() && (p.LBMDEG || matrix))
+    if (why.isEmpty() && (parts.testFlag(ProblemPart::Nutrients) || matrix))
         why = unpairedNames(p.ABMLIST, BMNAME, p.ABMADLARI, QStringLiteral("Besin maddesi"),
                             QStringLiteral("besin maddesi"), QStringLiteral("besin maddelerine"));
-    if (why.isEmpty() && (p.LYMDEG || p.LYMSTOKDEG || matrix))
+    if (why.isEmpty() && (writesIngredients(parts) || matrix))
         why = columnsOfIngredients(p.AAMAT, p.AYMLIST.size(), QStringLiteral("Aktif matrisin"), false);
-    if (why.isEmpty() && (p.LYMDEG || p.LYMSTOKDEG || matrix))
+    if (why.isEmpty() && (writesIngredients(parts) || matrix))
         why = columnsOfIngredients(p.AGMAT, p.AYMLIST.size(), QStringLiteral("Grup matrisinin"), true);
     return why;
 }
 
 // Why the problem cannot be stored whole in this table, or an empty text when it can. Only the
 // parts that this save writes are checked, against the table's real field widths.
-QString storageProblem(const OpenProblem &p, const DbfTable &t)
+QString storageProblem(const OpenProblem &p, const DbfTable &t, ProblemParts parts)
 {
     if (p.AYMLIST.size() > kMaxIngredients)
         return tooManyIngredientsText(int(p.AYMLIST.size()));
-    if (const QString why = namesAgainstColumns(p); !why.isEmpty())
+    if (const QString why = namesAgainstColumns(p, parts); !why.isEmpty())
         return why;
     QHash<QString, int> widths;
     for (const DbfField &f : t.dbStruct())
         widths.insert(f.name.toUpper(), f.width);
     QString why;
-    if (p.LYMDEG || p.LYMSTOKDEG)
+    if (writesIngredients(parts))
         why = firstMisfit(ingredientLayout(p), widths);
-    if (why.isEmpty() && p.LBMDEG)
+    if (why.isEmpty() && parts.testFlag(ProblemPart::Nutrients))
         why = firstMisfit(nutrientLayout(p), widths);
-    if (why.isEmpty() && p.LYMGDEG) {
+    if (why.isEmpty() && parts.testFlag(ProblemPart::Groups)) {
         why = firstMisfit(groupLayout(p), widths, QStringLiteral("GADI"));
         if (why.isEmpty())
             why = groupNameClashes(p, widths.value(QStringLiteral("GADI")));
     }
-    if (why.isEmpty() && p.LBMODEG)
+    if (why.isEmpty() && parts.testFlag(ProblemPart::Ratios))
         why = firstMisfit(ratioLayout(p), widths);
     if (!why.isEmpty())
         return why;
-    if (!(p.LAMATDEG || p.LPRMDEG || p.LYMGDEG))
+    if (!writesSequence(parts))
         return {};
     if (!widths.contains(QStringLiteral("YMBMAT")))
         return QStringLiteral("Problem dosyasında YMBMAT alanı yok.");
@@ -415,26 +333,17 @@ QString storageProblem(const OpenProblem &p, const DbfTable &t)
     return {};
 }
 
-// The dirty flags and the parameters, as they were before a save that may not happen.
+// What the file is known to hold and the parameters, as they were before a save that may not happen.
 struct SaveState
 {
-    bool ym, stock, bm, bmo, groups, matrix, parameters;
+    OpenProblem::StoredStamps stored;
     QStringList parameterList;
 
-    static SaveState of(const OpenProblem &p)
-    {
-        return {p.LYMDEG, p.LYMSTOKDEG, p.LBMDEG, p.LBMODEG, p.LYMGDEG, p.LAMATDEG, p.LPRMDEG, p.APARMLIST};
-    }
+    static SaveState of(const OpenProblem &p) { return {p.storedStamps(), p.APARMLIST}; }
     void restore(OpenProblem &p) const
     {
-        p.LYMDEG = ym;
-        p.LYMSTOKDEG = stock;
-        p.LBMDEG = bm;
-        p.LBMODEG = bmo;
-        p.LYMGDEG = groups;
-        p.LAMATDEG = matrix;
-        p.LPRMDEG = parameters;
-        p.APARMLIST = parameterList;
+        p.setParameters(parameterList);
+        p.setStoredStamps(stored);
     }
 };
 
@@ -481,17 +390,17 @@ QString readOnlyText(const DBSERVERR &t)
              osError(err));
 }
 
-bool runWriters(OpenProblem &p)
+bool runWriters(ProblemParts parts)
 {
-    if ((p.LYMDEG || p.LYMSTOKDEG) && !YMKAYDI())
+    if (writesIngredients(parts) && !YMKAYDI())
         return false;
-    if (p.LBMDEG && !BMKAYDI())
+    if (parts.testFlag(ProblemPart::Nutrients) && !BMKAYDI())
         return false;
-    if (p.LYMGDEG && !GRUPKAYDI())
+    if (parts.testFlag(ProblemPart::Groups) && !GRUPKAYDI())
         return false;
-    if ((p.LAMATDEG || p.LPRMDEG || p.LYMGDEG) && !MATRIXKAYDI())
+    if (writesSequence(parts) && !MATRIXKAYDI())
         return false;
-    if (p.LBMODEG && !BMOKAYDI())
+    if (parts.testFlag(ProblemPart::Ratios) && !BMOKAYDI())
         return false;
     return true;
 }
@@ -508,14 +417,19 @@ bool PROBDBFUPDATE(QString *error)
     };
     if (!p.OPROBDBF)
         return fail(QStringLiteral("Açık problem yok."));
+    // A problem the file holds as it is has nothing to save: the file is not touched, not even its
+    // date.
+    const ProblemParts parts = p.changedParts();
+    if (parts == ProblemParts())
+        return true;
     DBSERVERR &t = *p.OPROBDBF;
     if (t.isReadOnly())
         return fail(readOnlyText(t));
-    const QString problem = storageProblem(p, t);
+    const QString problem = storageProblem(p, t, parts);
     if (!problem.isEmpty())
         return fail(problem);
     // The writers work on a complete copy of the file, which takes the file's place only when every
-    // write succeeded; until then the file stays as it was and the flags say what is unsaved.
+    // write succeeded; until then the file stays as it was and the parts stay changed.
     if (!t.beginReplacement()) {
         const QString refusal = refusalText(t);
         if (!refusal.isEmpty())
@@ -528,7 +442,7 @@ bool PROBDBFUPDATE(QString *error)
                     + (t.status() ? QStringLiteral(" : ") + t.status()->text() : QString()));
     }
     const SaveState before = SaveState::of(p);
-    if (!runWriters(p) || !t.finishReplacement()) {
+    if (!runWriters(parts) || !t.finishReplacement()) {
         const QString refusal = refusalText(t);
         const QString reason = t.status() ? QStringLiteral(" : ") + t.status()->text() : QString();
         t.abandonReplacement();

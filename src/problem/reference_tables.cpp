@@ -1,7 +1,9 @@
 #include "problem/reference_tables.h"
 
 #include "platform/dbf_filespec.h"
+#include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
+#include "platform/own_temp_files.h"
 #include "platform/path_case.h"
 #include "platform/posix_io.h"
 #include "problem/app_globals.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 
 #include <unistd.h>
 
@@ -116,15 +120,17 @@ QString nutrientDefinitionPath()
 
 namespace {
 
-bool openReference(const QString &path, const QString &fileName, std::unique_ptr<DBSERVERR> &into)
+bool openReference(const QString &path, const QString &fileName, std::unique_ptr<DBSERVERR> &into, TableUse use)
 {
     if (!QFileInfo::exists(path)) {
         showMessage(nullptr, QStringLiteral("Uyarı..."), fileName + QStringLiteral(" dosyası yok..!"),
                     MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    // A table the user protected is read as it is; the editors' saves then say it cannot be written.
-    into = openTableAsAllowed(path, false);
+    // Readers share the table; a writer has it alone, waiting for the others as an append does. A
+    // table the user protected is opened read-only for a writer too; its save then says it cannot be
+    // written.
+    into = openTableFor(path, use);
     if (into->status()) {
         const QString error = into->status()->text();
         into.reset();
@@ -137,14 +143,14 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
 
 } // namespace
 
-bool RMDATAFOPEN()
+bool RMDATAFOPEN(TableUse use)
 {
-    return openReference(referenceMatrixPath(), kReferenceMatrixFile, referenceTables().ORMDBF);
+    return openReference(referenceMatrixPath(), kReferenceMatrixFile, referenceTables().ORMDBF, use);
 }
 
-bool BMDATAFOPEN()
+bool BMDATAFOPEN(TableUse use)
 {
-    return openReference(nutrientDefinitionPath(), kNutrientDefinitionFile, referenceTables().OBMDESCDBF);
+    return openReference(nutrientDefinitionPath(), kNutrientDefinitionFile, referenceTables().OBMDESCDBF, use);
 }
 
 QString referenceReadOnlyCause(const QString &path)
@@ -253,28 +259,67 @@ DbfStructure referenceLayoutFromDefinitions()
     return referenceLayoutFromAbbreviations(abbreviations);
 }
 
+bool createTableWhole(const QString &path, const DbfStructure &fields, const std::function<bool(DbfTable &)> &fill,
+                      QString *why)
+{
+    auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    OwnTempFile part = OwnTempFile::create(path, OwnTempFile::Hold::Shared, 0666);
+    if (!part.isOpen())
+        return fail(part.errorString());
+    if (!part.write(DbfHeader::forStructure(fields).bytes() + '\x1A'))
+        return fail(part.errorString());
+    {
+        DbfTable table(part.path(), true, false);
+        table.setLabel(QFileInfo(path).fileName());
+        const bool filled = !table.status() && fill(table) && table.commit();
+        if (!filled)
+            return fail(table.status() ? table.status()->text() : osError(EIO));
+        table.close();
+    }
+    if (::fsync(part.fd()) != 0)
+        return fail(osError(errno));
+    // The whole table takes the name, which it never takes from a table made meanwhile (another
+    // instance of the program creating the same table): that one stands.
+    const QByteArray from = part.nativePath();
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        const int err = errno;
+        if (err == EEXIST) {
+            part.remove();
+            return true;
+        }
+        // A file system without the no-replace rename: the name was free a moment ago.
+        if (err != EINVAL && err != ENOSYS)
+            return fail(osError(err));
+        if (QFileInfo::exists(path)) {
+            part.remove();
+            return true;
+        }
+        if (!part.renameOver(path))
+            return fail(part.errorString());
+        return true;
+    }
+    ::close(part.release());
+    if (!syncFolder(QFileInfo(path).absolutePath()))
+        return fail(osError(errno));
+    return true;
+}
+
 bool RMAT_CREATE(QWidget *owner)
 {
     const QString path = QDir(appGlobals().CVERIKOK).filePath(kReferenceMatrixFile);
-    DbfFileSpec spec(path);
-    if (!spec.create(HKM_STRCREATE())) {
-        ERRMESS(owner, QString(), QStringLiteral("Referans matris dosyası (MATNRC6.DBF) oluşturulamadı!"));
+    QString why;
+    const bool made = createTableWhole(path, HKM_STRCREATE(), [](DbfTable &table) {
+        return table.append() && table.fieldPut(QStringLiteral("KOD"), double(table.recNo()));
+    }, &why);
+    if (!made) {
+        ERRMESS(owner, QString(), QStringLiteral("Referans matris dosyası (MATNRC6.DBF) oluşturulamadı! : ") + why);
         return false;
     }
-    DBSERVERR table(path, false, false, QStringLiteral("DBFCDX"));
-    if (table.status()) {
-        ERRMESS(owner, QString(),
-                QStringLiteral("Referans matris dosyası (MATNRC6.DBF) açılamadı! : ") + table.status()->text());
-        return false;
-    }
-    if (!table.append()) {
-        table.close();
-        ERRMESS(owner, QString(), QStringLiteral("RM dosyasına akyıt ekleme başarısız!"));
-        return false;
-    }
-    table.fieldPut(QStringLiteral("KOD"), double(table.recNo()));
-    table.commit();
-    table.close();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dbf_field.h"
+#include "problem/dbserverr.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,8 +14,6 @@
 class QWidget;
 
 namespace vexo {
-
-class DBSERVERR;
 
 inline const QString kReferenceMatrixFile = QStringLiteral("MATNRC6.DBF");
 inline const QString kNutrientDefinitionFile = QStringLiteral("VMKBMDESC.DBF");
@@ -93,10 +92,13 @@ ReferenceTables &referenceTables();
 QString referenceMatrixPath();
 QString nutrientDefinitionPath();
 
-// Open the reference matrix / nutrient definitions exclusively for reading and writing; on failure
-// they tell the user and answer false.
-bool RMDATAFOPEN();
-bool BMDATAFOPEN();
+// Open the reference matrix / nutrient definitions: shared for reading, so that readers never refuse
+// each other; exclusively for writing (openTableFor). On failure they tell the user and
+// answer false.
+bool RMDATAFOPEN(TableUse use);
+bool BMDATAFOPEN(TableUse use);
+inline bool RMDATAFOPEN() { return RMDATAFOPEN(TableUse::Read); }
+inline bool BMDATAFOPEN() { return BMDATAFOPEN(TableUse::Read); }
 void closeReferenceTables();
 
 // Why the reference table at `path` can only be read, as the openers decide it (openTableAsAllowed):
@@ -120,7 +122,14 @@ DbfStructure referenceLayoutFromAbbreviations(const QStringList &abbreviations);
 // The same layout read from the definitions table (opened and closed again through BMDATAFOPEN); an
 // empty list when the table cannot be opened, after the opener told the user why.
 DbfStructure referenceLayoutFromDefinitions();
-// Creates an empty reference matrix with one record whose KOD is 1.
+// Creates a table that is missing as a whole: its structure and the records `fill` appends are written,
+// every write checked, into one of the program's temporaries beside the name, which takes the name only
+// then and never from a table made there meanwhile (that one stands, and the answer is true). A failure
+// or a kill at any step leaves no table under the name, and a failure says why in *why.
+bool createTableWhole(const QString &path, const DbfStructure &fields,
+                      const std::function<bool(DbfTable &)> &fill, QString *why);
+// Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is
+// told to the user.
 bool RMAT_CREATE(QWidget *owner);
 // Loads the decimals of the nutrients from the definitions.
 void GETBMDESC();

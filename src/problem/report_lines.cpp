@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/file_attributes.h"
 #include "problem/messages.h"
 
 #include <QDir>
@@ -27,26 +28,43 @@ QString centred(const QString &text, int width)
     return (QString(left, u' ') + text).leftJustified(width, u' ');
 }
 
-bool writeReportFile(const QString &path, const QString &text)
+bool writeReportFile(const QString &path, const QString &text, QString *refusal, QString *narrowed)
 {
-    return writeFileBytes(path, Cp1254Codec::encode(text));
+    return writeFileBytes(path, Cp1254Codec::encode(text), refusal, narrowed);
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes)
+bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal, QString *narrowed)
 {
+    if (refusal)
+        refusal->clear();
+    if (narrowed)
+        narrowed->clear();
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    return writeFileAtomically(path, bytes);
+    const FileReplacement done = replaceWholeFile(path, {bytes});
+    if (refusal && done.refused)
+        *refusal = done.error;
+    if (narrowed)
+        *narrowed = done.narrowed;
+    else if (done.ok)
+        tellRightsChanged(info.fileName(), done.narrowed);
+    return done.ok;
 }
 
-void reportWriteFailed(QWidget *owner)
+void reportRightsNarrowed(QWidget *owner, const QString &path, const QString &narrowed)
+{
+    if (!narrowed.isEmpty())
+        UYARI(owner, QString(), QFileInfo(path).fileName() + QStringLiteral(" kaydedildi, ancak ") + narrowed + u'.');
+}
+
+void reportWriteFailed(QWidget *owner, const QString &refusal)
 {
     ERRMESS(owner, QString(),
             QStringLiteral("Rapor dosyası oluşturma başarısız!") + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Sonra tekrar deneyiniz.."));
+                + (refusal.isEmpty() ? QStringLiteral("Sonra tekrar deneyiniz..") : refusal));
 }
 
 } // namespace vexo

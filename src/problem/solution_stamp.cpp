@@ -2,6 +2,7 @@
 
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
+#include "problem/stored_rows.h"
 
 #include <QCryptographicHash>
 
@@ -24,6 +25,15 @@ public:
         for (const Row &row : rows) {
             for (int c = first; c < row.size() && (end < 0 || c < end); ++c)
                 add(row.at(c));
+            m_hash.addData(QByteArrayView("\x1e", 1));
+        }
+        m_hash.addData(QByteArrayView("\x1d", 1));
+    }
+    void addLayout(const ListLayout &list)
+    {
+        for (qsizetype i = 0; i < list.rows; ++i) {
+            for (const QString &text : list.values(i))
+                add(text);
             m_hash.addData(QByteArrayView("\x1e", 1));
         }
         m_hash.addData(QByteArrayView("\x1d", 1));
@@ -73,6 +83,52 @@ QByteArray solveInputStamp(const OpenProblem &p)
 {
     StampHash hash;
     addSolveData(hash, p, YMGFIX);
+    return hash.result();
+}
+
+QByteArray storedStamp(const OpenProblem &p, ProblemPart part)
+{
+    StampHash hash;
+    // Results a solve writes back are a change that may be saved, whatever their texts: a list that
+    // holds rows, and the parameters with the cost, count the solve they were last written by.
+    const auto solve = [&](bool counts) {
+        if (counts)
+            hash.add(QString::number(p.NCOZUMSAYISI));
+    };
+    switch (part) {
+    case ProblemPart::Ingredients:
+        solve(!p.AYMLIST.isEmpty());
+        hash.addLayout(ingredientLayout(p));
+        break;
+    case ProblemPart::Stock:
+        hash.addStock(p.AYMSTOK);
+        break;
+    case ProblemPart::Nutrients:
+        solve(!p.ABMLIST.isEmpty());
+        hash.addLayout(nutrientLayout(p));
+        break;
+    case ProblemPart::Ratios:
+        solve(!p.ABMOLIST.isEmpty());
+        hash.addLayout(ratioLayout(p));
+        break;
+    case ProblemPart::Groups:
+        // The group fields and the membership rows, which the matrix writer stores.
+        solve(!p.AYMGLIST.isEmpty());
+        hash.addLayout(groupLayout(p));
+        for (const Row &row : p.AGMAT)
+            hash.add(cellsText(row, membershipCells(row, p)));
+        break;
+    case ProblemPart::Matrix:
+        hash.addRows(p.AAMAT, 0, -1);
+        break;
+    case ProblemPart::Parameters:
+        solve(true);
+        hash.addRows({storedParameters(p)}, 0, -1);
+        // A list too short to hold the cost gets it when a save completes the list.
+        if (p.APARMLIST.size() < PARM_COUNT && p.NMALIYET != 0.0)
+            hash.add(QString::number(p.NMALIYET, 'g', 17));
+        break;
+    }
     return hash.result();
 }
 

@@ -5,6 +5,7 @@
 namespace vexo {
 
 class OpenProblem;
+enum class ProblemPart : unsigned;
 
 // What a report of the problem's solution depends on, as one short value: the file, the solve
 // counter, the typed columns of the lists (names, prices, fixed values, limits), the matrices, the
@@ -18,5 +19,10 @@ QByteArray solutionStamp(const OpenProblem &problem);
 // and the stock. Results written back, the groups' names, the report parameters, the file and the
 // solve counter leave it as it is.
 QByteArray solveInputStamp(const OpenProblem &problem);
+
+// What a save stores of one part of the problem (stored_rows.h), and for a part a solve writes
+// results into, the solve they come from: one short value that is never empty, which the open
+// problem compares with the value of the last load or save to tell a change.
+QByteArray storedStamp(const OpenProblem &problem, ProblemPart part);
 
 } // namespace vexo

@@ -245,7 +245,12 @@ void DATADLGSENSITIVESEARCH::FILLGYEMMAD()
     }
     BROWSER->setCURRENTCOLUMN(YMNAME_);
     BROWSER->REFRESH();
-    BROWSER->SETFOCUS();
+    // The keyboard goes where the user sees it: the list's current row, or, while the list is empty
+    // (the prompt at the opening, a group without named ingredients), the group choice.
+    if (m_server->LASTREC() > 0)
+        BROWSER->SETFOCUS();
+    else
+        CBGROUPS->setFocus(Qt::OtherFocusReason);
 }
 
 bool DATADLGSENSITIVESEARCH::searchOpen() const

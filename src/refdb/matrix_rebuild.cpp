@@ -346,28 +346,18 @@ DbfStructure BM_CREATESTRUCT()
 
 bool CREATEDATAFILE()
 {
-    const QString path = nutrientDefinitionPath();
-    if (!DbfFileSpec(path).create(BM_CREATESTRUCT())) {
-        MESS2(QStringLiteral("Dosya oluşturma başarısız..."));
+    QString why;
+    const bool made = createTableWhole(nutrientDefinitionPath(), BM_CREATESTRUCT(), [](DbfTable &table) {
+        return table.append() && table.fieldPut(QStringLiteral("NUM"), double(table.recNo()))
+               && table.fieldPut(QStringLiteral("NAME"), QStringLiteral("Kuru Madde"))
+               && table.fieldPut(QStringLiteral("ABRRE"), QStringLiteral("KM"))
+               && table.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%"))
+               && table.fieldPut(QStringLiteral("DECIM"), 4.0);
+    }, &why);
+    if (!made) {
+        MESS2(QStringLiteral("Dosya oluşturma başarısız... : ") + why);
         return false;
     }
-    DBSERVERR table(path, false, false);
-    if (table.status()) {
-        MESS2(QStringLiteral("Dosya açma başarısız..."));
-        return false;
-    }
-    if (!table.APPEND()) {
-        table.close();
-        MESS2(QStringLiteral("BM tanımları veritabanına kayıt ekleme başarısız...\r\n\r\nSonra tekrar deneyiniz!"));
-        return false;
-    }
-    table.fieldPut(QStringLiteral("NUM"), double(table.recNo()));
-    table.fieldPut(QStringLiteral("NAME"), QStringLiteral("Kuru Madde"));
-    table.fieldPut(QStringLiteral("ABRRE"), QStringLiteral("KM"));
-    table.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%"));
-    table.fieldPut(QStringLiteral("DECIM"), 4.0);
-    table.commit();
-    table.close();
     return true;
 }
 

@@ -303,7 +303,7 @@ bool NutrientDefinitionRows::applyDialog(int row, const NutrientDialogResult &d)
 
 DbfStructure NutrientDefinitionRows::unchangedStructure()
 {
-    if (!BMDATAFOPEN())
+    if (!BMDATAFOPEN(TableUse::Write))
         return {};
     ReferenceTables &r = referenceTables();
     const bool readOnly = r.OBMDESCDBF->isReadOnly();

@@ -128,11 +128,10 @@ QString IngredientAddition::crossedReferenceCell(const QString &field)
 
 namespace {
 
-// The problem's lists and dirty flags that an ingredient addition changes.
+// The problem's lists that an ingredient addition changes.
 auto additionTouches(OpenProblem &p)
 {
-    return std::tie(p.AYMADLARI, p.AYMLIST, p.ABMADLARI, p.ABMBIRIMLERI, p.ABMLIST, p.ABMOLIST, p.AAMAT, p.LYMDEG,
-                    p.LBMDEG, p.LBMODEG, p.LAMATDEG);
+    return std::tie(p.AYMADLARI, p.AYMLIST, p.ABMADLARI, p.ABMBIRIMLERI, p.ABMLIST, p.ABMOLIST, p.AAMAT);
 }
 
 // Keeps what an addition changes from the moment it starts changing it and puts it back when the
@@ -243,7 +242,6 @@ void IngredientAddition::layMatrixRows(bool baseRows, const QString &dryMatterUn
         p.ABMLIST.clear();
         appendNutrient(p, kWeightNutrient, QStringLiteral("Kg/Kg"), centredIn(kFixedWeight, kCellWidth));
         appendNutrient(p, kDryMatterNutrient, dryMatterUnit);
-        p.LBMDEG = true;
     } else {
         for (qsizetype i = 0; i < p.ABMADLARI.size(); ++i)
             p.AAMAT.append(Row());
@@ -284,6 +282,8 @@ void IngredientAddition::appendIngredients(const NewIngredients &added)
 bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int room)
 {
     OpenProblem &p = openProblem();
+    // The problem's listeners hear of the addition once it is over (and of nothing when it is taken back).
+    const ProblemChange change(p);
     m_numbers = ReferenceNumberReader();
     readFieldNames();
 
@@ -324,8 +324,6 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
     if (!added.names.isEmpty() && layBaseRows && !settleRowsWithoutColumn())
         return false;
     appendIngredients(added);
-    p.LYMDEG = true;
-    p.LAMATDEG = true;
     rollback.commit();
     m_numbers.tell(m_owner);
     return true;
@@ -346,9 +344,7 @@ int IngredientAddition::BMKONTROL(const QString &nutrient, int j)
         m_crossings.insert(newName, *crossing);
         p.ABMADLARI[j - 1] = newName;
         p.ABMLIST[j - 1][BMNAME] = newName.leftJustified(kBmNameWidth, u' ');
-        p.LBMDEG = true;
         ABMOGIRCHK(name, newName);
-        p.LAMATDEG = true;
         return 1;
     }
     if (result == NameMatchAnswer::Skipped) {
@@ -363,10 +359,8 @@ void ABMOGIRCHK(const QString &oldName, const QString &newName)
     OpenProblem &p = openProblem();
     for (Row &row : p.ABMOLIST) {
         for (int column : {int(BMONAME1), int(BMONAME2)}) {
-            if (row.value(column).trimmed() == oldName) {
+            if (row.value(column).trimmed() == oldName)
                 row[column] = newName.leftJustified(kBmNameWidth, u' ');
-                p.LBMODEG = true;
-            }
         }
     }
 }
@@ -429,6 +423,7 @@ void NutrientAddition::fillRow(int row, const QString &field, int &count, bool *
 bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
 {
     OpenProblem &p = openProblem();
+    const ProblemChange change(p);
     m_numbers = ReferenceNumberReader();
     int count = int(p.AAMAT.isEmpty() ? p.AYMADLARI.size() : p.AAMAT.first().size());
     const qsizetype before = p.AAMAT.isEmpty() ? 0 : p.ABMADLARI.size();
@@ -476,8 +471,6 @@ bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
                 return takeBack();
         }
     }
-    p.LAMATDEG = true;
-    p.LBMDEG = true;
     m_numbers.tell(m_owner);
     return true;
 }
@@ -491,9 +484,7 @@ int NutrientAddition::YMKONTROL(int row, const QString &field, int i)
         const QString name = ARMYMADI.at(chosen);
         p.AYMADLARI[i - 1] = name;
         p.AYMLIST[i - 1][YMNAME] = name.leftJustified(kYmNameWidth, u' ');
-        p.LYMDEG = true;
         p.AAMAT[row - 1][i - 1] = cellOf(ARMRECNO.at(chosen), field);
-        p.LAMATDEG = true;
         return 1;
     }
     if (result == NameMatchAnswer::Skipped) {

@@ -110,10 +110,6 @@ QString backupDateText(const QStringList &files)
     return newest.isValid() ? newest.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
 }
 
-QString shownFolder(const QString &folder)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(folder));
-}
 
 bool liveTablesPresent(QWidget *owner)
 {
@@ -142,6 +138,17 @@ bool finishInterruptedChange(QWidget *owner, const QString &folder)
 }
 
 } // namespace
+
+QString shownFolder(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+QString backupDoneText(const QString &folder)
+{
+    return QStringLiteral("Referans veritabanı dosyaları (%1) '%2' dizinine yedeklendi!")
+        .arg(referenceFileSet().join(QStringLiteral(", ")), shownFolder(folder));
+}
 
 QStringList referenceFileSet()
 {
@@ -208,6 +215,9 @@ bool backupReferenceDatabase(QWidget *owner, const QString &chosen)
         ERRMESS(owner, QStringLiteral("Hata..."), backupFailedText(result));
         return false;
     }
+    // A backup that went well says where it went.
+    if (ShellHost *host = shellHost())
+        host->setMainStatusText(backupDoneText(folder));
     return true;
 }
 
@@ -293,10 +303,12 @@ bool finishInterruptedReferenceChanges(QWidget *owner)
     for (const QString &folder : folders) {
         const bool done = finishInterruptedChange(owner, folder);
         finished = done && finished;
-        // The copies a killed backup or restore left beside the tables (a change left unfinished keeps
-        // the files its record names until it is finished).
+        // The copies a killed backup or restore left beside the tables, and the record of a change
+        // killed while it was being written (a change left unfinished keeps the files its record
+        // names until it is finished).
         if (done) {
-            for (const QString &file : filesIn(folder))
+            const QStringList files = filesIn(folder) << QDir(folder).filePath(kPairChangeRecord);
+            for (const QString &file : files)
                 sweepOwnTempFiles(file);
         }
     }

@@ -13,6 +13,11 @@ QStringList referenceFileSet();
 QString proposedBackupFolder();
 QString spareBackupFolder();
 
+// A folder as the messages show it: cleaned, with the system's separators.
+QString shownFolder(const QString &folder);
+// What the status line says after a backup into `folder` went well.
+QString backupDoneText(const QString &folder);
+
 // The data root, or one of its live tables, named by any spelling (links, "..", doubled separators):
 // identity of files, not of texts.
 bool isLiveReferenceLocation(const QString &folder);
@@ -21,7 +26,8 @@ bool isLiveReferenceLocation(const QString &folder);
 // command, in their order: an empty or relative path stops silently; a folder on a volume that is
 // not ready, the data root itself and a missing live table stop with a message. The proposed folder
 // is made when it is missing. A failed copy names its file and says why; the folder then holds its
-// old backup unchanged. True when both files were backed up.
+// old backup unchanged. True when both files were backed up; the main window's status line then
+// names the folder (backupDoneText).
 bool backupReferenceDatabase(QWidget *owner, const QString &chosen);
 // The reference-matrix editor's backup into the proposed folder, made when missing: both live
 // tables replace the old backup together or not at all, and a failure is told as the menu

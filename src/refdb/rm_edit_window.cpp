@@ -399,11 +399,12 @@ void RM_EDIT_WINDOW::RMYEDEKLE()
     // definitions; a failure is told and leaves the old backup whole.
     if (!quickBackupReferenceDatabase(this))
         return;
-    // The status texts name the folder the copies really went to.
+    // The status texts name the folder the copies really went to. They speak of files, not of this
+    // window, which is closing: they stay when it is gone.
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(proposedBackupFolder()));
     if (ShellHost *h = shellHost()) {
-        h->setStatusText(u"Referans matris dosyası '%1' dizinine yedeklendi!"_s.arg(shown));
-        h->setStatusText(u"Referans matris ek dosyası da '%1' dizinine yedeklendi!"_s.arg(shown));
+        h->setMainStatusText(u"Referans matris dosyası '%1' dizinine yedeklendi!"_s.arg(shown));
+        h->setMainStatusText(u"Referans matris ek dosyası da '%1' dizinine yedeklendi!"_s.arg(shown));
     }
 }
 

@@ -470,7 +470,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
             }
         }
     }
-    if (!RMDATAFOPEN()) {
+    if (!RMDATAFOPEN(TableUse::Write)) {
         *why = u"Referans matris dosyası açılamadı."_s;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/own_temp_files.h"
 #include "problem/app_globals.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
 // The list is compiled into this static library; its registration has to be asked for.
 static void initStarterResources()
@@ -21,6 +21,8 @@ static void initStarterResources()
 namespace vexo {
 
 namespace {
+
+const QString kStarterFolderStem = QStringLiteral("starter");
 
 struct NameAndUnit
 {
@@ -111,13 +113,16 @@ bool writeStarterReferenceDatabase(QString *error)
     const QString root = appGlobals().CVERIKOK;
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return fail(error, QStringLiteral("the data root %1 is no folder").arg(root));
+    // The work folder of a start that was killed goes first, whether or not it put the pair in place.
+    const QString temp = QDir(root).filePath(QStringLiteral("Temp_Data"));
+    for (const QString &parent : {temp, root})
+        sweepOwnWorkFolders(parent, kStarterFolderStem);
     // Either table present (in any spelling) means the user's own data: nothing is touched.
     if (QFileInfo::exists(referenceMatrixPath()) || QFileInfo::exists(nutrientDefinitionPath()))
         return true;
 
     // Both tables are made complete in a folder of their own and then put in place together.
-    const QString temp = QDir(root).filePath(QStringLiteral("Temp_Data"));
-    QTemporaryDir work(QDir(QFileInfo(temp).isDir() ? temp : root).filePath(QStringLiteral(".starter-XXXXXX")));
+    const OwnWorkFolder work(QFileInfo(temp).isDir() ? temp : root, kStarterFolderStem);
     if (!work.isValid())
         return fail(error, QStringLiteral("no work folder for the starter tables: %1").arg(work.errorString()));
     const QString matrix = work.filePath(kReferenceMatrixFile);

@@ -24,8 +24,9 @@ QList<StarterDefinition> starterDefinitions();
 
 // When the data root holds neither the reference matrix nor the nutrient definitions, writes both:
 // the matrix as a new one is made (56 fields, one record, KOD 1) and starterDefinitions(). The pair
-// is written whole or not at all. A root holding either table is left alone. Answers false with the
-// reason when the pair should have been written and could not be.
+// is written whole or not at all, from a work folder in Temp_Data (OwnWorkFolder); the work folder a
+// killed start left is removed first. A root holding either table is left alone. Answers false with
+// the reason when the pair should have been written and could not be.
 bool writeStarterReferenceDatabase(QString *error = nullptr);
 
 } // namespace vexo

@@ -6,12 +6,14 @@ void LastReport::recordText(const QString &path, const QString &text)
 {
     m_path = path;
     m_text = text;
+    m_kind.clear();
     m_solution.clear();
 }
 
 void LastReport::recordDocument(const QString &path)
 {
     m_path = path;
+    m_kind.clear();
     m_solution.clear();
 }
 
@@ -19,6 +21,7 @@ void LastReport::clear()
 {
     m_path.clear();
     m_text.clear();
+    m_kind.clear();
     m_solution.clear();
 }
 

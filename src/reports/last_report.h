@@ -17,8 +17,14 @@ public:
     // saved).
     const QString &CSONRAPORMETNI() const { return m_text; }
 
-    // A text report (or a plain-text file) and its text: both change together.
+    // A text report (or a plain-text file) and its text: both change together, and the kind is
+    // forgotten.
     void recordText(const QString &path, const QString &text);
+    // Which kind of report the last text report is, for a file whose name is the same whatever it
+    // holds (the solution report beside the problem holds the summary or the detailed report): words
+    // for the pad's title, empty when the name says enough.
+    void recordKind(const QString &kind) { m_kind = kind; }
+    const QString &kind() const { return m_kind; }
     // A document without a text of its own (the PDF summary): only the path changes, so the text of
     // the last text report stays for its own file.
     void recordDocument(const QString &path);
@@ -39,6 +45,7 @@ public:
 private:
     QString m_path;
     QString m_text;
+    QString m_kind;
     QByteArray m_solution;
 };
 

@@ -82,7 +82,8 @@ QIcon swatch(const QColor &colour)
 
 bool sameChoice(const QFont &a, const QFont &b)
 {
-    return a.family() == b.family() && qFuzzyCompare(a.pointSizeF(), b.pointSizeF()) && a.weight() == b.weight()
+    return a.family() == b.family() && a.styleName() == b.styleName()
+        && qFuzzyCompare(a.pointSizeF(), b.pointSizeF()) && a.weight() == b.weight()
         && a.italic() == b.italic() && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
 }
 

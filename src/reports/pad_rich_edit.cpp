@@ -73,11 +73,15 @@ void QVRICHEDIT::inputMethodEvent(QInputMethodEvent *event)
 
 void QVRICHEDIT::insertFromMimeData(const QMimeData *source)
 {
-    if (!source)
+    // Only text comes into the pad. A source that offers none pastes nothing: a clipboard nobody
+    // has filled since the log-in offers no format at all (Qt's own insertion would read the first
+    // of them and fail), and a picture or a file list is nothing the pad shows.
+    const bool html = source && source->hasHtml() && acceptRichText();
+    if (!source || !(html || source->hasText()))
         return;
     // The incoming text counts as plain text; what does not fit is cut off.
     QTextDocument incoming;
-    if (source->hasHtml() && acceptRichText())
+    if (html)
         incoming.setHtml(source->html());
     else
         incoming.setPlainText(source->text());

@@ -9,6 +9,7 @@
 #include "problem/file_names.h"
 #include "problem/messages.h"
 #include "problem/system_queries.h"
+#include "problem/typed_file_names.h"
 #include "reports/last_report.h"
 #include "reports/margin_dialog.h"
 #include "reports/pad_document.h"
@@ -127,6 +128,11 @@ void PADWIN::setCFNAME(const QString &name)
 {
     m_name = name;
     setWindowTitle(name);
+}
+
+void PADWIN::setContentNote(const QString &note)
+{
+    setWindowTitle(note.isEmpty() ? m_name : m_name + QStringLiteral(" - ") + note);
 }
 
 bool PADWIN::loadFile(const QString &path)
@@ -249,10 +255,13 @@ void PADWIN::SETMARGINS()
 
 bool PADWIN::saveTo(const QString &path, bool rich)
 {
-    if (!savePadFile(path, *m_edit->document(), rich)) {
-        reportWriteFailed(this);
+    QString refusal;
+    QString narrowed;
+    if (!savePadFile(path, *m_edit->document(), rich, &refusal, &narrowed)) {
+        reportWriteFailed(this, refusal);
         return false;
     }
+    reportRightsNarrowed(this, path, narrowed);
     if (!rich) {
         // The saved text belongs to the saved file: both become the last report together.
         lastReport().recordText(path, QString(plainText()).replace(u'\n', QStringLiteral("\r\n")));
@@ -278,7 +287,19 @@ bool PADWIN::RTFSAVEAS()
     VXODEFAULTS();
     if (chosen.isEmpty())
         return false;
-    const QString path = completeSaveName(chosen, filter);
+    const QString made = completeSaveName(chosen, filter);
+    if (const QString tooLong = nameTooLongText(made); !tooLong.isEmpty()) {
+        ERRMESS(this, QString(), GETFILENAME(made) + QStringLiteral(" dosyası oluşturulamadı... : ") + tooLong);
+        return false;
+    }
+    // A name that differs from an existing file's only in letter case is that file.
+    QStringList alike;
+    const std::optional<QString> named = fileNamedBy(made, &alike);
+    if (!named) {
+        ERRMESS(this, QString(), ambiguousNameText(made, alike));
+        return false;
+    }
+    const QString path = *named;
     if (QFileInfo::exists(path)
         && !askYesNo(this, QStringLiteral("Uyarı..."),
                      GETFILENAME(path) + QStringLiteral(" dosyası mevcut!") + QStringLiteral("\n\n")
@@ -296,7 +317,7 @@ bool PADWIN::SONKONT()
         return true;
     const MessageAnswer answer = showMessage(
         this, QStringLiteral("Uyarı..."),
-        windowTitle() + QStringLiteral(" dosyasındaki metin değişti.") + QStringLiteral("\n\n")
+        m_name + QStringLiteral(" dosyasındaki metin değişti.") + QStringLiteral("\n\n")
             + QStringLiteral("Kaydetmek istiyor musunuz?"),
         MB_YESNOCANCEL | MB_ICONQUESTION);
     switch (answer) {

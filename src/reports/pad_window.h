@@ -39,6 +39,9 @@ public:
     // The document's name without folder ("Adsız1" for a new one); also the caption.
     const QString &CFNAME() const { return m_name; }
     void setCFNAME(const QString &name);
+    // Words after the name in the caption that say what the document holds where its name does not
+    // (the solution report: the summary or the detailed report); a new name drops them.
+    void setContentNote(const QString &note);
 
     // Fills the control: rich text from a rich-text document, plain text otherwise. False when the file
     // cannot be read.

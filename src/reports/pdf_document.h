@@ -21,7 +21,8 @@ namespace vexo {
 //
 // Every failure goes through ERROR: it shows "MDPDF error: ..." and throws PdfError, which leaves the
 // operation; the object keeps the state it had at that moment. Texts are Windows-1254 byte strings in
-// the file; callers replace the Turkish letters first (the fonts use WinAnsi).
+// the file, shown as typed: the text fonts declare WinAnsi, with the Turkish letters it lacks named at
+// their Windows-1254 codes once a text holds one of them.
 class MDPDF
 {
 public:
@@ -200,6 +201,8 @@ protected:
     QString CAUTHOR;
     QString CKEYWORDS;
     QString CCREATOR;
+    // A text written so far holds a Turkish letter that WinAnsi lacks (textFontEncoding).
+    bool turkishLetters = false;
 
     static constexpr qsizetype kChunkSize = 65520;
     static constexpr int kMaxChunks = 1024;

@@ -4,7 +4,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/file_attributes.h"
 #include "reports/pdf_format.h"
+
+#include <QFileInfo>
 
 
 namespace vexo {
@@ -100,7 +103,7 @@ void MDPDF::ENDDOC_()
         OUT_("/Subtype /Type1");
         OUT_("/BaseFont /" + font.baseName.toLatin1());
         if (font.baseName != u"Symbol" && font.baseName != u"ZapfDingbats")
-            OUT_("/Encoding /WinAnsiEncoding");
+            OUT_(textFontEncoding(turkishLetters));
         OUT_(" >>");
         OUT_("endobj");
     }
@@ -168,12 +171,12 @@ void MDPDF::ENDDOC_()
     NEWOBJ_();
     OUT_("<< /Producer (MDPDF 0.9)");
     const QPair<const char *, const QString *> entries[] = {
-        {"/Title (", &CTITLE},       {"/Subject (", &CSUBJECT}, {"/Author (", &CAUTHOR},
-        {"/Keywords (", &CKEYWORDS}, {"/Creator (", &CCREATOR},
+        {"/Title ", &CTITLE},       {"/Subject ", &CSUBJECT}, {"/Author ", &CAUTHOR},
+        {"/Keywords ", &CKEYWORDS}, {"/Creator ", &CCREATOR},
     };
     for (const auto &entry : entries) {
         if (!entry.second->isEmpty())
-            OUT_(entry.first + ESCAPE_(encode(*entry.second)) + ')');
+            OUT_(entry.first + pdfTextString(*entry.second));
     }
     OUT_("/CreationDate (D:" + clock().now().date().toString(QStringLiteral("yyyyMMdd")).toLatin1()
          + "120000) >>");
@@ -212,9 +215,14 @@ void MDPDF::OUTPUT(const QString &fileName)
     if (LOPEN)
         CLOSE();
     // Written under a temporary name and renamed, so that a failure keeps the previous file whole.
-    bool opened = false;
-    if (!writeFileAtomically(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()), nullptr, &opened))
-        ERROR(opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    // A file that may not be replaced (protected, behind a link not to be followed) is named with why.
+    const FileReplacement done = replaceWholeFile(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()));
+    if (done.refused)
+        ERROR(QStringLiteral("Unable to create output file: ") + fileName + QStringLiteral("\r\n\r\n") + done.error);
+    else if (!done.ok)
+        ERROR(done.opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    else
+        tellRightsChanged(QFileInfo(fileName).fileName(), done.narrowed);
 }
 
 void MDPDF::CLEANUP_()

@@ -6,7 +6,6 @@
 #include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
-#include "problem/turkish_text.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -50,16 +49,19 @@ void QVPDF::HEADER()
 
     SETFONT(QStringLiteral("Arial"), QStringLiteral("B"), 12);
     const double w2 = GETSTRINGWIDTH(CTITLE) + 6;
-    SETX((kPageWidth - w2) / 2);
     SETDRAWCOLOR(255, 255, 255);
     SETFILLCOLOR(200, 220, 255);
     SETLINEWIDTH(1);
-    CELL(w2, 9, CTITLE, 1, 1, QStringLiteral("C"), 1);
+    // Without a company name there is nothing to put in the blue band, so the band is left out.
+    if (!CTITLE.trimmed().isEmpty()) {
+        SETX((kPageWidth - w2) / 2);
+        CELL(w2, 9, CTITLE, 1, 1, QStringLiteral("C"), 1);
+    }
 
     SETFONT(QStringLiteral("Arial"), QStringLiteral("B"), 8);
     SETFILLCOLOR(255, 255, 255);
     SETX((kPageWidth - w2) / 2);
-    CELL(w2, 9, TRENDIRECT2(m_dateLine), 1, 1, QStringLiteral("C"), 1);
+    CELL(w2, 9, m_dateLine, 1, 1, QStringLiteral("C"), 1);
     LN(1);
 }
 
@@ -75,7 +77,7 @@ void QVPDF::CHAPTERTITLE(int /*number*/, const QString &title)
 {
     SETFONT(QStringLiteral("Arial"), QStringLiteral("B"), 10);
     SETFILLCOLOR(200, 220, 255);
-    CELL(0, 6, QStringLiteral("$ ") + TRENDIRECT2(title), 0, 1, QStringLiteral("L"), 1);
+    CELL(0, 6, QStringLiteral("§ ") + title, 0, 1, QStringLiteral("L"), 1);
     LN(1);
 }
 
@@ -87,7 +89,7 @@ void QVPDF::CHAPTERBODY(const QString &fileName)
     const QByteArray bytes = file.readAll();
     file.close();
     SETFONT(QStringLiteral("courierB"), QString(), 8);
-    MULTICELL(0, 5, TRENDIRECT2(Cp1254Codec::decode(bytes)), 0, QStringLiteral("J"), 0);
+    MULTICELL(0, 5, Cp1254Codec::decode(bytes), 0, QStringLiteral("J"), 0);
 }
 
 void QVPDF::PRINTCHAPTER(int number, const QString &title, const QString &fileName)
@@ -121,7 +123,7 @@ QString TOPDF_OZET(const OzetRapor &rapor)
     try {
         QVPDF pdf(std::nullopt, std::nullopt, folder, folder, rapor.dateLine);
         pdf.OPEN();
-        pdf.SETTITLE(TRENDIRECT2(rapor.company));
+        pdf.SETTITLE(rapor.company);
         pdf.PRINTCHAPTER(1, rapor.chapterTitle, rapor.bodyFile);
         pdf.OUTPUT(output);
     } catch (const PdfError &) {

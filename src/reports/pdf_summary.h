@@ -19,7 +19,7 @@ struct OzetRapor
 };
 
 // The summary report's writer: a page header with the product line, the document title and the date
-// line, a footer "Sayfa n", and one-chapter printing. Turkish letters are replaced by plain ones.
+// line, a footer "Sayfa n", and one-chapter printing. Every text is printed as typed.
 class QVPDF : public MDPDF
 {
 public:

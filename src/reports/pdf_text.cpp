@@ -38,6 +38,7 @@ void MDPDF::cellBytes(double width, double height, const QByteArray &text, int f
             s += "S ";
     }
     if (!text.isEmpty()) {
+        turkishLetters = turkishLetters || holdsTurkishLetters(text);
         const double t = GETSTRINGWIDTH_(text, currentWidths());
         double d = NCMARGIN;
         if (align == u"R")
@@ -173,8 +174,9 @@ void MDPDF::MULTICELL_(double width, double height, const QByteArray &textArg, i
 
 void MDPDF::DRAWTEXT(double x, double y, const QString &text)
 {
-    QByteArray s = "BT " + FMTREAL_(x, 5) + " -" + FMTREAL_(y, 5) + " Td (" + ESCAPE_(encode(text))
-                   + ") Tj ET";
+    const QByteArray bytes = encode(text);
+    turkishLetters = turkishLetters || holdsTurkishLetters(bytes);
+    QByteArray s = "BT " + FMTREAL_(x, 5) + " -" + FMTREAL_(y, 5) + " Td (" + ESCAPE_(bytes) + ") Tj ET";
     if (LCOLORFLAG)
         s = "q " + CTEXTCOLOR + ' ' + s + " Q";
     OUT_(s);

@@ -6,11 +6,14 @@ namespace vexo {
 
 bool RFILEANDTEXT(QWidget *owner, const QString &file, const QString &text)
 {
-    if (!writeReportFile(file, text)) {
-        reportWriteFailed(owner);
+    QString refusal;
+    QString narrowed;
+    if (!writeReportFile(file, text, &refusal, &narrowed)) {
+        reportWriteFailed(owner, refusal);
         return false;
     }
     lastReport().recordText(file, text);
+    reportRightsNarrowed(owner, file, narrowed);
     return true;
 }
 

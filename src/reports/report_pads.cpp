@@ -164,6 +164,7 @@ bool ReportPads::RE_NEWEDITWINDOW(const QString &path, bool readOnly)
     } else if (path.right(3).toUpper() == QStringLiteral("TXT")) {
         if (path == lastReport().CSONRAPOR()) {
             pad->setPlainText(padTextFromReport(lastReport().CSONRAPORMETNI()));
+            pad->setContentNote(lastReport().kind());
         } else {
             QFile file(path);
             const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -232,7 +233,7 @@ bool ReportPads::RE_FILEOPEN()
     // Pads keep only the name, so a file of the same name counts as open.
     const QString name = GETFILENAME(path);
     for (PADWIN *pad : GETCHILDWINDOWS()) {
-        if (pad->windowTitle() == name) {
+        if (pad->CFNAME() == name) {
             showMessage(m_host.mainWindow(), kWarning, QStringLiteral("Bu dosya şu anda açık..."),
                         MB_OK | MB_ICONINFORMATION);
             return false;

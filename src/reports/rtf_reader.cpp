@@ -2,8 +2,10 @@
 
 #include "platform/cp1254_codec.h"
 #include "reports/rich_text_units.h"
+#include "reports/rtf_font_names.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -137,6 +139,8 @@ private:
     int m_documentCodepage = 1252;
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;
+    // What each font of the table stands for, by font number, bold and italic.
+    mutable QHash<qint64, RtfFace> m_faces;
     int m_fontNumber = 0;
     QList<QColor> m_colours;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -481,10 +485,22 @@ QTextCharFormat RtfReader::charFormat() const
     QTextCharFormat format;
     const int font = ch.font < 0 ? m_defaultFont : ch.font;
     const auto it = m_fonts.constFind(font);
-    if (it != m_fonts.constEnd() && !it->name.isEmpty())
-        format.setFontFamilies({it->name});
+    if (it != m_fonts.constEnd() && !it->name.isEmpty()) {
+        const qint64 key = qint64(font) * 4 + (ch.bold ? 2 : 0) + (ch.italic ? 1 : 0);
+        auto face = m_faces.constFind(key);
+        if (face == m_faces.constEnd())
+            face = m_faces.insert(key, rtfFace(it->name, ch.bold, ch.italic));
+        format.setFontFamilies({face->family});
+        if (!face->styleName.isEmpty())
+            format.setFontStyleName(face->styleName);
+    }
     format.setFontPointSize(ch.halfPoints / 2.0);
     format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    // A style of its own weight (light, thin) keeps it where the text is not bold.
+    if (const QString style = format.fontStyleName().toString(); !style.isEmpty() && !ch.bold) {
+        if (const int weight = QFontDatabase::weight(format.fontFamilies().toStringList().value(0), style); weight > 0)
+            format.setFontWeight(weight);
+    }
     format.setFontItalic(ch.italic);
     format.setFontUnderline(ch.underline);
     if (ch.colour > 0 && ch.colour < m_colours.size() && m_colours.at(ch.colour).isValid())

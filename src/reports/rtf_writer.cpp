@@ -2,6 +2,7 @@
 
 #include "platform/cp1254_codec.h"
 #include "reports/rich_text_units.h"
+#include "reports/rtf_font_names.h"
 
 #include <QColor>
 #include <QFont>
@@ -37,6 +38,7 @@ public:
 private:
     RunFormat runFormat(const QTextCharFormat &format);
     void switchTo(const RunFormat &next);
+    void startFormat(const RunFormat &first);
     void paragraphStart(const QTextBlockFormat &format);
     void appendText(const QString &text);
     void word(const char *name, int value);
@@ -60,11 +62,11 @@ RunFormat RtfWriter::runFormat(const QTextCharFormat &format)
 {
     const QFont font = format.font().resolve(m_document.defaultFont());
     RunFormat run;
-    const QString family = font.family();
-    run.font = int(m_fonts.indexOf(family));
+    const QString face = rtfFaceName(font);
+    run.font = int(m_fonts.indexOf(face));
     if (run.font < 0) {
         run.font = int(m_fonts.size());
-        m_fonts.append(family);
+        m_fonts.append(face);
     }
     run.halfPoints = halfPointsOf(font);
     run.bold = font.weight() >= QFont::DemiBold;
@@ -112,6 +114,17 @@ void RtfWriter::switchTo(const RunFormat &next)
     if (next.colour != m_current.colour)
         word("cf", next.colour);
     m_current = next;
+}
+
+// A paragraph's first run says its whole format, from the plain one: each paragraph is read the
+// same on its own, whatever a reader kept or dropped at the paragraph before.
+void RtfWriter::startFormat(const RunFormat &first)
+{
+    word("plain");
+    word("f", first.font);
+    word("fs", first.halfPoints);
+    m_current = RunFormat{first.font, first.halfPoints};
+    switchTo(first);
 }
 
 void RtfWriter::paragraphStart(const QTextBlockFormat &format)
@@ -185,25 +198,43 @@ void RtfWriter::appendText(const QString &text)
 
 QByteArray RtfWriter::run()
 {
-    const RunFormat base = runFormat(QTextCharFormat());
-    m_current = base;
-    bool first = true;
+    // Every paragraph but the last is a group of its own, so that no reader carries a paragraph's
+    // format over into the next; the last one stays in the document's group, where a reader takes
+    // the properties in force at the document's end for it.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        if (!first) {
-            word("par");
-            m_body += "\r\n";
-            m_needDelimiter = true;
-        }
-        first = false;
+        const bool last = !block.next().isValid();
+        if (!last)
+            m_body += '{';
         paragraphStart(block.blockFormat());
+        bool started = false;
+        auto use = [&](const QTextCharFormat &format) {
+            const RunFormat next = runFormat(format);
+            if (started) {
+                switchTo(next);
+            } else {
+                startFormat(next);
+                started = true;
+            }
+        };
         if (block.length() <= 1)
-            switchTo(runFormat(block.charFormat()));
+            use(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            switchTo(runFormat(fragment.charFormat()));
+            use(fragment.charFormat());
             appendText(fragment.text());
+        }
+        if (!started)
+            use(block.charFormat());
+        if (!last) {
+            word("par");
+            m_body += "}\r\n";
+            m_needDelimiter = false;
+        } else if (block.length() > 1) {
+            // A reader that holds a letter back until the next word (unrtf) would otherwise give an
+            // escaped last letter after the paragraph's format has ended.
+            word("plain");
         }
     }
 
@@ -226,15 +257,7 @@ QByteArray RtfWriter::run()
                 + "\\blue" + QByteArray::number(c.blue()) + ';';
         out += "}\r\n";
     }
-    out += "\\viewkind4\\uc1\\f0\\fs" + QByteArray::number(base.halfPoints);
-    if (base.bold)
-        out += "\\b";
-    if (base.italic)
-        out += "\\i";
-    if (base.underline)
-        out += "\\ul";
-    if (base.colour)
-        out += "\\cf" + QByteArray::number(base.colour);
+    out += "\\viewkind4\\uc1";
     out += m_body;
     out += "}\r\n";
     return out;

@@ -71,15 +71,13 @@ QString DOAMATREPORT(const QStringList &ingredients, const QStringList &nutrient
                      const QString &problemName)
 {
     const qsizetype total = ingredients.size();
+    // Every strip gives one of its seven columns to the nutrient names, and every page carries the
+    // column heads, so that each page names its rows and columns and can be read on its own.
+    constexpr qsizetype columns = kReportStripColumns - 1;
     QString out;
-    qsizetype placed = 0;
-    for (int strip = 1; placed < total; ++strip) {
+    for (qsizetype placed = 0, strip = 1; placed < total; placed += columns, ++strip) {
         const bool firstStrip = strip == 1;
-        // The first strip gives one of its seven columns to the nutrient names.
-        const qsizetype columns = firstStrip ? kReportStripColumns - 1 : kReportStripColumns;
-        QStringList heads;
-        if (firstStrip)
-            heads << padded(QStringLiteral("Besin Maddesi"), kBmNameWidth);
+        QStringList heads{padded(QStringLiteral("Besin Maddesi"), kBmNameWidth)};
         for (qsizetype k = 0; k < columns; ++k) {
             const qsizetype i = placed + k;
             heads << (i < total ? rightAligned(ingredients[i].trimmed(), kCellWidth) : kCellBlanks);
@@ -89,7 +87,7 @@ QString DOAMATREPORT(const QStringList &ingredients, const QStringList &nutrient
         StripPages pages;
         for (qsizetype r = 0; r < nutrients.size(); ++r) {
             if (pages.headDue()) {
-                const QString pageText = reportPageText(strip, pages.page());
+                const QString pageText = reportPageText(int(strip), pages.page());
                 if (pages.page() > 1)
                     out += kFormFeed;
                 out += blankReportLine();
@@ -103,11 +101,9 @@ QString DOAMATREPORT(const QStringList &ingredients, const QStringList &nutrient
                     out += reportLine(pageLine() + pageText);
                 }
                 out += blankReportLine();
-                out += pages.page() == 1 ? reportLine(headLine) : blankReportLine();
+                out += reportLine(headLine);
             }
-            QString row = QStringLiteral("  ");
-            if (firstStrip)
-                row += padded(nutrients[r], kBmNameWidth);
+            QString row = QStringLiteral("  ") + padded(nutrients[r], kBmNameWidth);
             const Row cells = matrix.value(r);
             for (qsizetype k = 0; k < columns; ++k) {
                 const qsizetype i = placed + k;
@@ -118,7 +114,6 @@ QString DOAMATREPORT(const QStringList &ingredients, const QStringList &nutrient
         }
         if (!nutrients.isEmpty())
             out += kFormFeed;
-        placed += columns;
     }
     return out;
 }
@@ -217,9 +212,14 @@ TableReport DORM_REPORT(ReferenceRecords &records)
 {
     const QList<ReferenceRecords::Field> fields = records.fields();
     const int total = int(fields.size());
+    const int codePos = 1;
     const int namePos = 2;
+    const int groupPos = 4; // shown trimmed and right-aligned
     const int nameWidth = total >= namePos ? fields[namePos - 1].width : 25;
     auto fieldName = [&](int pos) { return pos <= total ? fields[pos - 1].name : QString(); };
+    // Every strip opens with the record's number and name, so that each page names its rows; the
+    // first strip then goes on with the fields after the name, every further strip with the next ones.
+    constexpr int valueColumns = kReportStripColumns - namePos;
 
     if (!records.first())
         return readFailure(records);
@@ -227,21 +227,12 @@ TableReport DORM_REPORT(ReferenceRecords &records)
     // A table without records prints nothing.
     if (records.atEnd())
         return {out, {}};
-    int placed = 0;
-    for (int strip = 1; placed < total; ++strip) {
+    for (int placed = namePos, strip = 1; strip == 1 || placed < total; placed += valueColumns, ++strip) {
         const bool firstStrip = strip == 1;
         const int firstField = placed + 1;
-        QString headLine = QStringLiteral("  ");
-        if (firstStrip) {
-            headLine += padded(fieldName(1), 3) + u' ' + padded(fieldName(2), nameWidth);
-            for (int pos = 3; pos <= kReportStripColumns; ++pos)
-                headLine += u' ' + rightAligned(fieldName(pos), kCellWidth);
-        } else {
-            QStringList heads;
-            for (int k = 0; k < kReportStripColumns; ++k)
-                heads << rightAligned(fieldName(firstField + k), kCellWidth);
-            headLine += heads.join(u' ');
-        }
+        QString headLine = QStringLiteral("  ") + padded(fieldName(codePos), 3) + u' ' + padded(fieldName(namePos), nameWidth);
+        for (int k = 0; k < valueColumns; ++k)
+            headLine += u' ' + rightAligned(fieldName(firstField + k), kCellWidth);
 
         if (!firstStrip && !records.first())
             return readFailure(records);
@@ -260,20 +251,15 @@ TableReport DORM_REPORT(ReferenceRecords &records)
                 out += blankReportLine();
                 out += reportLine(headLine);
             }
-            QStringList cells;
-            for (int k = 0; k < kReportStripColumns; ++k) {
+            QStringList cells{Str(records.recordNumber(), 3, 0), padded(records.value(namePos), nameWidth)};
+            for (int k = 0; k < valueColumns; ++k) {
                 const int pos = firstField + k;
-                if (pos > total) {
+                if (pos > total)
                     cells << kCellBlanks;
-                } else if (firstStrip && pos == 1) {
-                    cells << Str(records.recordNumber(), 3, 0);
-                } else if (firstStrip && pos == namePos) {
-                    cells << padded(records.value(pos), nameWidth);
-                } else if (firstStrip && pos == 4) {
+                else if (pos == groupPos)
                     cells << rightAligned(records.value(pos).trimmed(), kCellWidth);
-                } else {
+                else
                     cells << records.value(pos);
-                }
             }
             out += reportLine(QStringLiteral("  ") + cells.join(u' '));
             pages.countRow();
@@ -288,7 +274,6 @@ TableReport DORM_REPORT(ReferenceRecords &records)
         }
         if (reachedEnd)
             out += kFormFeed;
-        placed += kReportStripColumns;
     }
     return {out, {}};
 }

@@ -2,15 +2,16 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/file_lock.h"
 #include "platform/special_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vexo {
 
@@ -339,15 +340,24 @@ int RegistryStore::modify(Change change) const
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return REG_ERROR_ACCESS_DENIED;
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000))
-        return lock.error() == QLockFile::PermissionError ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
+    // One writer at a time. The lock dies with its holder, so a writer killed at any moment keeps
+    // nobody out; the lock file goes when the lock is let go.
+    FileLock lock;
+    switch (lock.take(m_path + QStringLiteral(".lock"), 5000)) {
+    case FileLock::Outcome::Taken: break;
+    case FileLock::Outcome::Held: return REG_ERROR_IO_FAILED;
+    case FileLock::Outcome::Failed:
+        return lock.error() == EACCES || lock.error() == EPERM || lock.error() == EROFS ? REG_ERROR_ACCESS_DENIED
+                                                                                      : REG_ERROR_IO_FAILED;
+    }
     QList<Section> sections;
-    if (const int rc = load(&sections); rc != REG_OK)
-        return rc;
-    if (const int rc = change(sections); rc != REG_OK)
-        return rc;
-    return save(sections);
+    int rc = load(&sections);
+    if (rc == REG_OK)
+        rc = change(sections);
+    if (rc == REG_OK)
+        rc = save(sections);
+    lock.release(true);
+    return rc;
 }
 
 int RegistryStore::queryValue(const QString &key, const QString &name, RegValue *value) const

@@ -9,14 +9,11 @@
 #include "problem/messages.h"
 #include "problem/system_queries.h"
 #include "shell/shell_globals.h"
+#include "shell/unreadable_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace vexo {
 
@@ -164,20 +161,14 @@ bool REGFREECONTROL::DATAFILEOPEN(QString *unreadable)
 
 bool REGFREECONTROL::setAside(const QString &why)
 {
-    const QByteArray from = QFile::encodeName(m_path);
-    for (int n = 1; n < 1000; ++n) {
-        const QString aside = m_path + QStringLiteral(".okunamadi") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(aside).constData(), RENAME_NOREPLACE) == 0) {
-            MESS2(fileName() + QStringLiteral(" ayar dosyası okunamadı (") + why + QStringLiteral(").\n\n")
-                  + QFileInfo(aside).fileName()
-                  + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
+    const QString aside = setAsideUnreadable(m_path);
+    if (aside.isEmpty()) {
+        MESS2(fileName() + QStringLiteral(" veri dosyası açılamadı! : ") + why);
+        return false;
     }
-    MESS2(fileName() + QStringLiteral(" veri dosyası açılamadı! : ") + why);
-    return false;
+    MESS2(fileName() + QStringLiteral(" ayar dosyası okunamadı (") + why + QStringLiteral(").\n\n")
+          + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
+    return true;
 }
 
 bool REGFREECONTROL::startWriting()

@@ -500,9 +500,9 @@ bool SSHELLWINDOW::QUERYCLOSE()
     if (!askYesNo(this, QStringLiteral("Çıkış..."), exitQuestion()))
         return false;
     OpenProblem &problem = openProblem();
-    if (problem.isOpen() && problem.anyDirty()) {
+    if (problem.isOpen() && problem.anyChanged()) {
         const QString text = GETFILENAME(problem.OPROBDBF->path()) + QStringLiteral(" dosyasındaki veriler değişti!") +
-                             QStringLiteral("\n\nKaydetmek istiyor musunuz?");
+                             withLoadChanges(QStringLiteral("\n\nKaydetmek istiyor musunuz?"));
         const MessageAnswer answer = askSaveBeforeClosing(this, QStringLiteral("Uyarı..."), text);
         if (answer == MessageAnswer::Cancel)
             return false; // the program stays, with the problem and its changes

@@ -37,6 +37,7 @@ public:
     bool runCommand(const QString &name) override;
     // A child's message: it belongs to the child window current now and goes when that window closes.
     void setStatusText(const QString &text) override;
+    void setMainStatusText(const QString &text) override { STATUSMESSAGE(text); }
     void withdrawStatusText(const QString &text) override;
     void clearStatusTextOf(QWidget *window) override;
     void showHelp(const QString &topic) override;

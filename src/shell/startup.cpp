@@ -1,14 +1,20 @@
 #include "shell/startup.h"
 
+#include "platform/own_temp_files.h"
+#include "platform/special_folders.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
+#include "refdb/file_pair_replace.h"
 #include "refdb/reference_backup.h"
 #include "refdb/starter_database.h"
+#include "shell/registry_store.h"
 #include "shell/settings_store.h"
 #include "shell/shell_globals.h"
 #include "shell/user_table.h"
+#include "updater/ftp_settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -70,6 +76,34 @@ QStringList dataFolderNames()
     return {QStringLiteral("Data"), QStringLiteral("Temp_Data"), QStringLiteral("PDF_Out")};
 }
 
+QStringList programOwnFolders()
+{
+    const AppGlobals &g = appGlobals();
+    QStringList folders{g.CPROGDIZIN, configFolder(), QFileInfo(registryFilePath()).absolutePath()};
+    if (!g.CVERIKOK.isEmpty()) {
+        folders.append(g.CVERIKOK);
+        for (const QString &sub : dataFolderNames())
+            folders.append(QDir(g.CVERIKOK).filePath(sub));
+        folders.append(UpdaterBuiltins::fromBuild().setupDir);
+    }
+    QStringList distinct;
+    for (const QString &folder : folders) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folder.isEmpty() && !distinct.contains(clean))
+            distinct.append(clean);
+    }
+    return distinct;
+}
+
+void sweepLeftoversOfKilledJobs()
+{
+    for (const QString &folder : programOwnFolders()) {
+        // A change of the reference pair still to be finished needs the copies its record names.
+        if (!QFileInfo::exists(QDir(folder).filePath(kPairChangeRecord)))
+            sweepOwnTempFilesIn(folder);
+    }
+}
+
 StartupSequence::StartupSequence(StartupEnvironment &environment, StartupUi &ui)
     : m_env(environment)
     , m_ui(ui)
@@ -120,6 +154,7 @@ bool StartupSequence::STARTSETTINGSCONT()
     // A backup or restore of the reference pair that was cut short is finished first, so that
     // nothing reads (or completes with the starter tables) half a pair.
     finishInterruptedReferenceChanges(nullptr);
+    sweepLeftoversOfKilledJobs();
     // A data root without reference tables gets the starter pair, so the matrix editor can open;
     // when that fails the editor's openers tell the user later.
     writeStarterReferenceDatabase();

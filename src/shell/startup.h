@@ -81,6 +81,13 @@ inline const QString kDataRootName = QStringLiteral("VEXO_Rir26 Veriler");
 
 // The data root's folders, created at start-up when missing.
 QStringList dataFolderNames();
+// The folders the program keeps its own files in: the program folder, the configuration folder,
+// the data root with its folders and the updater's download folder (once start-up has set them).
+QStringList programOwnFolders();
+// Removes from those folders the temporaries that jobs killed there left (sweepOwnTempFilesIn: only
+// the program's marked ones, the user's own, that nobody holds). A folder whose change of the
+// reference pair is still to be finished keeps them.
+void sweepLeftoversOfKilledJobs();
 
 // The problem file to open: the first argument after the program's own path; the empty text
 // without one. Further arguments are ignored. A relative path is resolved against `startFolder`

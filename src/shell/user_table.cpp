@@ -1,9 +1,11 @@
 #include "shell/user_table.h"
 
 #include "platform/dbf_filespec.h"
+#include "platform/dbf_index.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/turkish_text.h"
+#include "shell/unreadable_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,15 +110,87 @@ bool holdsNoUser()
     return true;
 }
 
+// Why the file at `path` can serve as no users table (a folder in its place, bytes that open as no
+// table, a table without the name and password fields); empty when it can, and when another holder
+// has it, which is no fault of the file.
+QString userTableFault(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("yerinde bir klasör var");
+    if (!QFileInfo::exists(path))
+        return {};
+    DBSERVERR table(path, true, true);
+    if (!opened(table)) {
+        if (table.status() && table.status()->code == DbfErrorCode::Locked)
+            return {};
+        const QString why = errorText(table);
+        return why.isEmpty() ? dbfErrorText(DbfErrorCode::Read) : why;
+    }
+    for (const QString &field : {kIdField, kPasswordField}) {
+        const int pos = table.fieldPos(field);
+        if (pos == 0 || table.dbStruct().at(pos - 1).type != u'C')
+            return dbfErrorText(DbfErrorCode::NoField) + QStringLiteral(": ") + field;
+    }
+    return {};
+}
+
+// Whether the index file can be attached as the users' index: it reads as an index of the names.
+// One that cannot (damaged, not the user's to read, an index of another field) is built again.
+bool userIndexUsable(const QString &path)
+{
+    QString why;
+    const std::optional<DbfIndex> index = DbfIndex::load(path, &why);
+    return index && index->keyField.compare(kIdField, Qt::CaseInsensitive) == 0;
+}
+
+// Puts a users table the program cannot read out of the way, under a name that says so, and tells
+// which file went where: the start then goes on as without a table. False when it stays in place.
+bool setAsideUserTable(const QString &path, const QString &why)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString aside = setAsideUnreadable(path);
+    if (aside.isEmpty()) {
+        UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyası açma başarısız... :") + why);
+        return false;
+    }
+    MESS2(name + QStringLiteral(" kullanıcı dosyası okunamadı (") + why + QStringLiteral(").\n\n")
+          + QFileInfo(aside).fileName()
+          + QStringLiteral(" adıyla bir kenara kondu; kullanıcı dosyası varsayılan kullanıcıyla yeniden oluşturuluyor."));
+    return true;
+}
+
+// Builds the index from the open table, over a damaged one too; an index that cannot be replaced
+// where it is (a folder, a file the user may not write) is set aside, with a word, and made anew.
+bool buildUserIndex(DbfTable &table)
+{
+    const QString path = userIndexPath();
+    if (table.createIndex(path, QStringLiteral("KULLIDX"), kIdField, true))
+        return true;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return false;
+    const QString aside = setAsideUnreadable(path);
+    if (aside.isEmpty())
+        return false;
+    MESS2(QFileInfo(path).fileName() + QStringLiteral(" indeks dosyası yenilenemedi.\n\n") + QFileInfo(aside).fileName()
+          + QStringLiteral(" adıyla bir kenara kondu; indeks kullanıcı dosyasından yeniden oluşturuluyor."));
+    return table.createIndex(path, QStringLiteral("KULLIDX"), kIdField, true);
+}
+
 } // namespace
 
 bool KONTPWDBF()
 {
     if (userTablePath().isEmpty())
         return false;
+    // A table nobody can read would keep everyone out for good: it goes aside and a new one with the
+    // default account takes its place.
+    const QString present = FileSpec(userTablePath()).fullPath();
+    if (const QString why = userTableFault(present); !why.isEmpty() && !setAsideUserTable(present, why))
+        return false;
     if ((!FileSpec(userTablePath()).find() || holdsNoUser()) && !CREAPWDBF())
         return false;
-    if (FileSpec(userIndexPath()).find())
+    const FileSpec index(userIndexPath());
+    if (index.find() && userIndexUsable(index.fullPath()))
         return true;
     const QString path = FileSpec(userTablePath()).fullPath();
     DBSERVERR table(path, false, false);
@@ -124,7 +198,8 @@ bool KONTPWDBF()
         UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyası açma başarısız... :") + errorText(table));
         return false;
     }
-    if (!table.createIndex(userIndexPath(), QStringLiteral("KULLIDX"), kIdField, true)) {
+    // A missing or damaged index is built from the table: the keys are all in it.
+    if (!buildUserIndex(table)) {
         table.close();
         UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyasını indeksleme başarısız..."));
         return false;
@@ -141,9 +216,21 @@ KSERVER::KSERVER()
     setLabel(QStringLiteral("KServer"));
     if (!opened(*this))
         return;
+    // The index follows the table: one that is missing or cannot be read is built again from the
+    // table, which holds every name, so that no fault of the index turns a right name away.
     const FileSpec index(userIndexPath());
-    if (index.find() && setIndex(index.fullPath()))
+    bool ordered = false;
+    if (index.find() && userIndexUsable(index.fullPath()))
+        ordered = setIndex(index.fullPath());
+    else if ((ordered = buildUserIndex(*this)))
+        ownerOnly(FileSpec(userIndexPath()).fullPath());
+    if (ordered) {
         setOrder(1);
+    } else {
+        const QString why = errorText(*this);
+        m_indexFault = QFileInfo(userIndexPath()).fileName() + QStringLiteral(": ")
+                       + (why.isEmpty() ? dbfErrorText(DbfErrorCode::Index) : why);
+    }
     goTop();
 }
 
@@ -184,10 +271,12 @@ LogonSession::Step LogonSession::attempt(QWidget *owner, const QString &name, co
     bool openFailed = false;
     {
         KSERVER users;
-        if (!opened(users)) {
+        // A table or an index that cannot be read is told as such: the typed password is no fault.
+        if (!opened(users) || !users.indexFault().isEmpty()) {
             openFailed = true;
             ERRBEEP();
-            ERRMESS(owner, QString(), QStringLiteral("Koruma dosyası açılamadı... :") + errorText(users));
+            ERRMESS(owner, QString(), QStringLiteral("Koruma dosyası açılamadı... :")
+                                          + (opened(users) ? users.indexFault() : errorText(users)));
             LOGONOK = false;
         } else if (users.seekUser(TRUPPER(name))) {
             LOGONOK = passwordMatches(password, users.PASSWORD());

@@ -28,8 +28,9 @@ bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const 
 // default account PLNV / KV47.
 bool CREAPWDBF();
 
-// The user table of the program folder, opened exclusively and writable, ordered by name when its
-// index exists. status() tells whether the open failed.
+// The user table of the program folder, opened exclusively and writable and ordered by name: an
+// index that is missing or cannot be read is built from the table. status() tells whether the open
+// failed, indexFault() whether the order could not be had.
 class KSERVER : public DBSERVERR
 {
 public:
@@ -43,6 +44,12 @@ public:
     // Seeks the first name, in index order, that begins with the text. A text that is empty or only
     // blanks finds nobody (it would otherwise find the first user).
     bool seekUser(const QString &name);
+    // Why the table has no name order (its index could neither be read nor built again); empty when
+    // it has one.
+    const QString &indexFault() const { return m_indexFault; }
+
+private:
+    QString m_indexFault;
 };
 
 // The logon's password comparison: the typed text upper-cased the Turkish way and the stored one,

@@ -178,8 +178,14 @@ public:
     // The shares of the ingredient columns (fractions) and the unit cost of the final basis.
     const std::vector<double> &shares() const { return m_x; }
     double costSum() const { return m_costSum; }
-    // The shadow price of every row of the full row list; nil for a row without a limit.
+    // The shadow price of every row of the full row list as the programme holds the row (the cost's
+    // change for one unit of its right-hand side: shares in fractions of the mix, a ratio's row as
+    // its numerator less the ratio times its divisor); nil for a row without a limit. Where the price
+    // is not unique, the one a user moving the limit meets.
     const std::vector<Limit> &shadowPrices() const { return m_shadow; }
+    // The same per unit of the limit as the user types it, as the lists and the reports show it:
+    // per cent for an ingredient's or a group's limit, one unit of the ratio for a ratio.
+    const std::vector<Limit> &limitShadowPrices() const { return m_limitShadow; }
     // Per ingredient column: what its share is worth at the shadow prices of the nutrient, ratio and
     // group rows (the sum of its coefficient times the shadow price over those rows), less its price.
     // The ingredient's own limit rows take no part: they bound its share, and a share at 0 sits on
@@ -360,6 +366,7 @@ private:
     std::vector<double> m_x;
     double m_costSum = 0.0;
     std::vector<Limit> m_shadow;
+    std::vector<Limit> m_limitShadow;
     std::vector<double> m_reducedCost;
     std::vector<double> m_entryPrice;
     std::vector<QString> m_rowValues;

@@ -24,8 +24,19 @@ ReportDataForm::ReportDataForm()
     const OpenProblem &p = openProblem();
     for (int f = 0; f < FIELD_COUNT; ++f)
         m_text[f] = p.APARMLIST.value(PARM_CAPACITY + f);
-    m_dirtyAtOpening = p.LPRMDEG;
+    m_parametersAtOpening = p.APARMLIST;
     m_mixerLast = m_text[MIXCAPA];
+}
+
+void ReportDataForm::store(Field f)
+{
+    OpenProblem &p = openProblem();
+    QStringList parameters = p.APARMLIST;
+    const int at = int(PARM_CAPACITY) + int(f);
+    while (parameters.size() <= at)
+        parameters.append(QString());
+    parameters[at] = m_text[f];
+    p.setParameters(parameters);
 }
 
 QString ReportDataForm::mixerName()
@@ -39,7 +50,7 @@ void ReportDataForm::edit(Field f, const QString &text)
     m_mixerRefused.clear();
     if (f == MIXCAPA)
         m_mixerChanged = true;
-    openProblem().LPRMDEG = true;
+    store(f);
 }
 
 QString ReportDataForm::leave(Field f)
@@ -52,10 +63,12 @@ QString ReportDataForm::leave(Field f)
     const QString number = fault == TypedNumberFault::None ? SDAYA(m_text[MIXCAPA], 2, &fits) : QString();
     if (fault != TypedNumberFault::None || !fits) {
         m_text[MIXCAPA] = m_mixerLast;
+        store(MIXCAPA);
         m_mixerRefused = typedNumberRefusal(mixerName(), fits ? fault : TypedNumberFault::NotANumber);
         return m_mixerRefused;
     }
     m_text[MIXCAPA] = m_mixerLast = number;
+    store(MIXCAPA);
     return QString();
 }
 
@@ -111,22 +124,24 @@ bool ReportDataForm::accept(QString *why)
     NRTIPI = m_ozet ? 1 : 2;
     NFORMAT = NRTIPI == 1 && m_pdf ? 1 : 2;
     OpenProblem &p = openProblem();
-    if (p.LPRMDEG) {
-        while (p.APARMLIST.size() < PARM_COUNT)
-            p.APARMLIST.append(QString());
-        p.APARMLIST[PARM_CAPACITY] = CMCAPAX;
-        p.APARMLIST[PARM_CURRENCY] = CPBIRIX;
-        p.APARMLIST[PARM_WEIGHTUNIT] = CABIRIX;
-        p.APARMLIST[PARM_COMPANY] = CSKADIX;
-        p.APARMLIST[PARM_FEEDNAME] = CKYADIX;
-        p.APARMLIST[PARM_PREPARER] = CHAZIRX;
+    if (p.LPRMDEG()) {
+        QStringList parameters = p.APARMLIST;
+        while (parameters.size() < PARM_COUNT)
+            parameters.append(QString());
+        parameters[PARM_CAPACITY] = CMCAPAX;
+        parameters[PARM_CURRENCY] = CPBIRIX;
+        parameters[PARM_WEIGHTUNIT] = CABIRIX;
+        parameters[PARM_COMPANY] = CSKADIX;
+        parameters[PARM_FEEDNAME] = CKYADIX;
+        parameters[PARM_PREPARER] = CHAZIRX;
+        p.setParameters(parameters);
     }
     return true;
 }
 
 void ReportDataForm::cancel()
 {
-    openProblem().LPRMDEG = m_dirtyAtOpening;
+    openProblem().setParameters(m_parametersAtOpening);
 }
 
 void applyReportData(const ReportDataForm &form, KY_OPTIMIZER &solver)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vexo {
 
 class KY_OPTIMIZER;
 
 // The rules of the report-data dialog without its window: the six texts, the report type and format
-// with their radio rules, and what OK and Cancel do to the parameter list and its dirty flag.
+// with their radio rules, and what typing, OK and Cancel do to the parameter list.
 class ReportDataForm
 {
 public:
@@ -15,12 +16,12 @@ public:
     // The name refusals give the mixer capacity.
     static QString mixerName();
 
-    // POSTINIT: the texts of the parameter list, detailed report, text format; remembers the dirty
-    // flag so that Cancel can put it back.
+    // POSTINIT: the texts of the parameter list, detailed report, text format; remembers the
+    // parameter list so that Cancel can put it back.
     ReportDataForm();
 
     const QString &text(Field f) const { return m_text[f]; }
-    // The user typed: the text changes and the parameters count as changed.
+    // The user typed: the text changes, and so does its parameter in the open problem.
     void edit(Field f, const QString &text);
     // The field was left after a change: the mixer capacity becomes a number text with 2 decimals.
     // A capacity that is empty, no number or negative is refused: the field gets its last value back
@@ -42,7 +43,7 @@ public:
     // more, so no report is made with a capacity the user did not give; refused once, too, right after
     // a typed capacity was refused and nothing was typed since.
     bool accept(QString *why = nullptr);
-    // PBIPTAL: nothing reaches the parameter list; its dirty flag is what it was at opening.
+    // PBIPTAL: the parameter list is what it was at opening.
     void cancel();
 
     // Exported fields, filled by accept().
@@ -60,7 +61,9 @@ private:
     // The word of a capacity refused since the last typing: the OK that follows at once (a click on
     // OK leaves the field first) ends nothing, so the refusal is seen.
     QString m_mixerRefused;
-    bool m_dirtyAtOpening = false;
+    QStringList m_parametersAtOpening;
+
+    void store(Field f);
 };
 
 // Hands the accepted report data (the exported fields) to the solver the report is made of.

@@ -83,7 +83,7 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *sn
         row.mark = r < solver.rowMarks().size() ? solver.rowMarks()[r] : QString(7, u' ');
         if (!row.limit)
             row.mark = QString(7, u' ');
-        row.shadow = r < solver.shadowPrices().size() ? solver.shadowPrices()[r] : std::nullopt;
+        row.shadow = r < solver.limitShadowPrices().size() ? solver.limitShadowPrices()[r] : std::nullopt;
         in.rows.push_back(row);
     }
     return in;

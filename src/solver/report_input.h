@@ -34,7 +34,7 @@ struct ReportInput
         std::optional<double> limit;
         QString value;             // calculated value text (11 characters, no mark)
         QString mark;              // 7 characters: "      *" for a broken limit
-        std::optional<double> shadow;
+        std::optional<double> shadow; // per unit of the limit as typed (KY_OPTIMIZER::limitShadowPrices)
     };
 
     bool optimum = false;

@@ -145,16 +145,17 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
     m_x = f.shares;
     m_costSum = f.costSum;
     m_shadow = f.shadows;
+    m_limitShadow = f.limitShadows;
     m_reducedCost = f.reducedCosts;
     m_entryPrice = f.entryPrices;
 
-    // Costs and the counter.
+    // Costs and the counter; the open problem's listeners hear of the new results once they are in.
     OpenProblem &p = openProblem();
+    const ProblemChange delivered(p);
     if (p.NMALIYET != 0.0)
         p.NONCEKIMALIYET = p.NMALIYET;
     p.NMALIYET = MROUND(f.costSum, 3);
     ++p.NCOZUMSAYISI;
-    p.LPRMDEG = true;
 
     // Then their texts: the rows of the full row list before a split maximum copy is folded into its
     // own row (the detailed report shows both), and the four result tables.
@@ -202,18 +203,14 @@ namespace {
 
 // The solver's own write-back into the open problem's lists; a table that does not fit its list is
 // written nowhere and told (a stop box over no window, without the error tone).
-void writeList(ResultRows which, RowList &list, const ResultTable &table, bool savedFlag, bool &dirty,
-               QList<SolveMessage> &told)
+void writeList(ResultRows which, RowList &list, const ResultTable &table, bool savedFlag, QList<SolveMessage> &told)
 {
     if (table.isEmpty())
         return;
     const OpenProblem &p = openProblem();
     const WriteBackInput input{p.NCOZUMSAYISI, savedFlag, p.AYMSTOK, p.ABMADLARI};
-    if (!writeBackResults(which, list, table, input).ok) {
+    if (!writeBackResults(which, list, table, input).ok)
         told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
-        return;
-    }
-    dirty = true;
 }
 
 } // namespace
@@ -221,29 +218,25 @@ void writeList(ResultRows which, RowList &list, const ResultTable &table, bool s
 void KY_OPTIMIZER::ADDRESULTS1()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, p.LYMDEG,
-              m_told);
+    writeList(ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS2()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, p.LBMDEG,
-              m_told);
+    writeList(ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS3()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, p.LBMODEG,
-              m_told);
+    writeList(ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS4()
 {
     OpenProblem &p = openProblem();
-    writeList(ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, p.LYMGDEG,
-              m_told);
+    writeList(ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, m_told);
 }
 
 } // namespace vexo

@@ -73,10 +73,21 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
     return v;
 }
 
+// The level in the mix of ratio q's divisor: how far one unit of the ratio moves the ratio's row
+// (numerator less ratio times divisor) at the optimum.
+double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std::size_t q)
+{
+    return contentSum(b.content[std::size_t(b.ratioDenominator[q])], shares);
+}
+
 // The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
 // a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only be).
-// The ingredient rows are priced from the reduced costs (priceOwnLimits).
-std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face)
+// A ratio moves its row the other way where its divisor is below 0 in the mix. A price read off the
+// face is cut to the eight decimals of the reduced costs the face is made of, so that a price that is
+// 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
+// costs (priceOwnLimits).
+std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
+                                OptimalFace &face)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
@@ -89,11 +100,19 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, Optima
         if (!limitOf(b, r))
             continue;
         const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size();
-        if (!ingredient && t < l.size())
+        if (!ingredient && t < l.size()) {
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
+            if (r >= b.nutrients && r < ingredientRows0 && divisorLevel(b, shares, r - b.nutrients) < 0.0)
+                move[t] = -move[t];
+        }
         ++t;
     }
-    return limitPrices(face, p.tableauPrices, move);
+    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    for (std::size_t t = 0; t < shown.size(); ++t) {
+        if (shown[t] != p.tableauPrices[t])
+            shown[t] = round8(shown[t]) + 0.0;
+    }
+    return shown;
 }
 
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
@@ -102,7 +121,7 @@ std::vector<double> shownPrices(const FinalBasis &b, const RowPricing &p, Optima
 RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face)
 {
     RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, p, face);
+    const std::vector<double> shown = shownPrices(b, f.shares, p, face);
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
@@ -263,11 +282,33 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
     }
 }
 
+// The shadow prices per unit of each limit as typed. Ingredient and group limits are typed in per
+// cent and held as fractions: one per cent moves the row by 1/100. A ratio's row is numerator less
+// ratio r times divisor D over the shares, at least (at most, equal to) 0: raising r by one unit
+// changes the row at the optimum as raising its right-hand side by D, the divisor's level in the mix
+// (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
+// the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
+// is.
+void priceTypedUnits(const FinalBasis &b, SolutionFigures &f)
+{
+    f.limitShadows = f.shadows;
+    for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
+        Limit &s = f.limitShadows[f.ratioFirst + q];
+        if (s)
+            s = *s * divisorLevel(b, f.shares, q) + 0.0;
+    }
+    for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
+        Limit &s = f.limitShadows[r];
+        if (s)
+            s = *s / 100.0 + 0.0;
+    }
+}
+
 // A two-sided limit shows in its own row whichever of its two rows is broken or binds.
 void foldSplitRows(const FinalBasis &b, SolutionFigures &f)
 {
     f.shownBroken = f.broken;
-    f.shownShadows = f.shadows;
+    f.shownShadows = f.limitShadows;
     for (const auto &[copy, own] : b.splitRows) {
         const auto c = std::size_t(copy);
         const auto o = std::size_t(own);
@@ -307,6 +348,7 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face);
     readEntryPrices(basis, f, pricing, face);
     priceOwnLimits(basis, f, pricing, face);
+    priceTypedUnits(basis, f);
     foldSplitRows(basis, f);
     return f;
 }

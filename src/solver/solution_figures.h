@@ -60,12 +60,17 @@ struct SolutionFigures
     // Per row of the full row list: the calculated value (a content, a ratio, or a share of the mix
     // as a fraction), whether it breaks the row's limit, and the shadow price (nil without a limit).
     // A ratio whose divisor the mix does not contain is undefined: value 0, never broken.
+    // `shadows` are the prices of the rows as the programme holds them (shares in fractions, a ratio
+    // as its numerator less the ratio times its divisor); `limitShadows` the same per unit of the
+    // limit as the user types it: a per cent of an ingredient's or a group's limit, one unit of a
+    // ratio (a nutrient's row is in its own unit already).
     std::vector<double> values;
     std::vector<char> undefined;
     std::vector<char> broken;
     std::vector<Limit> shadows;
+    std::vector<Limit> limitShadows;
     // As the row's own list row shows it: a two-sided limit shows whichever of its two rows is
-    // broken or binds.
+    // broken or binds; its shadow price per unit of the typed limit.
     std::vector<char> shownBroken;
     std::vector<Limit> shownShadows;
 };

@@ -22,6 +22,7 @@
 
 #include <array>
 
+#include <cctype>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +116,38 @@ bool keepEarlierCopy(const QString &path, bool *made, QString *error)
     return false;
 }
 
+// The bytes of a download kept to tell a web page by.
+constexpr qsizetype kHeadBytes = 512;
+
+// A reply type that names a web page.
+bool isWebPageType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
+// Whether the first bytes of a file are an HTML document: after blanks (and a UTF-8 mark), one of
+// the tags a browser takes a page by ("<!DOCTYPE HTML", "<html", "<head", "<body", "<!--", ...)
+// followed by a blank or ">", or an XML declaration of a document whose first bytes hold "<html".
+// A setup program begins with its own header ("MZ"), never with these.
+bool looksLikeWebPage(const QByteArray &head)
+{
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    while (i < head.size() && blank(head[i]))
+        ++i;
+    const QByteArray rest = head.mid(i).toLower();
+    static const char *const tags[] = {"<!doctype html", "<html", "<head", "<script", "<iframe", "<h1",  "<div",
+                                       "<font",          "<table", "<a",   "<style",  "<title",  "<b",   "<body",
+                                       "<br",            "<p",    "<!--"};
+    for (const char *tag : tags) {
+        const qsizetype n = qsizetype(qstrlen(tag));
+        if (rest.startsWith(tag) && rest.size() > n && (blank(rest[n]) || rest[n] == '>'))
+            return true;
+    }
+    return rest.startsWith("<?xml") && rest.contains("<html");
+}
+
 bool hasControlChar(const QString &s)
 {
     for (QChar c : s) {
@@ -194,7 +227,11 @@ public:
     }
 
     bool isHttp() const override { return m_http; }
-    void setProxy(const QString &proxy) override { m_proxy = proxy.toUtf8(); }
+    void setProxy(const QString &proxy) override
+    {
+        m_proxy = proxy.toUtf8();
+        m_proxyText = proxy;
+    }
 
     bool ConnectRemote(const QString &server, const QString &user, const QString &password) override;
     void CloseRemote() override;
@@ -240,6 +277,12 @@ private:
         bool tooLong = false;             // more bytes came than `limit`
         bool limitIsRoom = false;         // `limit` is the folder's free space, not the ceiling
         long refusedStatus = 0;           // an HTTP reply other than 200 whose body was refused
+        QString webPageType;              // a download's reply named a web page's type: refused
+        QByteArray head;                  // a download's first bytes, to tell a web page by
+        bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
+        bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
+        bool serverSpoke = false;         // an FTP reply line came from the server
+        QString lead;                     // what could not be done, told before the cause
         quint64 activity = 0;             // grows with every reply line and every block moved
         int lastStage = 0;
         CurlSession *self = nullptr;
@@ -266,7 +309,7 @@ private:
     }
     // The failure in the user's words, `lead` (what could not be done) before it where given, and
     // libcurl's own text on the line after.
-    void setCurlError(CURLcode code, const QString &lead = QString())
+    void setCurlError(CURLcode code, const QString &lead = QString(), const QString &cause = QString())
     {
         // The buffer holds a C string: its text ends at the first zero byte, not at the buffer's end.
         QString detail =
@@ -276,7 +319,7 @@ private:
         long status = 0;
         if (m_http && m_easy)
             curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-        const QString sentence = failureSentence(int(code), status);
+        const QString sentence = cause.isEmpty() ? failureSentence(int(code), status) : cause;
         setError(int(code), withDetail(lead.isEmpty() ? sentence : lead + QStringLiteral(": ") + sentence, detail));
     }
     // False while another call of this session runs (a call made from the events let through
@@ -333,6 +376,12 @@ private:
     // The error of a request that failed with `code`; one that went past the answer limits names
     // the limit (`what` is the answer: a listing or the server's reply) and ends the connection.
     void setRequestError(const Request &r, CURLcode code, const QString &what);
+    // Where the proxy, not the server, failed the request: the cause naming the proxy; empty
+    // where no proxy is in use or the proxy did its part.
+    QString proxyFailure(const Request &r, CURLcode code) const;
+    // The cause an FTP server's own refusal gives (a server asking for an encrypted connection, a
+    // command it refused), quoting its reply; empty where it gave none.
+    QString ftpRefusal(const Request &r, CURLcode code) const;
     // True when a reply or listing moves no file and so is held to the answer limits.
     static bool answerOnly(const Request &r) { return r.target < 0 && !r.source; }
 
@@ -350,7 +399,8 @@ private:
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, more bytes than allowed, the transfer, fewer bytes than named, no bytes at all.
+    // refusal, a web page in the file's place, more bytes than allowed, the transfer, fewer bytes
+    // than named, no bytes at all.
     bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
@@ -360,8 +410,9 @@ private:
     qint64 ftpFileSize(const QString &name);
     // One FTP command on the control connection (with "PWD" after it when asked).
     // FTP commands sent in turn on the control connection; *replies gets the server's reply lines.
-    bool ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies);
-    bool ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd);
+    // `lead` says what could not be done where they fail.
+    bool ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies, const QString &lead = {});
+    bool ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd, const QString &lead = {});
     std::optional<QList<ListingEntry>> ftpListing(bool machine);
     void release();
 
@@ -377,6 +428,7 @@ private:
     StatusHook m_status;
     Limits m_limits;
     QByteArray m_proxy;
+    QString m_proxyText; // as the user typed it, for the messages
     QByteArray m_base; // scheme and authority, no trailing "/"
     QByteArray m_user;
     QByteArray m_password;
@@ -559,13 +611,86 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         return;
     } else {
         // A listing that failed is told as such, never as an empty folder.
-        setCurlError(code, !r.listing ? QString()
-                               : m_http ? QStringLiteral("Dosya sunucuda aranamadı")
-                                        : QStringLiteral("Dizin listesi alınamadı"));
+        const QString lead = !r.lead.isEmpty() ? r.lead
+                             : !r.listing  ? QString()
+                             : m_http      ? QStringLiteral("Dosya sunucuda aranamadı")
+                                           : QStringLiteral("Dizin listesi alınamadı");
+        // The proxy is named where it failed, so that the user does not look for the fault at the
+        // server; an FTP server's own refusal is quoted.
+        QString cause = proxyFailure(r, code);
+        if (cause.isEmpty())
+            cause = ftpRefusal(r, code);
+        setCurlError(code, lead, cause);
         return;
     }
     // The server may still be sending: the connection goes, and with it whatever it would send.
     release();
+}
+
+QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
+{
+    if (m_proxy.isEmpty())
+        return {};
+    const QString proxy = m_proxyText.trimmed();
+    if (code == CURLE_COULDNT_RESOLVE_PROXY)
+        return QStringLiteral("Proxy sunucusunun adı bulunamadı: %1").arg(proxy);
+    // Through a proxy the program connects to the proxy alone.
+    if (code == CURLE_COULDNT_CONNECT)
+        return QStringLiteral("Proxy sunucusuna bağlanılamadı: %1").arg(proxy);
+    long connectCode = 0;
+    if (m_easy)
+        curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    if (m_http) {
+        // The reply of a request sent through the proxy is the proxy's to carry: a connection
+        // that broke before any reply came broke at the proxy.
+        long status = 0;
+        if (m_easy)
+            curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 0 && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING))
+            return QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya ulaşılamadı").arg(proxy);
+        return {};
+    }
+    // FTP goes through a tunnel the proxy opens with CONNECT.
+    if (connectCode >= 300)
+        return QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: %2")
+            .arg(proxy, httpStatusWord(connectCode));
+    if (r.proxyReplyOpen)
+        return QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya bağlanılamadı").arg(proxy);
+    if (!r.tunnelOpen && !r.serverSpoke) {
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            return QStringLiteral("Proxy sunucusu (%1) zamanında cevap vermedi; sunucuya bağlanılamadı").arg(proxy);
+        if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING
+            || code == CURLE_WEIRD_SERVER_REPLY)
+            return QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya bağlanılamadı").arg(proxy);
+    }
+    return {};
+}
+
+QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
+{
+    if (m_http)
+        return {};
+    // The server's last refusal ("4xx" or "5xx" and its text).
+    static const QRegularExpression refusal(QStringLiteral("^[45]\\d\\d[ -]"));
+    QString reply;
+    for (const QByteArray &line : r.replies) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (refusal.match(text).hasMatch())
+            reply = text;
+    }
+    if (reply.isEmpty())
+        return {};
+    // A server that takes only encrypted (TLS) connections says so at the log-in or at the first
+    // data connection, in its own words.
+    static const QRegularExpression encryption(
+        QStringLiteral("^534|encrypt|\\bTLS\\b|\\bSSL\\b|cleartext|AUTH +TLS"), QRegularExpression::CaseInsensitiveOption);
+    if (encryption.match(reply).hasMatch())
+        return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
+                              "\r\nSunucunun cevabı: \"%1\"")
+            .arg(reply);
+    if (code == CURLE_QUOTE_ERROR)
+        return QStringLiteral("Sunucunun cevabı: \"%1\"").arg(reply);
+    return {};
 }
 
 qint64 CurlSession::ftpFileSize(const QString &name)
@@ -616,14 +741,24 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     }
     // Over HTTP only the body of a 200 reply is the file (a 206 is a piece of it, a 3xx without an
     // address a page about it); libcurl hands over no body of a reply it follows.
-    if (r.self->m_http && r.moved == 0 && r.refusedStatus == 0) {
+    if (r.self->m_http && r.moved == 0 && r.refusedStatus == 0 && r.head.isEmpty()) {
         long status = 0;
         curl_easy_getinfo(r.self->m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 200) {
             r.refusedStatus = status;
             return 0;
         }
+        // A reply that says it is a web page (a log-in or portal page) is no setup program.
+        const char *type = nullptr;
+        curl_easy_getinfo(r.self->m_easy, CURLINFO_CONTENT_TYPE, &type);
+        if (type && isWebPageType(QByteArray(type))) {
+            r.webPageType = QString::fromLatin1(type).section(u';', 0, 0).trimmed();
+            return 0;
+        }
     }
+    // The first bytes tell a web page that came under another type, on either protocol.
+    if (r.head.size() < kHeadBytes)
+        r.head.append(data, qsizetype(qMin<size_t>(n, size_t(kHeadBytes - r.head.size()))));
     if (r.limit >= 0 && r.moved + qint64(n) > r.limit) {
         r.tooLong = true;
         return 0;
@@ -667,6 +802,19 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     r.replies << line;
+    if (!r.self->m_http) {
+        // Through a proxy the replies of the CONNECT that opens the tunnel come first, as an HTTP
+        // head; the FTP server's replies begin with their three-digit number.
+        if (line.startsWith("HTTP/")) {
+            r.proxyReplyOpen = true;
+        } else if (line.isEmpty() && r.proxyReplyOpen) {
+            r.proxyReplyOpen = false;
+            r.tunnelOpen = true;
+        } else if (!r.proxyReplyOpen && line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1]))
+                   && std::isdigit(uchar(line[2]))) {
+            r.serverSpoke = true;
+        }
+    }
     if (r.lastStage >= StageConnecting)
         r.self->stage(r, StageConnected);
     if (r.lastStage >= StageSending)
@@ -780,9 +928,10 @@ void CurlSession::CloseRemote()
         stage(r, StageClosed);
 }
 
-bool CurlSession::ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies)
+bool CurlSession::ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies, const QString &lead)
 {
     Request r;
+    r.lead = lead;
     prepare(r, ftpUrl(QStringLiteral("/"), true));
     curl_slist *list = nullptr;
     for (const QByteArray &command : commands)
@@ -800,10 +949,10 @@ bool CurlSession::ftpCommands(const QList<QByteArray> &commands, QList<QByteArra
     return true;
 }
 
-bool CurlSession::ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd)
+bool CurlSession::ftpCommand(const QByteArray &command, bool thenPwd, QString *pwd, const QString &lead)
 {
     QList<QByteArray> replies;
-    if (!ftpCommands(thenPwd ? QList<QByteArray>{command, "PWD"} : QList<QByteArray>{command}, &replies))
+    if (!ftpCommands(thenPwd ? QList<QByteArray>{command, "PWD"} : QList<QByteArray>{command}, &replies, lead))
         return false;
     if (pwd) {
         for (const QByteArray &line : replies) {
@@ -831,7 +980,9 @@ bool CurlSession::SetCurDir(const QString &directory)
         return true;
     }
     QString pwd;
-    if (!ftpCommand("CWD " + target.toUtf8(), true, &pwd))
+    // A folder the server will not enter is told with the server's reply; the current folder stays.
+    if (!ftpCommand("CWD " + target.toUtf8(), true, &pwd,
+                    QStringLiteral("Sunucuda %1 dizinine geçilemedi").arg(target)))
         return false;
     m_cwd = pwd.startsWith(u'/') ? resolve(pwd) : target;
     return true;
@@ -1005,6 +1156,17 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         return refuse(int(CURLE_HTTP_RETURNED_ERROR),
                       QStringLiteral("Sunucu dosyayı göndermedi, cevabı: %1; önceki kopya yerinde duruyor")
                           .arg(httpStatusWord(reply.status)));
+    // Only the setup program replaces the setup program: a web page in its place (a log-in or
+    // portal page, however long) is refused whatever its length.
+    if (!r.webPageType.isEmpty())
+        return refuse(int(CURLE_WEIRD_SERVER_REPLY),
+                      QStringLiteral("Sunucu kurulum programı yerine bir web sayfası gönderdi (%1); önceki kopya "
+                                     "yerinde duruyor")
+                          .arg(r.webPageType));
+    if (looksLikeWebPage(r.head))
+        return refuse(int(CURLE_WEIRD_SERVER_REPLY),
+                      QStringLiteral("Sunucudan gelen dosya bir web sayfası (HTML), kurulum programı değil; önceki "
+                                     "kopya yerinde duruyor"));
     if (r.tooLong && sizeKnown)
         return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
     // The reply named a length after all, one the folder has no room for.

@@ -30,12 +30,14 @@ const QStringList &settingKeys()
     return keys;
 }
 
+// The file's text as the profile writer reads it: Windows-1254, or UTF-8 behind its mark; nothing
+// of a UTF-16 file.
 QString readWholeFile(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return Cp1254Codec::decode(f.readAll());
+    return iniText(f.readAll());
 }
 
 constexpr QChar kBracketStandIn = QChar(0x7F);
@@ -114,7 +116,7 @@ QStringList GETFTPSETUP(const QString &file)
     return values;
 }
 
-bool SETFTPSETUP(const QString &file, const QStringList &settings)
+bool SETFTPSETUP(const QString &file, const QStringList &settings, QString *why)
 {
     if (settings.size() < 2)
         return false;
@@ -124,7 +126,12 @@ bool SETFTPSETUP(const QString &file, const QStringList &settings)
     QList<QPair<QString, QString>> entries;
     for (qsizetype i = 0; i < settings.size() && i < settingKeys().size(); ++i)
         entries.append({settingKeys().at(i), settings.at(i)});
-    return INIFILE(file).SETSTRINGS(QStringLiteral("FTP"), entries, 0600);
+    return INIFILE(file).SETSTRINGS(QStringLiteral("FTP"), entries, 0600, why);
+}
+
+QString settingsFileUnreadable(const QString &file)
+{
+    return INIFILE(file).unreadableReason();
 }
 
 QString proxyRefusal(const QString &proxy)
@@ -176,11 +183,12 @@ UpdaterFields UpdaterBuiltins::fields() const
     return f;
 }
 
-bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey)
+bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey, QString *why)
 {
-    return SETFTPSETUP(file, {fields.user, scramblePassword(fields.password, pwdKey), fields.directory,
-                              fields.server, fields.proxy,
-                              fields.useHttp ? QStringLiteral("1") : QStringLiteral("0")});
+    return SETFTPSETUP(file,
+                       {fields.user, scramblePassword(fields.password, pwdKey), fields.directory, fields.server,
+                        fields.proxy, fields.useHttp ? QStringLiteral("1") : QStringLiteral("0")},
+                       why);
 }
 
 void readUpdaterSetup(const QString &file, UpdaterFields &fields, const QString &pwdKey)

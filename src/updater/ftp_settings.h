@@ -23,10 +23,12 @@ bool SETINISTRING(const QString &section, const QString &key, const QString &fil
 // The six values USER, PASSWORD, DIRECTORY, SERVER, PROXY, USEHTTP in this order.
 QStringList GETFTPSETUP(const QString &file);
 // Fewer than two values: nothing is written, false. The file is written whole in one replacement
-// or not at all (false): a read-only file, or a folder in its place, stays as it is. A missing
-// file is made as "[FTP]" with the keys, readable and writable by its owner only; an existing one
-// keeps its rights.
-bool SETFTPSETUP(const QString &file, const QStringList &settings);
+// or not at all (false, with the cause in *why): a read-only file, a folder in its place or a UTF-16
+// file stays as it is. A missing file is made as "[FTP]" with the keys, readable and writable by its
+// owner only; an existing one keeps its rights and its encoding (UTF-8 behind its mark stays so).
+bool SETFTPSETUP(const QString &file, const QStringList &settings, QString *why = nullptr);
+// Why the settings file cannot be read (a UTF-16 file); empty when it can or is missing.
+QString settingsFileUnreadable(const QString &file);
 // Why the settings file cannot keep this proxy text as typed (a letter outside Windows-1254, a line
 // break); empty when it can.
 QString proxyRefusal(const QString &proxy);
@@ -66,8 +68,10 @@ struct UpdaterBuiltins
     UpdaterFields fields() const;
 };
 
-// Writes the fields over the file (the password scrambled, USEHTTP "1" or "0").
-bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey);
+// Writes the fields over the file (the password scrambled, USEHTTP "1" or "0"); false with the
+// cause in *why where it could not.
+bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey,
+                      QString *why = nullptr);
 // Loads the fields (holding the built-ins) from an existing file; when user, password, directory or
 // server differ from the fields, the fields are first written over the file and it is read again.
 void readUpdaterSetup(const QString &file, UpdaterFields &fields, const QString &pwdKey);

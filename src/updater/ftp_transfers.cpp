@@ -93,6 +93,12 @@ void FTPWIN::FTPGETFILE()
         box(u"Hata..."_s, u"Bağlantı kurulamadı..."_s);
         return;
     }
+    // No setup file on the server's list: why (the folder could not be entered or listed, or the
+    // server holds no setup file), never a silent return.
+    if (FILEBOX()->rowCount() == 0 && !remoteListNote().isEmpty()) {
+        box(m_remoteNoteCaption, remoteListNote());
+        return;
+    }
     QString message;
     if (GUNCELMI(message)) {
         box(u"Uyarı..."_s, message.isEmpty() ? u"Programınız güncel..."_s : message);

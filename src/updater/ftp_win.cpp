@@ -2,6 +2,7 @@
 
 #include "controls/menu_builder.h"
 #include "platform/message_sink.h"
+#include "platform/own_temp_files.h"
 #include "problem/system_queries.h"
 #include "updater/my_list_view.h"
 #include "updater/session_status.h"
@@ -76,12 +77,27 @@ FTPWIN::FTPWIN(QWidget *owner, const UpdaterBuiltins &builtins, InetSessionFacto
 
     showConnectionState();
     m_iniFile = QDir(m_programFolder).filePath(u"VXOFTP.INI"_s);
+    // What a settings save or a download of this window left when it was killed goes first: the
+    // program's own temporaries of these two files only, and only those nobody holds.
+    sweepLeftovers();
     // A folder of that name is no settings file: the window starts from the built-in values.
     if (QFileInfo(m_iniFile).isFile())
         READSETUP();
     if (!ISDIR(CSETUPDIR_()))
         QDir().mkpath(CSETUPDIR_());
     FILLLOCALBOX_(CSETUPDIR_(), true);
+}
+
+void FTPWIN::sweepLeftovers() const
+{
+    const QString setupFile = QDir(CSETUPDIR_()).filePath(CSETUPFILE_());
+    for (const QString &file : {m_iniFile, setupFile}) {
+        sweepOwnTempFiles(file);
+        // A settings file that is a link is replaced where the link points.
+        const QString target = QFileInfo(file).canonicalFilePath();
+        if (!target.isEmpty() && target != QFileInfo(file).absoluteFilePath())
+            sweepOwnTempFiles(target);
+    }
 }
 
 FTPWIN::~FTPWIN()
@@ -221,12 +237,22 @@ void FTPWIN::SAVESETUP()
         box(u"Uyarı..."_s, refusal);
         return;
     }
-    if (!saveUpdaterSetup(m_iniFile, f, CPWDKEY_()))
-        box(u"Hata..."_s, u"Ayarlar kaydedilemedi: "_s + QDir::toNativeSeparators(m_iniFile));
+    QString why;
+    if (!saveUpdaterSetup(m_iniFile, f, CPWDKEY_(), &why))
+        box(u"Hata..."_s, u"Ayarlar kaydedilemedi: "_s + QDir::toNativeSeparators(m_iniFile)
+                              + (why.isEmpty() ? QString() : u"\r\nNedeni: "_s + why));
 }
 
 void FTPWIN::READSETUP()
 {
+    // A file the program cannot read as its settings (UTF-16) is neither read nor written over:
+    // the window keeps its built-in values and says why.
+    const QString unreadable = settingsFileUnreadable(m_iniFile);
+    if (!unreadable.isEmpty()) {
+        box(u"Uyarı..."_s, u"Ayar dosyası okunamadı: "_s + QDir::toNativeSeparators(m_iniFile) + u"\r\nNedeni: "_s
+                               + unreadable);
+        return;
+    }
     UpdaterFields f;
     f.user = userField()->text();
     f.password = passwordField()->text();
@@ -297,7 +323,8 @@ void FTPWIN::FTPCONNECT()
                 dir = m_session->GetCurDir();
             curDirField()->setText(dir);
             if (listed) // otherwise the status says the listing failed
-                setFTPSTATUS(u"Bağlandı"_s);
+                setFTPSTATUS(m_remoteNote.isEmpty() ? u"Bağlandı"_s
+                                                    : u"Bağlandı; kur dosyası yok: "_s + CSETUPFILE_());
         }
     }
     if (!self)
@@ -349,13 +376,35 @@ bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
     QList<ListRow> rows;
     int selected = 0;
     bool listed = true;
+    m_remoteNote.clear();
+    m_remoteNoteCaption.clear();
     if (m_connected && m_session) {
         QPointer<FTPWIN> self(this);
         const int n = FILEBOX()->CURRENTITEMNO();
-        if (!dir.isEmpty())
-            m_session->SetCurDir(dir);
+        const bool entered = dir.isEmpty() || m_session->SetCurDir(dir);
         if (!self)
             return false;
+        if (!entered) {
+            // The folder asked for cannot be entered (the server has none of that name): told with
+            // the server's reply, and nothing of the folder the session is in is listed in its place.
+            m_remoteFiles.clear();
+            m_remoteNote = withoutSecret(m_session->ErrorMsg());
+            m_remoteNoteCaption = errorCaption(*m_session);
+            RAISEFTPERROR();
+            if (!self)
+                return false;
+            if (m_session->GetCurDir().isEmpty()) {
+                m_connected = false;
+                showConnectionState();
+                setFTPSTATUS(u"Bağlantı kesik"_s);
+            } else {
+                setFTPSTATUS(u"Dizine geçilemedi: "_s + dir);
+            }
+            FILEBOX()->FILLUSING({});
+            FILEBOX()->setCURRENTITEMNO(0);
+            FILEBOX()->setFocus();
+            return false;
+        }
         const QString current = m_session->GetCurDir();
         if (!self)
             return false;
@@ -371,6 +420,8 @@ bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
             // the connection has been told already).
             listed = false;
             m_remoteFiles.clear();
+            m_remoteNote = withoutSecret(m_session->ErrorMsg());
+            m_remoteNoteCaption = errorCaption(*m_session);
             if (!current.isEmpty())
                 RAISEFTPERROR();
             if (!self)
@@ -386,6 +437,10 @@ bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
         }
         rows = setupFileRows(GETDIR_(m_remoteFiles, QDateTime::currentDateTime()), CSETUPFILE_());
         selected = first ? 1 : qMin(n, int(rows.size()));
+        if (listed && rows.isEmpty()) {
+            m_remoteNote = noSetupFileText();
+            m_remoteNoteCaption = u"Uyarı..."_s;
+        }
     } else {
         m_remoteFiles.clear();
     }
@@ -461,6 +516,20 @@ void FTPWIN::DELETEFILE()
         FILLLOCALBOX_();
     else
         RAISEFTPERROR();
+}
+
+QString FTPWIN::noSetupFileText() const
+{
+    const QString folder = m_curDirPath.isEmpty() ? u"/"_s : m_curDirPath;
+    QString text = u"Sunucunun %1 dizininde %2 kur dosyası yok..."_s.arg(folder, CSETUPFILE_());
+    for (const ListingEntry &e : m_remoteFiles) {
+        if (!e.isFolder() && e.name != CSETUPFILE_() && e.name.compare(CSETUPFILE_(), Qt::CaseInsensitive) == 0) {
+            text += u"\r\nSunucudaki %1 dosyasının adı harf büyüklüğünde farklı; program yalnız %2 adıyla "
+                    u"yayımlanan kur dosyasını alır..."_s.arg(e.name, CSETUPFILE_());
+            break;
+        }
+    }
+    return text;
 }
 
 QString FTPWIN::programFolderOfFile() const

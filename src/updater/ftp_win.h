@@ -57,9 +57,12 @@ public:
 
     // The lists.
     void FILLLOCALBOX_(const QString &folder = QString(), bool first = true);
-    // False when the remote folder could not be listed: the cause has been shown, and the list is
-    // empty without being told as an empty folder.
+    // False when the remote folder could not be entered or listed: the cause has been shown, and the
+    // list is empty without being told as an empty folder; nothing of another folder is listed.
     bool FILLFILEBOX_(const QString &dir = QString(), bool first = true);
+    // Why the remote list shows no setup file while connected (the folder could not be entered or
+    // listed, or holds no setup file); empty when it shows one or the window is not connected.
+    const QString &remoteListNote() const { return m_remoteNote; }
     // The selected row's name; `size` gets its listed size, kUnknownSize where the listing named none.
     QString CURRENTLOCALFILE(bool dir = false, qint64 *size = nullptr) const;
     QString CURRENTREMOTEFILE(bool dir = false, qint64 *size = nullptr) const;
@@ -115,6 +118,11 @@ private:
     // The text with the password hidden where it stands as the password (hidePassword).
     QString withoutSecret(const QString &text) const;
     QString programFolderOfFile() const;
+    // Removes the temporaries a killed settings save or download left beside the two files.
+    void sweepLeftovers() const;
+    // The word for a listing that holds no setup file, naming the file looked for (and a name that
+    // differs from it in letter case only, where the listing has one).
+    QString noSetupFileText() const;
 
     InetSessionFactory m_factory;
     std::unique_ptr<InetSession> m_session;
@@ -124,6 +132,8 @@ private:
     QList<ListingEntry> m_remoteFiles;
     QString m_curDirPath;
     QString m_localDirPath;
+    QString m_remoteNote;        // see remoteListNote()
+    QString m_remoteNoteCaption; // the caption its box takes
     bool m_connected = false;
     bool m_busy = false;
     bool m_aborted = false;

@@ -70,6 +70,7 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
         // A size is known only where a fact names it.
         e.sizeKnown = false;
         bool haveType = false;
+        bool link = false;
         bool sizeOk = true;
         for (const QByteArray &fact : line.left(space).split(';')) {
             const qsizetype eq = fact.indexOf('=');
@@ -86,8 +87,10 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
                         e.name = QStringLiteral(".");
                     else if (t == "pdir")
                         e.name = QStringLiteral("..");
+                } else if (t.startsWith("os.unix=slink") || t == "os.unix=symlink") {
+                    link = true; // offered as the file it names, whose size is not the link's
                 } else if (t != "file") {
-                    haveType = false; // links and devices are not offered
+                    haveType = false; // devices and the like are not offered
                 }
             } else if (key == "size") {
                 e.size = value.toLongLong(&sizeOk);
@@ -103,6 +106,10 @@ QList<ListingEntry> parseMlsd(const QByteArray &text)
         }
         if (!haveType || !sizeOk || !e.date.isValid() || !acceptableName(e.name))
             continue;
+        if (link) {
+            e.size = 0;
+            e.sizeKnown = false;
+        }
         out << e;
     }
     return out;
@@ -133,9 +140,12 @@ QList<ListingEntry> parseUnixList(const QByteArray &text, const QDateTime &nowUt
         }
         e.name = name;
         // A size column that holds no number that fits ("-", or more digits than any file has) leaves
-        // the size unknown.
+        // the size unknown; so does a link's, which is the length of the name it points to, not the
+        // size of the file a download brings.
         bool sizeOk = false;
         e.size = m.captured(2).toLongLong(&sizeOk);
+        if (m.captured(1) == u"l")
+            sizeOk = false;
         e.sizeKnown = sizeOk;
         if (!sizeOk)
             e.size = 0;

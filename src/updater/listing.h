@@ -35,10 +35,13 @@ struct ListRow
 };
 
 // Machine listing lines ("fact=value;... name"). Unknown or broken lines are skipped; the
-// times, given in UTC, become local.
+// times, given in UTC, become local. A symbolic link is an entry whose size is unknown: the file it
+// names has its own.
 QList<ListingEntry> parseMlsd(const QByteArray &text);
 // Unix "ls -l" lines. Times without a year are taken from the last twelve months before nowUtc; the
 // listed times are taken as UTC and become local. Lines that are not entries ("total 8") are skipped.
+// A link ("l...", "name -> target") is listed by its name with its size unknown, since the column
+// gives the length of the target's name.
 QList<ListingEntry> parseUnixList(const QByteArray &text, const QDateTime &nowUtc);
 // A UTC date and time as local date and "hh:mm:ss".
 void utcToLocal(const QDate &date, const QTime &time, ListingEntry &entry);

@@ -134,7 +134,7 @@ void addIngredientAsDialogDoes(const QString &name, const QString &price)
     p.AYMADLARI.append(name);
     for (Row &m : p.AAMAT)
         m.append(Str(1.0, 11, 4));
-    p.LAMATDEG = true;
+    p.markUnstored(ProblemPart::Matrix);
 }
 
 void addNutrientAsDialogDoes(const QString &name, const QString &unit)
@@ -147,7 +147,7 @@ void addNutrientAsDialogDoes(const QString &name, const QString &unit)
     p.ABMADLARI.append(name);
     p.ABMBIRIMLERI.append(unit);
     p.AAMAT.append(Row(p.AYMLIST.size(), Str(2.0, 11, 4)));
-    p.LAMATDEG = true;
+    p.markUnstored(ProblemPart::Matrix);
 }
 
 } // namespace vexo::test

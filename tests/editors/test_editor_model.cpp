@@ -153,7 +153,7 @@ TEST_F(EditorModel, ClipboardCommandsWorkOnTheCurrentCell)
     EXPECT_EQ(m.rows()[3][YMFIX], c("20.000"));
 }
 
-TEST_F(EditorModel, CommitsReplaceTheListAndEmptyTheClipboard)
+TEST_F(EditorModel, CommitsChangeOnlyWhatWasEditedAndEmptyTheClipboard)
 {
     OpenProblem &p = openProblem();
     p.UPANODEGER = c("1.000");
@@ -162,7 +162,8 @@ TEST_F(EditorModel, CommitsReplaceTheListAndEmptyTheClipboard)
     QSignalSpy endEdit(&ym, &ConstraintEditModel::endEditRequested);
     ym.SONKONT2();
     EXPECT_EQ(endEdit.size(), 1);
-    EXPECT_TRUE(p.LYMDEG) << "the ingredient editor marks its list at every commit";
+    EXPECT_EQ(p.AYMLIST, ym.rows());
+    EXPECT_FALSE(p.LYMDEG()) << "a commit without an edit changes nothing, so closing asks nothing";
     EXPECT_FALSE(ym.GIRDEG);
     EXPECT_FALSE(p.UPANODEGER.has_value());
 
@@ -170,13 +171,13 @@ TEST_F(EditorModel, CommitsReplaceTheListAndEmptyTheClipboard)
     ConstraintEditModel bm(EditorKind::Nutrient);
     bm.setUp();
     bm.SONKONT2();
-    EXPECT_FALSE(p.LBMDEG) << "no change, no mark";
+    EXPECT_FALSE(p.LBMDEG()) << "no change, no mark";
     EXPECT_FALSE(p.UPANODEGER.has_value());
 
     bm.setCurrent(3, 5);
     bm.endEdit(5, QStringLiteral("25"));
     bm.SONKONT();
-    EXPECT_TRUE(p.LBMDEG);
+    EXPECT_TRUE(p.LBMDEG());
     EXPECT_EQ(p.ABMLIST[2][BMULIMIT], c("25.0000"));
     EXPECT_FALSE(bm.hasServer());
     bm.PASTE();
@@ -218,7 +219,7 @@ TEST_F(EditorModel, SolveWritesTheResultsIntoTheGridAsIntoTheList)
     EXPECT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
     EXPECT_EQ(m.status(), SolutionStatus::Optimal);
     EXPECT_FALSE(m.GIRDEG) << "the solver holds the results itself";
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     EXPECT_EQ(m.rows(), p.AYMLIST) << "the grid shows what the solver wrote into the list";
     EXPECT_EQ(p.AYMLIST[1][YMLLIMIT], c("10.000"));
     EXPECT_EQ(m.currentRow(), 2);
@@ -263,7 +264,7 @@ TEST_F(EditorModel, AFailedSolveLeavesTheGridButKeepsTheCommit)
     m.PBCOZUM();
     EXPECT_EQ(p.NCOZUMSAYISI, 0);
     EXPECT_EQ(m.rows(), before);
-    EXPECT_TRUE(p.LYMDEG) << "the edits reached the list before the solve";
+    EXPECT_TRUE(p.LYMDEG()) << "the edits reached the list before the solve";
     EXPECT_EQ(p.AYMLIST, before);
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
     EXPECT_FALSE(messages.shown().isEmpty()) << "the solver told why";

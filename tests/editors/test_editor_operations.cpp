@@ -64,7 +64,7 @@ TEST_F(EditorOperations, DeletingAnIngredientTakesItsMatrixAndMembershipCells)
     EXPECT_EQ(p.AAMAT[1], arpaContent) << "the KM row lost SOYA's cell only";
     EXPECT_EQ(p.AGMAT[0], (Row{"1.0", "1.0", "0.0"}));
     EXPECT_EQ(p.AGMAT[1], (Row{"0.0", "0.0", "0.0"}));
-    EXPECT_TRUE(p.LYMSTOKDEG && p.LAMATDEG && p.LYMGDEG);
+    EXPECT_TRUE(p.LYMSTOKDEG() && p.LAMATDEG() && p.LYMGDEG());
     EXPECT_TRUE(m.GIRDEG);
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
     EXPECT_EQ(m.currentRow(), 2);
@@ -128,7 +128,7 @@ TEST_F(EditorOperations, DeletingANutrientTakesItsMatrixRowAndItsRatios)
     EXPECT_EQ(p.AAMAT.size(), 2);
     EXPECT_EQ(p.AAMAT[1], kmRow);
     EXPECT_TRUE(p.ABMOLIST.isEmpty()) << "both ratios naming HP are gone";
-    EXPECT_TRUE(p.LBMODEG);
+    EXPECT_TRUE(p.LBMODEG());
     EXPECT_EQ(m.currentRow(), 2);
     expectInStep(m, "after deleting HP");
 }
@@ -149,17 +149,18 @@ TEST_F(EditorOperations, ReservedNutrientsCannotBeDeleted)
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
 }
 
-TEST_F(EditorOperations, DeletingARatioLeavesTheListUntilTheCommit)
+TEST_F(EditorOperations, DeletingARatioTakesItFromTheListAtOnce)
 {
     ConstraintEditModel m(EditorKind::Ratio);
     m.setUp();
     messages.answer(MessageAnswer::Yes);
     m.PBSIL();
     EXPECT_TRUE(m.rows().isEmpty());
-    EXPECT_EQ(openProblem().ABMOLIST.size(), 1);
+    EXPECT_TRUE(openProblem().ABMOLIST.isEmpty());
+    EXPECT_TRUE(openProblem().LBMODEG());
     m.SONKONT2();
     EXPECT_TRUE(openProblem().ABMOLIST.isEmpty());
-    EXPECT_TRUE(openProblem().LBMODEG);
+    EXPECT_TRUE(openProblem().LBMODEG());
 }
 
 TEST_F(EditorOperations, AddedIngredientsAreInStockAndAskTheirGroup)
@@ -180,7 +181,7 @@ TEST_F(EditorOperations, AddedIngredientsAreInStockAndAskTheirGroup)
     EXPECT_EQ(dialogs.asked, (QStringList{"addIngredients 81", "assignGroup BALIK UNU", "assignGroup MELAS"}));
     EXPECT_EQ(p.AGMAT[0].mid(4), (Row{"0.0000", "0.0000"}));
     EXPECT_EQ(p.AGMAT[1].mid(4), (Row{"1.0000", "0.0000"}));
-    EXPECT_TRUE(p.LYMGDEG && p.LYMSTOKDEG && m.GIRDEG);
+    EXPECT_TRUE(p.LYMGDEG() && p.LYMSTOKDEG() && m.GIRDEG);
     EXPECT_EQ(m.rows().at(4).size(), YM_COLUMNS);
     expectInStep(m, "after adding two");
 }
@@ -349,7 +350,7 @@ TEST_F(EditorOperations, StockToggleFlipsTheFlagAndBlocksTyping)
     m.setCurrent(3, 2);
     m.YMSTOKKONT();
     EXPECT_EQ(openProblem().AYMSTOK, (QList<bool>{true, true, false, true}));
-    EXPECT_TRUE(openProblem().LYMSTOKDEG && m.GIRDEG);
+    EXPECT_TRUE(openProblem().LYMSTOKDEG() && m.GIRDEG);
     EXPECT_FALSE(m.beginEdit(2));
     m.YMSTOKKONT();
     EXPECT_TRUE(m.beginEdit(2));

@@ -1,6 +1,11 @@
 // The three editors as the user meets them: opened from the main window, typed into, pasted, a row
 // deleted, solved with the real solver and closed; the problem's lists and flags checked after.
 #include "editor_fixture.h"
+#include "feed_file.h"
+#include "problem_fixture.h"
+#include "solver_fixture.h"
+#include "source_tree.h"
+#include "stored_lists.h"
 
 #include "controls/command_registry.h"
 #include "controls/grid_subclasses.h"
@@ -12,6 +17,8 @@
 #include "problem/dbserverr.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
+#include "problem/problem_file.h"
+#include "problem/problem_saver.h"
 #include "refdb/reference_additions.h"
 #include "scripted_matcher.h"
 #include "problem/app_globals.h"
@@ -91,7 +98,13 @@ private:
         QLineEdit *editor = w->BROWSER()->currentEditor();
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
+    }
+
+    // The grid stores a typed value when its edit field closes, a pass after Return.
+    static void waitForStoredEdit(BBROWSER *grid)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->currentEditor(), 5000);
     }
 
     static QString cell(ConstraintEditWindow *w, int row, int field)
@@ -179,7 +192,7 @@ private:
             QVERIFY(w->BROWSER()->currentEditor());
             QTest::keyClicks(w->BROWSER()->currentEditor(), text.mid(1));
             QTest::keyClick(w->BROWSER()->currentEditor(), Qt::Key_Return);
-            QTest::qWait(30);
+            waitForStoredEdit(w->BROWSER());
         };
         return {
             {u"stock switched"_s, Place::Ingredients, [=](QWidget *w) { goTo(editor(w), 2, 1); run(w, "YMSTOKKONT"); }},
@@ -290,6 +303,50 @@ private:
         };
     }
 
+    // The fixture's problem as its file KUCUK.VKD holds it (the fixture leaves the file without records).
+    void storeTheOpenProblem()
+    {
+        openProblem().markUnstored();
+        QString why;
+        QVERIFY2(PROBDBFUPDATE(&why), qPrintable(why));
+        QVERIFY(!openProblem().anyChanged());
+    }
+
+    // The questions (boxes with more than an OK button) shown from the `from`th box on.
+    QStringList questionsSince(qsizetype from) const
+    {
+        QStringList out;
+        for (qsizetype i = from; i < messages->shown().size(); ++i) {
+            if (messages->shown().at(i).buttons() != MB_OK)
+                out.append(messages->shown().at(i).text);
+        }
+        return out;
+    }
+
+    static QString described(const QList<QStringList> &rows)
+    {
+        QStringList lines;
+        for (const QStringList &row : rows)
+            lines.append(u'[' + row.join(u'|') + u']');
+        return lines.join(u' ');
+    }
+
+    // What another reader finds in the file is what the windows showed, list by list.
+    static void compareStored(const test::StoredLists &file, const test::StoredLists &shown)
+    {
+        const struct
+        {
+            const char *list;
+            const QList<QStringList> &file, &shown;
+        } lists[] = {{"ingredients", file.ingredients, shown.ingredients}, {"nutrients", file.nutrients, shown.nutrients},
+                     {"ratios", file.ratios, shown.ratios},                {"groups", file.groups, shown.groups},
+                     {"matrix", file.matrix, shown.matrix},                {"members", file.members, shown.members}};
+        for (const auto &l : lists)
+            QVERIFY2(l.file == l.shown, qPrintable(QString::fromLatin1(l.list) + u": file "_s + described(l.file)
+                                                  + u" shown "_s + described(l.shown)));
+        QCOMPARE(file.parameters, shown.parameters);
+    }
+
 private slots:
     void init()
     {
@@ -376,7 +433,7 @@ private slots:
         QCOMPARE(p.AYMLIST.size(), 3);
         QCOMPARE(p.AYMLIST[0][YMPRICE], c("12.500"));
         QCOMPARE(p.AYMLIST[1][YMFIX], c("30.000"));
-        QVERIFY(p.LYMDEG);
+        QVERIFY(p.LYMDEG());
         QVERIFY(!p.UPANODEGER.has_value());
         QCOMPARE(messages->unexpectedQuestions(), 0);
     }
@@ -439,7 +496,7 @@ private slots:
         QCOMPARE(p.UPANODEGER, std::optional<QString>(c("20.000")));
         QCOMPARE(int(messages->shown().size()), shownBefore);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
         QCOMPARE(cell(w, 1, 4), c("15.000"));
         QCOMPARE(cell(w, 1, 5), c("20.000"));
         // With no cell being typed the keys are the editor's own commands again.
@@ -504,7 +561,7 @@ private slots:
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMLIST.size(), 2);
-        QVERIFY(p.LBMDEG);
+        QVERIFY(p.LBMDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
 
@@ -545,7 +602,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
         QCOMPARE(p.ABMOLIST.size(), 1);
         QCOMPARE(p.ABMOLIST[0][BMONAME1], kDryMatterNutrient.leftJustified(15));
-        QVERIFY(p.LBMODEG);
+        QVERIFY(p.LBMODEG());
     }
 
     void resizeFollowsTheRule()
@@ -562,8 +619,8 @@ private slots:
     }
 
     // A nutrient added from the reference database that drops an ingredient the reference lacks: the
-    // ingredient editor, open before with a typed price, was committed and closed when the nutrient
-    // editor opened, so no stale copy of the ingredient rows survives the addition; reopened, it
+    // ingredient editor, open before with a typed price, was closed when the nutrient editor opened,
+    // so no stale copy of the ingredient rows survives the addition; reopened, it
     // shows the remaining rows, and an edit and a commit there keep the problem whole.
     void aNutrientAdditionThatDropsAnIngredientLeavesNoStaleEditor()
     {
@@ -586,7 +643,7 @@ private slots:
         QPointer<ConstraintEditWindow> firstIngredients(ingredients);
         goTo(ingredients, 2, 2);
         type(ingredients, QStringLiteral("0,75"));
-        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("20.000"))); // typed, not committed yet
+        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("0.750"))); // typed: in the list at once
 
         ConstraintEditWindow *nutrients = open(EditorKind::Nutrient);
         QVERIFY(nutrients);
@@ -796,27 +853,28 @@ private slots:
         goTo(w, 2, 1);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         QVERIFY(!p.AYMSTOK.at(1));
+        // A click reaches the grid's row a pass later: each check waits for what the click brings.
         auto clickRow = [&](int row) {
             const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::qWait(20);
         };
         shell->STATUSMESSAGE(QStringLiteral("Dosya kaydedildi"));
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         QVERIFY(p.AYMSTOK.at(1));
         QCOMPARE(shell->statusText(), QString());
 
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         clickRow(1);
-        QCOMPARE(shell->statusText(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(w->server()->RECNO(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), QString(), 5000);
 
         // A later message is not taken back; the editor's own message leaves with the editor.
         clickRow(2);
-        QCOMPARE(shell->statusText(), kOutOfStockWarning);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
         QCOMPARE(shell->statusText(), QString());
@@ -1038,7 +1096,7 @@ private slots:
         if (typed.startsWith(u'-'))
             QCOMPARE(editor->text(), typed); // the minus is not taken away unseen
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        waitForStoredEdit(w->BROWSER());
         QCOMPARE(cell(w, row, column), before);
         QCOMPARE(w->model().rows().at(row - 1).at(column - 1), before);
         QCOMPARE(shell->statusText(), status);
@@ -1254,7 +1312,7 @@ private slots:
         QCOMPARE(shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), static_cast<QWidget *>(w));
         QCOMPARE(cell(w, 1, 2), c("780.000"));
         QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
-        QVERIFY(openProblem().anyDirty());
+        QVERIFY(openProblem().anyChanged());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();
@@ -1270,7 +1328,7 @@ private slots:
         QVERIFY(shell->isVisible());
         QVERIFY(openProblem().isOpen());
         QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
-        QVERIFY(openProblem().anyDirty());
+        QVERIFY(openProblem().anyChanged());
 
         // "Hayır" still closes without saving.
         {
@@ -1346,6 +1404,235 @@ private slots:
                 ink = qGray(filled.pixel(x, filled.height() / 2)) < 80;
             QVERIFY(ink);
         }
+    }
+    // Every road by which the user changes the problem makes closing it ask, and Evet stores what the
+    // windows showed, as another reader of the table finds it; a road that changes nothing asks
+    // nothing and leaves the file byte for byte as it was.
+    void closingAsksExactlyWhenTheProblemChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const ProblemChange &change : problemChanges(nullptr))
+            QTest::newRow(qPrintable(change.name)) << change.name;
+        QTest::newRow("solved in the editor") << u"solved in the editor"_s;
+    }
+
+    void closingAsksExactlyWhenTheProblemChanged()
+    {
+        QFETCH(QString, change);
+        installGroupCommands();
+        installActiveMatrixCommands();
+        storeTheOpenProblem();
+        const QString path = env->path(u"KUCUK.VKD"_s);
+        std::unique_ptr<DBSERVERR> reference = makeReference();
+        QVERIFY(reference);
+        QList<ProblemChange> changes = problemChanges(reference.get());
+        changes.append({u"solved in the editor"_s, Place::Ingredients, [](QWidget *w) {
+                            QVERIFY(qobject_cast<ConstraintEditWindow *>(w)->runCommand(u"PBCOZUM"_s));
+                            QCOMPARE(openProblem().NCOZUMSAYISI, 1);
+                        }});
+        const auto found = std::find_if(changes.begin(), changes.end(),
+                                        [&](const ProblemChange &c) { return c.name == change; });
+        QVERIFY(found != changes.end());
+        const QByteArray before = test::fileBytes(path);
+
+        QWidget *window = openPlace(found->place);
+        QVERIFY(window);
+        found->make(window);
+        if (QTest::currentTestFailed())
+            return;
+        shell->WHOCHANGES();
+        const test::StoredLists shown = test::storedByTheProblem(openProblem());
+        QCOMPARE(openProblem().anyChanged(), found->outdates);
+
+        const qsizetype asked = messages->shown().size();
+        if (found->outdates)
+            messages->answer(MessageAnswer::Yes);
+        shellCommands().run(u"FILECLOSE"_s);
+        QVERIFY(!openProblem().isOpen());
+        if (found->outdates) {
+            QCOMPARE(questionsSince(asked), QStringList{u"KUCUK.VKD dosyasındaki veriler değişmiş.\n\n"
+                                                        "Değişiklikleri kaydetmek istiyor musunuz?"_s});
+            QVERIFY(test::fileBytes(path) != before);
+            compareStored(test::storedInTheFile(path), shown);
+        } else {
+            QCOMPARE(questionsSince(asked), QStringList());
+            QVERIFY(test::fileBytes(path) == before);
+        }
+        QCOMPARE(messages->unexpectedQuestions(), 0);
+        BYM_GRUBU_WIN::setMemberDialog(nullptr);
+    }
+
+    // A list written by another road while its window is open shows in the window at once, and an edit
+    // made there afterwards keeps it: the window writes back nothing it did not show.
+    void aListChangedElsewhereShowsInItsOpenWindow_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::newRow("ingredients") << int(Place::Ingredients);
+        QTest::newRow("nutrients") << int(Place::Nutrients);
+        QTest::newRow("ratios") << int(Place::Ratios);
+        QTest::newRow("groups") << int(Place::Groups);
+        QTest::newRow("matrix") << int(Place::Matrix);
+    }
+
+    void aListChangedElsewhereShowsInItsOpenWindow()
+    {
+        QFETCH(int, place);
+        installGroupCommands();
+        installActiveMatrixCommands();
+        OpenProblem &p = openProblem();
+        // The list, the cell written elsewhere (row, list column) with its text, the cell typed in the
+        // window (row, list column) with the keys and the text they leave.
+        struct Case
+        {
+            RowList &list;
+            int row, column;
+            QString elsewhere;
+            int typedRow, typedColumn;
+            QString keys, typed;
+            int gridOffset; // the grid's field of list column c is c + gridOffset
+        };
+        const Case cases[] = {
+            {p.AYMLIST, 1, YMPRICE, c(u"33.000"_s), 2, YMPRICE, u"21"_s, c(u"21.000"_s), 1},
+            {p.ABMLIST, 3, BMLLIMIT, c(u"19.0000"_s), 3, BMULIMIT, u"30"_s, c(u"30.0000"_s), 1},
+            {p.ABMOLIST, 1, BMOLLIMIT, c(u"0.4000"_s), 1, BMOULIMIT, u"0,9"_s, c(u"0.9000"_s), 1},
+            {p.AYMGLIST, 2, YMGULIMIT, c(u"50.000"_s), 1, YMGLLIMIT, u"10"_s, c(u"10.000"_s), 1},
+            {p.AAMAT, 3, 0, c(u"9.0000"_s), 3, 1, u"45"_s, c(u"45.0000"_s), 2},
+        };
+        const Case &k = cases[place];
+        QWidget *w = openPlace(Place(place));
+        QVERIFY(w);
+        BARRAYSERVER *server = nullptr;
+        BBROWSER *grid = w->findChild<BBROWSER *>();
+        if (auto *e = qobject_cast<ConstraintEditWindow *>(w))
+            server = e->server();
+        else if (auto *g = qobject_cast<BYM_GRUBU_WIN *>(w))
+            server = g->server();
+        else if (auto *m = qobject_cast<BAMAT_GIR_WIN *>(w))
+            server = m->server();
+        QVERIFY(server && grid);
+
+        RowList rows = k.list;
+        rows[k.row - 1][k.column] = k.elsewhere;
+        p.setRows(k.list, rows);
+        QCOMPARE(server->textAt(k.row, k.column + k.gridOffset), k.elsewhere);
+
+        server->GOTO(k.typedRow);
+        grid->setCURRENTCOLUMN(k.typedColumn + k.gridOffset);
+        grid->setFocus();
+        QTest::keyClicks(grid, k.keys.left(1));
+        QVERIFY(grid->currentEditor());
+        QTest::keyClicks(grid->currentEditor(), k.keys.mid(1));
+        QTest::keyClick(grid->currentEditor(), Qt::Key_Return);
+        waitForStoredEdit(grid);
+        QCOMPARE(k.list.at(k.typedRow - 1).at(k.typedColumn), k.typed);
+        QCOMPARE(k.list.at(k.row - 1).at(k.column), k.elsewhere);
+
+        QVERIFY(shell->CLOSEWINDOWSEXIST());
+        QCOMPARE(k.list.at(k.typedRow - 1).at(k.typedColumn), k.typed);
+        QCOMPARE(k.list.at(k.row - 1).at(k.column), k.elsewhere);
+        QCOMPARE(p.checkInvariants(), QStringList());
+        QCOMPARE(messages->unexpectedQuestions(), 0);
+    }
+
+    // Problem files of every kind the tests use, opened and closed from the main window without a
+    // touch: nothing is asked and nothing is written, also by "Kaydet". A file the opening converts
+    // (older units, another program's number forms) asks, and says why; saved, it asks no more.
+    void openingAndClosingUntouchedAsksNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        for (const char *file : {"KUCUK", "DORT_TAHIL", "UC_GRUP", "RASTGELE", "YEM", "solvable", "older_layout",
+                                 "empty", "no_ingredients"})
+            QTest::newRow(file) << QString::fromLatin1(file) << QString();
+        QTest::newRow("BIRIM") << u"BIRIM"_s
+                               << u"Dosya açılırken besin maddelerinin birimleri çevrildi (ME_KA: kcal/kg yerine "
+                                  "MCal/Kg; KOLIN: mg/kg yerine g/Kg)."_s;
+        QTest::newRow("VIRGUL") << u"VIRGUL"_s
+                                << u"Dosya açılırken başka bir programın yazdığı sayılar bu programın biçimine "
+                                   "çevrildi."_s;
+    }
+
+    void openingAndClosingUntouchedAsksNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        test::ScriptedFileDialogs chooser;
+        storeTheOpenProblem();
+        shellCommands().run(u"FILECLOSE"_s);
+        QVERIFY(!openProblem().isOpen());
+        QCOMPARE(questionsSince(0), QStringList());
+
+        // The file, written as the program or the tests write it.
+        const QString path = env->path(file + u".VKD"_s);
+        auto saveInstalled = [&](const test::FeedProblem &problem) {
+            problem.install(); // the lists first: installing resets the open problem
+            QVERIFY(DATAFILECREATE(nullptr, path) && DATAFOPEN(nullptr, path));
+            openProblem().markUnstored();
+            QVERIFY(PROBDBFUPDATE());
+            openProblem().reset();
+        };
+        const QString n11 = u"     8.5000"_s;
+        if (file == u"KUCUK") {
+            QVERIFY(QFile::copy(env->path(u"KUCUK.VKD"_s), path) || QFileInfo::exists(path));
+        } else if (file == u"DORT_TAHIL") {
+            saveInstalled(test::fourGrainProblem());
+        } else if (file == u"UC_GRUP") {
+            saveInstalled(test::threeGroupProblem());
+        } else if (file == u"RASTGELE") {
+            saveInstalled(test::randomProblem(7, test::RandomShape{20, 12, true}));
+        } else if (file == u"YEM") {
+            test::writeProblemFile(path, test::feedFileRecords());
+        } else if (file == u"BIRIM") {
+            test::writeProblemFile(path, {{{"YMADI", "MISIR"}, {"YMSTOKVY", true}, {"BMADI", "ME_KA"},
+                                           {"BMBIRIM", "kcal/kg"}, {"BMALTLIM", u"  2850.0000"_s},
+                                           {"YMBMAT", u"  3100.0000,"_s}},
+                                          {{"BMADI", "KOLIN"}, {"BMBIRIM", "mg/kg"}, {"YMBMAT", u"  1200.0000,"_s}},
+                                          {{"YMBMAT", kPrmMarker}},
+                                          {{"YMBMAT", "K,1000.00,TL,Kg,"}}});
+        } else if (file == u"VIRGUL") {
+            test::writeProblemFile(path, {{{"YMADI", "MISIR"}, {"YMFIAT", "0,425"}, {"YMSTOKVY", true},
+                                           {"BMADI", "HP"}, {"BMBIRIM", "%"}, {"YMBMAT", n11 + u","_s}},
+                                          {{"YMBMAT", kPrmMarker}},
+                                          {{"YMBMAT", "K,1000.00,TL,Kg,"}}});
+        } else {
+            const QString seed = test::sourceTree() + u"/fuzz/corpus_problem/"_s + file + u".vkd"_s;
+            QVERIFY(QFile::copy(seed, path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        }
+
+        auto openFile = [&] {
+            chooser.answer(path);
+            shellCommands().run(u"FILEOPEN"_s);
+            QVERIFY(openProblem().isOpen());
+            QVERIFY(shell->GETDATAWINDOW(u"BYM_GIR_WIN"_s)); // the ingredient editor, as after every opening
+        };
+        const QString question = QFileInfo(path).fileName() + u" dosyasındaki veriler değişmiş."_s
+                                 + (why.isEmpty() ? QString() : u"\n\n"_s + why)
+                                 + u"\n\nDeğişiklikleri kaydetmek istiyor musunuz?"_s;
+        openFile();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray opened = test::fileBytes(path); // an older layout is converted as it opens
+        qsizetype asked = messages->shown().size();
+        if (why.isEmpty()) {
+            shellCommands().run(u"KAYDET"_s);
+            QVERIFY(test::fileBytes(path) == opened);
+            shellCommands().run(u"FILECLOSE"_s);
+            QCOMPARE(questionsSince(asked), QStringList());
+            QVERIFY(test::fileBytes(path) == opened);
+        } else {
+            messages->answer(MessageAnswer::Yes);
+            shellCommands().run(u"FILECLOSE"_s);
+            QCOMPARE(questionsSince(asked), QStringList{question});
+            QVERIFY(test::fileBytes(path) != opened);
+            // Saved, the file holds what the opening made of it.
+            openFile();
+            asked = messages->shown().size();
+            shellCommands().run(u"FILECLOSE"_s);
+            QCOMPARE(questionsSince(asked), QStringList());
+        }
+        QVERIFY(!openProblem().isOpen());
+        QCOMPARE(messages->unexpectedQuestions(), 0);
     }
 };
 

@@ -197,7 +197,7 @@ TEST(GroupMembership, AddDefineAndDelete)
     YGKAYDET(p, 2, {1, 3});
     EXPECT_EQ(p.AGMAT.at(1), Row({"1.0", "0.0", "1.0", "0.0"}));
     EXPECT_EQ(p.AYMGADLARI, QStringList({"G1", "G2"}));
-    EXPECT_TRUE(p.LYMGDEG);
+    EXPECT_TRUE(p.LYMGDEG());
     // Re-defining group 1 keeps its name.
     YGKAYDET(p, 1, {2, 4});
     EXPECT_EQ(p.AGMAT.at(0), Row({"0.0", "1.0", "0.0", "1.0"}));
@@ -260,7 +260,7 @@ TEST(GroupCommit, MatduzenleCutsToTheShorter)
         EXPECT_EQ(p.AYMGADLARI.size(), c.namesAfter);
         EXPECT_EQ(p.AGMAT.size(), c.membershipsAfter);
         EXPECT_EQ(p.AYMGLIST.size(), c.listAfter);
-        EXPECT_TRUE(p.LYMGDEG);
+        EXPECT_TRUE(p.LYMGDEG());
         EXPECT_EQ(p.AYMGADLARI.value(c.namesAfter - 1), QStringLiteral("G%1").arg(c.namesAfter));
     }
 }
@@ -325,10 +325,10 @@ TEST(GroupAssignment, NewIngredientsGetOneCellPerGroup)
     EXPECT_EQ(asked, QStringList({"SOYA", "KEPEK"}));
     EXPECT_EQ(p.AGMAT.at(0), Row({"1.0", "1.0", "0.0000", "0.0000"}));
     EXPECT_EQ(p.AGMAT.at(1), Row({"0.0", "1.0", "1.0000", "0.0000"}));
-    EXPECT_TRUE(p.LYMGDEG);
+    EXPECT_TRUE(p.LYMGDEG());
 
     OpenProblem none;
     fourIngredients(none);
     assignNewIngredientGroups(none, [&](const QString &) { ADD_FAILURE() << "asked without groups"; return 0; });
-    EXPECT_FALSE(none.LYMGDEG);
+    EXPECT_FALSE(none.LYMGDEG());
 }

@@ -61,7 +61,7 @@ void fillProblem()
                {cell(0.4), cell(44)},
                {cell(1), cell(0.3)},
                {"           ", cell(0.6)}};
-    p.LAMATDEG = false;
+    p.markStored(ProblemPart::Matrix);
     p.UPANODEGER.reset();
 }
 
@@ -76,7 +76,8 @@ void typeInCell(BAMAT_GIR_WIN &w, int recNo, int column, const QString &text)
     QTest::keyClicks(editor, text.mid(1));
     QCOMPARE(editor->text(), CHGALPHA1(text)); // letters vanish as they are typed
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the grid stores the edit on the next pass
+    // The grid stores the edit when its edit field closes, a pass after Return.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.BROWSER()->currentEditor(), 5000);
 }
 
 } // namespace
@@ -114,7 +115,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(openProblem().AAMAT, before);
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
     }
 
@@ -147,7 +148,7 @@ private slots:
         w.SONKONT2();
         QVERIFY(!w.girdeg());
         QVERIFY(w.isVisible());
-        QVERIFY(openProblem().LAMATDEG);
+        QVERIFY(openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
         const RowList &m = openProblem().AAMAT;
         QCOMPARE(m.size(), 5);
@@ -178,9 +179,9 @@ private slots:
         QCOMPARE(w.server()->textAt(4, 2), QStringLiteral("     1.5000"));
         QCOMPARE(w.server()->textAt(5, 2), QStringLiteral("           ")); // a blank linked cell stays blank
         QCOMPARE(w.server()->textAt(3, 3), cell(44)); // other column untouched
-        QVERIFY(openProblem().LAMATDEG);              // before any commit
+        QVERIFY(openProblem().LAMATDEG());              // before any commit
         QVERIFY(w.girdeg());
-        QCOMPARE(openProblem().AAMAT[2][0], cell(0.4));
+        QCOMPARE(openProblem().AAMAT[2][0], QStringLiteral("     0.6000")); // in the matrix at once
     }
 
     // As in the reference matrix: a macro nutrient without a value in the column is refused with its
@@ -202,7 +203,7 @@ private slots:
         QCOMPARE(messages.shown().first().text, QStringLiteral("Seçilen makro besin maddesi boş!"));
         QCOMPARE(w.server()->textRows(), before);
         QVERIFY(!w.girdeg());
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
 
         w.server()->GOTO(3);
         w.server()->FIELDPUT(2, QStringLiteral("        0,4"));
@@ -240,7 +241,7 @@ private slots:
         QCOMPARE(dialogs.asked, asked);
         QCOMPARE(w.server()->textRows(), before);
         QVERIFY(!w.girdeg());
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
     }
 
     void fullSizeMatrixCommitsItsShape()
@@ -291,6 +292,30 @@ private slots:
         w->CLOSE();
     }
 
+    // A nutrient added elsewhere while the matrix is open: the grid is built again over the new rows,
+    // and an edit made afterwards keeps them.
+    void aRowAddedElsewhereShowsAndStays()
+    {
+        OpenProblem &p = openProblem();
+        BAMAT_GIR_WIN w;
+        QCOMPARE(w.server()->LASTREC(), 5);
+        {
+            const ProblemChange change(p);
+            p.ABMADLARI.append(QStringLiteral("NA"));
+            p.ABMBIRIMLERI.append(QStringLiteral("%"));
+            p.AAMAT.append({cell(0.1), cell(0.2)});
+        }
+        QCOMPARE(w.server()->LASTREC(), 6);
+        QCOMPARE(w.server()->textAt(6, 1).trimmed(), QStringLiteral("NA, %"));
+        QCOMPARE(w.server()->textAt(6, 3), cell(0.2));
+        w.server()->GOTO(6);
+        w.BROWSER()->setCURRENTCOLUMN(2);
+        w.FDELETE();
+        QCOMPARE(p.AAMAT.size(), 6);
+        QCOMPARE(p.AAMAT[5], (Row{QStringLiteral("           "), cell(0.2)}));
+        QCOMPARE(p.AAMAT[2][0], cell(0.4));
+    }
+
     void linkingThatDoesNotFitChangesNothing()
     {
         test::ScriptedMessages messages;
@@ -298,6 +323,7 @@ private slots:
         setMatrixDialogs(&dialogs);
         openProblem().AAMAT[1][0] = cell(0.0001);
         openProblem().AAMAT[2][0] = cell(500);
+        openProblem().markStored(ProblemPart::Matrix); // as the file holds it
         dialogs.choice = 1;
         dialogs.value = QStringLiteral("  9000.0000");
         dialogs.many = {1};
@@ -306,7 +332,7 @@ private slots:
         w.BMBAGLA();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(w.server()->textRows(), before);
-        QVERIFY(!openProblem().LAMATDEG);
+        QVERIFY(!openProblem().LAMATDEG());
     }
 };
 

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(askedNew, QList<bool>({true, true}));
         QCOMPARE(p.AYMGADLARI, QStringList({"G1", "G2"}));
         QCOMPARE(p.AGMAT, RowList({{"1.0", "1.0", "0.0", "0.0"}, {"1.0", "0.0", "1.0", "0.0"}}));
-        QVERIFY(p.LYMGDEG);
+        QVERIFY(p.LYMGDEG());
         QCOMPARE(w->server()->LASTREC(), 2);
 
         // A lower limit typed into G2 through the grid's edit field.
@@ -181,7 +181,8 @@ private slots:
             QVERIFY(editor);
             QTest::keyClicks(editor, keys.mid(1));
             QTest::keyClick(editor, Qt::Key_Return);
-            QTest::qWait(20);
+            // The grid stores the typed value when its edit field closes, a pass after Return.
+            QTRY_VERIFY_WITH_TIMEOUT(!w->BROWSER()->currentEditor(), 5000);
         };
         typeKeys(typed);
         QCOMPARE(w->server()->textAt(1, column).trimmed(), before);

@@ -227,4 +227,84 @@ TEST_F(OwnTempFiles, TheWholeFileWriterKeepsToTheRules)
     EXPECT_EQ(joined(left), "");
 }
 
+// The sweep of a whole folder of the program's own (the download folder, where a file is named as
+// the server names it) removes its leftovers of any file, and still nothing of anybody else's.
+TEST_F(OwnTempFiles, AFolderSweepRemovesTheLeftoversOfEveryFileAndNothingElse)
+{
+    test::ForeignFiles foreign(m_dir.path(), QStringLiteral("BROILER.VKD"));
+    const QStringList leftovers = {QStringLiteral(".BROILER.VKD.vexo-tmp-Le12Ft"),
+                                   QStringLiteral(".VXO_Rir26-setup.exe.vexo-tmp-Dw12Ld"),
+                                   QStringLiteral("..vexo-pair-change.vexo-tmp-Rc12Rd"),
+                                   QStringLiteral("..VXOFTP.INI.vexo-tmp-Le12Ft.vexo-tmp-Ne5t3d")};
+    for (const QString &name : leftovers)
+        write(path(name), "left by a job that was killed");
+    const OwnTempFile held = OwnTempFile::create(path(QStringLiteral("RAPOR.TXT")));
+    ASSERT_TRUE(held.isOpen());
+    const QStringList before = names();
+
+    EXPECT_EQ(test::runInChild([&] { return sweepOwnTempFilesIn(m_dir.path()) == 5; }), 0);
+    // The program's own leftover of another file, which the target's sweep leaves, goes too.
+    EXPECT_EQ(foreign.damage().toStdString(), ".BASKA.VKD.vexo-tmp-Ab12Cd is gone");
+    QStringList expected = before;
+    for (const QString &name : leftovers + QStringList{QStringLiteral(".BASKA.VKD.vexo-tmp-Ab12Cd")})
+        expected.removeAll(name);
+    EXPECT_EQ(joined(names()), joined(expected));
+    EXPECT_TRUE(QFileInfo::exists(held.path())) << "a writer at work keeps its temporary";
+    EXPECT_EQ(test::readBytes(target), QByteArray("the problem"));
+}
+
+// A work folder is held by its maker for as long as it lives: a sweep leaves it, and the maker's end
+// removes it; one whose maker was killed is swept with the files in it. Folders that only look like
+// one, or are no folder, stay.
+TEST_F(OwnTempFiles, AWorkFolderGoesWithItsMakerOrAtTheSweepAfterItsKill)
+{
+    QString made;
+    {
+        const OwnWorkFolder work(m_dir.path(), QStringLiteral("starter"));
+        ASSERT_TRUE(work.isValid()) << work.errorString().toStdString();
+        made = work.path();
+        EXPECT_TRUE(QFileInfo(made).fileName().startsWith(QStringLiteral(".starter-")));
+        EXPECT_EQ(QFileInfo(made).fileName().size(), 15);
+        write(work.filePath(QStringLiteral("MATNRC6.DBF")), "a table being made");
+        EXPECT_EQ(test::runInChild([&] { return sweepOwnWorkFolders(m_dir.path(), QStringLiteral("starter")) == 0; }), 0);
+        EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("MATNRC6.DBF"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(made)) << "the maker removes it when it is done";
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const int maker = test::startChild([&] {
+        const OwnWorkFolder work(m_dir.path(), QStringLiteral("starter"));
+        write(work.filePath(QStringLiteral("MATNRC6.DBF")), "half a table");
+        write(work.filePath(QStringLiteral(".MATNRC6.DBF.vexo-tmp-Ab12Cd")), "half a copy");
+        const QByteArray name = QFile::encodeName(work.path());
+        if (::write(ready[1], name.constData(), size_t(name.size())) != name.size())
+            return false;
+        ::pause();
+        return true;
+    });
+    ::close(ready[1]);
+    char buffer[4096] = {};
+    const ssize_t got = ::read(ready[0], buffer, sizeof buffer - 1);
+    ::close(ready[0]);
+    ASSERT_GT(got, 0);
+    const QString killed = QFile::decodeName(QByteArray(buffer, int(got)));
+    ASSERT_EQ(::kill(maker, SIGKILL), 0);
+    EXPECT_EQ(test::waitChild(maker), -1);
+    ASSERT_TRUE(QFileInfo::exists(QDir(killed).filePath(QStringLiteral("MATNRC6.DBF"))));
+
+    const QStringList lookAlike = {QStringLiteral(".starter-Ab12C"), QStringLiteral(".starter-Ab12Cd7"),
+                                   QStringLiteral("starter-Ab12Cd"), QStringLiteral(".baska-Ab12Cd")};
+    for (const QString &name : lookAlike) {
+        ASSERT_TRUE(QDir().mkdir(path(name)));
+        write(path(name + QStringLiteral("/kept")), "kept");
+    }
+    write(path(QStringLiteral(".starter-F1leXy")), "a file, not a folder");
+    EXPECT_EQ(sweepOwnWorkFolders(m_dir.path(), QStringLiteral("starter")), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    for (const QString &name : lookAlike)
+        EXPECT_EQ(test::readBytes(path(name + QStringLiteral("/kept"))), QByteArray("kept")) << name.toStdString();
+    EXPECT_EQ(test::readBytes(path(QStringLiteral(".starter-F1leXy"))), QByteArray("a file, not a folder"));
+}
+
 } // namespace

@@ -56,6 +56,51 @@ const QByteArray kSample = "; ba\xF0lant\xFD ayarlar\xFD\r\n"
                            "[ Diger ]\r\n"
                            "server=ikinci\r\n";
 
+// A file behind UTF-8's byte-order mark (a Windows editor's "UTF-8") is read as UTF-8, its first
+// section found; a write changes its entry in place and keeps the mark. A UTF-16 file reads as empty
+// and every write into it is refused, the file left as it was.
+TEST_F(IniFile, TheUtf8MarkIsReadAndKeptAndUtf16IsLeftAlone)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    writeRaw(mark + "[FTP]\r\nServer=ana\r\nProxy=http://vekil.\xC5\x9Firket:3128\r\n");
+    EXPECT_EQ(ini.GETSTRING("FTP", "Server"), "ana");
+    EXPECT_EQ(ini.GETSTRING("FTP", "Proxy"), QStringLiteral("http://vekil.şirket:3128"));
+    EXPECT_EQ(ini.GETSECTION("FTP").size(), 2);
+    ASSERT_TRUE(ini.SETSTRING("FTP", "Server", QStringLiteral("yedek.ş")));
+    ASSERT_TRUE(ini.SETSTRINGS("FTP", {{"User", "ali"}}));
+    EXPECT_EQ(readRaw(), mark + "[FTP]\r\nServer=yedek.\xC5\x9F\r\nProxy=http://vekil.\xC5\x9Firket:3128\r\nUser=ali\r\n");
+    EXPECT_EQ(ini.unreadableReason(), QString());
+    writeRaw(mark);
+    ASSERT_TRUE(ini.SETSTRING("FTP", "Server", "x"));
+    EXPECT_EQ(readRaw(), mark + "[FTP]\r\nServer=x\r\n");
+
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 LE", QByteArray("\xFF\xFE[\0F\0T\0P\0]\0\r\0\n\0", 16)},
+        {"UTF-16 BE", QByteArray("\xFE\xFF\0[\0F\0T\0P\0]", 12)},
+        {"UTF-16 without its mark", QByteArray("[\0F\0T\0P\0]\0", 10)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRaw(c.bytes);
+        EXPECT_EQ(ini.GETSTRING("FTP", "Server"), QString());
+        EXPECT_TRUE(ini.unreadableReason().contains(QStringLiteral("UTF-16")));
+        QString why;
+        EXPECT_FALSE(ini.SETSTRINGS("FTP", {{"Server", "x"}}, 0666, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("UTF-16"))) << why.toStdString();
+        EXPECT_FALSE(ini.SETSTRING("FTP", "Server", "x"));
+        EXPECT_FALSE(ini.DELETESECTION("FTP"));
+        EXPECT_EQ(readRaw(), c.bytes);
+    }
+    EXPECT_EQ(iniEncoding("[FTP]\r\n"), IniEncoding::Cp1254);
+    EXPECT_EQ(iniEncoding(mark + "[FTP]"), IniEncoding::Utf8Marked);
+    EXPECT_EQ(iniText(mark + "\xC3\xBC"), QStringLiteral("ü"));
+    EXPECT_EQ(iniText("\xFC"), QStringLiteral("ü")); // Windows-1254
+}
+
 TEST_F(IniFile, NameWithoutFolderLivesInTheProgramFolder)
 {
     EXPECT_EQ(ini.FILENAME(), "VXOFTP.INI");

@@ -224,42 +224,42 @@ TEST(NamelessRows, ASaveWhoseNamesWouldNotPairWithTheirColumnsIsRefused)
         {"an ingredient row without a name",
          [](OpenProblem &p) {
              p.AYMLIST[4][YMNAME] = QString(kYmNameWidth, u' ');
-             p.LYMDEG = true;
+             p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırında ad yok; dosya yeniden açıldığında adsız satır atlanır ve değerler başka "
          "yem maddelerine kayardı." + notSaved},
         {"ingredient rows in another order than the columns",
          [](OpenProblem &p) {
              p.AYMLIST.swapItemsAt(4, 5);
-             p.LYMDEG = true;
+             p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırı \"KIREC TASI\", matrisin 5. yem maddesi \"SOYA YAGI\"; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"an ingredient list one row short of the columns",
          [](OpenProblem &p) {
              p.AYMLIST.removeAt(4);
-             p.LYMDEG = true;
+             p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırı \"KIREC TASI\", matrisin 5. yem maddesi \"SOYA YAGI\"; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"an active-matrix row a cell short",
          [](OpenProblem &p) {
              p.AAMAT[2].removeLast();
-             p.LAMATDEG = true;
+             p.markUnstored(ProblemPart::Matrix);
          },
          "Aktif matrisin 3. satırında 11 yem maddesinin değeri var, problemde 12 yem maddesi var; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"a membership row a cell long",
          [](OpenProblem &p) {
              p.AGMAT[1].append(QStringLiteral("1.0"));
-             p.LYMGDEG = true;
+             p.markUnstored(ProblemPart::Groups);
          },
          "Grup matrisinin 2. satırında 13 yem maddesinin değeri var, problemde 12 yem maddesi var; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"a nutrient row without a name",
          [](OpenProblem &p) {
              p.ABMLIST[2][BMNAME] = QString(kBmNameWidth, u' ');
-             p.LBMDEG = true;
+             p.markUnstored(ProblemPart::Nutrients);
          },
          "Besin maddesi listesinin 3. satırında ad yok; dosya yeniden açıldığında adsız satır atlanır ve değerler "
          "başka besin maddelerine kayardı." + notSaved},
@@ -274,11 +274,11 @@ TEST(NamelessRows, ASaveWhoseNamesWouldNotPairWithTheirColumnsIsRefused)
         ASSERT_TRUE(load(path));
         OpenProblem &p = openProblem();
         c.change(p);
-        const bool dirty[] = {p.LYMDEG, p.LBMDEG, p.LAMATDEG, p.LYMGDEG};
+        const bool dirty[] = {p.LYMDEG(), p.LBMDEG(), p.LAMATDEG(), p.LYMGDEG()};
         QString reason;
         EXPECT_FALSE(PROBDBFUPDATE(&reason));
         EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
-        EXPECT_EQ((std::vector<bool>{p.LYMDEG, p.LBMDEG, p.LAMATDEG, p.LYMGDEG}),
+        EXPECT_EQ((std::vector<bool>{p.LYMDEG(), p.LBMDEG(), p.LAMATDEG(), p.LYMGDEG()}),
                   (std::vector<bool>{dirty[0], dirty[1], dirty[2], dirty[3]}));
         openProblem().reset();
         EXPECT_EQ(test::fileBytes(path), before);
@@ -296,7 +296,7 @@ TEST(NamelessRows, AWholeSaveAndReopenKeepEveryIngredientWithItsColumn)
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
     p.AYMLIST[5][YMPRICE] = Str(0.06, kCellWidth, 3);
-    p.setAllDirty(true);
+    p.markUnstored();
     QString reason;
     ASSERT_TRUE(PROBDBFUPDATE(&reason)) << reason.toStdString();
     openProblem().reset();

@@ -40,6 +40,8 @@ void buildProblem(OpenProblem &p)
     p.AYMGLIST << Row{pad(QStringLiteral("TAHIL"), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11};
     p.AGMAT << Row{QStringLiteral("1.0"), QStringLiteral("0.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
                    QStringLiteral("0.0")};
+    // As a load leaves it: the file holds every part.
+    p.markStored();
 }
 
 } // namespace
@@ -53,7 +55,7 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     p.NMALIYET = 3.5;
     p.NCOZUMSAYISI = 2;
     p.CCOZUMDURUMU = QStringLiteral("E");
-    p.setAllDirty(true);
+    p.markUnstored();
     p.LBMKCOZUMVAR = true;
     p.reset();
     EXPECT_TRUE(p.AYMLIST.isEmpty() && p.ABMLIST.isEmpty() && p.AAMAT.isEmpty() && p.AGMAT.isEmpty()
@@ -61,7 +63,7 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     EXPECT_EQ(p.NMALIYET, 0.0);
     EXPECT_EQ(p.NCOZUMSAYISI, 0);
     EXPECT_TRUE(p.CCOZUMDURUMU.isEmpty());
-    EXPECT_FALSE(p.anyDirty());
+    EXPECT_FALSE(p.anyChanged());
     EXPECT_FALSE(p.LBMKCOZUMVAR);
     EXPECT_FALSE(p.isOpen());
     EXPECT_EQ(p.UPANODEGER, QStringLiteral("     1.2500"));
@@ -130,7 +132,7 @@ TEST(OpenProblem, TheLastOutcomeHoldsOnlyForTheDataItWasMadeOn)
          false},
         {"saved, report data",
          [](OpenProblem &p) {
-             p.setAllDirty(false);
+             p.markStored();
              p.APARMLIST = {QStringLiteral("1"), QStringLiteral("1000")};
          },
          false},
@@ -166,7 +168,7 @@ TEST(OpenProblem, DeletingTheThirdOfFiveIngredientsClosesTheGapEverywhere)
     EXPECT_EQ(p.AYMADLARI, (QStringList{"A", "B", "D", "E"}));
     EXPECT_EQ(p.AAMAT[0][2].trimmed(), QStringLiteral("HP4"));
     EXPECT_EQ(p.AGMAT[0], (Row{"1.0", "0.0", "0.0", "0.0"}));
-    EXPECT_TRUE(p.LYMDEG && p.LYMSTOKDEG && p.LAMATDEG && p.LYMGDEG);
+    EXPECT_TRUE(p.LYMDEG() && p.LYMSTOKDEG() && p.LAMATDEG() && p.LYMGDEG());
     p.reset();
 }
 
@@ -181,7 +183,7 @@ TEST(OpenProblem, DeletingANutrientRemovesItsRowAndEveryRatioNamingIt)
     EXPECT_EQ(p.AAMAT[1][0].trimmed(), QStringLiteral("TFOSFOR1"));
     ASSERT_EQ(p.ABMOLIST.size(), 1);
     EXPECT_EQ(p.ABMOLIST[0][BMONAME1].trimmed(), QStringLiteral("HP"));
-    EXPECT_TRUE(p.LBMDEG && p.LAMATDEG && p.LBMODEG);
+    EXPECT_TRUE(p.LBMDEG() && p.LAMATDEG() && p.LBMODEG());
     p.reset();
 }
 
@@ -195,11 +197,12 @@ TEST(OpenProblem, MatrixDeletionsOutOfRangeChangeNothing)
     p.DELMATROW(0);
     p.DELGMATCOL(9);
     EXPECT_EQ(p.AAMAT, before);
-    EXPECT_FALSE(p.LAMATDEG);
-    EXPECT_FALSE(p.LYMGDEG);
+    EXPECT_FALSE(p.LAMATDEG());
+    EXPECT_FALSE(p.LYMGDEG());
     p.AAMAT.clear();
+    p.markStored(ProblemPart::Matrix); // a problem whose file holds no matrix
     p.DELMATCOL(1);
-    EXPECT_FALSE(p.LAMATDEG);
+    EXPECT_FALSE(p.LAMATDEG());
     p.reset();
 }
 

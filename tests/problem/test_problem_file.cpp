@@ -130,8 +130,8 @@ TEST(ProblemLoader, UnitConversionsRenamesAndSkippedRecords)
     EXPECT_TRUE(p.AGMAT.isEmpty());
     EXPECT_DOUBLE_EQ(p.NKAYITLIMALIYET, 12.345);
     // The converted units and rows must be saved together.
-    EXPECT_TRUE(p.LBMDEG);
-    EXPECT_TRUE(p.LAMATDEG);
+    EXPECT_TRUE(p.LBMDEG());
+    EXPECT_TRUE(p.LAMATDEG());
 }
 
 // The saved solution's levels are set against the next solve's ("K. Çözüm", "Fark-II"): a converted
@@ -262,9 +262,9 @@ TEST(ProblemSaver, TwoNutrientsThreeIngredientsOneGroupLayout)
     p.AYMGLIST << Row{QStringLiteral("TAHIL").leftJustified(25), B11, B11, num("60.000"), B11, B11, B11, B11, B11, B11};
     p.AGMAT << Row{"1.0", "0.0", "1.0"};
     p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
-    p.setAllDirty(true);
+    p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
-    EXPECT_FALSE(p.anyDirty());
+    EXPECT_FALSE(p.anyChanged());
     p.reset();
 
     const QList<Record> recs = test::readTable(path);
@@ -308,9 +308,9 @@ TEST(ProblemSaver, OnlyTheDirtyPartChangesAndShrunkListsAreBlanked)
     p.deleteNutrient(5);
     p.deleteNutrient(4);
     p.ABMLIST[0][BMLLIMIT] = num("1.0000");
-    p.LAMATDEG = false;
-    p.LBMODEG = false;
-    ASSERT_TRUE(p.LBMDEG);
+    p.markStored(ProblemPart::Matrix);
+    p.markStored(ProblemPart::Ratios);
+    ASSERT_TRUE(p.LBMDEG());
     ASSERT_TRUE(PROBDBFUPDATE());
     const QByteArray after = test::fileBytes(path);
     ASSERT_EQ(before.size(), after.size());
@@ -347,8 +347,8 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
         p.AYMSTOK << true;
     }
     p.AAMAT.clear();
-    p.setAllDirty(false);
-    p.LYMDEG = true;
+    p.markStored();
+    p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     QList<Record> recs = test::readTable(path);
     ASSERT_EQ(recs.size(), 4);
@@ -359,7 +359,7 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
     p.AYMLIST.clear();
     p.AYMADLARI.clear();
     p.AYMSTOK.clear();
-    p.LYMDEG = true;
+    p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     recs = test::readTable(path);
     for (const Record &r : recs)
@@ -370,7 +370,7 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
     const QString empty = env.path("BOS.VKD");
     ASSERT_TRUE(DATAFILECREATE(nullptr, empty));
     ASSERT_TRUE(DATAFOPEN(nullptr, empty));
-    openProblem().LBMDEG = true;
+    openProblem().markUnstored(ProblemPart::Nutrients);
     ASSERT_TRUE(PROBDBFUPDATE());
     EXPECT_EQ(openProblem().OPROBDBF->lastRec(), 1u);
 }
@@ -382,9 +382,9 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     test::writeProblemFile(path, {{{"YMADI", "A"}, {"YMBMAT", kPrmMarker}}, {{"YMBMAT", "K,1000.00,TL,Kg,"}}});
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    p.setAllDirty(false);
+    p.markStored();
     QVPARMARRANGE();
-    EXPECT_TRUE(p.LPRMDEG);
+    EXPECT_TRUE(p.LPRMDEG());
     ASSERT_EQ(p.APARMLIST.size(), 8);
     EXPECT_EQ(p.APARMLIST[4], QString(40, u' '));
     EXPECT_EQ(p.APARMLIST[7], B11);
@@ -400,7 +400,7 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET, 123.457);
 
     // Without a solve the stored cost stays.
-    openProblem().LPRMDEG = true;
+    openProblem().markUnstored(ProblemPart::Parameters);
     ASSERT_TRUE(PROBDBFUPDATE());
     openProblem().reset();
     ASSERT_TRUE(load(path));
@@ -436,7 +436,7 @@ TEST(ProblemSaver, SaveBeforeAnySolveKeepsTheSavedSolution)
                                    {"BMKCOZUM", num("18.0000")}, {"YMBMAT", num("18") + ","}}});
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    p.setAllDirty(true);
+    p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
     ASSERT_TRUE(load(path));
@@ -446,7 +446,7 @@ TEST(ProblemSaver, SaveBeforeAnySolveKeepsTheSavedSolution)
     // After a solve the current solution becomes the saved one.
     openProblem().NCOZUMSAYISI = 1;
     openProblem().AYMLIST[0][YMACOZUM] = num("100.000");
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     openProblem().reset();
     ASSERT_TRUE(load(path));
@@ -471,7 +471,7 @@ TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
             p.AYMSTOK << true;
             p.AAMAT[0] << num("1.2345");
         }
-        p.setAllDirty(true);
+        p.markUnstored();
     };
     fill(86);
     const QByteArray before = test::fileBytes(path);
@@ -479,7 +479,7 @@ TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(PROBDBFUPDATE(&why));
     EXPECT_TRUE(why.contains(QStringLiteral("85")));
     EXPECT_EQ(test::fileBytes(path), before);
-    EXPECT_TRUE(p.LYMDEG && p.LAMATDEG);
+    EXPECT_TRUE(p.LYMDEG() && p.LAMATDEG());
 
     // 85 cells fill the matrix field exactly and come back whole.
     fill(85);
@@ -527,12 +527,12 @@ TEST(ProblemSaver, ARefusedAppendFailsTheSaveAndKeepsTheFlags)
         p.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
         p.AYMSTOK << true;
     }
-    p.LYMDEG = true;
+    p.markUnstored(ProblemPart::Ingredients);
     messages.answer(MessageAnswer::Cancel);
     QString why;
     EXPECT_FALSE(PROBDBFUPDATE(&why));
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].style, 21u);
 }

@@ -76,7 +76,7 @@ void makeProblem(const QString &path, int ingredients)
         p.AAMAT << Row(ingredients, num("8.5000"));
     }
     p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
-    p.setAllDirty(true);
+    p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
 }
@@ -170,7 +170,7 @@ TEST_F(FileCommands, OpeningAnotherFileCommitsEditorsThenOffersToSaveTheFirst)
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
     openProblem().AYMLIST[0][YMPRICE] = num("9.990");
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Yes);
     ASSERT_TRUE(DOOPENFILE(host, b));
@@ -216,14 +216,14 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
         p.AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
         p.AYMSTOK << true;
     }
-    p.LYMDEG = true;
+    p.markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);
 
     EXPECT_FALSE(KAYDET(host));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Hata..."));
     EXPECT_FALSE(messages.shown()[0].text.isEmpty());
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
 
     messages.clear();
     messages.answer(MessageAnswer::Yes);
@@ -232,7 +232,7 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
     EXPECT_FALSE(DOOPENFILE(host, b));
     EXPECT_EQ(openPath(), a);
     EXPECT_EQ(p.AYMADLARI.size(), kMaxIngredients + 1);
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
 
     messages.answer(MessageAnswer::No); // only an explicit No discards
@@ -249,7 +249,7 @@ TEST_F(FileCommands, CloseWithChangesSavesOnYesAndDiscardsOnNo)
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QString price = answer == MessageAnswer::Yes ? num("1.500") : num("7.700");
         openProblem().AYMLIST[1][YMPRICE] = price;
-        openProblem().LYMDEG = true;
+        openProblem().markUnstored(ProblemPart::Ingredients);
         messages.answer(answer);
         EXPECT_TRUE(FILECLOSE(host));
         EXPECT_FALSE(openProblem().isOpen());
@@ -269,7 +269,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     ASSERT_TRUE(DOOPENFILE(host, a));
     const QByteArray before = test::fileBytes(a);
     openProblem().AYMLIST[1][YMPRICE] = num("7.700");
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Cancel);
     EXPECT_FALSE(FILECLOSE(host));
@@ -280,7 +280,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     EXPECT_FALSE(host.log.contains(QStringLiteral("closeEditors")));
     EXPECT_EQ(openPath(), a);
     EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("7.700"));
-    EXPECT_TRUE(openProblem().LYMDEG);
+    EXPECT_TRUE(openProblem().LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
 }
@@ -316,7 +316,7 @@ TEST_F(FileCommands, NewOverAnExistingFileAsksAndOverTheOpenFileReplacesIt)
     const QString a = env.path("A.VKD");
     makeProblem(a, 2);
     ASSERT_TRUE(DOOPENFILE(host, a));
-    openProblem().LYMDEG = true;
+    openProblem().markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);
     host.newName = QStringLiteral("A");
 
@@ -405,7 +405,7 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         const QByteArray original = test::fileBytes(a);
         OpenProblem &p = openProblem();
         p.AYMLIST[0][1] = num("0.433");
-        p.LYMDEG = true;
+        p.markUnstored(ProblemPart::Ingredients);
         const QString target = env.path(vkd ? "YENI.VKD" : "KOPYA.VVD");
         dialogs.answer(target);
         dialogs.answerFilter(vkd ? 1 : 2);
@@ -414,9 +414,9 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         EXPECT_TRUE(test::fileBytes(target).contains("0.433")) << "the new file holds the change";
         EXPECT_EQ(openPath(), vkd ? target : a);
         EXPECT_EQ(p.AYMLIST[0][1], num("0.433"));
-        EXPECT_EQ(p.LYMDEG, !vkd);
-        EXPECT_EQ(p.anyDirty(), !vkd);
-        p.setAllDirty(false);
+        EXPECT_EQ(p.LYMDEG(), !vkd);
+        EXPECT_EQ(p.anyChanged(), !vkd);
+        p.markStored();
         ASSERT_TRUE(FILECLOSE(host));
     }
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -443,13 +443,13 @@ TEST_F(FileCommands, OpeningLeavesTheFilesModeAsItWasAndAProtectedFileOpensReadO
             EXPECT_EQ(host.status, QStringLiteral("A.VKD dosyası salt okunur açıldı: değişiklikler ancak Farklı "
                                                   "Kaydet ile başka bir adla kaydedilebilir."));
             openProblem().AYMLIST[0][1] = num("0.433");
-            openProblem().LYMDEG = true;
+            openProblem().markUnstored(ProblemPart::Ingredients);
             messages.answer(MessageAnswer::No);
             EXPECT_FALSE(KAYDET(host));
             ASSERT_FALSE(messages.shown().isEmpty());
             EXPECT_TRUE(messages.shown().last().text.contains(QStringLiteral("Farklı Kaydet")))
                 << messages.shown().last().text.toStdString();
-            openProblem().setAllDirty(false);
+            openProblem().markStored();
         }
         ASSERT_TRUE(FILECLOSE(host));
         EXPECT_EQ(modeOf(a), mode);
@@ -584,7 +584,7 @@ TEST_F(FileCommands, NewAbandonedOnTheSaveQuestionLeavesNoFileBehind)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(DOOPENFILE(host, a)) << c.what;
-        openProblem().LYMDEG = true;
+        openProblem().markUnstored(ProblemPart::Ingredients);
         messages.clear();
         for (MessageAnswer answer : c.answers)
             messages.answer(answer);
@@ -594,11 +594,176 @@ TEST_F(FileCommands, NewAbandonedOnTheSaveQuestionLeavesNoFileBehind)
         EXPECT_FALSE(QFileInfo::exists(env.path("YENI.VKD"))) << c.what << ": an empty problem file was left";
         EXPECT_EQ(test::fileBytes(existing), existingBytes) << c.what;
         EXPECT_EQ(openPath(), a) << c.what;
-        EXPECT_TRUE(openProblem().LYMDEG) << c.what;
+        EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
         EXPECT_FALSE(host.LNEWFILE) << c.what;
-        openProblem().LYMDEG = false;
+        openProblem().markStored(ProblemPart::Ingredients);
         ASSERT_TRUE(FILECLOSE(host));
     }
 }
 
 } // namespace
+
+namespace {
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// "Farklı Kaydet" with a name that differs from an existing file's only in letter case (the Turkish
+// letters included) asks about that file: No leaves it and writes nothing, Yes replaces it under its
+// own name; no second file of the same name is ever written beside it.
+TEST_F(FileCommands, SaveAsANameDifferingOnlyInCaseIsThatFile)
+{
+    const struct
+    {
+        const char *existing;
+        const char *typed;
+        int filter;
+    } cases[] = {
+        {"deneme.vkd", "deneme", 1},       {"Deneme.VKD", "DENEME.vkd", 1}, {"kılıç.vkd", "KILIÇ", 1},
+        {"bilgi.vkd", "BİLGİ", 1},         {"BILGI.VKD", "bilgi", 1},       {"çiğ.VKD", "ÇİĞ.vkd", 1},
+        {"şeker.vvd", "ŞEKER", 2},         {"Öğün.Vvd", "öğün.VVD", 2},
+    };
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.existing) + " typed as " + c.typed);
+        const QString existing = env.path(QString::fromUtf8(c.existing));
+        makeProblem(existing, 1);
+        ASSERT_TRUE(DOOPENFILE(host, a));
+        const QByteArray before = test::fileBytes(existing);
+        const QStringList entries = folderEntries(env.path(QStringLiteral(".")));
+
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        messages.answer(MessageAnswer::No);
+        EXPECT_FALSE(FKAYDET(host));
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().text,
+                  QString::fromUtf8(c.existing) + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?"));
+        EXPECT_EQ(test::fileBytes(existing), before);
+        EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), entries);
+        EXPECT_EQ(openPath(), a);
+
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        messages.answer(MessageAnswer::Yes);
+        ASSERT_TRUE(FKAYDET(host));
+        EXPECT_EQ(host.status, QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+        EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), entries);
+        EXPECT_EQ(test::readTable(existing).size(), test::readTable(a).size()) << "the problem went into that file";
+        if (c.filter == 1) {
+            EXPECT_EQ(openPath(), existing);
+        }
+        ASSERT_TRUE(FILECLOSE(host));
+        ASSERT_TRUE(QFile::remove(existing));
+    }
+}
+
+// Only what really is the open file is refused; a typed name that the safe name turned into another
+// file's is told with the name that was made of it.
+TEST_F(FileCommands, SaveAsRefusesOnlyTheOpenFileAndSaysWhatNameWasMade)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    ASSERT_TRUE(DOOPENFILE(host, a));
+    const QByteArray original = test::fileBytes(a);
+    // Exports (".VVD") leave the open file open for the next case; ".VKD" names may be the open file.
+    const struct
+    {
+        const char *typed;
+        int filter;
+        const char *made; // nullptr: refused as the open file
+        const char *status;
+    } cases[] = {
+        {"a.b.c", 2, "A_B_C.VVD", "Dosya başarıyla farklı kaydedildi... (yazılan \"a.b.c\" adından A_B_C.VVD yapıldı)"},
+        {"yeni ürün", 2, "YENİ ÜRÜN.VVD", "Dosya başarıyla farklı kaydedildi..."},
+        {"a:b", 2, "A_B.VVD", "Dosya başarıyla farklı kaydedildi... (yazılan \"a:b\" adından A_B.VVD yapıldı)"},
+        {"a", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü..."},
+        {"a.vkd", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü..."},
+        {"a.txt", 1, nullptr, "Açık dosyayı kendi üzerine kaydetme teşbbüsü... (yazılan \"a.txt\" adından A.VKD yapıldı)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.answer(env.path(QString::fromUtf8(c.typed)));
+        dialogs.answerFilter(c.filter);
+        host.status.clear();
+        EXPECT_EQ(FKAYDET(host), c.made != nullptr);
+        EXPECT_EQ(host.status, QString::fromUtf8(c.status));
+        if (c.made) {
+            const QString made = env.path(QString::fromUtf8(c.made));
+            EXPECT_TRUE(QFileInfo::exists(made)) << made.toStdString();
+            EXPECT_TRUE(QFile::remove(made));
+        }
+        EXPECT_EQ(test::fileBytes(a), original);
+        EXPECT_EQ(openPath(), a);
+    }
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("A.VKD")});
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A name longer than the file system allows (in bytes of its encoding: a Turkish letter takes two;
+// a problem file's name leaves room for two temporaries of the program's beside it) is told as too
+// long, by "Farklı Kaydet" and by "Yeni", and nothing is written; the longest name that fits is written.
+TEST_F(FileCommands, ANameLongerThanTheSystemAllowsIsToldAsTooLong)
+{
+    const QString a = env.path("A.VKD");
+    makeProblem(a, 2);
+    ASSERT_TRUE(DOOPENFILE(host, a));
+    const QString tooLong = QString(109, u'Ş');                     // 218 bytes: 222 with ".VKD"
+    const QString longest = QStringLiteral("A") + QString(108, u'Ş'); // 217 bytes: 221 with ".VKD"
+    const QString told = tooLong + QStringLiteral(".VKD dosyası oluşturulamadı... : dosya adı çok uzun: 222 bayt; bu "
+                                                  "klasörde bir dosya adı en çok 221 bayt olabilir");
+    dialogs.answer(env.path(tooLong));
+    EXPECT_FALSE(FKAYDET(host));
+    host.newName = tooLong;
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), (QStringList{told, told}));
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("A.VKD")});
+    EXPECT_EQ(openPath(), a);
+
+    dialogs.answer(env.path(longest.toLower()));
+    ASSERT_TRUE(FKAYDET(host));
+    EXPECT_EQ(openPath(), env.path(longest + QStringLiteral(".VKD")));
+    const QString newName = QStringLiteral("İ") + QString(107, u'Ş') + QStringLiteral("B"); // 217 bytes as well
+    host.newName = newName;
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(openPath(), env.path(newName + QStringLiteral(".VKD")));
+    EXPECT_EQ(texts().size(), 2);
+}
+
+// "Yeni" with a name that differs from an existing file's only in letter case asks about that file:
+// No leaves it as it was (it was emptied without a word before), Yes makes it the new empty problem
+// under its own name.
+TEST_F(FileCommands, NewWithANameDifferingOnlyInCaseAsksAboutThatFile)
+{
+    const QString existing = env.path("DENEME.VKD");
+    makeProblem(existing, 2);
+    const QByteArray before = test::fileBytes(existing);
+    host.newName = QStringLiteral("deneme");
+    messages.answer(MessageAnswer::No);
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("DENEME.VKD dosyası mevcut!\n\nÜzerine yazılsın mı?")});
+    EXPECT_EQ(test::fileBytes(existing), before);
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("DENEME.VKD")});
+    EXPECT_FALSE(openProblem().isOpen());
+
+    messages.answer(MessageAnswer::Yes);
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(openPath(), existing);
+    EXPECT_EQ(folderEntries(env.path(QStringLiteral("."))), QStringList{QStringLiteral("DENEME.VKD")});
+    EXPECT_EQ(test::readTable(existing).size(), 3);
+
+    // Two files that differ only in case: the name fits both, and the user is told so.
+    ASSERT_TRUE(FILECLOSE(host));
+    ASSERT_TRUE(QFile::copy(existing, env.path("Deneme.vkd")));
+    messages.clear();
+    host.newName = QStringLiteral("deneme");
+    YENIDOSYAGIR(host);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "deneme.VKD adına, harflerinin büyüklüğü dışında aynı adlı birden çok dosya uyuyor "
+                           "(DENEME.VKD, Deneme.vkd); dosya adını bunlardan biri gibi yazınız.")});
+}

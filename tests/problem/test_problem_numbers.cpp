@@ -51,7 +51,7 @@ QStringList sheetRow(const Record &values)
 
 bool anyListChanged(const OpenProblem &p)
 {
-    return p.LYMDEG || p.LBMDEG || p.LBMODEG || p.LYMGDEG || p.LPRMDEG;
+    return p.LYMDEG() || p.LBMDEG() || p.LBMODEG() || p.LYMGDEG() || p.LPRMDEG();
 }
 
 } // namespace
@@ -105,11 +105,11 @@ TEST(ProblemNumbers, SpreadsheetNumbersComeInAsTheProgramsOwn)
               QStringLiteral("VIRGUL.VKD tablosunda sayı olmayan değerler var; bunlar değersiz (boş) alındı:\n"
                              "Yem maddesi ARPA - YMFIAT: \"abc\""));
     // Every list that now differs from the file is saved in the program's form next time.
-    EXPECT_TRUE(p.LYMDEG);
-    EXPECT_TRUE(p.LBMDEG);
-    EXPECT_TRUE(p.LBMODEG);
-    EXPECT_TRUE(p.LYMGDEG);
-    EXPECT_FALSE(p.LPRMDEG);
+    EXPECT_TRUE(p.LYMDEG());
+    EXPECT_TRUE(p.LBMDEG());
+    EXPECT_TRUE(p.LBMODEG());
+    EXPECT_TRUE(p.LYMGDEG());
+    EXPECT_FALSE(p.LPRMDEG());
 }
 
 // A file the program wrote loads byte for byte: no warning, nothing marked changed.

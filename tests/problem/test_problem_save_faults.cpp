@@ -307,11 +307,11 @@ TEST(ProblemSaveRefusals, ValuesWiderThanTheRealFieldsAreRefused)
         QString path;
         int ingredients;
         QStringList nutrients;
-        std::function<bool &(OpenProblem &)> dirty;
+        ProblemPart dirty;
         const char *reason;
     } cases[] = {
-        {older, 11, {QStringLiteral("HP")}, [](OpenProblem &p) -> bool & { return p.LAMATDEG; }, "(120 karakter)"},
-        {narrow, 2, {QStringLiteral("HAM_PROTEIN_X")}, [](OpenProblem &p) -> bool & { return p.LBMDEG; },
+        {older, 11, {QStringLiteral("HP")}, ProblemPart::Matrix, "(120 karakter)"},
+        {narrow, 2, {QStringLiteral("HAM_PROTEIN_X")}, ProblemPart::Nutrients,
          "\"HAM_PROTEIN_X\" değeri problem dosyasının BMADI alanına (10 karakter) sığmıyor"},
     };
     for (const auto &c : cases) {
@@ -322,13 +322,13 @@ TEST(ProblemSaveRefusals, ValuesWiderThanTheRealFieldsAreRefused)
         // Only the part that meets the narrow field is saved (the older file lacks fields that
         // other parts need).
         OpenProblem &p = openProblem();
-        p.setAllDirty(false);
-        c.dirty(p) = true;
+        p.markStored();
+        p.markUnstored(c.dirty);
         const QByteArray before = checksum(c.path);
         QString why;
         EXPECT_FALSE(PROBDBFUPDATE(&why));
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << why.toStdString();
-        EXPECT_TRUE(c.dirty(p));
+        EXPECT_TRUE(p.isChanged(c.dirty));
         openProblem().reset();
         EXPECT_EQ(checksum(c.path), before);
     }
@@ -407,7 +407,7 @@ TEST(ProblemSaveRefusals, ASecondSaverIsRefusedAndKeepsItsFlags)
     // Once the other save is over, this one goes through.
     ::close(other);
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
-    EXPECT_FALSE(openProblem().anyDirty());
+    EXPECT_FALSE(openProblem().anyChanged());
     ASSERT_TRUE(loadProblem(path));
     EXPECT_EQ(openProblem().AYMADLARI.size(), 4);
 }
@@ -657,7 +657,7 @@ TEST(ProblemFileCommandFaults, RefusedOpensAndSavesAreToldAndChangeNothing)
     EXPECT_EQ(checksum(path), before);
     ::close(other);
     EXPECT_TRUE(KAYDET(host));
-    EXPECT_FALSE(openProblem().anyDirty());
+    EXPECT_FALSE(openProblem().anyChanged());
 }
 
 namespace {
@@ -727,7 +727,7 @@ TEST(ProblemFileCommandFaults, ASaveOntoAFileAnotherProgramChangedIsRefusedAndOf
             << c.what << ": " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Farklı Kaydet"))) << c.what;
         EXPECT_EQ(messages.shown()[0].style & MB_YESNO, unsigned(MB_YESNO)) << c.what;
-        EXPECT_TRUE(openProblem().LYMDEG) << c.what;
+        EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
         EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("99.000")) << c.what;
         EXPECT_EQ(checksum(path), theirs) << c.what;
         EXPECT_TRUE(copiesBeside(path).isEmpty()) << c.what;
@@ -739,7 +739,7 @@ TEST(ProblemFileCommandFaults, ASaveOntoAFileAnotherProgramChangedIsRefusedAndOf
         dialogs.answer(mine);
         EXPECT_TRUE(KAYDET(host)) << c.what;
         EXPECT_EQ(messages.unexpectedQuestions(), 0) << c.what;
-        EXPECT_FALSE(openProblem().anyDirty()) << c.what;
+        EXPECT_FALSE(openProblem().anyChanged()) << c.what;
         ASSERT_TRUE(openProblem().isOpen()) << c.what;
         EXPECT_EQ(QFileInfo(openProblem().OPROBDBF->path()).fileName(), QStringLiteral("BENIM.VKD")) << c.what;
         EXPECT_EQ(checksum(path), theirs) << c.what;
@@ -827,7 +827,7 @@ TEST(ProblemSaveRights, AnOwnerOrGroupThatCannotBeKeptIsToldWhenItWouldChangeWho
                 std::fprintf(stderr, "%s: %s\n", c.what, qPrintable(why));
                 ::_exit(4);
             }
-            if (!saved && !openProblem().LYMDEG)
+            if (!saved && !openProblem().LYMDEG())
                 ::_exit(5);
             return true;
         });
@@ -872,7 +872,7 @@ TEST(ProblemSaveRights, AFolderThatTakesNoNewFileIsNamed)
             << why.toStdString();
         EXPECT_TRUE(why.contains(QStringLiteral("/SALT: "))) << why.toStdString();
         EXPECT_FALSE(why.contains(QStringLiteral("kopya"))) << why.toStdString();
-        EXPECT_TRUE(openProblem().LYMDEG);
+        EXPECT_TRUE(openProblem().LYMDEG());
         openProblem().reset();
     }
     EXPECT_EQ(checksum(path), before);

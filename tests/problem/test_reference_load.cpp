@@ -105,7 +105,7 @@ TEST(ReferenceLoad, MatchingRenamesNutrientAndRatiosAndIngredient)
     EXPECT_EQ(p.ABMADLARI, (QStringList{"KM", "KALSIYUM", "AĞIRLIK", "HP"}));
     EXPECT_EQ(p.ABMOLIST[0][BMONAME1], QStringLiteral("KALSIYUM").leftJustified(15));
     EXPECT_EQ(p.AYMLIST[1][YMNAME], QStringLiteral("SOYA KUSPESI").leftJustified(25));
-    EXPECT_TRUE(p.LBMDEG && p.LBMODEG && p.LYMDEG);
+    EXPECT_TRUE(p.LBMDEG() && p.LBMODEG() && p.LYMDEG());
 
     // Contents come from the reference columns, the stored rows are ignored.
     EXPECT_EQ(p.AAMAT[0], (Row{num("88.0000"), num("89.0000"), num("89.0000")}));
@@ -162,7 +162,7 @@ TEST(ReferenceLoad, CancelEndsTheLoadAndClosesBothTables)
     matcher.script.enqueue({NameMatchAnswer::Chosen, QStringLiteral("KALSIYUM")});
     matcher.script.enqueue({NameMatchAnswer::Cancelled, {}});
     EXPECT_FALSE(loadWithReference(path));
-    EXPECT_FALSE(openProblem().LYMDEG || openProblem().LAMATDEG);
+    EXPECT_FALSE(openProblem().LYMDEG() || openProblem().LAMATDEG());
     EXPECT_FALSE(referenceTables().ORMDBF);
     EXPECT_FALSE(referenceTables().OBMDESCDBF);
     // The reference matrix is free again (it was opened exclusively).

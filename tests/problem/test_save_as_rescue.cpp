@@ -85,7 +85,7 @@ QString rescue(const QString &old, const QString &target, const std::function<bo
         return QStringLiteral("status: ") + host.status;
     if (!openProblem().isOpen() || QFileInfo(openProblem().OPROBDBF->path()) != QFileInfo(target))
         return QStringLiteral("the new file is not the open one");
-    if (openProblem().anyDirty())
+    if (openProblem().anyChanged())
         return QStringLiteral("edits are still marked unsaved");
     openProblem().reset();
     if (contentsOf(target) != QStringLiteral("BIZ1x9"))
@@ -303,10 +303,10 @@ TEST(SaveAsRescue, TheOpenFilesNameIsKnownByTheFileItHolds)
             EXPECT_FALSE(saved) << c.what;
             EXPECT_EQ(host.status, selfText) << c.what;
             EXPECT_EQ(checksum(old), before) << c.what;
-            EXPECT_TRUE(openProblem().anyDirty()) << c.what;
+            EXPECT_TRUE(openProblem().anyChanged()) << c.what;
         } else {
             EXPECT_TRUE(saved) << c.what << ": " << host.status.toStdString() << " " << boxes.join(u'|').toStdString();
-            EXPECT_FALSE(openProblem().anyDirty()) << c.what;
+            EXPECT_FALSE(openProblem().anyChanged()) << c.what;
             openProblem().reset();
             EXPECT_EQ(contentsOf(old), QStringLiteral("BIZ1x9")) << c.what;
         }
@@ -377,7 +377,7 @@ TEST(SaveAsRescue, AProblemOnAReadOnlyMediumOpensAndItsEditsGoElsewhere)
                                .arg(readOnly))
             || !told.contains(QStringLiteral("Farklı Kaydet")))
             faults << QStringLiteral("told: ") + told;
-        if (!openProblem().LYMDEG)
+        if (!openProblem().LYMDEG())
             faults << QStringLiteral("the edit is no longer marked");
         messages.answer(MessageAnswer::Yes);
         dialogs.answer(target);

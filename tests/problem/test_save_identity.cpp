@@ -439,7 +439,7 @@ TEST(SaveIdentity, AnInPlaceRewriteThatKeepsTheModificationTimeIsNoticed)
         QString why;
         EXPECT_FALSE(PROBDBFUPDATE(&why)) << c.what << ": the rewrite was overwritten";
         EXPECT_TRUE(why.contains(kChangedText)) << c.what << ": " << why.toStdString();
-        EXPECT_TRUE(openProblem().LYMDEG) << c.what;
+        EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
         openProblem().reset();
         EXPECT_EQ(checksum(path), rewritten) << c.what;
         EXPECT_EQ(contentsOf(path), QStringLiteral("XY1x5")) << c.what;
@@ -485,7 +485,7 @@ TEST(SaveIdentity, ADeletedOrMovedFileIsToldAsSuch)
         EXPECT_EQ(why, expected) << c.what;
         EXPECT_FALSE(why.contains(kChangedText)) << c.what;
         EXPECT_TRUE(problemFileChangedElsewhere()) << c.what;
-        EXPECT_TRUE(openProblem().LYMDEG) << c.what;
+        EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(path)) << c.what << ": the save put a file where there was none";
         openProblem().reset();
     }
@@ -1092,7 +1092,7 @@ TEST(SaveIdentity, AnIdenticalCopyRenamedOverTheFileIsNoChange)
         changeOnePrice(price);
         QString why;
         EXPECT_TRUE(PROBDBFUPDATE(&why)) << "round " << round << ": " << why.toStdString();
-        EXPECT_FALSE(openProblem().LYMDEG);
+        EXPECT_FALSE(openProblem().LYMDEG());
         EXPECT_EQ(modeOf(path), mode) << round;
         EXPECT_EQ(test::readWithPeer(path).priceOf("YM1"), price) << round;
     }
@@ -1102,7 +1102,7 @@ TEST(SaveIdentity, AnIdenticalCopyRenamedOverTheFileIsNoChange)
     QString why;
     EXPECT_FALSE(PROBDBFUPDATE(&why));
     EXPECT_TRUE(why.contains(kChangedText)) << why.toStdString();
-    EXPECT_TRUE(openProblem().LYMDEG);
+    EXPECT_TRUE(openProblem().LYMDEG());
     openProblem().reset();
     EXPECT_EQ(test::fileBytes(path), theirs);
     EXPECT_EQ(othersBeside(path), QStringList());

@@ -67,7 +67,8 @@ protected:
         openProblem().reset();
     }
 
-    // A problem with the ingredients and nutrients named, every matrix cell "c<nutrient><ingredient>".
+    // A problem with the ingredients and nutrients named, every matrix cell "c<nutrient><ingredient>",
+    // as it was loaded.
     static void makeProblem(const QStringList &ingredients, const QStringList &nutrients)
     {
         OpenProblem &p = openProblem();
@@ -90,6 +91,7 @@ protected:
                 cells.append(QStringLiteral("c%1%2").arg(j + 1).arg(i + 1).rightJustified(11));
             p.AAMAT.append(cells);
         }
+        p.markStored(); // as the file holds it
     }
     static void addRatio(const QString &a, const QString &b)
     {
@@ -147,7 +149,7 @@ struct ProblemState
     {
         return {p.AYMADLARI, p.ABMADLARI, p.ABMBIRIMLERI, p.AYMGADLARI, p.AYMLIST, p.ABMLIST, p.ABMOLIST,
                 p.AYMGLIST, p.AAMAT, p.AGMAT, p.AYMSTOK,
-                {p.LYMDEG, p.LYMSTOKDEG, p.LBMDEG, p.LBMODEG, p.LYMGDEG, p.LAMATDEG, p.LPRMDEG}};
+                {p.LYMDEG(), p.LYMSTOKDEG(), p.LBMDEG(), p.LBMODEG(), p.LYMGDEG(), p.LAMATDEG(), p.LPRMDEG()}};
     }
     void expectIn(const OpenProblem &p) const
     {
@@ -184,7 +186,7 @@ TEST_F(ReferenceAdditionTest, EmptyProblemGetsTheBaseRowsAndTheReferenceTexts)
                                     B11, B11, B11, B11}));
     EXPECT_EQ(p.ABMLIST.at(1).at(BMFIX), B11);
     EXPECT_EQ(p.AAMAT, (RowList{{kWeightRight, kWeightRight}, {num("89.5000"), num("88.0000")}}));
-    EXPECT_TRUE(p.LBMDEG && p.LYMDEG && p.LAMATDEG);
+    EXPECT_TRUE(p.LBMDEG() && p.LYMDEG() && p.LAMATDEG());
     EXPECT_TRUE(matcher.asked.isEmpty());
     expectConsistentAfterCaller();
 }
@@ -205,7 +207,9 @@ TEST_F(ReferenceAdditionTest, WhichRecordsAreAppended)
         EXPECT_TRUE(add.AMAT_YMEKLE_KY(c.records));
         const OpenProblem &p = openProblem();
         EXPECT_EQ(p.AYMADLARI, c.after);
-        EXPECT_TRUE(p.LYMDEG && p.LAMATDEG);
+        // A pass that appends nothing changes nothing a save would write.
+        EXPECT_EQ(p.LYMDEG() && p.LAMATDEG(), c.after != c.before);
+        EXPECT_EQ(p.LYMDEG() || p.LAMATDEG(), c.after != c.before);
         expectConsistentAfterCaller();
     }
     // The record first in the list's order supplies the values.
@@ -232,7 +236,7 @@ TEST_F(ReferenceAdditionTest, NutrientWithoutAColumnIsMatchedOnceAndRenamedEvery
     EXPECT_EQ(column(p.ABMOLIST, BMONAME1), (QStringList{"KM             ", "HP             "}));
     EXPECT_EQ(column(p.ABMOLIST, BMONAME2), (QStringList{"HP             ", "KM             "}));
     EXPECT_EQ(p.AAMAT.at(1), (Row{num("88.0000"), num("89.0000")}));
-    EXPECT_TRUE(p.LBMODEG && p.LBMDEG);
+    EXPECT_TRUE(p.LBMODEG() && p.LBMDEG());
     expectConsistentAfterCaller();
 }
 
@@ -265,7 +269,7 @@ TEST_F(ReferenceAdditionTest, CancelTakesBackThisPassButKeepsConfirmedRenames)
     const OpenProblem &p = openProblem();
     EXPECT_EQ(p.AYMADLARI, QStringList{"SOYA"});
     EXPECT_EQ(p.ABMADLARI, (QStringList{"CA", "HP", "fosfor"}));
-    EXPECT_TRUE(p.LBMDEG);
+    EXPECT_TRUE(p.LBMDEG());
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
 
@@ -279,7 +283,7 @@ TEST_F(ReferenceAdditionTest, MoreThanTheProblemHoldsIsRefusedBeforeAnyChange)
     EXPECT_FALSE(add.AMAT_YMEKLE_KY({1, 2}));
     EXPECT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(openProblem().AYMADLARI, many);
-    EXPECT_FALSE(openProblem().LYMDEG);
+    EXPECT_FALSE(openProblem().LYMDEG());
     // One more still fits.
     EXPECT_TRUE(add.AMAT_YMEKLE_KY({2}));
     EXPECT_EQ(openProblem().AYMADLARI.size(), kMaxIngredients);
@@ -330,7 +334,7 @@ TEST_F(ReferenceAdditionTest, CancelWhileLayingTheBaseRowsTakesThemBack)
     const OpenProblem &p = openProblem();
     EXPECT_EQ(p.AYMADLARI, QStringList{"SOYA"});
     EXPECT_TRUE(p.ABMADLARI.isEmpty() && p.ABMLIST.isEmpty() && p.ABMBIRIMLERI.isEmpty() && p.AAMAT.isEmpty());
-    EXPECT_FALSE(p.LBMDEG || p.LYMDEG);
+    EXPECT_FALSE(p.LBMDEG() || p.LYMDEG());
     EXPECT_EQ(p.checkInvariants(), QStringList());
     table.close();
 }
@@ -473,7 +477,7 @@ TEST_F(NutrientAdditionTest, BaseRowsWithAndWithoutIngredients)
         // The first of two equal reference names supplies the values.
         EXPECT_EQ(p.AAMAT, (RowList{{kWeightCentred, kWeightCentred}, {num("89.0000"), num("88.0000")},
                                     {num("44.0000"), num("8.5000")}}));
-        EXPECT_TRUE(p.LAMATDEG && p.LBMDEG);
+        EXPECT_TRUE(p.LAMATDEG() && p.LBMDEG());
         EXPECT_EQ(p.checkInvariants(), QStringList());
     }
     openProblem().reset();
@@ -529,7 +533,7 @@ TEST_F(NutrientAdditionTest, UnknownIngredientAskedPerNutrientUntilMatched)
         EXPECT_EQ(p.AYMSTOK.size(), 1);
         EXPECT_EQ(p.AGMAT, RowList{{"1.0000"}});
         EXPECT_EQ(p.AAMAT, (RowList{{num("c11")}, {num("0.0200")}, {num("8.5000")}}));
-        EXPECT_TRUE(p.LYMDEG && p.LYMSTOKDEG && p.LYMGDEG);
+        EXPECT_TRUE(p.LYMDEG() && p.LYMSTOKDEG() && p.LYMGDEG());
         EXPECT_EQ(p.checkInvariants(), QStringList());
     }
     openProblem().reset();

@@ -292,7 +292,7 @@ protected:
 
     static void save()
     {
-        openProblem().setAllDirty(true);
+        openProblem().markUnstored();
         QString why;
         ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     }
@@ -704,7 +704,7 @@ TEST_F(UnitRoads, TheLoadConvertsLimitsContentsAndRatiosTogether)
         ASSERT_EQ(p.ABMOLIST.size(), 1);
         EXPECT_EQ(p.ABMOLIST[0][BMOLLIMIT], num(0.135));
         EXPECT_EQ(p.ADONUSENBM, open == 1 ? (QStringList{"ME_KA", "DEMIR"}) : QStringList());
-        EXPECT_EQ(p.LBMODEG, open == 1);
+        EXPECT_EQ(p.LBMODEG(), open == 1);
         expectSolvesTo(want, "loaded");
         save();
     }

@@ -320,6 +320,40 @@ private slots:
         QVERIFY(!d.searchOpen());
     }
 
+    // Both dialogs open with the keyboard where the user sees it: on a control that shows its current
+    // item. The ingredients' list is empty until a group is chosen, so the group choice has it; a
+    // group with rows gives it to the list on its current row, an empty one leaves it on the choice.
+    void bothAddDialogsOpenWithTheFocusOnAShownCurrentItem()
+    {
+        test::ScriptedMessages messages;
+        {
+            DATADLGSENSITIVESEARCH d(nullptr);
+            d.show();
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
+            QCOMPARE(d.CBGROUPS->currentIndex(), 0);
+            QTest::keyClick(d.CBGROUPS, Qt::Key_Down); // HEPSİ
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.BROWSER));
+            QVERIFY(d.BROWSER->currentIndex().isValid());
+            QCOMPARE(d.BROWSER->currentIndex().row(), 0);
+            QCOMPARE(currentName(d), QStringLiteral("ARPA"));
+            d.CBGROUPS->setFocus();
+            QTest::keyClick(d.CBGROUPS, Qt::Key_End); // C: its only record has no name
+            QTRY_COMPARE(d.BROWSER->SERVER()->LASTREC(), 0);
+            QCoreApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
+        }
+        BBESMADEKLE_DLG n(nullptr);
+        n.show();
+        n.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&n));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(n.BROWSER));
+        QVERIFY(n.BROWSER->currentIndex().isValid());
+        QCOMPARE(n.BROWSER->currentIndex().row(), 0);
+        QVERIFY(messages.shown().isEmpty());
+    }
+
     void promptListOpensNoSearch()
     {
         test::ScriptedMessages messages;
@@ -402,7 +436,7 @@ private slots:
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1u);
         QCOMPARE(p.AYMADLARI.size(), 2);
-        QVERIFY(p.LYMDEG && p.LAMATDEG);
+        QVERIFY(p.LYMDEG() && p.LAMATDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
 

@@ -80,6 +80,7 @@ public:
     QMdiArea *canvas() override { return area; }
     bool runCommand(const QString &name) override { return shellCommands().run(name); }
     void setStatusText(const QString &text) override { status << text; }
+    void setMainStatusText(const QString &text) override { mainStatus << text; }
     void showHelp(const QString &topic) override { help << topic; }
     void showAbout() override {}
     BuiltMenu &mainMenu() override { return main; }
@@ -145,7 +146,7 @@ public:
     QMdiArea *area = nullptr;
     BuiltMenu main{emptyShellMenu(), [](const QString &command) { shellCommands().run(command); }};
     QList<QPointer<QWidget>> windows;
-    QStringList status, help;
+    QStringList status, mainStatus, help;
     int closeAlls = 0;
 };
 
@@ -377,9 +378,11 @@ private slots:
         const QString backup = root.path(QStringLiteral("VEXO_KData/RMD_Yed"));
         QCOMPARE(root.bytes(kReferenceMatrixFile), root.bytes(QStringLiteral("VEXO_KData/RMD_Yed/MATNRC6.DBF")));
         QCOMPARE(root.bytes(kNutrientDefinitionFile), root.bytes(QStringLiteral("VEXO_KData/RMD_Yed/VMKBMDESC.DBF")));
-        // The status texts name the folder the copies went to, under the data root.
+        // The status texts name the folder the copies went to, under the data root; they are the
+        // main window's own, so they outlast the editor.
         const QString shown = QDir::toNativeSeparators(QDir::cleanPath(backup));
-        QCOMPARE(host.status, (QStringList{
+        QVERIFY(host.status.isEmpty());
+        QCOMPARE(host.mainStatus, (QStringList{
                                   QStringLiteral("Referans matris dosyası '%1' dizinine yedeklendi!").arg(shown),
                                   QStringLiteral("Referans matris ek dosyası da '%1' dizinine yedeklendi!").arg(shown)}));
         QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
@@ -653,7 +656,7 @@ private slots:
         QCOMPARE(tips.value(tips.size() - 1), QStringLiteral("Panoya kopyala"));
         popup->hide();
         QTRY_COMPARE(tips.value(tips.size() - 1), QString());
-        QVERIFY(host.status.isEmpty()); // nothing went to the lasting status text
+        QVERIFY(host.status.isEmpty() && host.mainStatus.isEmpty()); // nothing went to the lasting status text
         w.rows()->changed = false;
     }
 
@@ -820,7 +823,7 @@ private slots:
             }
             for (int i = 0; i < 2; ++i)
                 QCOMPARE(root.bytes(QStringLiteral("VEXO_KData/RMD_Yed/") + names[i]), oldPair[i].toLatin1());
-            QVERIFY(host.status.isEmpty()); // a failed copy is not announced as done
+            QVERIFY(host.status.isEmpty() && host.mainStatus.isEmpty()); // a failed copy is not announced as done
             QCOMPARE(messages.shown().size(), 1);
             QCOMPARE(messages.shown()[0].caption, QStringLiteral("Hata..."));
             QCOMPARE(messages.shown()[0].text, names[failingRename - 1]
@@ -833,7 +836,7 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         for (const QString &name : names)
             QCOMPARE(root.bytes(QStringLiteral("VEXO_KData/RMD_Yed/") + name), root.bytes(name));
-        QCOMPARE(host.status.size(), 2);
+        QCOMPARE(host.mainStatus.size(), 2);
     }
 
     void clipboardThroughTheMenus()

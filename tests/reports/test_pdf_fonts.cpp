@@ -99,6 +99,8 @@ TEST(PdfFontWidths, ShippedFilesHoldStandardWidths)
         {"times.ftb", 'a', 444},     {"timesb.ftb", 'W', 1000},    {"timesbi.ftb", 'z', 389},
         {"helvetica.ftb", 0xE9, 556}, {"helvetica.ftb", 0x80, 556}, {"symbol.ftb", 'a', 631},
         {"zapfdingbats.ftb", 0x21, 974}, {"helvetica.ftb", 0x81, 0},
+        // Windows-1254 codes where WinAnsi has other letters: ı (ý 500), Ğ (Ð 722), ş (þ 556).
+        {"times.ftb", 0xFD, 278},     {"helveticab.ftb", 0xD0, 778}, {"helvetica.ftb", 0xFE, 500},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

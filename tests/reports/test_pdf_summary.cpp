@@ -3,7 +3,6 @@
 
 #include "platform/cp1254_codec.h"
 #include "problem/app_globals.h"
-#include "problem/turkish_text.h"
 #include "process_helpers.h"
 #include "recording_pdf_viewer.h"
 
@@ -11,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QStringEncoder>
 #include <QThread>
 
 using namespace vexo;
@@ -20,6 +20,13 @@ namespace {
 
 const QString kDateLine = QStringLiteral("Tarih: 14/03/2026 - Saat: 09:26:53");
 const QString kChapter = QStringLiteral("ÇÖZÜM SONUÇLARI :");
+const QString kCompany = QStringLiteral("Şahin Yem Ürünleri İç Ticaret");
+
+// A text as the writer puts it into a content stream: Windows-1254 bytes in a literal string.
+QByteArray shown(const QString &text)
+{
+    return '(' + Cp1254Codec::encode(text) + ") Tj ET";
+}
 
 // Body lines as the solver writes them: Turkish letters, columns of blanks, CR LF.
 QString bodyLine(int i)
@@ -55,7 +62,7 @@ protected:
     }
     OzetRapor rapor(const QString &body) const
     {
-        return {QStringLiteral("Şahin Yem Ürünleri İç Ticaret"), kDateLine, kChapter, body};
+        return {kCompany, kDateLine, kChapter, body};
     }
     static QByteArray readAll(const QString &path)
     {
@@ -92,26 +99,33 @@ TEST_F(PdfSummary, LongBodyRunsOverThreePages)
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p + 1);
         const QByteArray &s = pages.at(p);
-        EXPECT_EQ(s.count("(Satir "), bodyLines[p]);
+        EXPECT_EQ(s.count(Cp1254Codec::encode(QStringLiteral("(Satır "))), bodyLines[p]);
         EXPECT_EQ(s.count("(Sayfa " + QByteArray::number(p + 1) + ")"), 1);
         EXPECT_EQ(s.count("(Sayfa "), 1);
         // The header on every page: product line, title, date line.
         EXPECT_TRUE(s.contains("(VEXO_Zud S 2.6) Tj ET"));
-        EXPECT_TRUE(s.contains("(Sahin Yem Urunleri Ic Ticaret) Tj ET"));
-        EXPECT_TRUE(s.contains("(" + kDateLine.toLatin1() + ") Tj ET"));
-        EXPECT_EQ(s.contains("($ COZUM SONUCLARI :) Tj ET"), p == 0);
+        EXPECT_TRUE(s.contains(shown(kCompany)));
+        EXPECT_TRUE(s.contains(shown(kDateLine)));
+        EXPECT_EQ(s.contains(shown(QStringLiteral("§ ÇÖZÜM SONUÇLARI :"))), p == 0);
         // The footer is grey, the body Courier-Bold 8 and justified.
         EXPECT_TRUE(s.contains("q 0.502 g BT "));
     }
-    EXPECT_TRUE(pages.at(0).contains("(Satir 046  Agirlik Seker Cozum  Isci ogun GUO:   575.00 kg) Tj ET"));
-    EXPECT_TRUE(pages.at(1).contains("(Satir 047 "));
-    EXPECT_TRUE(pages.at(2).contains("(Satir 120 "));
+    EXPECT_TRUE(pages.at(0).contains(shown(QStringLiteral("Satır 046  Ağırlık Şeker Çözüm  İşçi öğün ĞÜÖ:   575.00 kg"))));
+    EXPECT_TRUE(pages.at(1).contains(Cp1254Codec::encode(QStringLiteral("(Satır 047 "))));
+    EXPECT_TRUE(pages.at(2).contains(Cp1254Codec::encode(QStringLiteral("(Satır 120 "))));
     EXPECT_TRUE(doc.contains("/BaseFont /Courier-Bold\n"));
-    EXPECT_TRUE(doc.contains("/Title (Sahin Yem Urunleri Ic Ticaret)\n"));
+    // The title as a Unicode text string, so that a viewer's title bar spells it as typed too.
+    QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    const QByteArray title = utf16(kCompany);
+    EXPECT_TRUE(doc.contains("/Title <" + title.toHex().toUpper() + ">\n"));
     EXPECT_TRUE(doc.contains("/CreationDate (D:20260314120000) >>"));
-    // Not one Turkish letter is left in the file.
-    for (const QChar ch : QStringLiteral("çğıöşüÇĞİÖŞÜ"))
-        EXPECT_FALSE(doc.contains(char(Cp1254Codec::fromUnicode(ch)))) << int(ch.unicode());
+    // Every text font of the document (title, footer, body) names the Turkish glyphs at their
+    // Windows-1254 codes, over WinAnsi for the rest.
+    const QByteArray encoding = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [208 /Gbreve "
+                                "221 /Idotaccent 222 /Scedilla 240 /gbreve 253 /dotlessi 254 /scedilla] >>\n";
+    EXPECT_EQ(doc.count("/Subtype /Type1\n"), 3);
+    EXPECT_EQ(doc.count(encoding), 3);
+    EXPECT_FALSE(doc.contains("/Encoding /WinAnsiEncoding"));
 }
 
 TEST_F(PdfSummary, ToolsReadAndRenderTheSummary)
@@ -130,11 +144,13 @@ TEST_F(PdfSummary, ToolsReadAndRenderTheSummary)
     ASSERT_EQ(text.exitCode, 0) << text.err.constData();
     const QString plain = QString::fromUtf8(text.out).simplified();
     for (int i = 1; i <= 120; ++i) {
-        const QString expected = TRENDIRECT2(bodyLine(i)).simplified();
+        const QString expected = bodyLine(i).simplified();
         EXPECT_TRUE(plain.contains(expected)) << expected.toStdString();
     }
-    for (const char *footer : {"Sayfa 1", "Sayfa 2", "Sayfa 3", "VEXO_Zud S 2.6", "$ COZUM SONUCLARI :"})
-        EXPECT_TRUE(plain.contains(QLatin1String(footer))) << footer;
+    for (const QString &line : {QStringLiteral("Sayfa 1"), QStringLiteral("Sayfa 2"), QStringLiteral("Sayfa 3"),
+                                QStringLiteral("VEXO_Zud S 2.6"), QStringLiteral("§ ÇÖZÜM SONUÇLARI :"), kCompany, kDateLine})
+        EXPECT_TRUE(plain.contains(line)) << line.toStdString();
+    EXPECT_FALSE(plain.contains(u'$'));
 
     const QString png = root.filePath(QStringLiteral("page"));
     const ToolResult render = runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"),
@@ -167,10 +183,54 @@ TEST_F(PdfSummary, MissingBodyGivesHeaderFooterAndTitleOnly)
     const QByteArray doc = readAll(path);
     const QList<QByteArray> pages = pageStreams(doc);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages.first().contains("($ COZUM SONUCLARI :) Tj ET"));
+    EXPECT_TRUE(pages.first().contains(shown(QStringLiteral("§ ÇÖZÜM SONUÇLARI :"))));
     EXPECT_TRUE(pages.first().contains("(Sayfa 1) Tj ET"));
-    EXPECT_TRUE(pages.first().contains("(Sahin Yem Urunleri Ic Ticaret) Tj ET"));
+    EXPECT_TRUE(pages.first().contains(shown(kCompany)));
     EXPECT_FALSE(doc.contains("Courier"));
+}
+
+// Without a company name the header has no empty blue band: the product line and the date line stand
+// alone, the date line still centred on the page.
+TEST_F(PdfSummary, WithoutACompanyTheHeaderHasNoEmptyBand)
+{
+    const struct
+    {
+        const char *company;
+        bool band;
+    } cases[] = {{"", false}, {"   ", false}, {"Şahin Yem", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.company);
+        OzetRapor r = rapor(writeBody(2));
+        r.company = QString::fromUtf8(c.company);
+        const QString path = TOPDF_OZET(r);
+        ASSERT_FALSE(path.isEmpty());
+        // The header's boxes are framed and filled: product line, band, date line.
+        EXPECT_EQ(pageStreams(readAll(path)).first().count(" re B "), c.band ? 3 : 2);
+
+        const QImage page = renderedPage(QStringLiteral("pdftoppm"), path, 72, root.path());
+        ASSERT_FALSE(page.isNull()) << "pdftoppm is not installed (tools/deps.sh installs it)";
+        int blue = 0;
+        for (int y = int(10 / 25.4 * 72); y < int(28 / 25.4 * 72); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor p = page.pixelColor(x, y);
+                blue += p.blue() > 240 && p.red() < 215 && p.green() < 235;
+            }
+        }
+        EXPECT_EQ(blue > 0, c.band) << blue;
+
+        const QList<PlacedWord> words = placedWords(path);
+        const auto at = [&](const QString &text) {
+            for (const PlacedWord &w : words)
+                if (w.text == text)
+                    return w.box;
+            return QRectF();
+        };
+        const QRectF from = at(QStringLiteral("Tarih:"));
+        const QRectF to = at(QStringLiteral("09:26:53"));
+        ASSERT_FALSE(from.isNull());
+        EXPECT_NEAR((from.left() + to.right()) / 2, 105 / 25.4 * 72, 0.5);
+        EXPECT_EQ(!at(QStringLiteral("Şahin")).isNull(), c.band);
+    }
 }
 
 TEST_F(PdfSummary, EachSummaryReplacesTheSameFile)
@@ -183,7 +243,7 @@ TEST_F(PdfSummary, EachSummaryReplacesTheSameFile)
     EXPECT_EQ(viewer.opened, (QStringList{first, second}));
     const QByteArray doc = readAll(second);
     EXPECT_TRUE(doc.contains("(Yeni sonuc) Tj ET"));
-    EXPECT_FALSE(doc.contains("(Satir "));
+    EXPECT_FALSE(doc.contains(Cp1254Codec::encode(QStringLiteral("(Satır "))));
 }
 
 // No viewer could be started: the document is there all the same, and the user is told where.

@@ -7,7 +7,10 @@
 #include "reports/rtf_writer.h"
 #include "source_tree.h"
 #include "unrtf_html.h"
+#include "file_bytes.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -248,6 +251,83 @@ TEST(Rtf, IndependentReaderSeesEveryParagraphsAlignmentAndFontsAfterAReopen)
         }
     }
     EXPECT_EQ(checked, 7);
+}
+
+TEST(Rtf, EveryParagraphCarriesItsFontAndASecondSaveIsTheSame)
+{
+    // As the pad makes them: its own default font, then a font chosen for the whole text becomes the
+    // document's default and every paragraph's format. Some paragraphs bold or empty.
+    const auto padDefault = [] {
+        QFont font(QStringLiteral("Courier New"));
+        font.setPixelSize(14);
+        return font;
+    };
+    const struct
+    {
+        const char *name;
+        QFont chosen;
+        QString face; // as another reader names it
+    } cases[] = {
+        {"a family", QFont(QStringLiteral("Liberation Serif"), 13), QStringLiteral("Liberation Serif")},
+        {"a style with a family of its name", QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Condensed"), 11),
+         QStringLiteral("DejaVu Serif Condensed")},
+        {"a style without one", QFontDatabase::font(QStringLiteral("DejaVu Sans"), QStringLiteral("ExtraLight"), 15),
+         QStringLiteral("DejaVu Sans ExtraLight")},
+    };
+    const QStringList lines = {QStringLiteral("Birinci paragraf"), QStringLiteral("İkinci, kalın"), QString(),
+                               QStringLiteral("Üçüncü")};
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        doc.setDefaultFont(padDefault());
+        QTextCursor cursor(&doc);
+        cursor.insertText(lines.join(u'\n'));
+        doc.setDefaultFont(c.chosen);
+        QTextCharFormat format;
+        format.setFont(c.chosen, QTextCharFormat::FontPropertiesAll);
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+        QTextCursor bold(doc.findBlockByNumber(1));
+        bold.select(QTextCursor::BlockUnderCursor);
+        QTextCharFormat heavy;
+        heavy.setFontWeight(QFont::Bold);
+        bold.mergeCharFormat(heavy);
+
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("bir.rtf"));
+        ASSERT_TRUE(writeBytes(first, writeRtf(doc))) << c.name;
+        // Opened again the pad's way, with its own default font, and saved again: the same bytes.
+        QTextDocument back;
+        back.setDefaultFont(padDefault());
+        ASSERT_TRUE(readRtf(readBytes(first), &back)) << c.name;
+        EXPECT_EQ(writeRtf(back).toStdString(), readBytes(first).toStdString()) << c.name;
+        for (QTextBlock block = back.begin(); block.isValid(); block = block.next()) {
+            const QTextCharFormat f = block.length() > 1 ? block.begin().fragment().charFormat() : block.charFormat();
+            const QFontInfo drawn(f.font().resolve(back.defaultFont()));
+            const QFontInfo meant(c.chosen);
+            // The face itself, by whichever of its names the font database gives.
+            EXPECT_TRUE(drawn.family().startsWith(meant.family()))
+                << c.name << " paragraph " << block.blockNumber() << ": " << drawn.family().toStdString();
+            EXPECT_EQ(drawn.styleName().contains(QStringLiteral("Condensed")), meant.styleName().contains(QStringLiteral("Condensed")))
+                << c.name << " paragraph " << block.blockNumber();
+            const bool bold = block.blockNumber() == 1;
+            EXPECT_EQ(drawn.bold(), bold) << c.name << " paragraph " << block.blockNumber();
+            if (!bold) { // a light style stays light
+                EXPECT_EQ(drawn.weight() < QFont::Normal, meant.weight() < QFont::Normal) << c.name;
+            }
+        }
+
+        // unrtf shows every paragraph in the face and size chosen.
+        QString failure;
+        const QList<UnrtfRun> seen = unrtfRunsOfFile(first, &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_EQ(seen.size(), 3) << c.name << "\n" << readBytes(first).toStdString();
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].text, QStringList({lines[0], lines[1], lines[3]}).at(i)) << c.name;
+            EXPECT_EQ(seen[i].face.toStdString(), c.face.toStdString()) << c.name << " " << seen[i].text.toStdString();
+            EXPECT_EQ(seen[i].points, qRound(c.chosen.pointSizeF())) << c.name << " " << seen[i].text.toStdString();
+        }
+    }
 }
 
 TEST(Rtf, WordProcessorDocumentsOpenWithTextAndFormatting)

@@ -15,10 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -183,7 +186,9 @@ TEST(ActiveMatrixReport, FormFeedsSeparatePagesAndStrips)
         int formFeeds; // one per further page of a strip, one after each strip
         int pageLines;
     } cases[] = {
-        {6, 53, 1, 1}, {6, 54, 2, 2}, {7, 53, 2, 2}, {8, 54, 4, 4}, {20, 106, 6, 6}, {20, 107, 9, 9},
+        // Six ingredients a strip: 20 make four strips.
+        {6, 53, 1, 1}, {6, 54, 2, 2}, {7, 53, 2, 2}, {8, 54, 4, 4}, {12, 53, 2, 2}, {13, 53, 3, 3},
+        {20, 106, 8, 8}, {20, 107, 12, 12},
     };
     for (const auto &c : cases) {
         const MatrixShape s = shape(c.ingredients, c.nutrients);
@@ -192,6 +197,101 @@ TEST(ActiveMatrixReport, FormFeedsSeparatePagesAndStrips)
         EXPECT_EQ(count(bytes, '\f'), c.formFeeds) << c.ingredients << "x" << c.nutrients;
         EXPECT_EQ(int(bytes.count("Sayfa ")), c.pageLines) << c.ingredients << "x" << c.nutrients;
         EXPECT_TRUE(bytes.endsWith('\f'));
+    }
+}
+
+namespace {
+
+// The pages of a report, each as its lines without their CR LF, the form feeds taken as page breaks.
+QList<QStringList> reportPages(const QString &report)
+{
+    QList<QStringList> pages;
+    for (const QString &page : report.split(u'\f', Qt::SkipEmptyParts)) {
+        QStringList lines = page.split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        pages.append(lines);
+    }
+    return pages;
+}
+
+// A page read as a table: the heads of its value columns and, for each row below the head line that
+// starts with `headStart`, the text before the values (the row's names) and its cells, trimmed. The
+// values start at column `valuesFrom` (from 0), 11 characters each with a blank between them.
+struct PageTable
+{
+    bool hasHeads = false;
+    QStringList columns;
+    struct Row
+    {
+        QString names;
+        QStringList cells;
+    };
+    QList<Row> rows;
+};
+
+PageTable readPage(const QStringList &lines, const QString &headStart, qsizetype valuesFrom)
+{
+    PageTable table;
+    const auto head = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(headStart); });
+    if (head == lines.end())
+        return table;
+    table.hasHeads = true;
+    const auto cellsOf = [&](const QString &line) {
+        QStringList cells;
+        for (qsizetype at = valuesFrom; at < head->size(); at += kCellWidth + 1)
+            cells << line.mid(at, kCellWidth).trimmed();
+        return cells;
+    };
+    table.columns = cellsOf(*head);
+    for (auto line = head + 1; line != lines.end(); ++line) {
+        if (!line->trimmed().isEmpty())
+            table.rows.append({line->left(valuesFrom), cellsOf(*line)});
+    }
+    return table;
+}
+
+} // namespace
+
+TEST(ActiveMatrixReport, EveryPageNamesItsRowsAndColumns)
+{
+    // Each page read on its own, by the names in its column-head line and at the start of its rows,
+    // gives every cell of the matrix once.
+    const struct
+    {
+        int ingredients, nutrients;
+        int pages;
+    } cases[] = {{7, 3, 2}, {13, 54, 6}, {20, 107, 12}};
+    for (const auto &c : cases) {
+        const MatrixShape s = shape(c.ingredients, c.nutrients);
+        const QString report = DOAMATREPORT(s.ingredients, s.nutrients, s.matrix, QStringLiteral("P"));
+        const QList<QStringList> pages = reportPages(report);
+        ASSERT_EQ(pages.size(), c.pages) << c.ingredients << "x" << c.nutrients;
+        QMap<QPair<QString, QString>, int> seen;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PageTable page = readPage(pages[p], QStringLiteral("  Besin Maddesi"), 2 + kBmNameWidth + 1);
+            ASSERT_TRUE(page.hasHeads) << "page " << p + 1 << " has no column heads";
+            EXPECT_FALSE(page.rows.isEmpty()) << "page " << p + 1;
+            for (const PageTable::Row &row : page.rows) {
+                const QString nutrient = row.names.trimmed();
+                const qsizetype r = s.nutrients.indexOf(nutrient.leftJustified(kBmNameWidth));
+                ASSERT_GE(r, 0) << "page " << p + 1 << ": a row without its name: " << row.names.toStdString();
+                for (qsizetype k = 0; k < page.columns.size(); ++k) {
+                    const QString cell = row.cells.value(k);
+                    if (page.columns[k].isEmpty()) {
+                        EXPECT_EQ(cell, QString()) << "page " << p + 1;
+                        continue;
+                    }
+                    const qsizetype i = s.ingredients.indexOf(page.columns[k].leftJustified(kYmNameWidth));
+                    ASSERT_GE(i, 0) << page.columns[k].toStdString();
+                    EXPECT_EQ(cell, s.matrix[r][i].trimmed()) << "page " << p + 1 << " " << nutrient.toStdString();
+                    ++seen[{nutrient, page.columns[k]}];
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), c.ingredients * c.nutrients);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().first.toStdString() << " " << it.key().second.toStdString();
     }
 }
 
@@ -261,6 +361,57 @@ TEST(ReferenceReports, AnEmptyNameEndsEveryStripWithoutAFormFeed)
     EXPECT_EQ(list.text.count(QStringLiteral("\r\n")), 4 + 6);
 }
 
+TEST(ReferenceReports, EveryPageOfTheMatrixNamesItsRowsAndColumns)
+{
+    // Each page read on its own, by the field names of its head line and the number and name at the
+    // start of its rows, gives every field of every record once.
+    const struct
+    {
+        int nutrients, records;
+        int pages;
+    } cases[] = {{9, 3, 3}, {18, 55, 8}, {3, 2, 1}};
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QList<QStringList> records = namedRecords(c.records);
+        const QString path = makeReferenceTable(dir.path(), 5, c.nutrients, records);
+        const TableReport report = buildFrom(path, DORM_REPORT);
+        ASSERT_TRUE(report.ok()) << report.error.toStdString();
+        const QList<QStringList> pages = reportPages(report.text);
+        ASSERT_EQ(pages.size(), c.pages) << c.nutrients << "x" << c.records;
+        const int nameWidth = 25;
+        const qsizetype valuesFrom = 2 + 3 + 1 + nameWidth + 1;
+        QMap<QPair<int, QString>, int> seen;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const PageTable page = readPage(pages[p], QStringLiteral("  KOD YM_ADI"), valuesFrom);
+            ASSERT_TRUE(page.hasHeads) << "page " << p + 1 << " has no column heads";
+            EXPECT_FALSE(page.rows.isEmpty()) << "page " << p + 1;
+            for (const PageTable::Row &row : page.rows) {
+                const int r = row.names.mid(2, 3).trimmed().toInt();
+                ASSERT_TRUE(r >= 1 && r <= c.records) << "page " << p + 1 << ": " << row.names.toStdString();
+                EXPECT_EQ(row.names.mid(2 + 3 + 1, nameWidth).trimmed(), records[r - 1][0]) << "page " << p + 1;
+                for (qsizetype k = 0; k < page.columns.size(); ++k) {
+                    const QString field = page.columns[k];
+                    QString expected;
+                    if (field == QStringLiteral("FIATI"))
+                        expected = records[r - 1][1].trimmed();
+                    else if (field == QStringLiteral("GRUBU"))
+                        expected = records[r - 1][2];
+                    else if (field.startsWith(u'N'))
+                        expected = QStringLiteral("%1/%2").arg(r).arg(field.mid(1));
+                    else
+                        EXPECT_EQ(field, QString()) << "page " << p + 1 << ": an unknown column";
+                    EXPECT_EQ(row.cells.value(k), expected) << "page " << p + 1 << " record " << r << " " << field.toStdString();
+                    if (!field.isEmpty())
+                        ++seen[{r, field}];
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), c.records * (2 + c.nutrients));
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().first << " " << it.key().second.toStdString();
+    }
+}
+
 TEST(ReferenceReports, AnUnreadableRecordStopsTheReportWithTheTablesError)
 {
     for (auto build : {DOHMFIATLIST, DORM_REPORT}) {
@@ -304,6 +455,21 @@ protected:
         EXPECT_FALSE(again.status()) << again.status()->text().toStdString();
     }
 
+    // The three report commands and the files they write into Temp_Data.
+    struct ReportCommand
+    {
+        bool (*write)(QWidget *);
+        QString path;
+    };
+    static QList<ReportCommand> reportCommands()
+    {
+        return {
+            {writePriceListReport, priceListReportPath()},
+            {writeReferenceMatrixReport, referenceMatrixReportPath()},
+            {writeActiveMatrixReport, activeMatrixReportPath()},
+        };
+    }
+
     QTemporaryDir root;
     AppGlobals saved;
     ScriptedMessages messages;
@@ -324,16 +490,7 @@ TEST_F(ReportCommandRoads, AMissingReferenceMatrixGivesTheOpenersMessageAndNoRep
 
 TEST_F(ReportCommandRoads, ReportsAreWrittenIntoAFreshTempDataAndLeaveTheTableClosed)
 {
-    const struct
-    {
-        bool (*write)(QWidget *);
-        QString path;
-    } cases[] = {
-        {writePriceListReport, priceListReportPath()},
-        {writeReferenceMatrixReport, referenceMatrixReportPath()},
-        {writeActiveMatrixReport, activeMatrixReportPath()},
-    };
-    for (const auto &c : cases) {
+    for (const ReportCommand &c : reportCommands()) {
         QDir(root.path()).removeRecursively();
         QDir().mkpath(root.path());
         if (c.write != writeActiveMatrixReport)
@@ -366,6 +523,35 @@ TEST_F(ReportCommandRoads, AnUnwritableReportIsToldAndTheTableStillCloses)
         EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
         EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
         expectTableClosed();
+    }
+}
+
+// A report in Temp_Data that the user protected (its owner may not write it) stays as it was, whoever
+// runs the program, the superuser too; the refusal names the file and why, and the table still closes.
+TEST_F(ReportCommandRoads, AProtectedReportIsRefusedWithWordsAndStaysAsItWas)
+{
+    makeReferenceTable(root.path(), 5, 3, namedRecords(3));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Temp_Data")));
+    for (const ReportCommand &c : reportCommands()) {
+        SCOPED_TRACE(c.path.toStdString());
+        QFile old(c.path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("eski rapor\r\n");
+        old.close();
+        ASSERT_TRUE(QFile::setPermissions(c.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        messages.clear();
+        lastReport().recordText(QStringLiteral("/eski/RAPOR.TXT"), QStringLiteral("eski"));
+        EXPECT_FALSE(c.write(nullptr));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n")
+                                                + QFileInfo(c.path).fileName()
+                                                + QStringLiteral(" dosyası korunuyor (dosyanın yazma izni kapalı); "
+                                                                 "üzerine yazılmadı."));
+        EXPECT_EQ(readBytes(c.path), QByteArray("eski rapor\r\n"));
+        EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
+        if (c.write != writeActiveMatrixReport) {
+            expectTableClosed();
+        }
     }
 }
 

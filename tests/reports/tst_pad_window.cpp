@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QScrollBar>
@@ -38,6 +39,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -247,6 +251,143 @@ private slots:
         QCOMPARE(messages.shown()[1].text,
                  QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
         QVERIFY(lastReport().CSONRAPOR().isEmpty());
+    }
+
+    // A document the user protected is never replaced, whoever runs the program: plain or rich, by
+    // "Kaydet" or "Farklı Kaydet", the save is refused with words and the pad keeps its changes. So is
+    // a document behind another user's link in a folder everybody may write (the sticky bit set).
+    void aProtectedDocumentIsRefusedWithWordsAndKeepsItsChanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("foreignLink");
+        QTest::addColumn<bool>("saveAs");
+        for (const bool saveAs : {false, true}) {
+            const char *how = saveAs ? "Farklı Kaydet" : "Kaydet";
+            QTest::addRow("%s, read-only text", how) << QStringLiteral("KORUNAN.TXT") << false << saveAs;
+            QTest::addRow("%s, read-only rich text", how) << QStringLiteral("KORUNAN.RTF") << false << saveAs;
+            QTest::addRow("%s, another user's link", how) << QStringLiteral("BAGLANTI.TXT") << true << saveAs;
+        }
+    }
+    void aProtectedDocumentIsRefusedWithWordsAndKeepsItsChanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, foreignLink);
+        QFETCH(bool, saveAs);
+        if (foreignLink && ::geteuid() != 0)
+            QSKIP("another user's link needs the superuser to make it");
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        const QByteArray old = "korunan belge\r\n";
+        const QString path = m_data.filePath(name);
+        QTemporaryDir elsewhere;
+        QString file = path;
+        if (foreignLink) {
+            file = elsewhere.filePath(QStringLiteral("KURBAN.TXT"));
+            QVERIFY(writeBytes(file, old));
+            QCOMPARE(::chmod(QFile::encodeName(m_data.path()).constData(), 01777), 0);
+            QCOMPARE(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()), 0);
+            QCOMPARE(::lchown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+        } else {
+            QVERIFY(writeBytes(file, old));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        PADWIN pad;
+        pad.setCFNAME(name);
+        pad.setPlainText(QStringLiteral("yeni metin\n"));
+        pad.LCHANGE(true);
+        if (saveAs) {
+            files.answer(path);
+            messages.answer(MessageAnswer::Yes); // the overwrite question
+            QVERIFY(!pad.RTFSAVEAS());
+        } else {
+            QVERIFY(!pad.RTFSAVE());
+        }
+        QVERIFY(pad.LCHANGE());
+        QCOMPARE(readBytes(file), old);
+        QVERIFY(!messages.shown().isEmpty());
+        const MessageRequest &told = messages.shown().last();
+        QCOMPARE(told.caption, QStringLiteral("Hata..."));
+        const QString why = foreignLink ? QStringLiteral("başka bir kullanıcının (4242) bağlantısı")
+                                        : name + QStringLiteral(" dosyası korunuyor (dosyanın yazma izni kapalı); üzerine yazılmadı.");
+        QVERIFY2(told.text.startsWith(QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n")), qPrintable(told.text));
+        QVERIFY2(told.text.contains(why), qPrintable(told.text));
+        QVERIFY(lastReport().CSONRAPOR().isEmpty());
+        if (foreignLink) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(::chmod(QFile::encodeName(m_data.path()).constData(), 0700), 0);
+            QVERIFY(QFile::remove(path));
+        } else {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QVERIFY(QFile::remove(file));
+        }
+    }
+
+    // "Farklı Kaydet" with a name that differs from an existing document's only in letter case (the
+    // Turkish letters included) asks about that document and writes nothing beside it: No leaves it as
+    // it was, Yes replaces it under its own name.
+    void saveAsANameDifferingOnlyInCaseIsThatDocument_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("small letters") << QStringLiteral("rapor.txt") << QStringLiteral("RAPOR.TXT");
+        QTest::newRow("no extension typed") << QStringLiteral("Rapor.TXT") << QStringLiteral("rapor");
+        QTest::newRow("dotted capital") << QStringLiteral("bilgi.txt") << QStringLiteral("BİLGİ.TXT");
+        QTest::newRow("dotless small") << QStringLiteral("KILIÇ.TXT") << QStringLiteral("kılıç");
+        QTest::newRow("rich text") << QStringLiteral("şema.rtf") << QStringLiteral("ŞEMA.RTF");
+    }
+    void saveAsANameDifferingOnlyInCaseIsThatDocument()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(existing);
+        QVERIFY(writeBytes(path, "eski"));
+        PADWIN pad;
+        pad.setCFNAME(untitledName(1));
+        pad.setPlainText(QStringLiteral("yeni\n"));
+        pad.LCHANGE(true);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        messages.answer(MessageAnswer::No);
+        files.answer(folder.filePath(typed));
+        QVERIFY(!pad.RTFSAVEAS());
+        QCOMPARE(messages.shown().last().text, existing + QStringLiteral(" dosyası mevcut!\n\nÜzerine yazılsın mı?"));
+        QCOMPARE(readBytes(path), QByteArray("eski"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        messages.answer(MessageAnswer::Yes);
+        files.answer(folder.filePath(typed));
+        QVERIFY(pad.RTFSAVEAS());
+        QVERIFY(readBytes(path) != QByteArray("eski"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(pad.CFNAME(), existing);
+        QVERIFY(QFile::remove(path));
+    }
+
+    // A name longer than the file system takes is told as too long; nothing is written.
+    void saveAsANameTooLongIsToldAsSuch()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        QTemporaryDir folder;
+        PADWIN pad;
+        pad.setCFNAME(untitledName(1));
+        pad.setPlainText(QStringLiteral("metin\n"));
+        pad.LCHANGE(true);
+        files.answer(folder.filePath(QString(120, u'Ş'))); // 240 bytes, 244 with ".TXT"
+        QVERIFY(!pad.RTFSAVEAS());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, QString(120, u'Ş') + QStringLiteral(".TXT dosyası oluşturulamadı... : dosya adı "
+                                                                               "çok uzun: 244 bayt; bu klasörde bir dosya "
+                                                                               "adı en çok 238 bayt olabilir"));
+        QVERIFY(pad.LCHANGE());
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // The longest name that fits is written.
+        files.answer(folder.filePath(QString(117, u'Ş'))); // 234 bytes, 238 with ".TXT"
+        QVERIFY(pad.RTFSAVEAS());
+        QVERIFY(QFileInfo::exists(folder.filePath(QString(117, u'Ş') + QStringLiteral(".TXT"))));
     }
 
     void saveAsCompletesTheNameAsksBeforeOverwritingAndWritesRichTextForRtfInAnyCase()
@@ -522,6 +663,72 @@ private slots:
         QCOMPARE(seen[2].face, QStringLiteral("Liberation Serif"));
         QCOMPARE(seen[2].points, 15);
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A font and a style of its family (DejaVu Serif in its style Condensed) chosen in the pad's own
+    // dialog for the whole text: every paragraph is in it for another reader too, it comes back in it
+    // after a reopen, and the reopened document saves to the same bytes.
+    void aFontStyleChosenForTheWholeTextIsKeptEverywhere()
+    {
+        ScriptedMessages messages;
+        ScriptedFileDialogs files;
+        const QStringList lines = {QStringLiteral("Birinci satır"), QString(), QStringLiteral("İkinci satır"),
+                                   QStringLiteral("Üçüncü satır")};
+        const QString first = m_data.filePath(QStringLiteral("DAR.RTF"));
+        {
+            PADWIN pad;
+            pad.setPlainText(lines.join(u'\n'));
+            whenDialogShows<PadFontDialog>([](PadFontDialog *d) {
+                d->fontChooser()->setCurrentFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Condensed"), 13));
+                d->buttons()->buttons().value(0)->click();
+            });
+            pad.SETFONT();
+            files.answer(first);
+            QVERIFY(pad.RTFSAVEAS());
+        }
+        // The condensed face itself, by whichever name the font database gives it.
+        const auto condensed = [](const QTextCharFormat &format, const QTextDocument *doc) {
+            const QFontInfo drawn(format.font().resolve(doc->defaultFont()));
+            return drawn.family().startsWith(QStringLiteral("DejaVu Serif")) && drawn.styleName().contains(QStringLiteral("Condensed"))
+                && qRound(drawn.pointSizeF()) == 13;
+        };
+        PADWIN reopened;
+        QVERIFY(reopened.loadFile(first));
+        const QTextDocument *doc = reopened.ODCRICHEDIT()->document();
+        QCOMPARE(doc->blockCount(), 4);
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.text(), lines.at(block.blockNumber()));
+            const QTextCharFormat format = block.length() > 1 ? block.begin().fragment().charFormat() : block.charFormat();
+            QVERIFY2(condensed(format, doc), qPrintable(QFontInfo(format.font()).family() + u' ' + QFontInfo(format.font()).styleName()));
+        }
+
+        const QString again = m_data.filePath(QStringLiteral("DAR2.RTF"));
+        files.answer(again);
+        QVERIFY(reopened.RTFSAVEAS());
+        QCOMPARE(readBytes(again).toStdString(), readBytes(first).toStdString());
+        for (const QString &path : {first, again}) {
+            QString failure;
+            const QList<UnrtfRun> seen = unrtfRunsOfFile(path, &failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(seen.size(), 3);
+            for (const UnrtfRun &run : seen) {
+                QCOMPARE(run.face, QStringLiteral("DejaVu Serif Condensed"));
+                QCOMPARE(run.points, 13);
+            }
+        }
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Another style of the family the dialog opened with is a change too.
+    void fontDialogHandsBackAStyleOfTheSameFamily()
+    {
+        PadFontDialog dialog(nullptr, QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Book"), 13), Qt::black);
+        QCOMPARE(dialog.chosenFont().styleName(), QStringLiteral("Book"));
+        dialog.fontChooser()->setCurrentFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Condensed"), 13));
+        const QFont chosen = dialog.chosenFont();
+        QCOMPARE(chosen.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(chosen.styleName(), QStringLiteral("Condensed"));
+        QCOMPARE(QFontInfo(chosen).styleName(), QStringLiteral("Condensed"));
     }
 
     void alignmentItemsReachThePadThroughItsMenuCommands()

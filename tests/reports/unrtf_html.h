@@ -39,25 +39,41 @@ inline QString unescapeHtml(const QString &text)
 }
 
 // The runs of the body of unrtf's HTML. unrtf opens an alignment before a paragraph's text and ends
-// the paragraph with "<br>"; it opens a face or size where one changes. Blank text is left out.
+// the paragraph with "<br>"; it opens a face or a size where one changes and closes it where that
+// change ends (at a group's end, say), so the face and size of a run are those of the innermost
+// tags still open around it. Blank text is left out.
 inline QList<UnrtfRun> unrtfRuns(const QString &html)
 {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression name(QStringLiteral("^</?(\\w+)"));
     static const QRegularExpression face(QStringLiteral("face=\"([^\"]*)\""));
     static const QRegularExpression points(QStringLiteral("font-size:(\\d+)pt"));
     static const QRegularExpression bucket(QStringLiteral("<font size=\"(\\d)\""));
     static const QRegularExpression align(QStringLiteral("<div align=\"(\\w+)\""));
     static const int bucketPoints[] = {0, 8, 10, 12, 14, 18, 24};
+    // The open tags, innermost last: the tag's name, and the face or size it set (or neither).
+    struct Open
+    {
+        QString name;
+        QString face;
+        int points = 0;
+    };
+    QList<Open> open;
     QList<UnrtfRun> runs;
-    UnrtfRun now{QString(), QStringLiteral("left"), QString(), 0};
+    QString alignment = QStringLiteral("left");
     const qsizetype body = html.indexOf(QStringLiteral("<body>"));
     qsizetype from = body < 0 ? 0 : body;
     auto addText = [&](qsizetype start, qsizetype end) {
         const QString text = unescapeHtml(html.mid(start, end - start).remove(u'\n'));
         if (text.trimmed().isEmpty())
             return;
-        UnrtfRun run = now;
-        run.text = text;
+        UnrtfRun run{text, alignment, QString(), 0};
+        for (const Open &o : open) {
+            if (!o.face.isEmpty())
+                run.face = o.face;
+            if (o.points)
+                run.points = o.points;
+        }
         runs.append(run);
     };
     for (auto it = tag.globalMatch(html, from); it.hasNext();) {
@@ -65,19 +81,35 @@ inline QList<UnrtfRun> unrtfRuns(const QString &html)
         addText(from, m.capturedStart());
         from = m.capturedEnd();
         const QString t = m.captured();
+        const QString tagName = name.match(t).captured(1).toLower();
         if (t == QStringLiteral("<br>")) {
-            now.alignment = QStringLiteral("left");
-        } else if (t == QStringLiteral("<center>")) {
-            now.alignment = QStringLiteral("center");
-        } else if (const auto a = align.match(t); a.hasMatch()) {
-            now.alignment = a.captured(1);
-        } else if (const auto f = face.match(t); f.hasMatch()) {
-            now.face = f.captured(1);
-        } else if (const auto p = points.match(t); p.hasMatch()) {
-            now.points = p.captured(1).toInt();
-        } else if (const auto b = bucket.match(t); b.hasMatch()) {
-            now.points = bucketPoints[qBound(0, b.captured(1).toInt(), 6)];
+            alignment = QStringLiteral("left");
+            continue;
         }
+        if (t == QStringLiteral("<center>")) {
+            alignment = QStringLiteral("center");
+        } else if (const auto a = align.match(t); a.hasMatch()) {
+            alignment = a.captured(1);
+        }
+        if (t.startsWith(QStringLiteral("</"))) {
+            for (qsizetype i = open.size() - 1; i >= 0; --i) {
+                if (open[i].name == tagName) {
+                    open.remove(i);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (tagName.isEmpty() || t.endsWith(QStringLiteral("/>")))
+            continue;
+        Open o{tagName, QString(), 0};
+        if (const auto f = face.match(t); f.hasMatch())
+            o.face = f.captured(1);
+        if (const auto p = points.match(t); p.hasMatch())
+            o.points = p.captured(1).toInt();
+        else if (const auto b = bucket.match(t); b.hasMatch())
+            o.points = bucketPoints[qBound(0, b.captured(1).toInt(), 6)];
+        open.append(o);
     }
     return runs;
 }

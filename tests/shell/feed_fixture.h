@@ -48,7 +48,7 @@ inline bool writeFeedFixture(const QString &path, QString *error)
         p.AAMAT << n.content;
     }
     p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), b};
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = PROBDBFUPDATE(error);
     openProblem().reset();
     return saved;

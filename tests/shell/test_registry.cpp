@@ -1,9 +1,14 @@
+#include "child_process.h"
 #include "platform/cp1254_codec.h"
+#include "platform/file_lock.h"
 #include "shell/registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +311,56 @@ TEST_F(RegistryTest, TheRegisteredPdfViewerIsFoundByFileTypeOrTheReaderKey)
                     QStringLiteral("/usr/bin/evince %1"));
     EXPECT_EQ(COMMPATHANDEXE(QStringLiteral(".pdf")), QStringLiteral("/usr/bin/evince %1"))
         << "an unquoted command is taken whole";
+}
+
+} // namespace
+
+namespace {
+
+// The writers' lock dies with its holder: a lock file that a writer killed at any moment left behind
+// (empty, or holding any number) keeps no later writer waiting, while a living writer is waited for.
+TEST_F(RegistryTest, ALockFileLeftByAKilledWriterKeepsNobodyWaiting)
+{
+    const QString lock = path() + QStringLiteral(".lock");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } left[] = {
+        {"empty", {}},
+        {"a living process's number", QByteArray::number(qint64(::getppid())) + "\nVEXO_Zud\nhost\n"},
+        {"garbage", QByteArray("\xff\x00\x01zz", 5)},
+    };
+    CLASS_HKLM reg;
+    reg.WORKING_SUBKEY(kSettingsKey);
+    for (const auto &l : left) {
+        SCOPED_TRACE(l.what);
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(l.bytes), l.bytes.size());
+        f.close();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(reg.WRITESTRING(QString(), QStringLiteral("VKpath"), QString::fromLatin1(l.what)), 0);
+        EXPECT_LT(timer.elapsed(), 1000) << "written at once";
+        EXPECT_EQ(reg.GETSTRING(QString(), QStringLiteral("VKpath")), QString::fromLatin1(l.what));
+        EXPECT_FALSE(QFile::exists(lock)) << "the lock is given back";
+    }
+
+    // A writer at work in another process is waited for.
+    const int writer = test::startHoldingChild(
+        [&] {
+            static FileLock held; // the child's own, kept until it ends
+            return held.take(lock) == FileLock::Outcome::Taken;
+        },
+        300);
+    ASSERT_GT(writer, 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(reg.WRITESTRING(QString(), QStringLiteral("VKpath"), QStringLiteral("after")), 0);
+    EXPECT_GE(timer.elapsed(), 100) << "it waited for the writer";
+    EXPECT_EQ(test::waitChild(writer), 0);
+    EXPECT_EQ(reg.GETSTRING(QString(), QStringLiteral("VKpath")), QStringLiteral("after"));
 }
 
 } // namespace

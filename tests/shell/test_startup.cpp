@@ -20,6 +20,8 @@
 #include "shell/user_table.h"
 #include "platform/special_folders.h"
 #include "child_process.h"
+#include "foreign_files.h"
+#include "platform/own_temp_files.h"
 #include "shell_fixture.h"
 
 #include <QApplication>
@@ -665,3 +667,86 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
     p.reset();
     referenceTables().ABMDESC.clear();
 }
+
+namespace {
+
+void leaveFile(const QString &path, const QByteArray &bytes = "left by a job that was killed")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What killed jobs left in the program's own folders goes at the next start: the program's marked
+// temporaries and the starter tables' work folder, in the program folder, the configuration folder,
+// the data root with its folders and the updater's download folder. Other programs' and other
+// people's files stay, and so do the program's own that a living writer holds.
+TEST_F(StartupTest, AStartSweepsWhatKilledJobsLeftInTheProgramsOwnFolders)
+{
+    const QString root = QDir(m_env.documents).filePath("VEXO_Rir26 Veriler");
+    ASSERT_EQ(start(), StartupSequence::Outcome::Running);
+    const QString setup = QDir(root).filePath("VXO-Setup");
+    ASSERT_TRUE(QDir().mkpath(setup));
+    const QStringList left = {
+        QDir(m_program).filePath(".VXOFTP.INI.vexo-tmp-Ab12Cd"),       // the updater's settings
+        QDir(m_program).filePath(".KULLIDX.CDX.vexo-tmp-Ix12Cd"),      // the users' index
+        QDir(configFolder()).filePath(".registry.ini.vexo-tmp-Rg12Cd"),
+        QDir(configFolder()).filePath(".pair-changes.vexo-tmp-Pc12Cd"),
+        QDir(root).filePath("..vexo-pair-change.vexo-tmp-Rc12Cd"),     // a pair change's record
+        QDir(root).filePath("Data/.BROILER.VKD.vexo-tmp-Sv12Cd"),
+        QDir(root).filePath("Temp_Data/.MATNRC6.DBF.vexo-tmp-Rb12Cd"), // a matrix rebuild's
+        QDir(root).filePath("PDF_Out/.rapor.pdf.vexo-tmp-Pd12Cd"),
+        QDir(setup).filePath(".VXO_Rir26-setup.exe.vexo-tmp-Dw12Cd"),  // a download
+    };
+    // A backup killed while it wrote the record of its change, in the folder backups go to.
+    ASSERT_TRUE(QDir().mkpath(proposedBackupFolder()));
+    const QString backupRecord = QDir(proposedBackupFolder()).filePath("..vexo-pair-change.vexo-tmp-Bk12Cd");
+    leaveFile(backupRecord);
+    for (const QString &path : left)
+        leaveFile(path);
+    // The work folder of a first start killed while it made the starter tables.
+    const QString starter = QDir(root).filePath("Temp_Data/.starter-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(starter));
+    leaveFile(QDir(starter).filePath("MATNRC6.DBF"));
+    leaveFile(QDir(starter).filePath(".VMKBMDESC.DBF.vexo-tmp-St12Cd"));
+    // What must stay: a download at work, a starter folder in use, others' files beside the setup.
+    const OwnTempFile downloading = OwnTempFile::create(QDir(setup).filePath("VXO_Rir26-setup.exe"));
+    ASSERT_TRUE(downloading.isOpen());
+    const OwnWorkFolder working(QDir(root).filePath("Temp_Data"), QStringLiteral("starter"));
+    ASSERT_TRUE(working.isValid());
+    leaveFile(working.filePath("MATNRC6.DBF"));
+    const test::ForeignFiles foreign(setup, QStringLiteral("VXO_Rir26-setup.exe"));
+
+    EXPECT_EQ(start(), StartupSequence::Outcome::Running);
+    for (const QString &path : left)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(starter));
+    EXPECT_FALSE(QFileInfo::exists(backupRecord));
+    EXPECT_TRUE(QFileInfo::exists(downloading.path()));
+    EXPECT_TRUE(QFileInfo::exists(working.filePath("MATNRC6.DBF")));
+    EXPECT_EQ(foreign.damage(), QStringLiteral(".BASKA.VKD.vexo-tmp-Ab12Cd is gone"))
+        << "only the program's own leftover of another file of the folder went";
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+// A change of the reference pair that the start cannot finish keeps every file of its folder for the
+// next attempt; once it is over, the next start sweeps what is left.
+TEST_F(StartupTest, AStartKeepsTheFilesOfAPairChangeItCannotFinish)
+{
+    const QString root = QDir(m_env.documents).filePath("VEXO_Rir26 Veriler");
+    ASSERT_EQ(start(), StartupSequence::Outcome::Running);
+    const QString record = QDir(root).filePath(kPairChangeRecord);
+    const QString copy = QDir(root).filePath(".MATNRC6.DBF.vexo-tmp-Kp12Cd");
+    leaveFile(record, "not a record the program can read");
+    leaveFile(copy);
+
+    EXPECT_EQ(start(), StartupSequence::Outcome::Running);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(texts().isEmpty()) << "the change that cannot be finished is told";
+
+    ASSERT_TRUE(QFile::remove(record));
+    EXPECT_EQ(start(), StartupSequence::Outcome::Running);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+} // namespace

@@ -228,6 +228,63 @@ private slots:
         lastReport().clear();
     }
 
+    // The summary and the detailed report of a problem are written into the same file beside it: the
+    // pad that shows the file after a solve says after its name which of them it holds. The name is
+    // still the document's own: the save question names the file, and the file counts as open.
+    void aSolutionReportsPadSaysWhichReportTheFileHolds()
+    {
+        test::ScriptedMessages messages;
+        test::ScriptedFileDialogs files;
+        SSHELLWINDOW window;
+        appGlobals().LRMDENOKU = false;
+        const QString path = dir.filePath(QStringLiteral("TURLER.VKD"));
+        QString error;
+        QVERIFY2(test::writeFeedFixture(path, &error), qPrintable(error));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(DOOPENFILE(window, path));
+        const struct
+        {
+            bool summary;
+            const char *title;
+        } steps[] = {{true, "TURLER.TXT - Özet çözüm raporu"}, {false, "TURLER.TXT - Detaylı çözüm raporu"}};
+        for (const auto &step : steps) {
+            setReportDataAsker([summary = step.summary](QWidget *, ReportDataForm &form) {
+                if (summary)
+                    form.clickOzet();
+                form.accept();
+                return true;
+            });
+            window.COZUM();
+            ReportPads *pads = reportPads();
+            QVERIFY(pads);
+            QCOMPARE(pads->GETCHILDWINDOWS().size(), 1);
+            PADWIN *pad = pads->GETCHILDWINDOWS()[0];
+            QCOMPARE(pad->windowTitle(), QString::fromUtf8(step.title));
+            QCOMPARE(pad->CFNAME(), QStringLiteral("TURLER.TXT"));
+
+            // The file is open already, whatever the caption adds.
+            files.answer(dir.filePath(QStringLiteral("TURLER.TXT")));
+            messages.clear();
+            QVERIFY(!pads->RE_FILEOPEN());
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown()[0].text, QStringLiteral("Bu dosya şu anda açık..."));
+
+            // The save question names the file.
+            QTest::keyClicks(pad->ODCRICHEDIT(), QStringLiteral("x"));
+            messages.clear();
+            messages.answer(MessageAnswer::No);
+            QVERIFY(pads->padMenu()->trigger(28999)); // "&Hepsini Kapat"
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown()[0].text,
+                     QStringLiteral("TURLER.TXT dosyasındaki metin değişti.\n\nKaydetmek istiyor musunuz?"));
+            QVERIFY(pads->GETCHILDWINDOWS().isEmpty());
+        }
+        setReportDataAsker({});
+        openProblem().reset();
+        lastReport().clear();
+    }
+
     void aMainWindowThatGoesWithAPadOpenLeavesNothingBehind()
     {
         {

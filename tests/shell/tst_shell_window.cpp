@@ -448,7 +448,7 @@ private slots:
         {
             test::ScriptedMessages messages;
             openShape(2, 2, 2, 2);
-            openProblem().LYMDEG = true;
+            openProblem().markUnstored(ProblemPart::Ingredients);
             messages.answer(MessageAnswer::Yes);
             messages.answer(MessageAnswer::No);
             QVERIFY(window.QUERYCLOSE());

@@ -62,7 +62,7 @@ TEST(MembershipSave, RowsOfDifferentWidthsSurviveSaveAndOpen)
 
     ASSERT_TRUE(DATAFILECREATE(nullptr, path));
     ASSERT_TRUE(DATAFOPEN(nullptr, path));
-    p.setAllDirty(true);
+    p.markUnstored();
     QString why;
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     for (int round = 0; round < 2; ++round) {
@@ -72,7 +72,7 @@ TEST(MembershipSave, RowsOfDifferentWidthsSurviveSaveAndOpen)
         ASSERT_TRUE(again.optimum) << "round " << round;
         EXPECT_NEAR(again.cost, solved.cost, 1e-9) << "round " << round;
         // Saved again as it was opened: the memberships stay.
-        p.setAllDirty(true);
+        p.markUnstored();
         ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     }
     openProblem().reset();

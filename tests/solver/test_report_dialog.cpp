@@ -38,6 +38,7 @@ protected:
         p.APARMLIST = QStringList{QStringLiteral("K"),  QStringLiteral("    1000.00"), QStringLiteral("TL"),
                                   QStringLiteral("Kg"), QStringLiteral("Firma"),       QStringLiteral("Yem"),
                                   QStringLiteral("Ali"), QString(11, u' ')};
+        p.markStored();
     }
     void TearDown() override { openProblem().reset(); }
 
@@ -89,7 +90,7 @@ TEST_F(ReportDataDialog, OpensWithTheParametersDetailedAndText)
     EXPECT_EQ(form.NRTIPI, 2);
     EXPECT_EQ(form.NFORMAT, 2);
     EXPECT_EQ(form.CMCAPAX, QStringLiteral("1000.00"));
-    EXPECT_FALSE(openProblem().LPRMDEG); // nothing typed, nothing stored
+    EXPECT_FALSE(openProblem().LPRMDEG()); // nothing typed, nothing stored
 }
 
 TEST_F(ReportDataDialog, RadioRules)
@@ -132,7 +133,7 @@ TEST_F(ReportDataDialog, LeavingTheCapacityNormalisesItAndOkStoresCommaFreeTexts
     d.show();
     QApplication::setActiveWindow(&d);
     type(d.field(ReportDataForm::MIXCAPA), QStringLiteral("2500,5"));
-    EXPECT_TRUE(openProblem().LPRMDEG);
+    EXPECT_TRUE(openProblem().LPRMDEG());
     QTest::keyClick(d.field(ReportDataForm::MIXCAPA), Qt::Key_Return); // Enter moves on as Tab does
     EXPECT_EQ(d.field(ReportDataForm::MIXCAPA)->text(), QStringLiteral("    2500.50"));
     EXPECT_TRUE(d.field(ReportDataForm::PARABIRIM)->hasFocus());
@@ -167,7 +168,7 @@ TEST_F(ReportDataDialog, ACapacityThatIsNoNumberIsRefusedAndTheLastOneKept)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ScriptedMessages messages;
-        openProblem().LPRMDEG = false;
+        openProblem().markStored(ProblemPart::Parameters);
         openProblem().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
         ReportDataForm form;
         KYPARMGIR_WIN d(nullptr, form);
@@ -188,7 +189,7 @@ TEST_F(ReportDataDialog, ACapacityThatIsNoNumberIsRefusedAndTheLastOneKept)
             EXPECT_EQ(mixer->text(), QStringLiteral("    1000.00"));
             ASSERT_TRUE(visibleBalloonTip());
             EXPECT_EQ(visibleBalloonTip()->text(), c.word);
-            EXPECT_FALSE(openProblem().LPRMDEG); // nothing reached the field
+            EXPECT_FALSE(openProblem().LPRMDEG()); // nothing reached the field
         }
         QTest::keyClick(mixer, Qt::Key_Return); // leaves the field
         EXPECT_EQ(mixer->text(), QStringLiteral("    1000.00"));
@@ -245,29 +246,32 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
 TEST_F(ReportDataDialog, OkWithTheFlagAlreadySetStoresTheTexts)
 {
     openProblem().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
-    openProblem().LPRMDEG = true;
+    openProblem().markUnstored(ProblemPart::Parameters);
     ReportDataForm form;
     form.accept();
     EXPECT_EQ(openProblem().APARMLIST.at(PARM_COMPANY), QStringLiteral("Firma  A.Ş."));
-    EXPECT_TRUE(openProblem().LPRMDEG);
+    EXPECT_TRUE(openProblem().LPRMDEG());
 }
 
 TEST_F(ReportDataDialog, EscapeInAFieldCancelsAndRestoresTheFlag)
 {
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before);
-        openProblem().LPRMDEG = before;
+        if (before)
+            openProblem().markUnstored(ProblemPart::Parameters);
+        else
+            openProblem().markStored(ProblemPart::Parameters);
         const QStringList parm = openProblem().APARMLIST;
         ReportDataForm form;
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
         QApplication::setActiveWindow(&d);
         type(d.field(ReportDataForm::SLE_KYADI), QStringLiteral("Başka"));
-        EXPECT_TRUE(openProblem().LPRMDEG);
+        EXPECT_TRUE(openProblem().LPRMDEG());
         QTest::keyClick(d.field(ReportDataForm::SLE_KYADI), Qt::Key_Escape);
         EXPECT_EQ(d.result(), 0);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(openProblem().LPRMDEG, before);
+        EXPECT_EQ(openProblem().LPRMDEG(), before);
         EXPECT_EQ(openProblem().APARMLIST, parm);
     }
 }

@@ -2,6 +2,8 @@
 // and the clock fixed; the report files are compared byte for byte with the golden files.
 
 #include "solver_fixture.h"
+#include "child_process.h"
+#include "file_bytes.h"
 #include "../reports/pdf_test_support.h"
 
 #include "platform/cp1254_codec.h"
@@ -9,6 +11,7 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
+#include "problem/turkish_text.h"
 #include "reports/last_report.h"
 #include "reports/pdf_summary.h"
 #include "reports/report_file.h"
@@ -25,12 +28,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -350,12 +361,117 @@ TEST_F(ReportRoad, GoldenSummariesInBothForms)
         ASSERT_EQ(text.exitCode, 0) << text.err.constData();
         const QString plain = QString::fromUtf8(text.out).simplified();
         EXPECT_TRUE(plain.contains(QStringLiteral("KARMA YEM ADI: Besi Yemi"))) << plain.toStdString();
-        EXPECT_EQ(plain.contains(QStringLiteral("COZUM DURUMU: Optimum Cozum Bulunamadi.")), !c.optimum);
-        EXPECT_EQ(plain.contains(QStringLiteral("Sinirlik ve imkanlari kontrol ediniz...")), !c.optimum);
-        for (const char *table : {"Yem Maddesi", "Mikser", "TOPLAM: 100.000 1000.00"})
-            EXPECT_EQ(plain.contains(QLatin1String(table)), c.optimum) << table << "\n" << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("HAZIRLAYAN: Şükrü Çağlar"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("Örnek Yem Sanayi"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("§ ÇÖZÜM SONUÇLARI :"))) << plain.toStdString();
+        EXPECT_EQ(plain.contains(QStringLiteral("ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı.")), !c.optimum);
+        EXPECT_EQ(plain.contains(QStringLiteral("Sınırlık ve imkanlari kontrol ediniz...")), !c.optimum);
+        for (const char *table : {"Yem Maddesi", "Mikser", "Girişi", "TOPLAM: 100.000 1000.00"})
+            EXPECT_EQ(plain.contains(QString::fromUtf8(table)), c.optimum) << table << "\n" << plain.toStdString();
         openProblem().reset();
     }
+}
+
+// A mill's own names in the PDF summary: ingredient, company, feed and preparer names holding every
+// Turkish letter come back as typed through both readers, in a sound file, and every letter of the
+// summary's table is drawn with its mark.
+TEST_F(ReportRoad, PdfSummarySpellsTheNamesAsTyped)
+{
+    const QStringList ingredients = {QStringLiteral("Mısır"), QStringLiteral("Buğday"), QStringLiteral("İthal Soya Küspesi"),
+                                     QStringLiteral("Kireçtaşı"), QStringLiteral("ÇĞŞÖÜ Özel Karışım")};
+    const QString company = QStringLiteral("Işıklı Yem Sanayi A.Ş.");
+    const QString feed = QStringLiteral("Köy Düve Büyütme Yemi");
+    const QString preparer = QStringLiteral("Gülşen Öztürk Çağ");
+    // The summary of the names as given, kept under its own name.
+    const auto summary = [&](const std::function<QString(const QString &)> &spell, const QString &keep) {
+        FeedProblem fp;
+        const double shares[] = {40, 25, 20, 5, 10};
+        for (int i = 0; i < ingredients.size(); ++i)
+            fp.ingredients.append(IngredientSpec{spell(ingredients.at(i)), 10.0 + i, shares[i], {}, {}});
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg")}};
+        fp.content = {{1, 1, 1, 1, 1}};
+        open(fp);
+        script(Choice{true, true}, true, [&](ReportDataForm &form) {
+            form.edit(ReportDataForm::SLE_SKADI, spell(company));
+            form.edit(ReportDataForm::SLE_KYADI, spell(feed));
+            form.edit(ReportDataForm::SLE_HAZIR, spell(preparer));
+        });
+        const SolveRoadResult r = runInteractiveSolve(nullptr);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.show, SolveRoadResult::Show::Pdf);
+        openProblem().reset();
+        const QString kept = root.filePath(keep);
+        EXPECT_TRUE(QFile::copy(r.report, kept));
+        return kept;
+    };
+    const QString typed = summary([](const QString &name) { return name; }, QStringLiteral("typed.pdf"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    const ToolResult check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), typed});
+    ASSERT_TRUE(check.found) << "qpdf is not installed (tools/deps.sh installs it)";
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData() << check.err.constData();
+
+    QStringList expected = {company, QStringLiteral("§ ÇÖZÜM SONUÇLARI :"), QStringLiteral("KARMA YEM ADI: ") + feed,
+                            QStringLiteral("HAZIRLAYAN: ") + preparer};
+    const QString shares100[] = {QStringLiteral("40.000 400.00"), QStringLiteral("25.000 250.00"), QStringLiteral("20.000 200.00"),
+                                 QStringLiteral("5.000 50.00"), QStringLiteral("10.000 100.00")};
+    for (int i = 0; i < ingredients.size(); ++i)
+        expected << ingredients.at(i) + u' ' + shares100[i];
+    for (const QString &tool : {QStringLiteral("pdftotext"), QStringLiteral("mutool")}) {
+        SCOPED_TRACE(tool.toStdString());
+        bool found = false;
+        const QString plain = extractedText(tool, typed, &found).simplified();
+        ASSERT_TRUE(found) << tool.toStdString() << " is not installed (tools/deps.sh installs it)";
+        for (const QString &line : expected)
+            EXPECT_TRUE(plain.contains(line)) << line.toStdString() << "\n" << plain.toStdString();
+    }
+
+    // The same summary with the names in plain letters is laid out alike (Courier's letters are all
+    // one width). Drawn by poppler, each Turkish letter of the table is the plain letter at its place
+    // with its mark: a glyph missing, or another letter at its code, fails.
+    const QString plainLetters = summary([](const QString &name) { return TRENDIRECT2(name); }, QStringLiteral("plain.pdf"));
+    constexpr double kPitch = 4.8; // Courier-Bold 8: 600 thousandths of 8 points
+    constexpr double kScale = 600 / 72.0;
+    // The words of the names in the table, found where the plain letters' summary has them (the
+    // table's own headings are alike in both).
+    QMap<QString, QString> typedWords;
+    for (const QString &word : (ingredients + QStringList{feed, preparer}).join(u' ').split(u' '))
+        if (TRENDIRECT2(word) != word)
+            typedWords.insert(TRENDIRECT2(word), word);
+    QList<PlacedWord> body;
+    QRectF area;
+    for (PlacedWord w : placedWords(plainLetters)) {
+        if (typedWords.contains(w.text) && std::abs(w.box.width() / w.text.size() - kPitch) < 0.01) {
+            w.text = typedWords.value(w.text);
+            body << w;
+            area |= w.box.adjusted(0, -3, 0, 2);
+        }
+    }
+    ASSERT_GE(body.size(), 10) << "pdftotext is not installed (tools/deps.sh installs it)";
+    const QRect part = QRectF(area.topLeft() * kScale, area.bottomRight() * kScale).toAlignedRect();
+    const QImage typedPage = renderedPage(QStringLiteral("pdftoppm"), typed, 600, root.path(), part);
+    const QImage plainPage = renderedPage(QStringLiteral("pdftoppm"), plainLetters, 600, root.path(), part);
+    ASSERT_FALSE(typedPage.isNull());
+    ASSERT_FALSE(plainPage.isNull());
+    QString drawn;
+    for (const PlacedWord &w : body) {
+        for (int k = 0; k < w.text.size(); ++k) {
+            const QChar ch = w.text.at(k);
+            if (!QStringLiteral("çğıİöşüÇĞŞÖÜ").contains(ch))
+                continue;
+            drawn += ch;
+            const Mark mark = QStringLiteral("ğİöüĞÖÜ").contains(ch) ? Mark::Above
+                              : QStringLiteral("çşÇŞ").contains(ch) ? Mark::Below
+                                                                      : Mark::NoDot;
+            // The letter's cell, from above its mark to below its cedilla, in the drawn part.
+            const QRectF cell(w.box.left() + k * kPitch, w.box.top() - 2, kPitch, w.box.height() + 3.5);
+            const QRect box = QRectF(cell.topLeft() * kScale, cell.bottomRight() * kScale).toAlignedRect().translated(-part.topLeft());
+            const QString fault = markFault(typedPage, box, plainPage, box, mark, 4);
+            EXPECT_TRUE(fault.isEmpty()) << w.text.toStdString() << ' ' << k << ": " << fault.toStdString();
+        }
+    }
+    for (const QChar ch : QStringLiteral("çğıİöşüÇĞŞÖÜ"))
+        EXPECT_TRUE(drawn.contains(ch)) << QString(ch).toStdString();
 }
 
 TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
@@ -364,7 +480,7 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     OpenProblem &p = openProblem();
     p.CCOZUMDURUMU = QStringLiteral("E");
     p.NMALIYET = 12.5;
-    p.LPRMDEG = true; // a change made before the dialog opened must survive the Cancel
+    p.markUnstored(ProblemPart::Parameters); // a change made before the dialog opened must survive the Cancel
     const RowList ym = p.AYMLIST, bm = p.ABMLIST;
     const QStringList parm = p.APARMLIST;
     script(Choice{}, false, [](ReportDataForm &form) { form.edit(ReportDataForm::SLE_SKADI, QStringLiteral("Yeni, Ad")); });
@@ -379,16 +495,16 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     EXPECT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
     EXPECT_EQ(p.NMALIYET, 12.5);
     EXPECT_EQ(p.NCOZUMSAYISI, 0);
-    EXPECT_TRUE(p.LPRMDEG);
-    EXPECT_FALSE(p.LYMDEG || p.LBMDEG);
+    EXPECT_TRUE(p.LPRMDEG());
+    EXPECT_FALSE(p.LYMDEG() || p.LBMDEG());
     EXPECT_FALSE(QFileInfo::exists(reportPath()));
     EXPECT_TRUE(lastReport().CSONRAPOR().isEmpty());
     EXPECT_TRUE(messages.shown().isEmpty());
 
     // Typing sets the flag; Cancel takes back only that mark.
-    p.LPRMDEG = false;
+    p.markStored(ProblemPart::Parameters);
     runInteractiveSolve(nullptr);
-    EXPECT_FALSE(p.LPRMDEG);
+    EXPECT_FALSE(p.LPRMDEG());
 }
 
 TEST_F(ReportRoad, OkWritesResultsAndTheParametersWithoutCommas)
@@ -405,7 +521,7 @@ TEST_F(ReportRoad, OkWritesResultsAndTheParametersWithoutCommas)
     ASSERT_EQ(r.result, 1);
     const OpenProblem &p = openProblem();
     EXPECT_EQ(p.NCOZUMSAYISI, 1);
-    EXPECT_TRUE(p.LYMDEG);
+    EXPECT_TRUE(p.LYMDEG());
     EXPECT_FALSE(isBlank(p.AYMLIST.at(1).at(YMACOZUM))); // SOYA KÜSPESİ is chosen
     EXPECT_EQ(p.APARMLIST.at(PARM_COMPANY), QStringLiteral("Yem  Gıda"));
     EXPECT_EQ(p.APARMLIST.at(PARM_CURRENCY), QStringLiteral("T L"));
@@ -451,6 +567,178 @@ TEST_F(ReportRoad, UnwritableReportIsToldAndTheStatusStillRecorded)
     EXPECT_TRUE(AOZETRAPOR().chapterTitle.isEmpty());
     EXPECT_TRUE(AOZETRAPOR().bodyFile.isEmpty());
     EXPECT_EQ(AOZETRAPOR().company, QStringLiteral("Örnek Yem Sanayi"));
+}
+
+// The roads that write a solution report: the detailed report and the text summary beside the problem,
+// and the body of a PDF summary in PDF_Out.
+struct ReportRoadCase
+{
+    const char *what;
+    Choice choice;
+    bool pdfBody;
+};
+
+const ReportRoadCase kReportRoads[] = {
+    {"the detailed report", Choice{}, false},
+    {"the text summary", Choice{true, false}, false},
+    {"the PDF summary's body", Choice{true, true}, true},
+};
+
+// A report file the user protected is never replaced by a solve, whoever runs the program (the
+// superuser too, whom the system lets write anything): each road refuses with words, shows nothing and
+// leaves the file byte for byte. So is the file behind a link that another user put into a folder
+// everybody may write (the sticky bit set, like /tmp): the system would not let the user follow it.
+TEST_F(ReportRoad, ProtectedReportFilesAreRefusedWithWords)
+{
+    const QByteArray old = "eski rapor\r\n";
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+    for (const ReportRoadCase &road : kReportRoads) {
+        for (const bool foreignLink : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (foreignLink ? ", another user's link" : ", read-only"));
+            if (foreignLink && ::geteuid() != 0) {
+                std::cout << "[  SKIPPED ] another user's link needs the superuser to make it\n";
+                continue;
+            }
+            open(optimumProblem());
+            const QString name = road.pdfBody ? summaryBodyPath() : reportPath();
+            const QString folder = QFileInfo(name).absolutePath();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QString file = name;
+            if (foreignLink) {
+                file = QDir(elsewhere.path()).filePath(QStringLiteral("KURBAN.TXT"));
+                ASSERT_TRUE(writeBytes(file, old));
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+                ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), 4242, 4242), 0);
+            } else {
+                ASSERT_TRUE(writeBytes(file, old));
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+            }
+            messages.clear();
+            lastReport().recordText(QStringLiteral("/earlier/OLD.TXT"), QStringLiteral("old"));
+            script(road.choice);
+            const SolveRoadResult r = runInteractiveSolve(nullptr);
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(r.show, SolveRoadResult::Show::Nothing);
+            EXPECT_TRUE(viewer.opened.isEmpty());
+            ASSERT_EQ(messages.shown().size(), 1);
+            const QString text = messages.shown()[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(foreignLink ? QStringLiteral("başka bir kullanıcının (4242) bağlantısı")
+                                                  : QStringLiteral("dosyası korunuyor (dosyanın yazma izni kapalı)")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("yazılmadı."))) << text.toStdString();
+            EXPECT_EQ(test::readBytes(file), old);
+            EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/earlier/OLD.TXT"));
+            if (foreignLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            }
+            ASSERT_TRUE(QFile::remove(name));
+            openProblem().reset();
+        }
+    }
+}
+
+// An ordinary user's reports keep to the same rules, the solve running as the user nobody in a child:
+// the user's own read-only report is refused on every road; a writable one behind the user's own link
+// in a shared folder is written; another user's report that everybody may write is replaced, and the
+// user is told that it could not stay the other user's.
+TEST_F(ReportRoad, AnOrdinaryUsersReportsKeepToTheSameRules)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "ProtectedReportFilesAreRefusedWithWords runs as this ordinary user already; becoming "
+                        "nobody needs the superuser";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
+    const QByteArray old = "eski rapor\r\n";
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0777), 0);
+    enum class Setup { OwnReadOnly, OwnLink, AnothersOpenFile };
+    for (const ReportRoadCase &road : kReportRoads) {
+        for (const Setup setup : {Setup::OwnReadOnly, Setup::OwnLink, Setup::AnothersOpenFile}) {
+            SCOPED_TRACE(std::string(road.what) + (setup == Setup::OwnReadOnly ? ", read-only"
+                                                   : setup == Setup::OwnLink   ? ", the user's own link"
+                                                                               : ", another user's open file"));
+            open(optimumProblem());
+            const QString name = road.pdfBody ? summaryBodyPath() : reportPath();
+            const QString folder = QFileInfo(name).absolutePath();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), setup == Setup::OwnLink ? 01777 : 0777), 0);
+            // The file: behind the link in a folder of the user's, or under the report's name.
+            const QString file = setup == Setup::OwnLink ? QDir(root.path()).filePath(QStringLiteral("own/KENDI.TXT")) : name;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+            ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), kNobody, kNoGroup), 0);
+            ASSERT_TRUE(writeBytes(file, old));
+            const uid_t owner = setup == Setup::AnothersOpenFile ? 4242 : kNobody;
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, kNoGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), setup == Setup::OwnReadOnly ? 0444 : 0666), 0);
+            if (setup == Setup::OwnLink) {
+                ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), kNobody, kNoGroup), 0);
+            }
+            messages.clear();
+            script(road.choice);
+            const int status = runInChild([&] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
+                    return false;
+                const SolveRoadResult r = runInteractiveSolve(nullptr);
+                switch (setup) {
+                case Setup::OwnReadOnly:
+                    return r.result == 0 && messages.shown().size() == 1
+                           && messages.shown()[0].text.contains(QStringLiteral("dosyanın yazma izni kapalı"));
+                case Setup::OwnLink:
+                    return r.result == 1 && messages.shown().isEmpty();
+                case Setup::AnothersOpenFile:
+                    return r.result == 1 && messages.shown().size() == 1
+                           && messages.shown()[0].caption == QStringLiteral("Uyarı...")
+                           && messages.shown()[0].text.startsWith(QFileInfo(name).fileName()
+                                                                  + QStringLiteral(" kaydedildi, ancak dosyanın sahibi "
+                                                                                   "(4242) korunamadı, nobody oldu"));
+                }
+                return false;
+            });
+            EXPECT_EQ(status, 0);
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            if (setup == Setup::OwnReadOnly) {
+                EXPECT_EQ(test::readBytes(file), old);
+            } else {
+                EXPECT_NE(test::readBytes(file), old);
+                EXPECT_EQ(st.st_uid, kNobody);
+            }
+            if (setup == Setup::OwnLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+            }
+            QFile::remove(name);
+            QDir(QDir(root.path()).filePath(QStringLiteral("own"))).removeRecursively();
+            openProblem().reset();
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0700), 0);
+}
+
+// Both solution reports are written into the same file beside the problem; the last report says
+// which of them the file now holds, and a PDF summary (which leaves that file alone) says none.
+TEST_F(ReportRoad, TheLastReportSaysWhichSolutionReportTheFileHolds)
+{
+    const struct
+    {
+        Choice choice;
+        const char *kind;
+    } steps[] = {{Choice{}, "Detaylı çözüm raporu"}, {Choice{true, false}, "Özet çözüm raporu"},
+                 {Choice{}, "Detaylı çözüm raporu"}, {Choice{true, true}, ""}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.kind);
+        open(optimumProblem());
+        script(step.choice);
+        ASSERT_EQ(runInteractiveSolve(nullptr).result, 1);
+        EXPECT_EQ(lastReport().kind(), QString::fromUtf8(step.kind));
+        if (!step.choice.pdf) {
+            EXPECT_EQ(lastReport().CSONRAPOR(), reportPath());
+        }
+        openProblem().reset();
+    }
 }
 
 TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)

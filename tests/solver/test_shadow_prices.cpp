@@ -134,7 +134,8 @@ TEST(ShadowPrices, AGroupFixedAtAHundredBesideTheWeightShowsWhatLoweringItSaves)
     EXPECT_NEAR(*sp[0], 5.0, 1e-9);
     EXPECT_NEAR(*sp[1], 1.25, 1e-9);
     EXPECT_NEAR(*sp[std::size_t(group)], 2.5, 1e-9);
-    EXPECT_EQ(s.AAUTOYMG_.value(0).value(1).toStdString(), "     2.5000");
+    // The list shows it per per cent of the mix.
+    EXPECT_EQ(s.AAUTOYMG_.value(0).value(1).toStdString(), "     0.0250");
     EXPECT_EQ(s.AAUTOBM_.value(0).value(1).toStdString(), "     5.0000");
     // GLPK: every optimal price of the group is at least 2.5, and lowering it saves 2.5 per unit.
     bool seen = false;

@@ -128,8 +128,8 @@ QString solveDump(const std::function<void()> &before = {})
     d.line(QStringLiteral("cost sum %1 cost %2 previous %3 solves %4 changed %5")
                .arg(exact(s.costSum()), exact(p.NMALIYET), exact(p.NONCEKIMALIYET))
                .arg(p.NCOZUMSAYISI)
-               .arg(p.LPRMDEG));
-    d.line(QStringLiteral("list changes %1 %2 %3 %4").arg(p.LYMDEG).arg(p.LBMDEG).arg(p.LBMODEG).arg(p.LYMGDEG));
+               .arg(p.LPRMDEG()));
+    d.line(QStringLiteral("list changes %1 %2 %3 %4").arg(p.LYMDEG()).arg(p.LBMDEG()).arg(p.LBMODEG()).arg(p.LYMGDEG()));
     d.table(QStringLiteral("AYMLIST"), p.AYMLIST);
     d.table(QStringLiteral("ABMLIST"), p.ABMLIST);
     d.table(QStringLiteral("ABMOLIST"), p.ABMOLIST);

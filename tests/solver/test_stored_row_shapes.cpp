@@ -134,7 +134,7 @@ TEST(StoredRowShapes, OpenSaveAndSolveAsTheProblemTheyHold)
         EXPECT_NEAR(opened.glpkCost, expected.glpkCost, 1e-9);
 
         // A whole save, and the file opened again.
-        openProblem().setAllDirty(true);
+        openProblem().markUnstored();
         QString error;
         EXPECT_TRUE(PROBDBFUPDATE(&error)) << error.toStdString();
         const Solved reopened = openAndSolve(path);

@@ -162,8 +162,8 @@ TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
     EXPECT_EQ(p.NMALIYET, 13.636);
     EXPECT_EQ(p.NONCEKIMALIYET, 0.0);
     EXPECT_EQ(p.NCOZUMSAYISI, 1);
-    EXPECT_TRUE(p.LPRMDEG && p.LYMDEG && p.LBMDEG);
-    EXPECT_FALSE(p.LBMODEG || p.LYMGDEG);
+    EXPECT_TRUE(p.LPRMDEG() && p.LYMDEG() && p.LBMDEG());
+    EXPECT_FALSE(p.LBMODEG() || p.LYMGDEG());
     // A basic ingredient at level 0 shows no amount and its entry price.
     EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "           ");
     EXPECT_EQ(p.AYMLIST[0][YMAZFIAT], "      5.455");

@@ -33,6 +33,31 @@ int waitChild(int pid)
     return WEXITSTATUS(status);
 }
 
+int startHoldingChild(const std::function<bool()> &take, int holdMs)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const int pid = startChild([&] {
+        ::close(ready[0]);
+        const char taken = take() ? '1' : '0';
+        if (::write(ready[1], &taken, 1) != 1 || taken != '1')
+            return false;
+        if (holdMs < 0)
+            ::pause();
+        else
+            ::usleep(useconds_t(holdMs) * 1000);
+        return true;
+    });
+    ::close(ready[1]);
+    char taken = '0';
+    const bool holding = pid > 0 && ::read(ready[0], &taken, 1) == 1 && taken == '1';
+    ::close(ready[0]);
+    if (!holding && pid > 0)
+        waitChild(pid);
+    return holding ? pid : -1;
+}
+
 int runInChild(const std::function<bool()> &work)
 {
     return waitChild(startChild(work));

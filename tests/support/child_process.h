@@ -27,4 +27,9 @@ int runOnSmallDisk(qint64 bytes, const std::function<bool(const QString &folder)
 int startChild(const std::function<bool()> &work);
 int waitChild(int pid);
 
+// Starts a child that runs `take` (taking a lock, say) and then stays until it is killed, or, when
+// `holdMs` is not negative, for that many milliseconds before it ends with 0. The answer, once `take`
+// answered in the child, is the child's process id; -1 when `take` answered false.
+int startHoldingChild(const std::function<bool()> &take, int holdMs = -1);
+
 } // namespace vexo::test

@@ -1,6 +1,7 @@
 #pragma once
-// A loopback FTP or HTTP server (tests/updater/loopback_server.py) for the duration of a test: started
-// on 127.0.0.1 with a port the system picks, ended by its process id.
+// A loopback FTP or HTTP server (tests/updater/loopback_server.py), or a real one from Debian
+// (tests/updater/real_server.py: "vsftpd", "squid", "tinyproxy"), for the duration of a test: started
+// on 127.0.0.1 with a free port, ended by its process id.
 #include "source_tree.h"
 
 #include <QDeadlineTimer>
@@ -16,13 +17,18 @@ namespace vexo::test {
 class LoopbackServer
 {
 public:
-    // kind "ftp" or "http"; `extra` adds options such as "--no-mlsd" or "--user".
+    // kind "ftp", "http", "silent" or "proxy" (hand-written), or "vsftpd", "squid" or "tinyproxy"
+    // (real); `extra` adds options such as "--no-mlsd" or "--user".
     LoopbackServer(const QString &kind, const QString &root, const QStringList &extra = {})
     {
+        const bool real = kind == u"vsftpd" || kind == u"squid" || kind == u"tinyproxy";
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{sourceTree() + QStringLiteral("/tests/updater/loopback_server.py"), kind,
-                                           QStringLiteral("--root"), root}
-                               + extra);
+        QStringList arguments{sourceTree() + (real ? QStringLiteral("/tests/updater/real_server.py")
+                                                   : QStringLiteral("/tests/updater/loopback_server.py")),
+                              kind};
+        if (!root.isEmpty())
+            arguments << QStringLiteral("--root") << root;
+        m_process.setArguments(arguments + extra);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(5000))
@@ -36,6 +42,8 @@ public:
         }
         if (out.startsWith("PORT "))
             m_port = out.mid(5).trimmed().toInt();
+        else if (out.startsWith("MISSING "))
+            m_missing = QString::fromLocal8Bit(out.mid(8).trimmed());
     }
     ~LoopbackServer()
     {
@@ -52,12 +60,15 @@ public:
     LoopbackServer &operator=(const LoopbackServer &) = delete;
 
     int port() const { return m_port; }
+    // The program a real server needs that is not installed; empty when it is.
+    const QString &missing() const { return m_missing; }
     QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(m_port); }
     QByteArray errors() { return m_process.readAllStandardError(); }
 
 private:
     QProcess m_process;
     int m_port = 0;
+    QString m_missing;
 };
 
 } // namespace vexo::test

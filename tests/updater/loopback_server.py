@@ -25,14 +25,18 @@ the data connection and sends nothing for ENDLESS_FOR seconds. Nothing is logged
 A file whose name begins with "trickle" comes one byte every TRICKLE_BYTE_EVERY seconds (FTP and
 HTTP). Over HTTP --reply CODE answers every HEAD and GET of a file (not of a folder) with that status: 204
 and 304 bare, 206 with the first 3000 bytes of a 5000-byte range, a 3xx without a Location with a
-small HTML page, 401/403/500 bare, and "200-empty" a 200 with Content-Length 0. Over FTP
+small HTML page, 401/403/500 bare, "200-empty" a 200 with Content-Length 0, "html" a 200 web page
+(text/html) with its true length and "html-untyped" the same page as application/octet-stream; with
+--portal every HEAD and GET of a file is redirected (302) to the web page "/giris.html". Over FTP
 --list-reply CODE answers MLSD and LIST with that reply, and --dead-data names a port nobody
 listens on for every passive data connection.
 
     loopback_server.py proxy --root DIR --log FILE
 
 is an HTTP proxy that tunnels CONNECT to 127.0.0.1 and refuses anything else with 502; it appends
-every request line and header it receives to FILE (as a proxy's log would keep them).
+every request line and header it receives to FILE (as a proxy's log would keep them). With
+--misbehave flood it answers CONNECT with a status line and header lines without end, with
+--misbehave drop it closes the connection without a word.
 """
 import argparse
 import base64
@@ -49,6 +53,9 @@ LONG_BY = 2000
 ENDLESS_LISTING_BYTES = 64 * 1024 * 1024
 TRICKLE_EVERY = 0.02
 TRICKLE_BYTE_EVERY = 0.1
+# A log-in page of the kind portals and hosting panels send in the place of a file: 64 bytes.
+WEB_PAGE = b"<!DOCTYPE html>\n<html><head><title>Giris</title></head></html>\n\n"
+assert len(WEB_PAGE) == 64
 
 
 def misbehaviour(path):
@@ -293,9 +300,31 @@ def run_http(args):
             except OSError:
                 pass
 
+        # A web page, with its true length, in the place of the file; True when it was sent.
+        def web_page(self, with_body):
+            portal = args.portal and os.path.isfile(self.translate_path(self.path))
+            if portal:
+                self.send_response(302)
+                self.send_header("Location", "/giris.html")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return True
+            page = self.path == "/giris.html" and args.portal
+            typed = args.reply == "html" and os.path.isfile(self.translate_path(self.path))
+            untyped = args.reply == "html-untyped" and os.path.isfile(self.translate_path(self.path))
+            if not (page or typed or untyped):
+                return False
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream" if untyped else "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(WEB_PAGE)))
+            self.end_headers()
+            if with_body:
+                self.wfile.write(WEB_PAGE)
+            return True
+
         # The --reply status instead of the file; True when it was sent.
         def canned_reply(self, with_body):
-            if not args.reply or not os.path.isfile(self.translate_path(self.path)):
+            if not args.reply or args.reply.startswith("html") or not os.path.isfile(self.translate_path(self.path)):
                 return False
             code = 200 if args.reply == "200-empty" else int(args.reply)
             body = b""
@@ -340,6 +369,8 @@ def run_http(args):
         def do_HEAD(self):
             if not self.authorised():
                 return
+            if self.web_page(False):
+                return
             if self.canned_reply(False):
                 return
             if os.path.basename(self.path).startswith("silent"):
@@ -369,6 +400,8 @@ def run_http(args):
                 self.send_header("Location", "ftp://127.0.0.1:9/" + self.path.split("/")[-1])
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+                return
+            if self.web_page(True):
                 return
             if self.canned_reply(True):
                 return
@@ -430,8 +463,20 @@ def run_proxy(args):
                     break
                 head += data
             request, _, rest = head.partition(b"\r\n\r\n")
-            with log_lock, open(args.log, "ab") as log:
-                log.write(request + b"\r\n\r\n")
+            if args.log:
+                with log_lock, open(args.log, "ab") as log:
+                    log.write(request + b"\r\n\r\n")
+            if args.misbehave == "drop":
+                return
+            if args.misbehave == "flood":
+                try:
+                    conn.sendall(b"HTTP/1.1 200 Connection established\r\n")
+                    n = 0
+                    while True:
+                        n += 1
+                        conn.sendall(b"X-Flood-%d: %s\r\n" % (n, b"a" * 100))
+                except OSError:
+                    return
             words = request.split(b"\r\n", 1)[0].split()
             if len(words) < 2 or words[0] != b"CONNECT":
                 conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
@@ -491,7 +536,9 @@ def main():
     p.add_argument("--no-size-command", action="store_true")
     p.add_argument("--listing", choices=["endless", "trickle", "silent"])
     p.add_argument("--reply", choices=["204", "206", "304", "300", "302", "303", "307", "200-empty",
-                                       "401", "403", "500"])
+                                       "401", "403", "500", "html", "html-untyped"])
+    p.add_argument("--portal", action="store_true")
+    p.add_argument("--misbehave", choices=["flood", "drop"])
     p.add_argument("--list-reply", type=int)
     p.add_argument("--dead-data", action="store_true")
     p.add_argument("--log")

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -384,6 +386,178 @@ TEST_F(FtpSettings, ProfileReadersGoThroughTheIniFile)
     EXPECT_EQ(GETINIINT(QStringLiteral("FTP"), QStringLiteral("NONE"), path()), 0);
     EXPECT_TRUE(SETINISTRING(QStringLiteral("FTP"), QStringLiteral("PROXY"), path(), QStringLiteral("q")));
     EXPECT_EQ(readRaw(), QByteArray("[ftp]\r\nUSEHTTP = 7 \r\nPROXY=q\r\n"));
+}
+
+} // namespace
+} // namespace vexo
+
+namespace vexo {
+namespace {
+
+const QByteArray kUtf8Mark = "\xEF\xBB\xBF";
+
+// The settings file as a Windows editor saves it as "UTF-8": the mark, then the text in UTF-8.
+QByteArray markedFile(const QByteArray &cp1254File)
+{
+    return kUtf8Mark + Cp1254Codec::decode(cp1254File).toUtf8();
+}
+
+// A file a Windows editor saved as "UTF-8" begins with the byte-order mark: the reader and the writer
+// both know it, so a saved proxy is read back at the next opening, the file keeps one "[FTP]"
+// section and its mark however often it is saved, and its letters are read as UTF-8.
+TEST_F(FtpSettings, AFileMarkedAsUtf8KeepsOneSectionAndASavedProxy)
+{
+    const UpdaterBuiltins b = builtins();
+    writeRaw(markedFile(fileFor(b.fields())));
+    UpdaterFields f = b.fields();
+    readUpdaterSetup(path(), f, b.pwdKey);
+    EXPECT_EQ(readRaw(), markedFile(fileFor(b.fields()))); // it holds the built-ins: nothing to rewrite
+
+    f.proxy = QStringLiteral("http://vekil.şirket.invalid:3128");
+    f.useHttp = true;
+    for (int save = 0; save < 3; ++save)
+        ASSERT_TRUE(saveUpdaterSetup(path(), f, b.pwdKey));
+    UpdaterFields placeholder = f;
+    placeholder.proxy = QStringLiteral("@PROXY@");
+    QByteArray expected = markedFile(fileFor(placeholder));
+    expected.replace("@PROXY@", f.proxy.toUtf8());
+    EXPECT_EQ(readRaw(), expected);
+    EXPECT_EQ(readRaw().count("[FTP]"), 1);
+
+    // The next opening reads what was saved.
+    UpdaterFields reopened = b.fields();
+    readUpdaterSetup(path(), reopened, b.pwdKey);
+    EXPECT_EQ(reopened.proxy, f.proxy);
+    EXPECT_TRUE(reopened.useHttp);
+    EXPECT_EQ(reopened.password, b.password);
+    EXPECT_EQ(readRaw(), expected);
+
+    // A marked file whose values differ from the built-ins is brought to them in its own section.
+    UpdaterFields other = b.fields();
+    other.server = QStringLiteral("eski.sunucu.invalid");
+    writeRaw(markedFile(fileFor(other)));
+    UpdaterFields held = b.fields();
+    readUpdaterSetup(path(), held, b.pwdKey);
+    EXPECT_EQ(held.server, b.server);
+    EXPECT_EQ(readRaw(), markedFile(fileFor(b.fields())));
+}
+
+// A UTF-16 file (either byte order, with or without its mark) is no text the program reads or
+// writes: refused with a word naming it, and left byte for byte as it is, never appended to.
+TEST_F(FtpSettings, AUtf16FileIsRefusedAndLeftAsItIs)
+{
+    const UpdaterBuiltins b = builtins();
+    UpdaterFields saved = b.fields();
+    saved.proxy = QStringLiteral("p:1");
+    const QString text = QString::fromLatin1(fileFor(saved));
+    QByteArray little = "\xFF\xFE";
+    QByteArray big = "\xFE\xFF";
+    QByteArray bare;
+    for (QChar c : text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+        bare += char(c.unicode() & 0xFF);
+        bare += char(c.unicode() >> 8);
+    }
+    for (const QByteArray &bytes : {little, big, bare}) {
+        SCOPED_TRACE(bytes.left(4).toHex().toStdString());
+        writeRaw(bytes);
+        EXPECT_TRUE(settingsFileUnreadable(path()).contains(QStringLiteral("UTF-16")));
+        UpdaterFields f = b.fields();
+        readUpdaterSetup(path(), f, b.pwdKey);
+        EXPECT_EQ(readRaw(), bytes);
+        QString why;
+        f.proxy = QStringLiteral("http://127.0.0.1:3128");
+        EXPECT_FALSE(saveUpdaterSetup(path(), f, b.pwdKey, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("UTF-16"))) << why.toStdString();
+        EXPECT_EQ(readRaw(), bytes);
+    }
+    // A plain file and a missing one are readable.
+    writeRaw(fileFor(saved));
+    EXPECT_EQ(settingsFileUnreadable(path()), QString());
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_EQ(settingsFileUnreadable(path()), QString());
+}
+
+// A save that cannot be made says why, in the user's words; the file stays as it was.
+TEST_F(FtpSettings, ASaveThatFailsSaysWhy)
+{
+    const UpdaterBuiltins b = builtins();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        QString cause;
+    };
+    const QList<Case> cases{
+        {"read-only",
+         [&] {
+             UpdaterFields other = b.fields();
+             other.proxy = QStringLiteral("eski:1");
+             writeRaw(fileFor(other));
+             ::chmod(QFile::encodeName(path()).constData(), 0444);
+         },
+         QStringLiteral("dosya salt okunur")},
+        {"a folder", [&] { QDir().mkdir(path()); }, QStringLiteral("bu adda bir klasör var")},
+        {"UTF-16", [&] { writeRaw(QByteArray("\xFF\xFE[\0F\0T\0P\0]\0", 12)); },
+         QStringLiteral("dosya UTF-16 (Unicode) olarak kaydedilmiş; program yalnız ANSI (Windows-1254) ya da UTF-8 "
+                        "dosyalarını okur ve yazar")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        QString why;
+        EXPECT_FALSE(saveUpdaterSetup(path(), b.fields(), b.pwdKey, &why));
+        EXPECT_EQ(why, c.cause);
+        ::chmod(QFile::encodeName(path()).constData(), 0700);
+        QFileInfo(path()).isDir() ? QDir(path()).removeRecursively() : QFile::remove(path());
+    }
+    if (::geteuid() != 0) {
+        // A folder the user may not write into (root writes into any).
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
+        QString why;
+        EXPECT_FALSE(saveUpdaterSetup(path(), b.fields(), b.pwdKey, &why));
+        EXPECT_TRUE(why.startsWith(QStringLiteral("bu klasöre ya da dosyaya yazma izniniz yok"))) << why.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0700), 0);
+    }
+}
+
+// A disk with no room left: the save says so, and the file stays as it was. Run on a small file
+// system of its own; skipped where none can be mounted.
+TEST_F(FtpSettings, AFullDiskIsToldAsTheCause)
+{
+    const int status = test::runOnSmallDisk(64 * 1024, [](const QString &small) {
+        const QString ini = QDir(small).filePath(QStringLiteral("VXOFTP.INI"));
+        const UpdaterBuiltins b = builtins();
+        const QByteArray old = "[FTP]\r\nPROXY=eski\r\n";
+        {
+            QFile f(ini);
+            if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size())
+                return false;
+        }
+        QFile filler(QDir(small).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        QString why;
+        UpdaterFields f = b.fields();
+        f.proxy = QString(3000, u'p');
+        if (saveUpdaterSetup(ini, f, b.pwdKey, &why))
+            return false;
+        if (!why.startsWith(QStringLiteral("diskte yer kalmadı"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return false;
+        }
+        return test::readBytes(ini) == old;
+    });
+    if (status == test::kNoSmallDisk)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

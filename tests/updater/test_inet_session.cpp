@@ -1569,3 +1569,213 @@ TEST_F(SessionTest, TheErrorBoxNamesTheProtocolInUse)
         expectTurkishFirstLine(boxes.shown()[0].text);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The setup program and nothing else, from the folder asked for, and a cause for every failure:
+// real servers from Debian (vsftpd, squid, tinyproxy; tests/updater/real_server.py) where one can
+// play the part, hand-written loopback servers where none can (a web page, a hostile proxy).
+
+namespace {
+
+// A real server for one test; the test skips, saying why, where its program is not installed.
+#define START_REAL_SERVER(var, kind, root, options)                                                                  \
+    LoopbackServer var(QStringLiteral(kind), root, options);                                                         \
+    if (!var.missing().isEmpty())                                                                                    \
+        GTEST_SKIP() << var.missing().toStdString() << " is not installed (tools/deps.sh installs it)";              \
+    ASSERT_GT(var.port(), 0) << var.errors().toStdString()
+
+// A folder a real server can read and enter when it runs as another user (started by root, it runs
+// as "nobody").
+void openToAll(const QString &path)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+}
+
+const QString kAnonymous = QStringLiteral("anonymous");
+
+} // namespace
+
+// vsftpd answers "CWD" into a folder it lacks with 550: the change fails with the server's reply
+// and the folder, and the session stays in the folder it was in.
+TEST_F(SessionTest, VsftpdRefusesAMissingFolderWithItsReply)
+{
+    openToAll(m_root.path());
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 91)));
+    START_REAL_SERVER(server, "vsftpd", m_root.path(), QStringList());
+    auto s = session(false);
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kAnonymous, kPassword)) << s->ErrorMsg().toStdString();
+    const QString home = s->GetCurDir();
+    ASSERT_FALSE(home.isEmpty());
+    EXPECT_FALSE(s->SetCurDir(QStringLiteral("/yok")));
+    EXPECT_GT(s->Error(), 0);
+    EXPECT_TRUE(s->ErrorMsg().startsWith(
+        QStringLiteral("Sunucuda /yok dizinine geçilemedi: Sunucunun cevabı: \"550 Failed to change directory.\"")))
+        << s->ErrorMsg().toStdString();
+    EXPECT_EQ(s->GetCurDir(), home);
+    // The server is still there for the next command.
+    EXPECT_EQ(s->Directory(kSetup).size(), 1);
+    EXPECT_EQ(s->Error(), 0);
+}
+
+// A setup file published as a symbolic link: vsftpd lists the link's own length (27, the length of
+// the name it points to); the download takes the file's size from the server and brings it whole,
+// its size checked.
+TEST_F(SessionTest, VsftpdSetupFilePublishedAsALinkDownloadsWhole)
+{
+    openToAll(m_root.path());
+    ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("surum")));
+    openToAll(remote(QStringLiteral("surum")));
+    const QByteArray content = bytesOf(7500, 92);
+    ASSERT_TRUE(writeFile(remote(QStringLiteral("surum/VXO_Rir26-setup-2.exe")), content));
+    ASSERT_TRUE(QFile::link(QStringLiteral("surum/VXO_Rir26-setup-2.exe"), remote(kSetup)));
+    START_REAL_SERVER(server, "vsftpd", m_root.path(), QStringList());
+    auto s = session(false);
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kAnonymous, kPassword)) << s->ErrorMsg().toStdString();
+    const QList<ListingEntry> listing = s->Directory(QStringLiteral("*.*"));
+    ASSERT_EQ(s->Error(), 0) << s->ErrorMsg().toStdString();
+    const qint64 size = expectedDownloadSize(listing, kSetup);
+    EXPECT_EQ(size, kUnknownSize);
+    ASSERT_TRUE(writeFile(local(kSetup), "earlier copy"));
+    ASSERT_TRUE(s->getFile(kSetup, local(kSetup), size, {})) << s->ErrorMsg().toStdString();
+    EXPECT_EQ(readFile(local(kSetup)), content);
+    EXPECT_TRUE(s->lastSizeChecked());
+    EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup}); // no earlier copy kept: the size was checked
+}
+
+// A server that takes encrypted log-ins only (vsftpd: "530 Anonymous sessions must use
+// encryption.") is told as asking for an encrypted connection, which the program does not offer,
+// with the server's own reply; never as a wrong user name or password.
+TEST_F(SessionTest, ATlsOnlyServerIsToldAsAskingForEncryption)
+{
+    openToAll(m_root.path());
+    START_REAL_SERVER(server, "vsftpd", m_root.path(), QStringList{QStringLiteral("--tls-only")});
+    auto s = session(false);
+    EXPECT_FALSE(s->ConnectRemote(server.address(), kAnonymous, kPassword));
+    EXPECT_GT(s->Error(), 0);
+    EXPECT_TRUE(s->ErrorMsg().startsWith(
+        QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor.\r\n"
+                       "Sunucunun cevabı: \"530 Anonymous sessions must use encryption.\"")))
+        << s->ErrorMsg().toStdString();
+    EXPECT_FALSE(s->ErrorMsg().contains(QStringLiteral("kullanıcı adını"))) << s->ErrorMsg().toStdString();
+    expectNoPassword(*s);
+
+    // A plain refusal of the log-in is still told as one: vsftpd without encryption takes anonymous
+    // log-ins only ("530 This FTP server is anonymous only.").
+    START_REAL_SERVER(plain, "vsftpd", m_root.path(), QStringList());
+    auto wrong = session(false);
+    EXPECT_FALSE(wrong->ConnectRemote(plain.address(), kUser, kPassword));
+    EXPECT_TRUE(wrong->ErrorMsg().startsWith(QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi")))
+        << wrong->ErrorMsg().toStdString();
+}
+
+// A proxy that fails is named: one that is down, one that refuses the tunnel (squid's and
+// tinyproxy's own rules allow CONNECT to port 443 only), one that drops the connection without a
+// word, and one that floods its reply with headers. The server behind it is fine all along.
+TEST_F(SessionTest, AProxyThatFailsIsNamed)
+{
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 93)));
+    LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), ftpArgs());
+    ASSERT_GT(ftp.port(), 0);
+    int deadPort = 0;
+    {
+        LoopbackServer gone(QStringLiteral("silent"), m_root.path());
+        deadPort = gone.port();
+    }
+    ASSERT_GT(deadPort, 0);
+    struct Case
+    {
+        QString proxy;       // "loopback", or a real one
+        QStringList options; // the loopback proxy's
+        QString cause;       // what follows "Proxy sunucusu" and the proxy
+    };
+    const QList<Case> cases{
+        {QStringLiteral("down"), {}, QStringLiteral("Proxy sunucusuna bağlanılamadı: %1")},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("drop")},
+         QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya bağlanılamadı")},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("flood")},
+         QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya bağlanılamadı")},
+        {QStringLiteral("squid"), {}, QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: Erişim yasak (HTTP 403)")},
+        {QStringLiteral("tinyproxy"), {},
+         QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: Erişim yasak (HTTP 403)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proxy.toStdString() + ' ' + c.options.join(u' ').toStdString());
+        std::unique_ptr<LoopbackServer> proxy;
+        QString address = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
+        if (c.proxy != u"down") {
+            proxy = std::make_unique<LoopbackServer>(c.proxy == u"loopback" ? QStringLiteral("proxy") : c.proxy,
+                                                     c.proxy == u"loopback" ? m_root.path() : QString(), c.options);
+            if (!proxy->missing().isEmpty())
+                GTEST_SKIP() << proxy->missing().toStdString() << " is not installed (tools/deps.sh installs it)";
+            ASSERT_GT(proxy->port(), 0) << proxy->errors().toStdString();
+            address = proxy->address();
+        }
+        const QString typed = QStringLiteral("http://") + address;
+        auto s = session(false);
+        s->setProxy(typed);
+        EXPECT_FALSE(s->ConnectRemote(ftp.address(), kUser, kPassword));
+        EXPECT_GT(s->Error(), 0);
+        EXPECT_EQ(firstLine(s->ErrorMsg()), c.cause.arg(typed)) << s->ErrorMsg().toStdString();
+        expectNoPassword(*s);
+    }
+    // Over HTTP a proxy that is down is named too.
+    auto http = session(true);
+    http->setProxy(QStringLiteral("127.0.0.1:") + QString::number(deadPort));
+    EXPECT_FALSE(http->ConnectRemote(ftp.address(), kUser, kPassword));
+    EXPECT_EQ(firstLine(http->ErrorMsg()), QStringLiteral("Proxy sunucusuna bağlanılamadı: 127.0.0.1:%1").arg(deadPort));
+}
+
+// Only the setup program replaces the setup program: a web page in its place (a log-in or portal
+// page of 64 bytes with its true length, typed as one, sent as a file, or reached through a 302;
+// over FTP a file whose bytes are a page) is refused with a Turkish word and the earlier copy
+// stays byte for byte; the real file still replaces it.
+TEST_F(SessionTest, AWebPageInThePlaceOfTheSetupFileNeverReplacesTheEarlierCopy)
+{
+    struct Case
+    {
+        bool http;
+        QStringList options; // the loopback server's
+        QByteArray served;   // the setup file on the server
+        QString word;        // empty: the file is taken
+    };
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Giris</title></head></html>\n\n";
+    const QString byType = QStringLiteral("Sunucu kurulum programı yerine bir web sayfası gönderdi (text/html); önceki "
+                                          "kopya yerinde duruyor");
+    const QString byBytes = QStringLiteral("Sunucudan gelen dosya bir web sayfası (HTML), kurulum programı değil; önceki "
+                                           "kopya yerinde duruyor");
+    const QList<Case> cases{
+        {true, {QStringLiteral("--reply"), QStringLiteral("html")}, bytesOf(5000, 94), byType},
+        {true, {QStringLiteral("--portal")}, bytesOf(5000, 94), byType},
+        {true, {QStringLiteral("--reply"), QStringLiteral("html-untyped")}, bytesOf(5000, 94), byBytes},
+        {false, {}, page, byBytes},
+        {false, {}, "  \r\n<HTML>\r\n<body>bakim</body></HTML>", byBytes},
+        {false, {}, "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"></html>", byBytes},
+        {true, {}, bytesOf(5000, 94), QString()},
+        {false, {}, "MZ<html> a program may hold any bytes after its header", QString()},
+    };
+    const QByteArray earlier = bytesOf(1100, 95);
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.http ? "HTTP " : "FTP ") + c.options.join(u' ').toStdString() + ' ' + c.served.left(20).toStdString());
+        ASSERT_TRUE(writeFile(remote(kSetup), c.served));
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        LoopbackServer server(c.http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(),
+                              ftpArgs() + c.options);
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, c.http);
+        const QList<ListingEntry> listing = s->Directory(c.http ? kSetup : QStringLiteral("*.*"));
+        ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+        const bool taken = s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {});
+        if (c.word.isEmpty()) {
+            EXPECT_TRUE(taken) << s->ErrorMsg().toStdString();
+            EXPECT_EQ(readFile(local(kSetup)), c.served);
+            continue;
+        }
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(s->ErrorMsg(), c.word);
+        EXPECT_GT(s->Error(), 0);
+        EXPECT_EQ(readFile(local(kSetup)), earlier);
+        EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+    }
+}

@@ -32,7 +32,7 @@ TEST(UpdaterListing, MachineListingKeepsFilesAndFoldersAndTurnsUtcToLocal)
                             "no facts here\r\n"
                             "type=file;size=12;modify=20260102030405; two  blanks \n";
     const QList<ListingEntry> e = parseMlsd(text);
-    ASSERT_EQ(e.size(), 5);
+    ASSERT_EQ(e.size(), 6);
     EXPECT_EQ(e[0].name, QStringLiteral("."));
     EXPECT_EQ(e[1].name, QStringLiteral(".."));
     EXPECT_EQ(e[2].name, QStringLiteral("VXO_Rir26-setup.exe"));
@@ -43,7 +43,42 @@ TEST(UpdaterListing, MachineListingKeepsFilesAndFoldersAndTurnsUtcToLocal)
     EXPECT_EQ(e[2].time, when.second);
     EXPECT_EQ(e[3].name, QStringLiteral("sub dir"));
     EXPECT_TRUE(e[3].isFolder());
-    EXPECT_EQ(e[4].name, QStringLiteral("two  blanks "));
+    EXPECT_EQ(e[4].name, QStringLiteral("link")); // offered as the file it names, size unknown
+    EXPECT_FALSE(e[4].sizeKnown);
+    EXPECT_EQ(e[5].name, QStringLiteral("two  blanks "));
+}
+
+// A symbolic link's listed size is the length of the name it points to, not the size of the file a
+// download brings: its size is unknown (the download asks the server), whatever the listing says.
+TEST(UpdaterListing, ALinksListedSizeIsNoFileSize)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
+    struct Case
+    {
+        const char *line;
+        bool machine; // MLSD, else LIST
+        bool sizeKnown;
+        qint64 size;
+    } cases[] = {
+        {"lrwxrwxrwx    1 0        0              27 Mar 01 09:15 VXO_Rir26-setup.exe -> surum/VXO_Rir26-setup.e", false,
+         false, 0},
+        {"lrwxrwxrwx    1 0        0               8 Jan 01  2025 VXO_Rir26-setup.exe", false, false, 0},
+        {"-rw-r--r--    1 0        0              27 Mar 01 09:15 VXO_Rir26-setup.exe", false, true, 27},
+        {"type=OS.unix=symlink;size=27;modify=20260301091500; VXO_Rir26-setup.exe", true, false, 0},
+        {"type=OS.unix=slink:/srv/surum/x.exe;size=27;modify=20260301091500; VXO_Rir26-setup.exe", true, false, 0},
+        {"type=file;size=27;modify=20260301091500; VXO_Rir26-setup.exe", true, true, 27},
+    };
+    for (const Case &c : cases) {
+        const QByteArray line = QByteArray(c.line) + "\r\n";
+        const QList<ListingEntry> e = c.machine ? parseMlsd(line) : parseUnixList(line, now);
+        ASSERT_EQ(e.size(), 1) << c.line;
+        EXPECT_EQ(e[0].name, QStringLiteral("VXO_Rir26-setup.exe")) << c.line;
+        EXPECT_EQ(e[0].sizeKnown, c.sizeKnown) << c.line;
+        EXPECT_EQ(e[0].size, c.size) << c.line;
+        EXPECT_FALSE(e[0].isFolder()) << c.line;
+        EXPECT_EQ(expectedDownloadSize(e, QStringLiteral("VXO_Rir26-setup.exe")), c.sizeKnown ? c.size : kUnknownSize)
+            << c.line;
+    }
 }
 
 TEST(UpdaterListing, UnixListingReadsBothDateFormsAndSkipsTheRest)

@@ -4,6 +4,7 @@
 #include "fake_session.h"
 #include "file_bytes.h"
 #include "platform/dialog_units.h"
+#include "platform/own_temp_files.h"
 #include "problem/app_globals.h"
 #include "scripted_messages.h"
 #include "updater/ftp_win.h"
@@ -392,6 +393,37 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         w.reset();
         QCOMPARE(m_server->closes, 1);
+    }
+
+    // Opening the window removes what a killed download or a killed settings save of its own left
+    // beside the setup file and the settings file (the program's temporaries of those two files that
+    // nobody holds), and nothing else.
+    void openingSweepsTheLeftoversOfKilledJobs()
+    {
+        ScriptedMessages messages;
+        QDir().mkpath(m_builtins.setupDir);
+        const QString setupDir = m_builtins.setupDir;
+        touch(setupPath(), kRemoteDate, "earlier copy");
+        // A download running meanwhile holds its temporary: it stays.
+        OwnTempFile running = OwnTempFile::create(setupPath());
+        QVERIFY(running.isOpen());
+        const QString marker = QLatin1String(kOwnTempMarker);
+        const QStringList ours = {QDir(setupDir).filePath(u'.' + kSetup + marker + QStringLiteral("Ab12Cd")),
+                                  QDir(setupDir).filePath(u'.' + kSetup + marker + QStringLiteral("zz99QQ")),
+                                  QDir(m_progDir).filePath(QStringLiteral(".VXOFTP.INI") + marker + QStringLiteral("x9Y8z7"))};
+        const QStringList others = {QDir(setupDir).filePath(u'.' + kSetup + QStringLiteral(".Ab12Cd")), // rsync's
+                                    QDir(setupDir).filePath(kSetup + QStringLiteral(".part")),          // a browser's
+                                    QDir(setupDir).filePath(QStringLiteral(".baska.exe") + marker + QStringLiteral("Ab12Cd")),
+                                    QDir(m_progDir).filePath(QStringLiteral(".VXOFTP.INI.yedek"))};
+        for (const QString &path : ours + others)
+            touch(path, kRemoteDate, "left behind");
+        auto w = makeWindow();
+        for (const QString &path : ours)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &path : others + QStringList{running.path(), setupPath()})
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QCOMPARE(readBytes(setupPath()), QByteArray("earlier copy"));
+        QVERIFY(messages.shown().isEmpty());
     }
 
     void settingsFileOnOpening()

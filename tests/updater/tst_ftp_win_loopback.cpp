@@ -7,6 +7,7 @@
 #include "updater/my_list_view.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -480,7 +481,8 @@ private slots:
         w->connectButton()->click();
         QCOMPARE(w->FILEBOX()->rowCount(), 0);
         if (lead.isEmpty()) {
-            QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlandı"));
+            // Connected, and the folder holds no setup file: said on the status line, no box.
+            QCOMPARE(w->FTPSTATUS(), "Bağlandı; kur dosyası yok: " + m_builtins.setupFile);
             QCOMPARE(messages.shown().size(), 0);
             return;
         }
@@ -510,7 +512,8 @@ private slots:
             QCOMPARE(messages.shown().size(), 0);
             w.proxyField()->setText(QStringLiteral("http://127.0.0.1:8080"));
             w.saveButton()->click();
-            QCOMPARE(texts(messages), "Hata...|Ayarlar kaydedilemedi: " + QDir::toNativeSeparators(ini));
+            QCOMPARE(texts(messages),
+                     "Hata...|Ayarlar kaydedilemedi: " + QDir::toNativeSeparators(ini) + "\r\nNedeni: dosya salt okunur");
             w.okButton()->click();
         }
         QCOMPARE(readBytes(ini), old);
@@ -519,7 +522,297 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), 0444);
     }
 
+    // ---- The setup program, from the folder the settings name, and a cause for every failure.
+    // Real servers from Debian (tests/updater/real_server.py) where one plays the part.
+
+    // vsftpd answers "550 Failed to change directory." for a folder it lacks: the window tells it with
+    // the server's reply, lists nothing (not the log-in folder, which holds a setup file), and
+    // "Güncellemeleri Al" tells it again and takes nothing: the earlier copy stays byte for byte.
+    void aMissingFolderIsToldAndNothingIsTaken()
+    {
+        ScriptedMessages messages;
+        writeFile(root() + u'/' + m_builtins.setupFile, bytesOf(5000)); // in the log-in folder
+        openToAll(root());
+        const QByteArray earlier = bytesOf(1100);
+        writeFile(local(m_builtins.setupFile), earlier);
+        LoopbackServer server(QStringLiteral("vsftpd"), root());
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
+        QVERIFY2(server.port() > 0, server.errors().constData());
+        m_builtins.user = QStringLiteral("anonymous");
+        m_builtins.directory = QStringLiteral("/yok");
+        auto w = window(server);
+        w->connectButton()->click();
+        QVERIFY(w->connected());
+        const QString cause = QStringLiteral("Sunucuda /yok dizinine geçilemedi: Sunucunun cevabı: \"550 Failed to change "
+                                             "directory.\"");
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].caption, QStringLiteral("FTP hatası 21"));
+        QVERIFY2(messages.shown()[0].text.startsWith(cause), qPrintable(texts(messages)));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dizine geçilemedi: /yok"));
+        QCOMPARE(w->FILEBOX()->rowCount(), 0);
+        QCOMPARE(w->curDirField()->text(), QStringLiteral("/yok"));
+
+        w->updateButton()->click();
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown()[1].caption, QStringLiteral("FTP hatası 21"));
+        QVERIFY2(messages.shown()[1].text.startsWith(cause), qPrintable(texts(messages)));
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
+        QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // The setup file published as a symbolic link on vsftpd (listed with the link's length, 27)
+    // downloads whole, its size taken from the server.
+    void aSetupFilePublishedAsALinkDownloadsWhole()
+    {
+        ScriptedMessages messages;
+        QVERIFY(QDir().mkpath(remote(QStringLiteral("surum"))));
+        openToAll(root());
+        openToAll(remote(QString()));
+        openToAll(remote(QStringLiteral("surum")));
+        const QByteArray setup = bytesOf(7501);
+        writeFile(remote(QStringLiteral("surum/VXO_Rir26-setup-2.exe")), setup);
+        QVERIFY(QFile::link(QStringLiteral("surum/VXO_Rir26-setup-2.exe"), remote(m_builtins.setupFile)));
+        writeFile(local(m_builtins.setupFile), "earlier copy");
+        QFile f(local(m_builtins.setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+        f.close();
+        LoopbackServer server(QStringLiteral("vsftpd"), root());
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
+        QVERIFY2(server.port() > 0, server.errors().constData());
+        m_builtins.user = QStringLiteral("anonymous");
+        auto w = window(server);
+        w->connectButton()->click();
+        QVERIFY2(w->connected(), qPrintable(texts(messages)));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlandı"));
+        QCOMPARE(w->FILEBOX()->rowCount(), 1);
+        w->updateButton()->click();
+        QCOMPARE(texts(messages).section(u'|', 0, 0), QStringLiteral("Durum..."));
+        QVERIFY2(!messages.shown()[0].text.contains(QStringLiteral("denetlenemedi")), qPrintable(texts(messages)));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dosya alındı"));
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), setup);
+        QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // A server without the setup file (a 404 on the HEAD, a listing whose name differs in letter case
+    // only) is told on the status line and by "Güncellemeleri Al", naming the file looked for.
+    void noSetupFileOnTheServerIsTold_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<QString>("served"); // the name the server holds
+        QTest::addColumn<QString>("more");   // what the box says after the first line
+        QTest::newRow("HTTP 404") << true << QStringLiteral("baska.exe") << QString();
+        QTest::newRow("FTP, another case")
+            << false << QStringLiteral("vxo_rir26-SETUP.exe")
+            << QStringLiteral("\r\nSunucudaki vxo_rir26-SETUP.exe dosyasının adı harf büyüklüğünde farklı; program "
+                              "yalnız VXO_Rir26-setup.exe adıyla yayımlanan kur dosyasını alır...");
+        QTest::newRow("HTTP, another case") << true << QStringLiteral("vxo_rir26-SETUP.exe") << QString();
+    }
+    void noSetupFileOnTheServerIsTold()
+    {
+        QFETCH(bool, http);
+        QFETCH(QString, served);
+        QFETCH(QString, more);
+        ScriptedMessages messages;
+        writeFile(remote(served), bytesOf(3000));
+        const QByteArray earlier = bytesOf(1100);
+        writeFile(local(m_builtins.setupFile), earlier);
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), root(), ftpArgs());
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->useHttpBox()->setChecked(http);
+        w->connectButton()->click();
+        QVERIFY(w->connected());
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlandı; kur dosyası yok: VXO_Rir26-setup.exe"));
+        // The status line shows it whole.
+        QVERIFY(w->statusLine()->fontMetrics().horizontalAdvance(w->FTPSTATUS())
+                <= w->statusLine()->contentsRect().width());
+        QCOMPARE(w->FILEBOX()->rowCount(), 0);
+        QCOMPARE(messages.shown().size(), 0);
+        w->updateButton()->click();
+        QCOMPARE(texts(messages),
+                 "Uyarı...|Sunucunun /public_html dizininde VXO_Rir26-setup.exe kur dosyası yok..." + more);
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
+    }
+
+    // A web page in the place of the setup file (typed as one, directly or after a 302) keeps the
+    // earlier copy with a Turkish word; the real file replaces it.
+    void aWebPageNeverReplacesTheSetupFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("word"); // empty: the file is taken
+        const QString page = QStringLiteral("HTTP hatası 8|Sunucu kurulum programı yerine bir web sayfası gönderdi "
+                                            "(text/html); önceki kopya yerinde duruyor");
+        QTest::newRow("200 text/html") << QStringList{"--reply", "html"} << page;
+        QTest::newRow("302 to a page") << QStringList{"--portal"} << page;
+        QTest::newRow("the setup file") << QStringList() << QString();
+    }
+    void aWebPageNeverReplacesTheSetupFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, word);
+        ScriptedMessages messages;
+        const QByteArray setup = bytesOf(5000);
+        writeFile(remote(m_builtins.setupFile), setup);
+        const QByteArray earlier = bytesOf(1100);
+        writeFile(local(m_builtins.setupFile), earlier);
+        QFile f(local(m_builtins.setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+        f.close();
+        LoopbackServer server(QStringLiteral("http"), root(), options);
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->useHttpBox()->setChecked(true);
+        w->connectButton()->click();
+        QVERIFY(w->connected());
+        QCOMPARE(w->FILEBOX()->rowCount(), 1);
+        w->updateButton()->click();
+        QCOMPARE(messages.shown().size(), 1);
+        if (word.isEmpty()) {
+            QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
+            QCOMPARE(readBytes(local(m_builtins.setupFile)), setup);
+            return;
+        }
+        QCOMPARE(texts(messages), word);
+        QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
+        QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // squid and tinyproxy with their own rules (CONNECT to port 443 only) refuse the tunnel to the FTP
+    // server: the box names the proxy, not the server.
+    void aProxyThatRefusesTheTunnelIsNamed_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::newRow("squid") << QStringLiteral("squid");
+        QTest::newRow("tinyproxy") << QStringLiteral("tinyproxy");
+    }
+    void aProxyThatRefusesTheTunnelIsNamed()
+    {
+        QFETCH(QString, proxy);
+        ScriptedMessages messages;
+        writeFile(remote(m_builtins.setupFile), bytesOf(3000));
+        LoopbackServer ftp(QStringLiteral("ftp"), root(), ftpArgs());
+        QVERIFY(ftp.port() > 0);
+        LoopbackServer refusing(proxy, QString());
+        if (!refusing.missing().isEmpty())
+            QSKIP(qPrintable(refusing.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
+        QVERIFY2(refusing.port() > 0, refusing.errors().constData());
+        auto w = window(ftp);
+        w->proxyField()->setText(refusing.address());
+        w->connectButton()->click();
+        QVERIFY(!w->connected());
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.shown()[0].text.startsWith(QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri "
+                                                                    "çevirdi: Erişim yasak (HTTP 403)")
+                                                         .arg(refusing.address())),
+                 qPrintable(texts(messages)));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Bağlantı kesik"));
+    }
+
+    // A server that takes encrypted log-ins only: the box says so, with the server's own reply.
+    void aTlsOnlyServerIsTold()
+    {
+        ScriptedMessages messages;
+        QVERIFY(QDir().mkpath(root()));
+        openToAll(root());
+        LoopbackServer server(QStringLiteral("vsftpd"), root(), {QStringLiteral("--tls-only")});
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
+        QVERIFY2(server.port() > 0, server.errors().constData());
+        m_builtins.user = QStringLiteral("anonymous");
+        auto w = window(server);
+        w->connectButton()->click();
+        QVERIFY(!w->connected());
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.shown()[0].text.startsWith(
+                     QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor.\r\n"
+                                    "Sunucunun cevabı: \"530 Anonymous sessions must use encryption.\"")),
+                 qPrintable(texts(messages)));
+    }
+
+    // ---- The settings file
+
+    // A settings file a Windows editor saved as "UTF-8" (with the byte-order mark) keeps a saved
+    // proxy after the window is opened again, and keeps one "[FTP]" section.
+    void aSettingsFileMarkedAsUtf8KeepsASavedProxy()
+    {
+        ScriptedMessages messages;
+        const QString ini = m_tmp->filePath(QStringLiteral("prog/VXOFTP.INI"));
+        m_builtins.server = QStringLiteral("127.0.0.1:9");
+        {
+            FTPWIN w(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+            w.saveButton()->click();
+        }
+        writeFile(ini, "\xEF\xBB\xBF" + readBytes(ini)); // saved again by the editor
+        for (const QString &proxy : {QStringLiteral("http://127.0.0.1:3128"), QStringLiteral("http://127.0.0.1:8080")}) {
+            FTPWIN w(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+            w.proxyField()->setText(proxy);
+            w.saveButton()->click();
+            FTPWIN again(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+            QCOMPARE(again.proxyField()->text(), proxy);
+        }
+        QVERIFY(readBytes(ini).startsWith("\xEF\xBB\xBF[FTP]\r\n"));
+        QCOMPARE(readBytes(ini).count("[FTP]"), 1);
+        QCOMPARE(messages.shown().size(), 0);
+    }
+
+    // A UTF-16 settings file is refused with a word when the window opens and when it saves, and
+    // stays byte for byte.
+    void aUtf16SettingsFileIsRefusedWithAWord()
+    {
+        ScriptedMessages messages;
+        const QString ini = m_tmp->filePath(QStringLiteral("prog/VXOFTP.INI"));
+        QByteArray utf16 = "\xFF\xFE";
+        for (char c : QByteArray("[FTP]\r\nPROXY=http://127.0.0.1:3128\r\n")) {
+            utf16 += c;
+            utf16 += '\0';
+        }
+        writeFile(ini, utf16);
+        m_builtins.server = QStringLiteral("127.0.0.1:9");
+        const QString why = QStringLiteral("Nedeni: dosya UTF-16 (Unicode) olarak kaydedilmiş; program yalnız ANSI "
+                                           "(Windows-1254) ya da UTF-8 dosyalarını okur ve yazar");
+        FTPWIN w(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+        QCOMPARE(texts(messages), "Uyarı...|Ayar dosyası okunamadı: " + QDir::toNativeSeparators(ini) + "\r\n" + why);
+        QCOMPARE(w.serverField()->text(), m_builtins.server);
+        QCOMPARE(w.proxyField()->text(), QString());
+        w.saveButton()->click();
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown()[1].caption + u'|' + messages.shown()[1].text,
+                 "Hata...|Ayarlar kaydedilemedi: " + QDir::toNativeSeparators(ini) + "\r\n" + why);
+        QCOMPARE(readBytes(ini), utf16);
+    }
+
+    // "Ayarlar kaydedilemedi" says why: a folder in the file's place.
+    void aSaveIntoAFolderSaysWhy()
+    {
+        ScriptedMessages messages;
+        const QString ini = m_tmp->filePath(QStringLiteral("prog/VXOFTP.INI"));
+        QVERIFY(QDir().mkpath(ini));
+        m_builtins.server = QStringLiteral("127.0.0.1:9");
+        FTPWIN w(nullptr, m_builtins, curlSessions(), m_tmp->filePath(QStringLiteral("prog")));
+        w.saveButton()->click();
+        QCOMPARE(texts(messages),
+                 "Hata...|Ayarlar kaydedilemedi: " + QDir::toNativeSeparators(ini) + "\r\nNedeni: bu adda bir klasör var");
+        QVERIFY(QFileInfo(ini).isDir());
+    }
+
 private:
+    // A folder a real server can read and enter when it runs as another user (started by root, it
+    // runs as "nobody").
+    static void openToAll(const QString &path)
+    {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        // and every folder above it that the test made
+        for (QString up = QFileInfo(path).absolutePath(); up.startsWith(QDir::tempPath() + u'/');
+             up = QFileInfo(up).absolutePath())
+            QFile::setPermissions(up, QFile::permissions(up) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    }
     static QString texts(const ScriptedMessages &m)
     {
         QStringList out;

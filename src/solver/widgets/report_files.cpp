@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "problem/app_globals.h"
+#include "reports/last_report.h"
 #include "reports/report_file.h"
 #include "solver/report_detailed.h"
 #include "solver/report_summary.h"
@@ -25,20 +26,29 @@ bool SONUCOZET(QWidget *owner, const ReportInput &in)
         // The body file is not a report the pad shows, so it is not the last report; the PDF
         // document made from it will be.
         const QString body = summaryBodyPath();
-        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody)) {
-            reportWriteFailed(owner);
+        QString refusal;
+        QString narrowed;
+        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody, &refusal, &narrowed)) {
+            reportWriteFailed(owner, refusal);
             return false;
         }
+        reportRightsNarrowed(owner, body, narrowed);
         rapor.chapterTitle = QStringLiteral("ÇÖZÜM SONUÇLARI :");
         rapor.bodyFile = body;
         return true;
     }
-    return RFILEANDTEXT(owner, solutionReportPath(), texts.text);
+    if (!RFILEANDTEXT(owner, solutionReportPath(), texts.text))
+        return false;
+    lastReport().recordKind(kSummaryReportKind);
+    return true;
 }
 
 bool SONUCDOSYA(QWidget *owner, const ReportInput &in)
 {
-    return RFILEANDTEXT(owner, solutionReportPath(), detailedReportText(in, clock().now()));
+    if (!RFILEANDTEXT(owner, solutionReportPath(), detailedReportText(in, clock().now())))
+        return false;
+    lastReport().recordKind(kDetailedReportKind);
+    return true;
 }
 
 } // namespace vexo

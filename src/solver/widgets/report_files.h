@@ -1,6 +1,8 @@
 #pragma once
 
 #include "reports/pdf_summary.h"
+
+#include <QString>
 #include "solver/report_input.h"
 
 class QWidget;
@@ -10,6 +12,11 @@ namespace vexo {
 // AOZETRAPOR: the summary the PDF writer renders; its chapter and body file are set only after the
 // body file of a PDF summary was written.
 OzetRapor &AOZETRAPOR();
+
+// Both solution reports are written into the one file beside the problem (NAME.TXT); the last report
+// records which of them it holds, and the report pad says it after the name.
+inline const QString kSummaryReportKind = QStringLiteral("Özet çözüm raporu");
+inline const QString kDetailedReportKind = QStringLiteral("Detaylı çözüm raporu");
 
 // SONUCOZET: writes the summary in the chosen format. The text form goes through RFILEANDTEXT (the
 // last report); the PDF form writes the body file and fills AOZETRAPOR for the PDF writer. A file

@@ -1,4 +1,4 @@
-# Builds one probe of the core rule afresh (its object removed first, so that a changed guard counts)
+# Builds one probe of the layer rules afresh (its object removed first, so that a changed guard counts)
 # and judges the outcome: cmake -DBUILD_DIR=.. -DTARGET=.. -DOBJECTS=.. -DEXPECT=builds|refused
 # -DGUARD_TEXT=.. -P build_probe.cmake
 file(REMOVE ${OBJECTS})
@@ -11,10 +11,10 @@ if(EXPECT STREQUAL "builds")
   endif()
 else()
   if(result EQUAL 0)
-    message(FATAL_ERROR "${TARGET} includes a Qt Widgets header and still built")
+    message(FATAL_ERROR "${TARGET} includes a header it must not see and still built")
   endif()
   string(FIND "${output}" "${GUARD_TEXT}" at)
   if(at LESS 0)
-    message(FATAL_ERROR "${TARGET} failed, but not on the core rule")
+    message(FATAL_ERROR "${TARGET} failed, but not with the guard's words: ${GUARD_TEXT}")
   endif()
 endif()

@@ -32,9 +32,9 @@ dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
 sleep 0.5
 shot 1-ingredients-prompt
-# The grid has the focus: Shift+Tab reaches the group combo, Down chooses "HEPSİ" and gives the focus
-# back to the list; again Shift+Tab and End choose the last group, MINERAL.
-xdotool key --delay 300 shift+Tab Down
+# The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
+# the list; Shift+Tab back to the combo and End choose the last group, MINERAL.
+xdotool key --delay 300 Down
 sleep 0.5
 shot 2-ingredients-all
 xdotool key --delay 300 shift+Tab End

@@ -127,7 +127,7 @@ bool writeProblem(const QString &path)
         p.AAMAT.append(cells);
     }
     p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), blank};
-    p.setAllDirty(true);
+    p.markUnstored();
     const bool saved = PROBDBFUPDATE();
     p.reset();
     return saved;

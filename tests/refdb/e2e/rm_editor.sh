@@ -47,6 +47,12 @@ shot 5-closed
 
 grep -aq "ARPA" "$root/MATNRC6.DBF" || fail "the typed name was not saved"
 grep -aq "BUGDAY" "$root/MATNRC6.DBF" || fail "the other rows were lost"
+# The backup runs after the answer; on a busy machine it may still be writing: poll for it.
+backed_up() {
+  cmp -s "$root/MATNRC6.DBF" "$root/VEXO_KData/RMD_Yed/MATNRC6.DBF" &&
+    cmp -s "$root/VMKBMDESC.DBF" "$root/VEXO_KData/RMD_Yed/VMKBMDESC.DBF"
+}
+for _ in $(seq 100); do backed_up && break; sleep 0.1; done
 cmp -s "$root/MATNRC6.DBF" "$root/VEXO_KData/RMD_Yed/MATNRC6.DBF" || fail "the backup is not the saved matrix"
 cmp -s "$root/VMKBMDESC.DBF" "$root/VEXO_KData/RMD_Yed/VMKBMDESC.DBF" || fail "the definitions were not backed up"
 

@@ -30,9 +30,9 @@ xdotool key e
 dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
 sleep 0.5
-# Shift+Tab reaches the group combo, Down chooses "HEPSİ" and gives the focus back to the list; Tab
-# reaches "H. Seç ", whose space ticks every row; three Tabs reach "Ekle ".
-xdotool key --delay 300 shift+Tab Down
+# The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
+# the list; Tab reaches "H. Seç ", whose space ticks every row; three Tabs reach "Ekle ".
+xdotool key --delay 300 Down
 sleep 0.5
 xdotool key --delay 250 Tab space
 sleep 0.3

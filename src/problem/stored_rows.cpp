@@ -1,0 +1,97 @@
+#include "problem/stored_rows.h"
+
+#include "problem/number_text.h"
+#include "problem/problem_file.h"
+
+#include <algorithm>
+
+namespace vexo {
+
+namespace {
+
+// The saved-solution field receives the current solution; before any solve since opening there is
+// none, and the stored saved solution is written back rather than blanked.
+QString savedSolutionCell(const OpenProblem &p, const Row &row, int current, int saved)
+{
+    return p.NCOZUMSAYISI > 0 ? row.value(current) : row.value(saved);
+}
+
+} // namespace
+
+QString cellsText(const QStringList &cells, qsizetype count)
+{
+    QStringList clean;
+    clean.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        clean.append(QString(cells.value(i)).replace(u',', u' '));
+    return encodeYmbmat(clean, count);
+}
+
+qsizetype widthOf(const RowList &matrix)
+{
+    return matrix.isEmpty() ? 0 : matrix.first().size();
+}
+
+// Rows of one file may differ in width, and a row cut short would drop its group's later members.
+qsizetype membershipCells(const Row &row, const OpenProblem &p)
+{
+    return std::max(row.size(), p.AYMLIST.size());
+}
+
+QStringList storedParameters(const OpenProblem &p)
+{
+    QStringList parameters = p.APARMLIST;
+    if (p.NMALIYET != 0.0 && parameters.size() >= PARM_COUNT)
+        parameters[PARM_SAVEDCOST] = Str(p.NMALIYET, kCellWidth, 3);
+    return parameters;
+}
+
+ListLayout ingredientLayout(const OpenProblem &p)
+{
+    return {{{QStringLiteral("YMADI"), 25}, {QStringLiteral("YMFIAT"), 11}, {QStringLiteral("YMSABIT"), 12},
+             {QStringLiteral("YMALTLIM"), 12}, {QStringLiteral("YMUSTLIM"), 12}, {QStringLiteral("YMKCOZUM"), 12}},
+            p.AYMLIST.size(),
+            [&r = p](qsizetype i) {
+                const Row &row = r.AYMLIST.at(i);
+                return QStringList{row.value(YMNAME), row.value(YMPRICE), row.value(YMFIX), row.value(YMLLIMIT),
+                                   row.value(YMULIMIT), savedSolutionCell(r, row, YMACOZUM, YMKCOZUM)};
+            }};
+}
+
+ListLayout nutrientLayout(const OpenProblem &p)
+{
+    return {{{QStringLiteral("BMADI"), 15}, {QStringLiteral("BMBIRIM"), 11}, {QStringLiteral("BMSABIT"), 11},
+             {QStringLiteral("BMALTLIM"), 11}, {QStringLiteral("BMUSTLIM"), 11}, {QStringLiteral("BMKCOZUM"), 11}},
+            p.ABMLIST.size(),
+            [&r = p](qsizetype i) {
+                const Row &row = r.ABMLIST.at(i);
+                return QStringList{row.value(BMNAME), row.value(BMUNIT), row.value(BMFIX), row.value(BMLLIMIT),
+                                   row.value(BMULIMIT), savedSolutionCell(r, row, BMACOZUM, BMKCOZUM)};
+            }};
+}
+
+ListLayout groupLayout(const OpenProblem &p)
+{
+    return {{{QStringLiteral("GADI"), kYmgNameWidth}, {QStringLiteral("GSABIT"), 11}, {QStringLiteral("GALTLIM"), 11},
+             {QStringLiteral("GUSTLIM"), 11}, {QStringLiteral("GKCOZUM"), 11}},
+            p.AYMGLIST.size(),
+            [&r = p](qsizetype i) {
+                const Row &row = r.AYMGLIST.at(i);
+                return QStringList{row.value(YMGNAME), row.value(YMGFIX), row.value(YMGLLIMIT), row.value(YMGULIMIT),
+                                   savedSolutionCell(r, row, YMGACOZUM, YMGKCOZUM)};
+            }};
+}
+
+ListLayout ratioLayout(const OpenProblem &p)
+{
+    return {{{QStringLiteral("BMADIA"), 15}, {QStringLiteral("BMADIB"), 15}, {QStringLiteral("OSABIT"), 11},
+             {QStringLiteral("OALTLIM"), 11}, {QStringLiteral("OUSTLIM"), 11}, {QStringLiteral("OKCOZUM"), 11}},
+            p.ABMOLIST.size(),
+            [&r = p](qsizetype i) {
+                const Row &row = r.ABMOLIST.at(i);
+                return QStringList{row.value(BMONAME1), row.value(BMONAME2), row.value(BMOFIX), row.value(BMOLLIMIT),
+                                   row.value(BMOULIMIT), savedSolutionCell(r, row, BMOACOZUM, BMOKCOZUM)};
+            }};
+}
+
+} // namespace vexo

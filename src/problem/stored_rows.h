@@ -1,0 +1,45 @@
+#pragma once
+
+#include "problem/open_problem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vexo {
+
+// What a save stores of the open problem, part by part: the one rule the saver writes by and the
+// change stamps are taken from, so that "changed" means "a save would store something else".
+
+struct FieldSlot
+{
+    QString name;
+    int blankWidth;
+};
+
+// One list as its writer stores it: the fields of its group and the texts of row i for them.
+struct ListLayout
+{
+    QList<FieldSlot> columns;
+    qsizetype rows = 0;
+    std::function<QStringList(qsizetype)> values;
+};
+
+ListLayout ingredientLayout(const OpenProblem &p);
+ListLayout nutrientLayout(const OpenProblem &p);
+ListLayout groupLayout(const OpenProblem &p);
+ListLayout ratioLayout(const OpenProblem &p);
+
+// The text of one YMBMAT record holding `count` cells (a comma in a cell becomes a blank).
+QString cellsText(const QStringList &cells, qsizetype count);
+// The cells of every active-matrix row as stored: as many as its first row holds.
+qsizetype widthOf(const RowList &matrix);
+// A membership row is written for every ingredient, whatever the width it was read with.
+qsizetype membershipCells(const Row &row, const OpenProblem &p);
+// The parameters as a save stores them: the cost of the last solve, when there is one, in place of
+// the saved cost.
+QStringList storedParameters(const OpenProblem &p);
+
+} // namespace vexo

@@ -1,0 +1,3 @@
+#include "solver/probe.h"
+
+#include "widgets/dialog.h"

@@ -1,0 +1,2 @@
+#include "problem/filter.h"
+#include "shell/window.h"

@@ -1,0 +1,2 @@
+#include "../reports/support.h"
+#include "shell/window.h"

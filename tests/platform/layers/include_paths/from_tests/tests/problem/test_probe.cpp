@@ -1,0 +1,1 @@
+#include "../../src/shell/window.h"

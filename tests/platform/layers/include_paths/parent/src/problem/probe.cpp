@@ -1,0 +1,2 @@
+#include "problem/probe.h"
+#include "../shell/window.h"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# End to end: the real program under an Xvfb of its own, with the logon option on. A first start is
+# killed at its first write (strace's fault injection), leaving its single-instance lock file; the
+# next start shows the logon, not the word that another copy runs, and PLNV / KV47 logs on. Then the
+# users table is spoilt with random bytes: the next start says which file it set aside, and PLNV
+# still logs on. Screenshots go to the output folder to be looked at.
+#
+#   killed_start.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+program=$1
+out=$2
+
+# shellcheck source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+prepare_output "$out"
+command -v strace >/dev/null || fail "strace is missing (tools/deps.sh installs it)"
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+printf '[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]\n"VKlstrt"="0"\n"VKlogo"="0"\n"VKldlg"="1"\n' \
+  >"$XDG_CONFIG_HOME/VEXO_Zud/registry.ini"
+
+shot() { import -window root "$out/$1.png"; }
+
+# Logs PLNV on in the logon dialog of the running program (`main_pid`), then sees the main window.
+log_on() {
+  local dialog
+  dialog=$(window '^Giriş$' 30) || true
+  [ -n "$dialog" ] || fail "no logon dialog came ($1)"
+  shot "$1-logon"
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 30 PLNV
+  xdotool key Tab
+  xdotool type --delay 30 KV47
+  xdotool key Return
+  for _ in $(seq 100); do
+    [ -z "$(xdotool search --onlyvisible --name '^Giriş$' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  [ -z "$(xdotool search --onlyvisible --name '^Giriş$' 2>/dev/null)" ] || fail "PLNV was not let in ($1)"
+  [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"
+  kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1)"
+  [ -n "$(window '^VEXO_Zud 2\.6' 5)" ] || fail "no main window ($1)"
+  sleep 0.3
+  shot "$1-logged-on"
+}
+
+stop_program() {
+  kill "$main_pid"
+  wait "$main_pid" 2>/dev/null || true
+}
+
+# 1. The first start dies at its first write once its lock file is there (a runtime such as the
+# sanitizers' may write before the program does); the lock file stays behind.
+lock=$XDG_RUNTIME_DIR/vexo-VEXO_Rir26.lock
+for n in $(seq 20); do
+  strace -f -qq -o "$out/strace.log" -e trace=write -e "inject=write:signal=KILL:when=$n" "$program" \
+    >"$out/killed.log" 2>&1 || true
+  grep -q "killed by SIGKILL" "$out/strace.log" || fail "the first start was not killed at write $n"
+  [ -e "$lock" ] && break
+done
+[ -e "$lock" ] || fail "the killed start left no lock file"
+start_and_wait "$out/program.log" '^Giriş$' "$program" >/dev/null || fail "no logon dialog after the killed start"
+main_pid=$started
+log_on 1-after-kill
+stop_program
+
+# 2. A users table of random bytes is set aside with a word naming it; the start goes on to the logon.
+folder=$(sed -n 's/^"VKpath"="\(.*\)"$/\1/p' "$XDG_CONFIG_HOME/VEXO_Zud/registry.ini")
+[ -s "$folder/KULLANICIID.DBF" ] || fail "no users table in '$folder'"
+head -c 300 /dev/urandom >"$folder/KULLANICIID.DBF"
+start_and_wait "$out/program.log" '^Hata\.\.\.$' "$program" >"$out/box" || fail "the damaged users table was not told"
+main_pid=$started
+box=$(cat "$out/box")
+sleep 0.3
+shot 2-set-aside
+[ -f "$folder/KULLANICIID.DBF.okunamadi" ] || fail "the damaged table was not set aside"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+log_on 3-after-set-aside
+stop_program
+[ -z "$(find "$home" -name '*vexo-tmp*')" ] || fail "temporaries were left: $(find "$home" -name '*vexo-tmp*')"
+echo "end to end: a killed start and a damaged users table keep nobody out; screenshots in $out"

@@ -1,0 +1,309 @@
+// A shown shadow price is the change of the formula's cost for one unit of the limit as the user typed
+// it: per cent for an ingredient's and a group's limits, the ratio itself for a ratio, the nutrient's
+// unit for a nutrient. The programme holds shares as fractions and a ratio as numerator less ratio
+// times divisor, so its duals are per 100 % and per unit of that row; what the detailed report, the
+// ratio list and the group list show is checked here against GLPK re-solving the problem with the
+// typed limit raised by a small step.
+
+#include "glpk_oracle.h"
+#include "solver_fixture.h"
+
+#include "problem/number_text.h"
+#include "problem/open_problem.h"
+#include "scripted_messages.h"
+#include "solver/report_detailed.h"
+#include "solver/report_input.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+// A broiler starter: ten feeds, energy in MCal/Kg, Ca/P at least 2.2, the protein feeds at least 40 %
+// of the mix and Mısır at least 20 %. At the optimum all four of these bind, each with its own price
+// (GLPK: Mısır 2.206 per 100 %, the group 8.997 per 100 %, the ratio row 0.4355 over P at 0.45, ME
+// 6.826), and no basic variable sits at 0, so each price is the only one.
+FeedProblem broilerStarter()
+{
+    FeedProblem fp;
+    fp.ingredients = {
+        IngredientSpec{QStringLiteral("Mısır"), 10.6, {}, 20.0, {}},
+        IngredientSpec{QStringLiteral("Buğday"), 6.9, {}, {}, {}},
+        IngredientSpec{QStringLiteral("Soya Küspesi 48"), 15.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("Mısır Gluteni 60"), 22.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("Bitkisel Yağ"), 45.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("DCP"), 25.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("Mermer Tozu"), 1.5, {}, {}, {}},
+        IngredientSpec{QStringLiteral("Tuz"), 3.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("DL-Metiyonin"), 140.0, {}, {}, {}},
+        IngredientSpec{QStringLiteral("L-Lizin HCl"), 70.0, {}, {}, {}},
+    };
+    fp.nutrients = {
+        NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+        NutrientSpec{QStringLiteral("ME"), {}, 3.0, {}, QStringLiteral("MCal/Kg")},
+        NutrientSpec{QStringLiteral("HP"), {}, 22.0, {}, QStringLiteral("%")},
+        NutrientSpec{QStringLiteral("Ca"), {}, 0.9, 1.05, QStringLiteral("%")},
+        NutrientSpec{QStringLiteral("P"), {}, 0.45, {}, QStringLiteral("%")},
+        NutrientSpec{QStringLiteral("Na"), {}, 0.16, {}, QStringLiteral("%")},
+        NutrientSpec{QStringLiteral("Lizin"), {}, 1.3, {}, QStringLiteral("%")},
+        NutrientSpec{QStringLiteral("Metiyonin"), {}, 0.5, {}, QStringLiteral("%")},
+    };
+    fp.content = {
+        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {3.35, 3.10, 2.45, 3.70, 8.8, 0, 0, 0, 0, 0},
+        {8.5, 12.0, 47.5, 60.0, 0, 0, 0, 0, 58, 94},
+        {0.02, 0.05, 0.30, 0.05, 0, 23, 38, 0, 0, 0},
+        {0.08, 0.12, 0.22, 0.20, 0, 18, 0, 0, 0, 0},
+        {0.02, 0.03, 0.02, 0.05, 0, 0.1, 0.05, 39, 0, 0},
+        {0.25, 0.35, 2.95, 1.00, 0, 0, 0, 0, 0, 78},
+        {0.18, 0.20, 0.65, 1.40, 0, 0, 0, 0, 99, 0},
+    };
+    fp.ratios = {RatioSpec{QStringLiteral("Ca"), QStringLiteral("P"), {}, 2.2, {}}};
+    fp.groups = {GroupSpec{QStringLiteral("PROTEİN"), {}, 40.0, {}}};
+    fp.membership = {{0, 0, 1, 1, 0, 0, 0, 0, 0, 0}};
+    return fp;
+}
+
+const QStringList kHeadings{QStringLiteral("Besin Maddesi:"), QStringLiteral("Besin Maddesi Oranı:"),
+                            QStringLiteral("Yem Maddesi (%):"), QStringLiteral("Yem Maddesi Grubu (%):")};
+
+// The shadow-price column of a line of the detailed report's limits, under `heading`, whose limit is
+// named `name` (as printed); empty when there is none.
+QString reportedShadow(const QString &report, const QString &heading, const QString &name)
+{
+    bool inLimits = false;
+    QString section;
+    for (const QString &line : report.split(QStringLiteral("\r\n"))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed == QStringLiteral("§ SINIRLIKLAR:"))
+            inLimits = true;
+        else if (inLimits && kHeadings.contains(trimmed))
+            section = trimmed;
+        else if (inLimits && section == heading && line.mid(7, 25).trimmed() == name)
+            return line.mid(66, 11); // after the mark, name, kind, wanted and calculated value
+    }
+    return {};
+}
+
+// The least cost GLPK's exact solver finds for the open problem as its lists stand.
+double glpkCost()
+{
+    const OracleResult o = glpkOracle(true);
+    EXPECT_TRUE(o.optimum);
+    return o.cost;
+}
+
+} // namespace
+
+TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
+{
+    ScriptedMessages messages;
+    broilerStarter().install();
+    OpenProblem &p = openProblem();
+    KY_OPTIMIZER s(nullptr, true);
+    ASSERT_TRUE(s.LOPTI_);
+    ASSERT_TRUE(glpkOracle(true).nonDegenerate);
+    const QString report = detailedReportText(reportInputFrom(s), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    const double cost = glpkCost();
+
+    // Each limit: the cell of its typed minimum, the step it is raised by (in the typed unit, as a
+    // user would type it), where the report lists it and, for a list that shows the price, its cell.
+    const struct
+    {
+        const char *what;
+        QString *limit;
+        double step;
+        int decimals;
+        QString heading, name;
+        const QString *listed;
+    } cases[] = {
+        {"ingredient minimum", &p.AYMLIST[0][YMLLIMIT], 0.001, 3, QStringLiteral("Yem Maddesi (%):"),
+         QStringLiteral("Mısır"), nullptr},
+        {"group minimum", &p.AYMGLIST[0][YMGLLIMIT], 0.001, 3, QStringLiteral("Yem Maddesi Grubu (%):"),
+         QStringLiteral("PROTEİN"), &p.AYMGLIST[0][YMGGFIAT]},
+        {"ratio minimum", &p.ABMOLIST[0][BMOLLIMIT], 1e-6, 6, QStringLiteral("Besin Maddesi Oranı:"),
+         QStringLiteral("Ca/P"), &p.ABMOLIST[0][BMOSPRICE]},
+        {"nutrient minimum", &p.ABMLIST[1][BMLLIMIT], 0.0001, 4, QStringLiteral("Besin Maddesi:"),
+         QStringLiteral("ME,MCal/Kg"), &p.ABMLIST[1][BMSPRICE]},
+    };
+    for (const auto &c : cases) {
+        const QString typed = *c.limit;
+        *c.limit = Str(Val(typed) + c.step, 11, c.decimals);
+        const double perUnit = (glpkCost() - cost) / c.step;
+        *c.limit = typed;
+        // A binding limit whose price shows at four decimals.
+        EXPECT_GT(perUnit, 0.01) << c.what;
+
+        const QString shown = reportedShadow(report, c.heading, c.name);
+        ASSERT_FALSE(shown.trimmed().isEmpty()) << c.what;
+        EXPECT_NEAR(Val(shown), perUnit, 0.00005 + 1e-5 * perUnit) << c.what << " report " << shown.toStdString();
+        if (c.listed) {
+            EXPECT_EQ(*c.listed, shown) << c.what;
+        }
+        // The figure behind the texts, to more than their digits.
+        qsizetype row = 0;
+        while (row < s.ASATIRADI().size() && s.ASATIRADI()[row].trimmed() != c.name.section(u',', 0, 0))
+            ++row;
+        ASSERT_LT(row, s.ASATIRADI().size()) << c.what;
+        const Limit figure = s.limitShadowPrices()[std::size_t(row)];
+        ASSERT_TRUE(figure) << c.what;
+        EXPECT_NEAR(*figure, perUnit, 1e-5 * (1.0 + perUnit)) << c.what;
+    }
+    openProblem().reset();
+}
+
+namespace {
+
+// The cell of the open problem's lists that holds the typed limit of row r of the solve's full row
+// list, and what one typed unit is in the row (100 for a per cent of the mix); nullptr where the row
+// has no cell of its own to raise (a name held twice, a limit the solve took other than typed).
+struct TypedLimit
+{
+    QString *cell = nullptr;
+    double perRow = 1.0;
+    int kind = 0; // 0 nutrient, 1 ratio, 2 ingredient, 3 group
+};
+
+TypedLimit typedLimitOf(const KY_OPTIMIZER &s, std::size_t r)
+{
+    OpenProblem &p = openProblem();
+    const QString name = s.ASATIRADI()[qsizetype(r)].trimmed();
+    const QString kind = s.ASATIRTIPI()[qsizetype(r)];
+    const int which = kind == QStringLiteral("Sabit") ? 0 : kind == QStringLiteral("Alt") ? 1 : 2;
+    const std::size_t ratioFirst = s.NBMSAYISI(), ingredientFirst = ratioFirst + s.ratioRowCount();
+    const std::size_t groupFirst = ingredientFirst + s.ingredientRowCount();
+    TypedLimit t;
+    t.kind = r < ratioFirst ? 0 : r < ingredientFirst ? 1 : r < groupFirst ? 2 : 3;
+    // Per kind of row: its list, the cells of a fixed value, a minimum and a maximum, and the name
+    // the row list gives a list row.
+    const struct
+    {
+        RowList OpenProblem::*list;
+        int cells[3];
+        QString (*name)(const Row &);
+    } sections[4] = {
+        {&OpenProblem::ABMLIST, {BMFIX, BMLLIMIT, BMULIMIT}, [](const Row &row) { return row[BMNAME].trimmed(); }},
+        {&OpenProblem::ABMOLIST, {BMOFIX, BMOLLIMIT, BMOULIMIT},
+         [](const Row &row) { return KY_OPTIMIZER::GETNTRUNCATED(row[BMONAME1].trimmed(), row[BMONAME2].trimmed()); }},
+        {&OpenProblem::AYMLIST, {YMFIX, YMLLIMIT, YMULIMIT}, [](const Row &row) { return row[YMNAME].trimmed(); }},
+        {&OpenProblem::AYMGLIST, {YMGFIX, YMGLLIMIT, YMGULIMIT}, [](const Row &row) { return row[YMGNAME].trimmed(); }},
+    };
+    const auto &section = sections[t.kind];
+    t.perRow = t.kind >= 2 ? 100.0 : 1.0;
+    int found = 0;
+    for (Row &row : p.*section.list) {
+        if (section.name(row) == name) {
+            ++found;
+            t.cell = &row[section.cells[which]];
+        }
+    }
+    const Limit limit = s.ACTSINVALUE(unsigned(r + 1));
+    if (found != 1 || !limit || std::fabs(Val(*t.cell) / t.perRow - *limit) > 1e-12 * (1.0 + std::fabs(*limit)))
+        t.cell = nullptr;
+    return t;
+}
+
+} // namespace
+
+// Seeded feed problems with ratios (both bounds too, and limits below zero), groups, fixed shares and
+// share limits: wherever GLPK's optimum is not degenerate, so that each limit has one price, every
+// shown shadow price is GLPK's change of the cost when the limit as typed is raised by a small step,
+// divided by the step.
+TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
+{
+    ScriptedMessages messages;
+    int compared[4] = {0, 0, 0, 0}, binding[4] = {0, 0, 0, 0};
+    for (unsigned seed = 1; seed <= 160; ++seed) {
+        randomProblem(seed, RandomShape{6 + int(seed * 7 % 30), 3 + int(seed * 5 % 14), true}).install();
+        KY_OPTIMIZER s(nullptr, true);
+        if (!s.LOPTI_)
+            continue;
+        const OracleResult o = glpkOracle(true);
+        if (!o.optimum || !o.nonDegenerate || o.nearlyOnABound)
+            continue;
+        for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
+            const TypedLimit t = typedLimitOf(s, r);
+            const Limit shown = s.limitShadowPrices()[r];
+            if (!t.cell || !shown)
+                continue;
+            const QString typed = *t.cell;
+            // A step small beside the limit itself: a ratio's cost bends as the ratio moves, and a limit
+            // a little off another binds within a few of its last digits.
+            const double step = 1e-5 * (Val(typed) != 0.0 ? std::fabs(Val(typed)) : 1.0);
+            *t.cell = QString::number(Val(typed) + step, 'f', 12);
+            const OracleResult raised = glpkOracle(true);
+            *t.cell = typed;
+            if (!raised.optimum)
+                continue;
+            const double perUnit = (raised.cost - o.cost) / step;
+            EXPECT_NEAR(*shown, perUnit, 1e-4 * (1.0 + std::fabs(perUnit)))
+                << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
+                << s.ASATIRTIPI()[qsizetype(r)].toStdString();
+            ++compared[t.kind];
+            binding[t.kind] += std::fabs(perUnit) > 1e-6 ? 1 : 0;
+        }
+    }
+    std::printf("compared (binding): nutrients %d (%d), ratios %d (%d), ingredient limits %d (%d), groups %d (%d)\n",
+                compared[0], binding[0], compared[1], binding[1], compared[2], binding[2], compared[3], binding[3]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GE(binding[k], 10) << "kind " << k;
+    openProblem().reset();
+}
+
+// A ratio's row repeated by a nutrient (M's contents are the numerator's less twice the divisor's, at
+// least 0), so that the two share one price in any split: the ratio's own price is not unique. A
+// user raising the ratio by one unit meets the end of that range which the divisor's sign decides.
+// With the divisor above 0 the ratio's row binds harder and carries the whole price (10/3 per unit
+// of the row, the divisor at 1); with both contents below 0 the row is numerator less ratio times a
+// negative divisor, raising the ratio slackens it, M still binds, and the cost stays.
+TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<double> numerator, divisor;
+        const char *shown;
+    } cases[] = {
+        {"divisor above 0", {0.0, 3.0}, {1.0, 1.0}, "     3.3333"},
+        {"divisor below 0", {-4.0, -1.0}, {-1.0, -1.0}, "     0.0000"},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessages messages;
+        FeedProblem fp;
+        fp.ingredients = {IngredientSpec{QStringLiteral("A"), 10.0, {}, {}, {}},
+                          IngredientSpec{QStringLiteral("B"), 20.0, {}, {}, {}}};
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                        NutrientSpec{QStringLiteral("N"), {}, {}, {}}, NutrientSpec{QStringLiteral("D"), {}, {}, {}},
+                        NutrientSpec{QStringLiteral("M"), {}, 0.0, {}}};
+        std::vector<double> m;
+        for (std::size_t j = 0; j < 2; ++j)
+            m.push_back(c.numerator[j] - 2.0 * c.divisor[j]);
+        fp.content = {{1.0, 1.0}, c.numerator, c.divisor, m};
+        fp.ratios = {RatioSpec{QStringLiteral("N"), QStringLiteral("D"), {}, 2.0, {}}};
+        fp.install();
+        KY_OPTIMIZER s(nullptr, true);
+        ASSERT_TRUE(s.LOPTI_) << c.what;
+        EXPECT_NEAR(s.costSum(), 50.0 / 3.0, 1e-12) << c.what;
+        OpenProblem &p = openProblem();
+        EXPECT_EQ(p.ABMOLIST[0][BMOSPRICE].toStdString(), c.shown) << c.what;
+
+        const double cost = glpkCost();
+        const QString typed = p.ABMOLIST[0][BMOLLIMIT];
+        p.ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
+        const double perUnit = (glpkCost() - cost) / 0.001;
+        p.ABMOLIST[0][BMOLLIMIT] = typed;
+        EXPECT_EQ(Str(perUnit, 11, 4).toStdString(), c.shown) << c.what;
+        const std::size_t ratioRow = s.NBMSAYISI();
+        ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
+        EXPECT_NEAR(*s.limitShadowPrices()[ratioRow], perUnit, 1e-9) << c.what;
+    }
+    openProblem().reset();
+}
