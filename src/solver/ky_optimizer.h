@@ -201,7 +201,8 @@ private:
     friend SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request);
 
     // Driver pieces.
-    // Builds, iterates and judges; sets m_deliverable when there are results to deliver.
+    // The solve in four steps, each on what the one before left: readProblem, buildProgramme,
+    // iterate, judge. Sets m_deliverable when there are results to deliver.
     void solve();
     // Ends the solve without results: result 0, no optimum (deliver() records the outcome "H").
     void EXITFALSE();
@@ -218,6 +219,15 @@ private:
     void MESSAGEEND();
 
     // Building the linear programme.
+    // Read: the problem's lists into the working lists (SINDIZOLUSUMU), its content and membership
+    // matrices into rows of numbers, one per ingredient column (ATABLO_, AYMGMATRIS_). False (with
+    // a message) when a number text reads as no number. Nothing after it reads the problem.
+    bool readProblem(const OpenProblem &p);
+    // Build: from the working lists, the programme's rows and columns, costs and starting basis,
+    // packed into the tableau m_t with its original rows kept (and the full row list, AILKSINIR_,
+    // AILKTABLO_ and AILKBAZ_ that the results read). False (with a message) when the builders
+    // refuse the problem.
+    bool buildProgramme();
     // Copies the problem's lists into the builder's working lists (names, stock, prices, limits).
     void SINDIZOLUSUMU(const OpenProblem &p);
     // Drops the ingredients not in stock; false (with a message) when fewer than two are left.
@@ -258,6 +268,15 @@ private:
     // Unsound: the basis reached could not be confirmed against the original rows, not even after
     // the tableau was rebuilt from them (or the rebuilds were used up).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
+    // Iterate: under the progress dialog, from the tableau as built to a verdict (LOPTI_ and the
+    // outcome), scaled where its rows need it (leaveBigM; unscaled once more where that run could
+    // not be settled) and back in the programme's own units at the end. Answers how the loop ended;
+    // Stopped when the user stopped the solve.
+    LoopEnd iterate();
+    // Judge: the formula reached checked against the programme (judgeFormula), the progress dialog
+    // closed, and the verdict: true with results to deliver; false (with a message) at the
+    // iteration cap or where the run could not be settled, and when the user stopped it meanwhile.
+    bool judge(LoopEnd end);
     LoopEnd runLoop();
     // Big-M from the tableau as it stands, then phase one and two where its end does not settle
     // the verdict; sets LOPTI_ and the outcome.
