@@ -49,6 +49,18 @@ constexpr double kInfeasible = 1e-7;
 // How many times one run may rebuild its tableau from the programme as built.
 constexpr int kRebuilds = 3;
 
+// Rounds of dual pivots and a confirming loop that may bring an optimum a hair outside its limits
+// back within them.
+constexpr int kSettleRounds = 3;
+
+// Whether the formula of a tableau, as exact as the original rows give it, meets them.
+bool refinedMeetsProgramme(const SimplexTableau &t)
+{
+    SimplexTableau refined = t;
+    refined.refine();
+    return refined.meetsProgramme();
+}
+
 } // namespace
 
 void KY_OPTIMIZER::setObserver(SolveObserver o)
@@ -200,31 +212,14 @@ void KY_OPTIMIZER::solve()
     // in every row; the results are read in the programme's own units.
     if (m_t.scale() && observer())
         observer()(m_t, SolveEvent::Rescaled);
-    // Big-M, then phase one and two where its end does not settle the verdict.
-    const auto solveFromHere = [&]() {
-        LoopEnd end = runLoop();
-        if (end == LoopEnd::Stopped || end == LoopEnd::Cap)
-            return end;
-        CHKOPTI();
-        if (end == LoopEnd::Unbounded || end == LoopEnd::NoRow) {
-            LOPTI_ = false;
-            m_outcome = SolveOutcome::Unbounded;
-        } else if (end == LoopEnd::Optimal && LOPTI_) {
-            m_outcome = SolveOutcome::Optimum;
-        } else {
-            // An artificial variable above 0, or a Big-M end that did not stand against the original
-            // rows (the penalty costs make its shadow prices the hardest to confirm): phase one and
-            // two, on plain costs, settle it.
-            LOPTI_ = false;
-            end = confirmWithPhaseOne() ? LoopEnd::Optimal : end;
-            if (m_outcome == SolveOutcome::Stopped)
-                return LoopEnd::Stopped;
-        }
-        return end;
-    };
-    LoopEnd end = solveFromHere();
+    LoopEnd end = iterateToVerdict();
     if (end == LoopEnd::Stopped)
         return;
+    if (m_t.scaled()) {
+        leaveBigM();
+        if (m_outcome == SolveOutcome::Stopped)
+            return;
+    }
     if (m_outcome == SolveOutcome::Unsettled && m_t.scaled()) {
         // Scaled, rows that hold ingredients at 0 beside contents of many orders of magnitude may
         // leave phase one on corners it can neither confirm nor refute. The programme's own units
@@ -234,7 +229,7 @@ void KY_OPTIMIZER::solve()
         if (observer())
             observer()(m_t, SolveEvent::Rebuilt);
         m_outcome = SolveOutcome::Refused;
-        end = solveFromHere();
+        end = iterateToVerdict();
         if (end == LoopEnd::Stopped)
             return;
     }
@@ -245,20 +240,9 @@ void KY_OPTIMIZER::solve()
     }
     if (observer())
         observer()(m_t, SolveEvent::LoopEnded);
-    // The shares of an optimum as exact as the original rows give them: contents of 10,000 beside
-    // 0.001 turn an error of the shares of 1e-9 into one of the levels of 1e-5.
-    if (LOPTI_) {
-        m_t.refine();
-        // The formula delivered is the one checked: every share at or above 0 and every row met
-        // to less than its printed decimals show. Limits a hair beyond the reach of every formula
-        // pass the iterations' tolerances and the refinement then moves the break into a share or
-        // another row; such a formula is no optimum, and the problem is delivered as one whose limits
-        // cannot be met.
-        if (!m_t.meetsProgramme()) {
-            LOPTI_ = false;
-            m_outcome = SolveOutcome::Infeasible;
-        }
-    }
+    judgeFormula();
+    if (m_outcome == SolveOutcome::Stopped)
+        return;
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;
@@ -276,6 +260,212 @@ void KY_OPTIMIZER::solve()
     }
 
     m_deliverable = true;
+}
+
+KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterateToVerdict()
+{
+    // Big-M, then phase one and two where its end does not settle the verdict.
+    LoopEnd end = runLoop();
+    if (end == LoopEnd::Stopped || end == LoopEnd::Cap)
+        return end;
+    CHKOPTI();
+    if (end == LoopEnd::Unbounded || end == LoopEnd::NoRow) {
+        LOPTI_ = false;
+        m_outcome = SolveOutcome::Unbounded;
+    } else if (end == LoopEnd::Optimal && LOPTI_) {
+        m_outcome = SolveOutcome::Optimum;
+    } else {
+        // An artificial variable above 0, or a Big-M end that did not stand against the original
+        // rows (the penalty costs make its shadow prices the hardest to confirm): phase one and
+        // two, on plain costs, settle it.
+        LOPTI_ = false;
+        end = confirmWithPhaseOne() ? LoopEnd::Optimal : end;
+        if (m_outcome == SolveOutcome::Stopped)
+            return LoopEnd::Stopped;
+    }
+    return end;
+}
+
+void KY_OPTIMIZER::judgeFormula()
+{
+    if (m_outcome != SolveOutcome::Optimum && m_outcome != SolveOutcome::Infeasible)
+        return;
+    // The formula delivered is the one checked: every share at or above 0 and every limit met to
+    // less than its printed decimals show. Where a limit lies a few units of its last digit inside
+    // the reach of every formula, the iterations' tolerances may pass a basis a hair outside it;
+    // the optimum meeting it is then looked for before any verdict. An infeasible verdict stands
+    // only with a formula that breaks a limit, as exact as the original rows give it: one that
+    // meets them all shows no such thing. (The closest formula is delivered as the iterations
+    // left it.)
+    if (m_outcome == SolveOutcome::Infeasible) {
+        if (!refinedMeetsProgramme(m_t))
+            return;
+    } else {
+        // The shares as exact as the original rows give them: contents of 10,000 beside 0.001 turn
+        // an error of the shares of 1e-9 into one of the levels of 1e-5.
+        m_t.refine();
+        if (m_t.meetsProgramme())
+            return;
+    }
+    if (!workOnFormula() && m_outcome == SolveOutcome::Optimum) {
+        LOPTI_ = false;
+        m_outcome = SolveOutcome::Unsettled;
+    }
+}
+
+void KY_OPTIMIZER::leaveBigM()
+{
+    // An artificial variable left at 0 in the basis of a Big-M optimum carries the big cost into
+    // the shadow prices; beside contents of millions, scaled down, they bury a fall of the cost of
+    // cents in the rounding of the reduced costs. Phase two goes on from there, the artificial
+    // columns out of the basis where they can be (pivots at 0, the formula stays). A phase two
+    // that cannot settle its end leaves a run that could not be settled, which goes on unscaled.
+    if (m_outcome != SolveOutcome::Optimum
+        || std::none_of(m_t.basis.begin(), m_t.basis.end(), [&](int b) { return m_t.artificial[std::size_t(b)] != 0; }))
+        return;
+    enterPhaseTwo(std::vector<double>(m_t.cost));
+    m_t.KRITER();
+    if (m_t.HEPSI())
+        return;
+    continueLoop();
+}
+
+void KY_OPTIMIZER::restoreBasicCosts()
+{
+    // An artificial variable at 0 that CHKOPTI forgave carries its big cost again, so that no pivot
+    // raises it for nothing. In phase two, where the artificial columns are barred, one left at 0
+    // costs nothing.
+    for (int i = 0; i < m_t.rows(); ++i) {
+        const auto b = std::size_t(m_t.basis[std::size_t(i)]);
+        m_t.cb[std::size_t(i)] = m_t.artificial[b] && m_t.barred[b] ? 0.0 : m_t.cost[b];
+    }
+}
+
+KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::continueLoop()
+{
+    restoreBasicCosts();
+    const LoopEnd end = runLoop();
+    if (end == LoopEnd::Stopped)
+        return end;
+    LOPTI_ = false;
+    if (end == LoopEnd::Cap) {
+        m_outcome = SolveOutcome::IterationCap;
+        return end;
+    }
+    if (end == LoopEnd::Optimal)
+        CHKOPTI();
+    m_outcome = !LOPTI_ ? SolveOutcome::Unsettled : SolveOutcome::Optimum;
+    return end;
+}
+
+void KY_OPTIMIZER::enterPhaseTwo(const std::vector<double> &cost)
+{
+    // Drive the artificial variables left at zero out of the basis where a real column can take
+    // their place (the right-hand side is zero, so no other row moves); a row where none can is
+    // redundant and keeps its artificial variable at zero, at no cost.
+    for (int i = 0; i < m_t.rows(); ++i) {
+        if (!m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])])
+            continue;
+        m_t.rhs[std::size_t(i)] = 0.0;
+        int best = -1;
+        for (int j = 0; j < m_t.columns(); ++j) {
+            if (m_t.artificial[std::size_t(j)])
+                continue;
+            if (std::fabs(m_t.at(i, j)) > 1e-9 && (best < 0 || std::fabs(m_t.at(i, j)) > std::fabs(m_t.at(i, best))))
+                best = j;
+        }
+        if (best >= 0)
+            m_t.pivot(i, best);
+    }
+    // The real costs, with the artificial columns barred from entering again.
+    m_t.cost = cost;
+    for (int j = 0; j < m_t.columns(); ++j)
+        m_t.barred[std::size_t(j)] = m_t.artificial[std::size_t(j)];
+    for (int i = 0; i < m_t.rows(); ++i) {
+        const int b = m_t.basis[std::size_t(i)];
+        m_t.cb[std::size_t(i)] = m_t.artificial[std::size_t(b)] ? 0.0 : m_t.cost[std::size_t(b)];
+    }
+}
+
+bool KY_OPTIMIZER::workOnFormula()
+{
+    // From the basis reached: dual pivots bring a hair's break back within the limits, or find the
+    // row that shows no formula can meet them.
+    if (LOPTI_ && settleFromHere())
+        return true;
+    if (m_outcome != SolveOutcome::Optimum && m_outcome != SolveOutcome::Unsettled
+        && m_outcome != SolveOutcome::Infeasible)
+        return false;
+    if (m_outcome == SolveOutcome::Infeasible && !refinedMeetsProgramme(m_t))
+        return false;
+    // Phase one and two from the starting basis, in the programme's own units: phase one finds the
+    // least break of the limits any formula has, and proves it above 0, or finds a formula.
+    const SimplexTableau reached = m_t;
+    m_t.restart();
+    if (observer())
+        observer()(m_t, SolveEvent::Rebuilt);
+    LOPTI_ = false;
+    m_outcome = SolveOutcome::Refused;
+    if (confirmWithPhaseOne()) {
+        m_t.refine();
+        if (m_t.meetsProgramme() || settleFromHere()) {
+            m_outcome = SolveOutcome::Optimum;
+            return true;
+        }
+        if (m_outcome == SolveOutcome::Infeasible && !refinedMeetsProgramme(m_t))
+            return false; // shown from the optimum of phase two
+        if (m_outcome != SolveOutcome::Optimum && m_outcome != SolveOutcome::Infeasible)
+            return false;
+        m_outcome = SolveOutcome::Unsettled;
+    }
+    if (m_outcome == SolveOutcome::Infeasible && !refinedMeetsProgramme(reached)) {
+        // Shown by phase one: the formula reached is delivered as the closest one, its breaks marked.
+        m_t = reached;
+        LOPTI_ = false;
+        return false;
+    }
+    if (m_outcome == SolveOutcome::Infeasible || m_outcome == SolveOutcome::Optimum) {
+        // A proof beside a formula that meets every limit: nothing is shown.
+        LOPTI_ = false;
+        m_outcome = SolveOutcome::Unsettled;
+    }
+    return false;
+}
+
+bool KY_OPTIMIZER::settleFromHere()
+{
+    for (int round = 0; round < kSettleRounds; ++round) {
+        long pivots = 0;
+        restoreBasicCosts();
+        const SimplexTableau::Repair repair = m_t.restoreFeasibility(2L * m_t.rows() + 10L, &pivots);
+        m_iterations += pivots;
+        if (pivots > 0 && observer())
+            observer()(m_t, SolveEvent::Rebuilt);
+        if (repair == SimplexTableau::Repair::NoFormula) {
+            // Shown: the formula as it stands, which misses a limit, is the closest one.
+            LOPTI_ = false;
+            m_outcome = SolveOutcome::Infeasible;
+            return false;
+        }
+        if (repair == SimplexTableau::Repair::Stuck)
+            break;
+        // The dual pivots keep every column from lowering the cost. Where the check against the
+        // original rows still finds one that does, the loop goes on, and its end is checked again.
+        restoreBasicCosts();
+        m_t.KRITER();
+        const bool optimal = m_t.soundness().optimal();
+        CHKOPTI();
+        if (optimal && LOPTI_)
+            return true;
+        if (continueLoop() != LoopEnd::Optimal || !LOPTI_)
+            return false;
+        m_t.refine();
+        if (m_t.meetsProgramme())
+            return true;
+    }
+    LOPTI_ = false;
+    m_outcome = SolveOutcome::Unsettled;
+    return false;
 }
 
 KY_OPTIMIZER::~KY_OPTIMIZER()
@@ -390,8 +580,10 @@ void KY_OPTIMIZER::CHKOPTI()
         if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])] && std::fabs(m_t.rhs[std::size_t(i)]) < 1e-15)
             m_t.cb[std::size_t(i)] = 0.0;
     }
+    // In phase two an artificial variable costs nothing: its value tells.
     for (int i = 0; i < m_t.rows(); ++i) {
-        if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])] && m_t.cb[std::size_t(i)] != 0.0)
+        if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])]
+            && (m_t.cb[std::size_t(i)] != 0.0 || std::fabs(m_t.rhs[std::size_t(i)]) >= 1e-15))
             LOPTI_ = false;
     }
 }
@@ -431,8 +623,15 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
     // tied at 0 the smallest column may well hold an entry of 1e-9 beside one near 1.
     bool restarted = false;
     bool proven = false;
+    // The basis's shadow prices prove the limits cannot be met: as the basis's own (their floor
+    // clearly above 0), or, where an all but singular basis leaves them off its basic costs, as
+    // weights of the rows that no formula can meet even within what the final check lets pass.
+    const auto phaseOneProof = [&]() {
+        const SimplexTableau::Soundness sound = m_t.soundness();
+        return sound.provesCostAboveZero() || sound.boundsCostAboveZero() || m_t.pricesProveNoFormula();
+    };
     const auto unsettled = [&]() {
-        proven = m_t.soundness().provesCostAboveZero();
+        proven = phaseOneProof();
         if (proven || restarted)
             return LoopEnd::Unsound;
         restarted = true;
@@ -450,7 +649,7 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
             again = runLoop();
             if (again != LoopEnd::Unsound)
                 break;
-            proven = m_t.soundness().provesCostAboveZero();
+            proven = phaseOneProof();
             if (proven)
                 break;
         }
@@ -465,7 +664,7 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
     // proof in itself. Rebuilt from the programme, an all but singular basis may miss its own basic
     // costs, and a proof that stood would be lost for a run that cannot settle.
     if (end == LoopEnd::Optimal && shortfall() > kInfeasible)
-        proven = m_t.soundness().provesCostAboveZero();
+        proven = phaseOneProof();
     if (!proven && !restarted && end != LoopEnd::Stopped && end != LoopEnd::Cap && end != LoopEnd::Unsound
         && shortfall() > kInfeasible) {
         // What is left may be what rounding left over the pivots: computed afresh from the programme
@@ -496,31 +695,8 @@ bool KY_OPTIMIZER::confirmWithPhaseOne()
         return false;
     }
 
-    // Feasible. Drive the artificial variables left at zero out of the basis where a real column
-    // can take their place (the right-hand side is zero, so no other row moves); a row where none
-    // can is redundant and keeps its artificial variable at zero, at no cost.
-    for (int i = 0; i < m_t.rows(); ++i) {
-        if (!m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])])
-            continue;
-        m_t.rhs[std::size_t(i)] = 0.0;
-        int best = -1;
-        for (int j = 0; j < m_t.columns(); ++j) {
-            if (m_t.artificial[std::size_t(j)])
-                continue;
-            if (std::fabs(m_t.at(i, j)) > 1e-9 && (best < 0 || std::fabs(m_t.at(i, j)) > std::fabs(m_t.at(i, best))))
-                best = j;
-        }
-        if (best >= 0)
-            m_t.pivot(i, best);
-    }
-    // Phase two: the real costs, with the artificial columns barred from entering again.
-    m_t.cost = bigM.cost;
-    for (int j = 0; j < m_t.columns(); ++j)
-        m_t.barred[std::size_t(j)] = m_t.artificial[std::size_t(j)];
-    for (int i = 0; i < m_t.rows(); ++i) {
-        const int b = m_t.basis[std::size_t(i)];
-        m_t.cb[std::size_t(i)] = m_t.artificial[std::size_t(b)] ? 0.0 : m_t.cost[std::size_t(b)];
-    }
+    // Feasible: phase two, on the real costs.
+    enterPhaseTwo(bigM.cost);
     m_t.blandMode = false;
     m_t.degenerateRun = 0;
     end = runLoop();

@@ -270,9 +270,35 @@ private:
     // the tableau was rebuilt from them (or the rebuilds were used up).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
     LoopEnd runLoop();
+    // Big-M from the tableau as it stands, then phase one and two where its end does not settle
+    // the verdict; sets LOPTI_ and the outcome.
+    LoopEnd iterateToVerdict();
+    // In the programme's own units, after the iterations: an optimum must be a formula that meets
+    // the programme, and an infeasible verdict needs a formula that breaks it; where either fails,
+    // workOnFormula. Sets LOPTI_ and the outcome (unsettled where nothing shows the answer).
+    void judgeFormula();
+    // Of a scaled Big-M optimum with an artificial variable at 0 in its basis: phase two goes on
+    // from it (enterPhaseTwo), still scaled; where that does not settle, the run is unsettled.
+    void leaveBigM();
+    // The loop once more from the tableau as it stands, its basic costs as the programme has them,
+    // then CHKOPTI: the outcome is an optimum or a run that could not be settled (or the cap).
+    LoopEnd continueLoop();
+    // The basic costs as the programme has them (CHKOPTI forgives artificial variables at 0).
+    void restoreBasicCosts();
+    // Works on a formula the check refused: from the basis reached (settleFromHere), then by phase
+    // one and two from the starting basis, unscaled. True with an optimum that meets the programme;
+    // otherwise the outcome says what was shown: infeasible (phase one proved it, and the formula
+    // reached, which breaks a limit, is delivered), unsettled, stopped or the cap.
+    bool workOnFormula();
+    // Dual pivots from an optimal basis whose formula misses the programme by a hair, and the loop
+    // confirming the optimum, a few rounds: true with an optimum that meets the programme.
+    bool settleFromHere();
     // Sets LOPTI_: no artificial variable is left in the basis with a value above 0.
     void CHKOPTI();
     bool confirmWithPhaseOne();
+    // Phase two from a basis whose artificial variables stand at 0: they leave the basis where a
+    // real column can take their place, the columns take `cost` with the artificial ones barred.
+    void enterPhaseTwo(const std::vector<double> &cost);
 
     // Results.
     // Reads the final basis into the result tables AAUTOYM_ ... AAUTOBMO_; false when nothing can be delivered.

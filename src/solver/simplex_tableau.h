@@ -161,6 +161,11 @@ public:
         // The shadow prices price out every column and their floor lies clearly above 0: no solution
         // of the programme costs 0 (of phase one: the limits cannot be met).
         bool provesCostAboveZero() const;
+        // The same without asking the prices to be the basis's own (an all but singular basis
+        // leaves them off its basic costs, and any prices that price out every column bound the
+        // cost): no column lowers the cost by more than a hundredth of the floor, itself above
+        // what rounding leaves.
+        bool boundsCostAboveZero() const;
     };
     // Computed from the kept programme, the basic values (rhs) and the shadow prices the last pricing
     // gave the starting basic columns; a column barred from entering is not asked to be priced out.
@@ -187,12 +192,34 @@ public:
     // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
     std::vector<double> reducedCosts(const std::vector<double> &y) const;
     // Whether the basic values, as they stand, make a solution of the kept programme in its own
-    // units (not scaled) to less than any printed figure shows: no value of a column that is not
-    // artificial below 0 (a mirror's value counts as its source's, negated: a minimum row that its
-    // artificial variable fills is broken by that much), and every original row met, the artificial
-    // variables left out, to 1e-10 of the size of its limit and terms (never more than 1e-7 of its
-    // own units, nor less than four units of the last bit of its terms' magnitudes).
+    // units (not scaled) to less than any printed figure shows: no value of a free column (one that
+    // is not a row's slack, surplus or artificial variable) below 0, and no row missed
+    // (missedRows()).
     bool meetsProgramme() const;
+    // Per row of the kept programme, whether the free columns at their basic values miss its limit
+    // by more than 1e-10 of the size of the limit and terms (never more than 1e-7 of its own units,
+    // nor less than four units of the last bit of its terms' magnitudes): a row whose starting
+    // column is a slack is a maximum, one whose artificial variable mirrors a surplus column a
+    // minimum, any other row a fixed value. The values as they stand, in the programme's own units;
+    // all false of a scaled tableau or one without its programme kept.
+    std::vector<char> missedRows() const;
+    // Where the basic values of an optimal basis miss the programme by a hair (a limit a few units
+    // of its last digit inside the reach of every formula, passed by the iterations' tolerances),
+    // pivots of the dual simplex method, in the programme's own units with values computed afresh
+    // from it, move the basis to one that meets it: the variable furthest below 0 (an artificial
+    // one: away from 0) leaves, and of the columns that bring it back, the one whose reduced cost
+    // allows the least step enters, so that no column comes to lower the cost. Met: the values
+    // meet the programme (within `maxPivots` pivots, their number in `pivots`). NoFormula: a row
+    // that no column brings back, read as a sum of the kept rows (its row of the basis inverse,
+    // refined), proves that no formula meets the limits even within what missedRows() lets pass
+    // (weightsProveNoFormula). Stuck: neither.
+    enum class Repair { Met, NoFormula, Stuck };
+    Repair restoreFeasibility(long maxPivots, long *pivots);
+    // The proof of weightsProveNoFormula from the shadow prices of the current basis under phase
+    // one's costs (1 for an artificial column, 0 for the others), scaled or not: where they price
+    // out every other column and hold the sum of the artificial variables above 0, no formula
+    // meets the limits.
+    bool pricesProveNoFormula() const;
     // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
     // over. Answers as rebuild().
     bool restart();
@@ -206,6 +233,43 @@ private:
     void swapStored(int p, int q);
     void placeStored(int p, bool basic);
     void partitionByBasis();
+    // Column e, basic in row r, chosen to enter there: it becomes the unit column it stands for.
+    // Only where it is one but for remnants (1 in its row as the pivot takes it, nothing the ratio
+    // test takes elsewhere).
+    bool isUnitColumn(int r, int e) const;
+    void settleBasicColumn(int r, int e);
+    // refine(), leaving values below 0 as the programme gives them when `settleValues` is false.
+    void refineValues(bool settleValues);
+    // The kind of kept row i: -1 a maximum (its starting column is a slack), 1 a minimum (its
+    // artificial variable mirrors a surplus column), 0 a fixed value.
+    int rowKind(int i) const
+    {
+        const int b = m_origBasis[std::size_t(i)];
+        if (b < 0 || b >= m_cols)
+            return 0;
+        const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
+        return !artificial[std::size_t(b)] ? -1 : m >= 0 ? 1 : 0;
+    }
+    // The basic values of the free columns, 0 for the others and for a row's own columns (a
+    // starting basic column and the column it mirrors).
+    std::vector<double> freeValues() const;
+    // Whether the free columns' values x miss kept row i of that kind (missedRows()).
+    bool missesRow(int i, const std::vector<double> &x, int kind) const;
+    // Per kept row, by how much the free columns' values may miss it (missedRows()), in the
+    // programme's own units.
+    std::vector<double> rowAllowances() const;
+    // Whether rows taken with these weights (per kept row, in its own units) prove that no values
+    // at or above 0 meet them within their allowances: every column that is not artificial gets a
+    // weight at or above 0 (a hair below lifted by a row that bounds those columns) and the
+    // weighted right-hand sides, with the weighted allowances, stay below 0.
+    bool weightsProveNoFormula(const std::vector<long double> &y) const;
+    // Per column (mirrors too), in the programme's own units: the kept rows taken with weights y
+    // (per row, in its own units), and the magnitude of that sum's terms.
+    void columnWeights(const std::vector<long double> &y, std::vector<long double> &weight,
+                       std::vector<long double> &size) const;
+    // v (one number per tableau row) times the basis inverse, refined against the kept programme,
+    // in the tableau's units.
+    std::vector<long double> inverseTimes(const std::vector<long double> &v) const;
     std::vector<int> m_mirrorOf;   // per column
     std::vector<int> m_phys;       // stored position of each column (mirrors after the others)
     std::vector<int> m_logical;    // column of each stored position

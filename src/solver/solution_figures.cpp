@@ -19,6 +19,17 @@ Limit limitOf(const FinalBasis &b, std::size_t r)
     return r < b.limits.size() ? b.limits.active(r) : std::nullopt;
 }
 
+// Whether a value lies on the far side of its limit, however little (a ratio over a divisor below 0
+// can meet its row of the programme where the value does not, and the other way round).
+bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double limit)
+{
+    if (limits.fix[r])
+        return value != limit;
+    if (limits.min[r])
+        return value < limit;
+    return limits.max[r] && value > limit;
+}
+
 // What the pass over the rows leaves for the entry prices.
 struct RowPricing
 {
@@ -118,6 +129,15 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     int k = 0;
     // The final basis's prices, turned back where the row was turned.
     std::vector<double> basisShadow(b.rows, 0.0);
+    // Of a result that is no optimum, the tableau rows whose limit the formula misses, however little:
+    // such a limit is marked where its value lies beyond it, whatever its printed decimals show.
+    std::vector<char> missed;
+    if (!b.optimum) {
+        SimplexTableau refined = b.tableau;
+        refined.refine();
+        missed = refined.missedRows();
+    }
+    const auto misses = [&](int t) { return t >= 0 && std::size_t(t) < missed.size() && missed[std::size_t(t)]; };
     const auto take = [&](std::size_t r, double v, int decimals) {
         f.values[r] = v;
         const Limit limit = limitOf(b, r);
@@ -129,7 +149,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
-        f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals);
+        f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
+                      || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit));
     };
     // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
     // and group rows (the entry prices start from them).
@@ -154,11 +175,11 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const double num = contentSum(numerator, f.shares);
         const double den = contentSum(denominator, f.shares);
         // A divisor without content in the mix leaves the ratio undefined: never a number that would
-        // break its limit.
+        // break its limit; the row may still be missed (a numerator where the limit wants none).
         if (den == 0.0) {
             take(r, 0.0, 4);
             f.undefined[r] = 1;
-            f.broken[r] = 0;
+            f.broken[r] = misses(p.tableauRow[r]);
         } else {
             take(r, num / den, 4);
         }
@@ -175,6 +196,13 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         take(r, members ? contentSum(b.groupMembers[g], f.shares) : 0.0, 5);
         if (members)
             addWorth(r, b.groupMembers[g]);
+    }
+    // A ratio over a divisor below 0 may show a value that meets its limit while the formula breaks
+    // the ratio's row of the programme (numerator less the ratio times the divisor). Where no other
+    // limit is marked, that row is: the report always points at a limit the formula breaks.
+    if (!b.optimum && std::find(f.broken.begin(), f.broken.end(), char(1)) == f.broken.end()) {
+        for (std::size_t r = 0; r < b.rows; ++r)
+            f.broken[r] = misses(p.tableauRow[r]);
     }
     return p;
 }

@@ -176,6 +176,15 @@ public:
             v = clean(v);
             return v < 0.0 && v > -1e-9 ? 0.0 : v;
         };
+        bool unit = basis[std::size_t(r)] == e && std::fabs(at(r, e) - 1.0) < 1e-15;
+        for (int i = 0; i < m && unit; ++i)
+            unit = i == r || std::fabs(at(i, e)) <= 1e-9;
+        if (unit) {
+            // A basic column chosen to enter its own row becomes the unit column it stands for.
+            for (int i = 0; i < m; ++i)
+                at(i, e) = i == r ? 1.0 : 0.0;
+            return;
+        }
         const double p = at(r, e);
         if (std::fabs(p - 1.0) >= 1e-15) {
             for (int j = 0; j < n; ++j)

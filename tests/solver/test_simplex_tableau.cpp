@@ -139,3 +139,25 @@ TEST(SimplexSteps, DegenerateCyclingIsBrokenBySmallestColumnRule)
         cost += guarded.cost[std::size_t(guarded.basis[std::size_t(i)])] * guarded.rhs[std::size_t(i)];
     EXPECT_NEAR(cost, -0.05, 1e-9);
 }
+
+TEST(SimplexSteps, ABasicColumnChosenToEnterItsOwnRowBecomesItsUnitColumn)
+{
+    // Column 2 is basic in row 0 at a cost of millions (an artificial variable); its entry there is
+    // one unit of the last bit above 1, and what elimination left of it in row 1 (2e-10, above the
+    // cleaning bound, below what the ratio test takes) adds, at row 1's cost, to a z minus cost of
+    // 1e-4. It entered its own row, a pivot that changed nothing (the pivot divides by nothing that
+    // close to 1), until the iteration cap. Now the pivot makes it the unit column it stands for,
+    // and the next pricing finds the tableau optimal.
+    SimplexTableau t = tableauOf({{1, 0, 1.0000000000000002, 0}, {1, 0, 2e-10, 1}}, {2.4e-8, 1}, {2, 3},
+                                 {5e8, 0, 486928384.0, 500000.0});
+    t.KRITER();
+    EXPECT_GT(t.zjcj[2], 1e-8);
+    long passes = 0;
+    ASSERT_TRUE(run(t, 20, 10, &passes));
+    EXPECT_LE(passes, 2);
+    EXPECT_EQ(t.basis, (std::vector<int>{2, 3}));
+    EXPECT_EQ(t.at(1, 2), 0.0);
+    EXPECT_EQ(t.at(0, 2), 1.0);
+    EXPECT_EQ(t.rhs, (std::vector<double>{2.4e-8, 1}));
+    EXPECT_EQ(t.zjcj[2], 0.0);
+}
