@@ -272,11 +272,11 @@ void ConstraintEditModel::PBCOZUM()
                                                               : ResultRows::Ratios;
     ResultTable results;
     {
-        KY_OPTIMIZER solver(m_owner, true);
-        if (solver.RESULT() == 0)
+        KY_OPTIMIZER solver;
+        const SolveRun run = solveShown(solver, SolveRequest{p, true, m_owner});
+        if (run.result == 0)
             return;
-        results = solver.ownResults(which);
-        p.recordOutcome(solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H"));
+        results = run.results(which);
     }
     COZDURUM();
     MALIYETVEFARKLARI();

@@ -50,8 +50,9 @@ GroupDialogResult runMemberDialog(QWidget *owner, std::optional<GRUP_BELIR_DLG::
 
 GroupSolveResult runSolver(QWidget *owner)
 {
-    KY_OPTIMIZER solver(owner, true);
-    return {solver.RESULT(), solver.LOPTI_, solver.ownResults(ResultRows::Groups)};
+    KY_OPTIMIZER solver;
+    const SolveRun run = solveShown(solver, SolveRequest{openProblem(), true, owner});
+    return {run.result, run.optimum, run.groups};
 }
 
 Seam<BYM_GRUBU_WIN::MemberDialog> g_memberDialog{runMemberDialog};
@@ -581,7 +582,6 @@ void BYM_GRUBU_WIN::PBCOZUM()
         const GroupSolveResult result = solver()(this);
         m_solving = false;
         if (result.RESULT != 0) {
-            p.recordOutcome(result.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
             COZDURUM();
             MALIYETVEFARKLARI();
             writeResults(result.AAUTOYMG, recNo, column);

@@ -31,7 +31,8 @@ struct GroupDialogResult
     QString CGRPNAME;
     QList<int> ANSELECTED;
 };
-// What a solve hands back: RESULT, LOPTI_ and the group rows' own results (`ownResults(ResultRows::Groups)`).
+// What a solve hands back: its result, whether it is an optimum and the group rows' own results
+// (`SolveRun::groups`). The solve has delivered them into the open problem, its outcome recorded.
 struct GroupSolveResult
 {
     int RESULT = 0;

@@ -24,6 +24,21 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The value of a plain number text ("-", digits, "." and digits, one digit at least): 0.0 with
+// *ok false when a double cannot hold it.
+double plainNumber(const std::string &number, bool *ok)
+{
+    double value = 0;
+    // from_chars ignores the process locale, whose decimal separator may be ",".
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const bool read = ec == std::errc() && end == number.data() + number.size() && std::isfinite(value);
+    if (ok)
+        *ok = read;
+    if (!read)
+        return 0.0;
+    return value == 0 ? 0.0 : value;
+}
+
 // A typed number after cleaning: sign, integer digits and exactly the asked-for decimals.
 struct NumberParts
 {
@@ -233,13 +248,35 @@ bool isTypedNumber(const QString &text, bool sign)
 
 std::optional<double> readNumberText(const QString &text, bool *ok)
 {
-    const QString t = text.trimmed();
-    const bool number = isTypedNumber(t, true);
+    // isTypedNumber and Val over the trimmed text, "," read as ".", without a copy of it: the solve
+    // reads every cell of the matrices so.
+    const QStringView t = QStringView(text).trimmed();
+    std::string number;
+    qsizetype i = 0;
+    if (t.startsWith(u'-')) {
+        number += '-';
+        i = 1;
+    }
+    bool digits = false;
+    bool separator = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isAsciiDigit(c)) {
+            number += char(c.unicode());
+            digits = true;
+        } else if ((c == u'.' || c == u',') && !separator) {
+            number += '.';
+            separator = true;
+        } else {
+            digits = false;
+            break;
+        }
+    }
     if (ok)
-        *ok = t.isEmpty() || number;
-    if (!number)
+        *ok = t.isEmpty() || digits;
+    if (!digits)
         return std::nullopt;
-    return Val(QString(t).replace(u',', u'.'));
+    return plainNumber(number, nullptr);
 }
 
 namespace {
@@ -425,18 +462,12 @@ double Val(const QString &text, bool *ok)
         }
     }
 
-    double value = 0;
-    bool read = false;
-    if (digits) {
-        // from_chars ignores the process locale, whose decimal separator may be ",".
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-        read = ec == std::errc() && end == number.data() + number.size() && std::isfinite(value);
-    }
-    if (ok)
-        *ok = read;
-    if (!read)
+    if (!digits) {
+        if (ok)
+            *ok = false;
         return 0.0;
-    return value == 0 ? 0.0 : value;
+    }
+    return plainNumber(number, ok);
 }
 
 QList<int> ADIMENS(const QVariant &array)

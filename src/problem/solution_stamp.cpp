@@ -4,20 +4,25 @@
 #include "problem/open_problem.h"
 #include "problem/stored_rows.h"
 
-#include <QCryptographicHash>
+#include <QHash>
+
+#include <array>
 
 namespace vexo {
 
 namespace {
 
-// One hash over texts and rows; separators keep "AB","C" apart from "A","BC".
+// One hash over texts and rows; separators keep "AB","C" apart from "A","BC". The texts are gathered
+// as they are held (UTF-16) and hashed once, with two seeds into 128 bits: a stamp is only ever
+// compared with another of the same run of the program, so it needs no cryptographic hash, and the
+// matrices of a large problem are stamped at every solve and every question of what changed.
 class StampHash
 {
 public:
     void add(const QString &text)
     {
-        m_hash.addData(text.toUtf8());
-        m_hash.addData(QByteArrayView("\x1f", 1));
+        m_text.append(text);
+        m_text.append(QChar(0x1f));
     }
     // The columns [first, end) of each row; end < 0 for all of them.
     void addRows(const RowList &rows, int first, int end)
@@ -25,28 +30,35 @@ public:
         for (const Row &row : rows) {
             for (int c = first; c < row.size() && (end < 0 || c < end); ++c)
                 add(row.at(c));
-            m_hash.addData(QByteArrayView("\x1e", 1));
+            m_text.append(QChar(0x1e));
         }
-        m_hash.addData(QByteArrayView("\x1d", 1));
+        m_text.append(QChar(0x1d));
     }
     void addLayout(const ListLayout &list)
     {
         for (qsizetype i = 0; i < list.rows; ++i) {
             for (const QString &text : list.values(i))
                 add(text);
-            m_hash.addData(QByteArrayView("\x1e", 1));
+            m_text.append(QChar(0x1e));
         }
-        m_hash.addData(QByteArrayView("\x1d", 1));
+        m_text.append(QChar(0x1d));
     }
     void addStock(const QList<bool> &stock)
     {
         for (bool inStock : stock)
             add(inStock ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    QByteArray result() const { return m_hash.result(); }
+    QByteArray result() const
+    {
+        const std::size_t bytes = std::size_t(m_text.size()) * sizeof(QChar);
+        const std::array<quint64, 2> halves = {quint64(qHashBits(m_text.constData(), bytes, kSeeds[0])),
+                                               quint64(qHashBits(m_text.constData(), bytes, kSeeds[1]))};
+        return QByteArray(reinterpret_cast<const char *>(halves.data()), qsizetype(sizeof(halves)));
+    }
 
 private:
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    static constexpr std::size_t kSeeds[2] = {std::size_t(0x9e3779b97f4a7c15ull), std::size_t(0xc2b2ae3d27d4eb4full)};
+    QString m_text;
 };
 
 // The data a solve reads: the typed columns of the lists (the groups' from `firstGroupColumn` on),

@@ -483,10 +483,8 @@ void SSHELLWINDOW::COZUM()
 {
     if (!CLOSEWINDOWSEXIST())
         return;
+    // The solve records its outcome with the results it delivers, also when the report then failed.
     const SolveRoadResult road = runInteractiveSolve(this);
-    // The lists hold new results whenever the status is set, also when the report failed.
-    if (!road.status.isEmpty())
-        openProblem().recordOutcome(road.status);
     if (road.result == 0)
         return;
     if (road.show == SolveRoadResult::Show::Pad)

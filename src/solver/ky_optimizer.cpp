@@ -6,7 +6,6 @@
 #include "platform/message_sink.h"
 #include "platform/seam.h"
 #include "problem/messages.h"
-#include "problem/number_text.h"
 #include "problem/open_problem.h"
 
 #include <algorithm>
@@ -25,21 +24,6 @@ Seam<SolveObserver> g_observer;
 const SolveObserver &observer()
 {
     return g_observer.get();
-}
-
-// An empty cell reads as 0.0; a cell that is no number too, noted with its row and ingredient.
-std::vector<double> numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
-                              const QStringList &ingredients, QStringList &unread)
-{
-    std::vector<double> row(columns, 0.0);
-    for (std::size_t j = 0; j < columns && j < std::size_t(cells.size()); ++j) {
-        bool ok = true;
-        row[j] = readNumberText(cells.at(qsizetype(j)), &ok).value_or(0.0);
-        if (!ok)
-            unread.append(QStringLiteral("%1 - %2: \"%3\"")
-                              .arg(ingredients.value(qsizetype(j)), rowName, cells.at(qsizetype(j)).trimmed()));
-    }
-    return row;
 }
 
 // An artificial variable still above this after phase one (in the scaled units, where the entries of
@@ -70,63 +54,67 @@ void KY_OPTIMIZER::setObserver(SolveObserver o)
 
 KY_OPTIMIZER::KY_OPTIMIZER() = default;
 
-KY_OPTIMIZER::KY_OPTIMIZER(QWidget *owner, bool lAuto)
-{
-    const SolveRun r = run(SolveRequest{lAuto, owner});
-    // A refusal or verdict is shown before any report is asked for.
-    showSolveMessages(owner, r.messages);
-    if (lAuto || !r.deliverable)
-        return;
-    ReportStep &report = reportStep();
-    if (!report.PARMGIR(*this))
-        return;
-    showSolveMessages(owner, deliver());
-    NSONUC_ = 0;
-    if (NRTIPI_ == 1)
-        NSONUC_ = report.SONUCOZET(*this) ? 1 : 0;
-    else if (NRTIPI_ == 2)
-        NSONUC_ = report.SONUCDOSYA(*this) ? 1 : 0;
-}
-
 SolveRun KY_OPTIMIZER::run(const SolveRequest &request)
 {
-    SolveRun out;
     if (m_ran)
-        return out;
+        return SolveRun{};
     m_ran = true;
+    m_problem = &request.problem;
     OOWNER_ = request.owner;
     solve();
-    if (request.automatic)
+    // A run without results waits for no report data: its outcome is delivered at once.
+    if (request.automatic || !m_deliverable)
         deliver();
+    return ranTo();
+}
+
+QList<SolveMessage> KY_OPTIMIZER::deliver()
+{
+    if (!m_ran || m_delivered)
+        return {};
+    m_delivered = true;
+    if (!m_deliverable) {
+        m_problem->recordOutcome(QStringLiteral("H"));
+        return {};
+    }
+    const qsizetype before = m_told.size();
+    AUTOSOLUTION(*m_problem);
+    NSONUC_ = 1;
+    m_problem->recordOutcome(LOPTI_ ? QStringLiteral("E") : QStringLiteral("H"));
+    return m_told.mid(before);
+}
+
+SolveRun KY_OPTIMIZER::ranTo() const
+{
+    SolveRun out;
     out.outcome = m_outcome;
     out.deliverable = m_deliverable;
     out.result = NSONUC_;
     out.optimum = LOPTI_;
     out.iterations = m_iterations;
     out.messages = m_told;
-    takeResults(out);
+    if (m_delivered && m_deliverable) {
+        out.ingredients = ownResults(ResultRows::Ingredients);
+        out.nutrients = ownResults(ResultRows::Nutrients);
+        out.ratios = ownResults(ResultRows::Ratios);
+        out.groups = ownResults(ResultRows::Groups);
+    }
     return out;
 }
 
-QList<SolveMessage> KY_OPTIMIZER::deliver()
+const ResultTable &SolveRun::results(ResultRows which) const
 {
-    if (!m_deliverable || m_delivered)
-        return {};
-    m_delivered = true;
-    const qsizetype before = m_told.size();
-    AUTOSOLUTION();
-    NSONUC_ = 1;
-    return m_told.mid(before);
-}
-
-void KY_OPTIMIZER::takeResults(SolveRun &out) const
-{
-    if (!m_delivered)
-        return;
-    out.ingredients = ownResults(ResultRows::Ingredients);
-    out.nutrients = ownResults(ResultRows::Nutrients);
-    out.ratios = ownResults(ResultRows::Ratios);
-    out.groups = ownResults(ResultRows::Groups);
+    switch (which) {
+    case ResultRows::Ingredients:
+        return ingredients;
+    case ResultRows::Nutrients:
+        return nutrients;
+    case ResultRows::Ratios:
+        return ratios;
+    case ResultRows::Groups:
+        break;
+    }
+    return groups;
 }
 
 void KY_OPTIMIZER::tell(const QString &text, bool overOwner)
@@ -138,6 +126,25 @@ SolveRun solveProblem(const SolveRequest &request)
 {
     KY_OPTIMIZER solver;
     return solver.run(request);
+}
+
+SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request)
+{
+    SolveRun run = solver.run(request);
+    // A refusal or verdict is shown before any report is asked for.
+    showSolveMessages(request.owner, run.messages);
+    if (request.automatic || !run.deliverable)
+        return run;
+    ReportStep &report = reportStep();
+    if (!report.PARMGIR(solver))
+        return run;
+    showSolveMessages(request.owner, solver.deliver());
+    solver.NSONUC_ = 0;
+    if (solver.NRTIPI_ == 1)
+        solver.NSONUC_ = report.SONUCOZET(solver) ? 1 : 0;
+    else if (solver.NRTIPI_ == 2)
+        solver.NSONUC_ = report.SONUCDOSYA(solver) ? 1 : 0;
+    return solver.ranTo();
 }
 
 void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
@@ -152,58 +159,17 @@ void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
 void KY_OPTIMIZER::solve()
 {
     NSONUC_ = 0;
-    SINDIZOLUSUMU();
+    if (!readProblem(*m_problem) || !buildProgramme()) {
+        EXITFALSE();
+        return;
+    }
+    const LoopEnd end = iterate();
+    if (end != LoopEnd::Stopped)
+        m_deliverable = judge(end);
+}
 
-    // The content and membership matrices, one number per ingredient column.
-    const OpenProblem &p = openProblem();
-    const std::size_t columns = AMALIYET_.size();
-    NYMSAYISI_ = unsigned(columns);
-    for (std::size_t k = 0; k < ASINIR_.size(); ++k)
-        ATABLO_.push_back(numberRow(p.AAMAT.value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
-                                    m_unreadNumbers));
-    // The members of each named group row: the membership row of the same place.
-    if (!p.AGMAT.isEmpty()) {
-        for (int k : m_groupListRows)
-            AYMGMATRIS_.push_back(numberRow(p.AGMAT.value(k), columns, AYMGADI_.value(qsizetype(AYMGMATRIS_.size())),
-                                            AYMADI_, m_unreadNumbers));
-    }
-    if (!m_unreadNumbers.isEmpty()) {
-        tell(noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
-        EXITFALSE();
-        return;
-    }
-
-    if (!STKKONTROL() || !FIATSIZYEM()) {
-        EXITFALSE();
-        return;
-    }
-    // The big cost must be above every price, also when all prices are 0.
-    UBUYUKM_ = 1000.0 * std::max(AMALIYET_[std::size_t(AMAX(AMALIYET_) - 1)], 1.0);
-    NYMSAYISI_ = unsigned(AMALIYET_.size());
-    BMUSTLIMADD();
-    NBMSAYISI_ = unsigned(ASINIR_.size());
-    ADDBMTYPE();
-    AILKSINIR_ = ASINIR_;
-    AILKTABLO_ = ATABLO_;
-    BMOADD();
-    YEMMADADD();
-    if (!AYMGMATRIS_.empty())
-        YMGRUPADD();
-    if (!DELBMSINSIZ()) {
-        EXITFALSE();
-        return;
-    }
-    turnNegativeRows();
-    if (!tableauFits()) {
-        EXITFALSE();
-        return;
-    }
-    BMESITLIK();
-    SDEGISKEN();
-    packTableau();
-    m_t.keepOriginal();
-    AILKBAZ_ = ABAZ_;
-
+KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
+{
     AALERT();
     if (observer())
         observer()(m_t, SolveEvent::Built);
@@ -214,11 +180,11 @@ void KY_OPTIMIZER::solve()
         observer()(m_t, SolveEvent::Rescaled);
     LoopEnd end = iterateToVerdict();
     if (end == LoopEnd::Stopped)
-        return;
+        return end;
     if (m_t.scaled()) {
         leaveBigM();
         if (m_outcome == SolveOutcome::Stopped)
-            return;
+            return LoopEnd::Stopped;
     }
     if (m_outcome == SolveOutcome::Unsettled && m_t.scaled()) {
         // Scaled, rows that hold ingredients at 0 beside contents of many orders of magnitude may
@@ -231,7 +197,7 @@ void KY_OPTIMIZER::solve()
         m_outcome = SolveOutcome::Refused;
         end = iterateToVerdict();
         if (end == LoopEnd::Stopped)
-            return;
+            return end;
     }
     if (m_t.scaled()) {
         m_t.unscale();
@@ -240,26 +206,30 @@ void KY_OPTIMIZER::solve()
     }
     if (observer())
         observer()(m_t, SolveEvent::LoopEnded);
+    return end;
+}
+
+bool KY_OPTIMIZER::judge(LoopEnd end)
+{
     judgeFormula();
     if (m_outcome == SolveOutcome::Stopped)
-        return;
+        return false;
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;
         tell(QStringLiteral("Hesaplama %1 iterasyonda sonuçlanmadı...").arg(m_iterations - 1) + u'\n' + u'\n'
                  + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
         EXITFALSE();
-        return;
+        return false;
     }
     if (m_outcome == SolveOutcome::Unsettled) {
         // Neither an optimum nor a proof that the limits cannot be met: said as such, nothing shown.
         tell(QStringLiteral("Hesaplama sayısal olarak sonuçlandırılamadı...") + u'\n' + u'\n'
                  + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
         EXITFALSE();
-        return;
+        return false;
     }
-
-    m_deliverable = true;
+    return true;
 }
 
 KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterateToVerdict()
@@ -477,7 +447,6 @@ void KY_OPTIMIZER::EXITFALSE()
 {
     NSONUC_ = 0;
     LOPTI_ = false;
-    openProblem().recordOutcome(QStringLiteral("H"));
 }
 
 void KY_OPTIMIZER::AALERT()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "solver/limit_triple.h"
 #include "solver/result_write_back.h"
 #include "solver/simplex_tableau.h"
+#include "solver/solution_figures.h"
 
 #include <QList>
 #include <QString>
@@ -16,29 +18,8 @@ class QWidget;
 
 namespace vexo {
 
+class OpenProblem;
 class ProgressSink;
-
-// A limit that is given, or not (nil).
-using Limit = std::optional<double>;
-
-// Three parallel lists: fixed values, minimum values, maximum values of the same rows.
-struct LimitTriple
-{
-    std::vector<Limit> fix;
-    std::vector<Limit> min;
-    std::vector<Limit> max;
-
-    std::size_t size() const { return fix.size(); }
-    void append(Limit f, Limit lo, Limit hi);
-    void remove(std::size_t k);
-    // The first given of fixed, minimum, maximum; nil when none.
-    Limit active(std::size_t k) const;
-    // "Sabit", "Alt", "Üst" or "Yok".
-    QString kind(std::size_t k) const;
-    // A fixed value clears the minimum and the maximum beside it.
-    void settle();
-};
-
 
 // How a solve ended.
 enum class SolveOutcome {
@@ -75,6 +56,9 @@ struct SolveMessage
 // What a solve is asked to do.
 struct SolveRequest
 {
+    // The problem solved. The run reads its lists once, when it begins; deliver() writes what the run
+    // came to into it, and nothing else of the solve writes into it.
+    OpenProblem &problem;
     // Automatic: the results go into the problem's lists as soon as the solve is judged. Otherwise
     // (report mode) nothing is written until the caller has the report data and calls deliver().
     bool automatic = true;
@@ -99,29 +83,30 @@ struct SolveRun
     QList<SolveMessage> messages;
     // The delivered results per list, without the second rows of two-sided limits (ownResults).
     ResultTable ingredients, nutrients, ratios, groups;
+    const ResultTable &results(ResultRows which) const;
 };
 
-// The least-cost solver: copy the open problem, build the linear programme, iterate with the
-// progress seam, judge, and deliver the results into the problem's lists. run() does the work and
-// returns its outcome, messages and results; the two-argument constructor is the windows' solve,
-// which runs, shows the messages and, in report mode, hands over to the report step.
+// The least-cost solver. run() reads the problem of its request, builds the linear programme,
+// iterates with the progress seam and judges; it shows nothing and returns its outcome, messages and
+// results. deliver() is the one writer of a solve into its problem: the results into the problem's
+// lists, the costs, the solve counter and the outcome. solveShown() is the windows' solve around it.
 class KY_OPTIMIZER
 {
 public:
     // A solver that has not run yet.
     KY_OPTIMIZER();
-    // Runs the solve with `owner` as the owner of its progress dialog and boxes, shows its messages
-    // through the message seam and, unless lAuto, asks the report step for the report data, delivers
-    // and writes the chosen report.
-    KY_OPTIMIZER(QWidget *owner, bool lAuto);
     ~KY_OPTIMIZER();
     KY_OPTIMIZER(const KY_OPTIMIZER &) = delete;
     KY_OPTIMIZER &operator=(const KY_OPTIMIZER &) = delete;
 
-    // The solve, once per solver. Shows nothing: its messages come back for the caller to show.
+    // The solve, once per solver. Shows nothing: its messages come back for the caller to show. In
+    // automatic mode it delivers as soon as it is judged; a run that ends without results delivers
+    // its outcome at once in either mode.
     SolveRun run(const SolveRequest &request);
-    // Report mode, after run(): writes the judged results into the problem's lists (once the report
-    // data are confirmed); the messages of the write-back, in order.
+    // Writes what the run came to into the request's problem, once: of a judged run the results into
+    // the problem's lists, the cost and the solve counter, and its outcome ("E" of an optimum, else
+    // "H"); of a run without results only the outcome "H". Report mode calls it after run(), once the
+    // report data are confirmed. Answers the messages of the write-back, in order.
     QList<SolveMessage> deliver();
 
     // 1 when results were delivered (and, in the windows' report mode, the report written), otherwise 0.
@@ -131,7 +116,8 @@ public:
     // list's own rows): one element per list row that took part, in list order.
     ResultTable ownResults(ResultRows which) const;
 
-    // Public fields, read by the callers after the solve.
+    // Public fields: the report step sets the report kind, format and data, and the reports read them
+    // with the result tables (the windows read what run() returns).
     // NRTIPI_: the report kind chosen in the report step (1 summary, 2 detailed file).
     unsigned short NRTIPI_ = 0;
     // The automatic results per list: ingredients (YM), groups (YMG), nutrients (BM), ratios (BMO).
@@ -175,28 +161,29 @@ public:
     // The ingredient-limit rows built; the group rows built follow them to the end of the list.
     std::size_t ingredientRowCount() const { return m_ingredientRowColumn.size(); }
     double UBUYUKM() const { return UBUYUKM_; }
+    // The figures of the delivered results (empty until then), all kept in one SolutionFigures.
     // The shares of the ingredient columns (fractions) and the unit cost of the final basis.
-    const std::vector<double> &shares() const { return m_x; }
-    double costSum() const { return m_costSum; }
+    const std::vector<double> &shares() const { return m_figures.shares; }
+    double costSum() const { return m_figures.costSum; }
     // The shadow price of every row of the full row list as the programme holds the row (the cost's
     // change for one unit of its right-hand side: shares in fractions of the mix, a ratio's row as
     // its numerator less the ratio times its divisor); nil for a row without a limit. Where the price
     // is not unique, the one a user moving the limit meets.
-    const std::vector<Limit> &shadowPrices() const { return m_shadow; }
+    const std::vector<Limit> &shadowPrices() const { return m_figures.shadows; }
     // The same per unit of the limit as the user types it, as the lists and the reports show it:
     // per cent for an ingredient's or a group's limit, one unit of the ratio for a ratio.
-    const std::vector<Limit> &limitShadowPrices() const { return m_limitShadow; }
+    const std::vector<Limit> &limitShadowPrices() const { return m_figures.limitShadows; }
     // Per ingredient column: what its share is worth at the shadow prices of the nutrient, ratio and
     // group rows (the sum of its coefficient times the shadow price over those rows), less its price.
     // The ingredient's own limit rows take no part: they bound its share, and a share at 0 sits on
     // its bound whether the tableau holds the column as basic or not.
-    const std::vector<double> &reducedCosts() const { return m_reducedCost; }
+    const std::vector<double> &reducedCosts() const { return m_figures.reducedCosts; }
     // Per ingredient column: the price below which it enters the formula (its maximum entry price).
     // Of an optimum, for an ingredient at 0, the least it is worth at the shadow prices of the other
     // rows over every optimal set of them (one optimum may have many; entryThresholds), so it is
     // above its price only when its own limit of 0 keeps it out, and -infinity when no price lets it
     // in. Otherwise the price less the magnitude of the reduced cost.
-    const std::vector<double> &entryPrices() const { return m_entryPrice; }
+    const std::vector<double> &entryPrices() const { return m_figures.entryPrices; }
     // The value text and the violation mark of every row of the full row list, before a split
     // maximum copy was folded into its own row (the detailed report shows both).
     const std::vector<QString> &rowValues() const { return m_rowValues; }
@@ -211,10 +198,13 @@ public:
     static void setObserver(SolveObserver observer);
 
 private:
+    friend SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request);
+
     // Driver pieces.
-    // Builds, iterates and judges; sets m_deliverable when there are results to deliver.
+    // The solve in four steps, each on what the one before left: readProblem, buildProgramme,
+    // iterate, judge. Sets m_deliverable when there are results to deliver.
     void solve();
-    // Ends the solve without results: result 0, no optimum, outcome "H" recorded.
+    // Ends the solve without results: result 0, no optimum (deliver() records the outcome "H").
     void EXITFALSE();
     // Once per iteration: false when the user pressed stop; otherwise advances the progress counter.
     bool DOCOUNT();
@@ -223,14 +213,23 @@ private:
     // Notes a refusal or verdict for the caller to show: the error tone and a stop box, over the
     // solving window or over none.
     void tell(const QString &text, bool overOwner = true);
-    // Fills the results of the run from the delivered tables.
-    void takeResults(SolveRun &out) const;
+    // What the run came to so far, with the delivered tables.
+    SolveRun ranTo() const;
     // Closes the progress dialog.
     void MESSAGEEND();
 
     // Building the linear programme.
-    // Copies the problem's lists into the builder's working lists (names, stock, prices, limits, matrix).
-    void SINDIZOLUSUMU();
+    // Read: the problem's lists into the working lists (SINDIZOLUSUMU), its content and membership
+    // matrices into rows of numbers, one per ingredient column (ATABLO_, AYMGMATRIS_). False (with
+    // a message) when a number text reads as no number. Nothing after it reads the problem.
+    bool readProblem(const OpenProblem &p);
+    // Build: from the working lists, the programme's rows and columns, costs and starting basis,
+    // packed into the tableau m_t with its original rows kept (and the full row list, AILKSINIR_,
+    // AILKTABLO_ and AILKBAZ_ that the results read). False (with a message) when the builders
+    // refuse the problem.
+    bool buildProgramme();
+    // Copies the problem's lists into the builder's working lists (names, stock, prices, limits).
+    void SINDIZOLUSUMU(const OpenProblem &p);
     // Drops the ingredients not in stock; false (with a message) when fewer than two are left.
     bool STKKONTROL();
     // Drops the ingredients without a price; false (with a message) when fewer than two are left.
@@ -269,6 +268,15 @@ private:
     // Unsound: the basis reached could not be confirmed against the original rows, not even after
     // the tableau was rebuilt from them (or the rebuilds were used up).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
+    // Iterate: under the progress dialog, from the tableau as built to a verdict (LOPTI_ and the
+    // outcome), scaled where its rows need it (leaveBigM; unscaled once more where that run could
+    // not be settled) and back in the programme's own units at the end. Answers how the loop ended;
+    // Stopped when the user stopped the solve.
+    LoopEnd iterate();
+    // Judge: the formula reached checked against the programme (judgeFormula), the progress dialog
+    // closed, and the verdict: true with results to deliver; false (with a message) at the
+    // iteration cap or where the run could not be settled, and when the user stopped it meanwhile.
+    bool judge(LoopEnd end);
     LoopEnd runLoop();
     // Big-M from the tableau as it stands, then phase one and two where its end does not settle
     // the verdict; sets LOPTI_ and the outcome.
@@ -301,15 +309,16 @@ private:
     void enterPhaseTwo(const std::vector<double> &cost);
 
     // Results.
-    // Reads the final basis into the result tables AAUTOYM_ ... AAUTOBMO_; false when nothing can be delivered.
-    bool AUTOSOLUTION();
+    // Reads the final basis into the figures and the result tables AAUTOYM_ ... AAUTOBMO_, and writes
+    // them with the cost and the solve counter into the problem, in one change of it.
+    void AUTOSOLUTION(OpenProblem &p);
     // Second rows of two-sided limits at the end of the nutrient, ratio and group tables.
     qsizetype m_copyRows[3] = {0, 0, 0};
     // Write the results into the problem's lists: 1 ingredients, 2 nutrients, 3 ratios, 4 groups.
-    void ADDRESULTS1();
-    void ADDRESULTS2();
-    void ADDRESULTS3();
-    void ADDRESULTS4();
+    void ADDRESULTS1(OpenProblem &p);
+    void ADDRESULTS2(OpenProblem &p);
+    void ADDRESULTS3(OpenProblem &p);
+    void ADDRESULTS4(OpenProblem &p);
 
     // Working lists of the builder (rows of numbers until the tableau is packed).
     LimitTriple AYMGSINIR_;
@@ -354,6 +363,7 @@ private:
     QStringList m_unreadNumbers;
 
     SimplexTableau m_t;
+    OpenProblem *m_problem = nullptr; // the request's: read when the run begins, written by deliver()
     QWidget *OOWNER_ = nullptr;
     bool m_ran = false;
     bool m_deliverable = false;
@@ -363,18 +373,20 @@ private:
     std::unique_ptr<ProgressSink> OALERT_;
     SolveOutcome m_outcome = SolveOutcome::Refused;
     long m_iterations = 0;
-    std::vector<double> m_x;
-    double m_costSum = 0.0;
-    std::vector<Limit> m_shadow;
-    std::vector<Limit> m_limitShadow;
-    std::vector<double> m_reducedCost;
-    std::vector<double> m_entryPrice;
+    SolutionFigures m_figures;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;
 };
 
 // The solve as one call: a fresh solver's run().
 SolveRun solveProblem(const SolveRequest &request);
+
+// The windows' solve: the solver's run() of the request, its messages shown through the message seam
+// (a refusal or verdict before any report is asked for) and, in report mode, the report step: the
+// report data asked, the results delivered (the write-back's messages shown) and the chosen report
+// written. Answers the run as it ended: `result` 1 when the results were delivered and, in report
+// mode, the report written; the result tables once delivered.
+SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request);
 
 // Shows a solve's messages through the message seam, in order, over `owner` where they belong to
 // the solving window.

@@ -1,5 +1,5 @@
-// Building the linear programme: the open problem's lists become the rows, columns, costs and the
-// starting basis of a Big-M tableau.
+// Reading a problem and building its linear programme: the problem's lists become the rows, columns,
+// costs and the starting basis of a Big-M tableau.
 
 #include "solver/ky_optimizer.h"
 
@@ -26,6 +26,21 @@ Limit cellLimit(const QString &cell, const QString &where, QStringList &unread, 
     if (!value)
         return std::nullopt;
     return *value / divisor;
+}
+
+// An empty cell reads as 0.0; a cell that is no number too, noted with its row and ingredient.
+std::vector<double> numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
+                              const QStringList &ingredients, QStringList &unread)
+{
+    std::vector<double> row(columns, 0.0);
+    for (std::size_t j = 0; j < columns && j < std::size_t(cells.size()); ++j) {
+        bool ok = true;
+        row[j] = readNumberText(cells.at(qsizetype(j)), &ok).value_or(0.0);
+        if (!ok)
+            unread.append(QStringLiteral("%1 - %2: \"%3\"")
+                              .arg(ingredients.value(qsizetype(j)), rowName, cells.at(qsizetype(j)).trimmed()));
+    }
+    return row;
 }
 
 const QString kSabit = QStringLiteral("Sabit");
@@ -83,9 +98,31 @@ void LimitTriple::settle()
 
 // --- copying the problem ---------------------------------------------------------------------------
 
-void KY_OPTIMIZER::SINDIZOLUSUMU()
+bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
 {
-    const OpenProblem &p = openProblem();
+    SINDIZOLUSUMU(p);
+
+    // The content and membership matrices, one number per ingredient column.
+    const std::size_t columns = AMALIYET_.size();
+    NYMSAYISI_ = unsigned(columns);
+    for (std::size_t k = 0; k < ASINIR_.size(); ++k)
+        ATABLO_.push_back(numberRow(p.AAMAT.value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
+                                    m_unreadNumbers));
+    // The members of each named group row: the membership row of the same place.
+    if (!p.AGMAT.isEmpty()) {
+        for (int k : m_groupListRows)
+            AYMGMATRIS_.push_back(numberRow(p.AGMAT.value(k), columns, AYMGADI_.value(qsizetype(AYMGMATRIS_.size())),
+                                            AYMADI_, m_unreadNumbers));
+    }
+    if (!m_unreadNumbers.isEmpty()) {
+        tell(noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
+        return false;
+    }
+    return true;
+}
+
+void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
+{
     AYMADI_ = p.AYMADLARI;
     ASTOK_.assign(p.AYMSTOK.cbegin(), p.AYMSTOK.cend());
 
@@ -152,6 +189,37 @@ void KY_OPTIMIZER::SINDIZOLUSUMU()
         const std::vector<Limit> v = limits(r, {YMGFIX, YMGLLIMIT, YMGULIMIT}, YMGNAME, 100.0);
         AYMGSINIR_.append(v[0], v[1], v[2]);
     }
+}
+
+// --- building ------------------------------------------------------------------------------------
+
+bool KY_OPTIMIZER::buildProgramme()
+{
+    if (!STKKONTROL() || !FIATSIZYEM())
+        return false;
+    // The big cost must be above every price, also when all prices are 0.
+    UBUYUKM_ = 1000.0 * std::max(AMALIYET_[std::size_t(AMAX(AMALIYET_) - 1)], 1.0);
+    NYMSAYISI_ = unsigned(AMALIYET_.size());
+    BMUSTLIMADD();
+    NBMSAYISI_ = unsigned(ASINIR_.size());
+    ADDBMTYPE();
+    AILKSINIR_ = ASINIR_;
+    AILKTABLO_ = ATABLO_;
+    BMOADD();
+    YEMMADADD();
+    if (!AYMGMATRIS_.empty())
+        YMGRUPADD();
+    if (!DELBMSINSIZ())
+        return false;
+    turnNegativeRows();
+    if (!tableauFits())
+        return false;
+    BMESITLIK();
+    SDEGISKEN();
+    packTableau();
+    m_t.keepOriginal();
+    AILKBAZ_ = ABAZ_;
+    return true;
 }
 
 void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)

@@ -77,7 +77,7 @@ ProblemProbeEnd probeProblemBytes(const QByteArray &bytes, QStringList *broken)
             if (!invariantsNoLoadBreaks(found).isEmpty()) {
                 end = ProblemProbeEnd::Broken;
             } else {
-                solveProblem(SolveRequest{});
+                solveProblem(SolveRequest{p});
                 end = ProblemProbeEnd::Solved;
             }
         }

@@ -135,22 +135,16 @@ QString KY_OPTIMIZER::ISARETVARMI(unsigned row, double calculated, double limit,
     return markText(row >= 1 && limitBroken(AILKSINIR_, LOPTI_, row - 1, calculated, limit, decimals));
 }
 
-bool KY_OPTIMIZER::AUTOSOLUTION()
+void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
 {
     // The numbers of the final basis first.
-    const SolutionFigures f =
+    m_figures =
         solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_, ABMOSATIR_den_,
                                    m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_, std::size_t(ASATIRADI_.size()),
                                    m_flipped, AMALIYET_, AILKBAZ_, m_splitRows, ASINIR_});
-    m_x = f.shares;
-    m_costSum = f.costSum;
-    m_shadow = f.shadows;
-    m_limitShadow = f.limitShadows;
-    m_reducedCost = f.reducedCosts;
-    m_entryPrice = f.entryPrices;
+    const SolutionFigures &f = m_figures;
 
-    // Costs and the counter; the open problem's listeners hear of the new results once they are in.
-    OpenProblem &p = openProblem();
+    // Costs and the counter; the problem's listeners hear of the new results once they are in.
     const ProblemChange delivered(p);
     if (p.NMALIYET != 0.0)
         p.NONCEKIMALIYET = p.NMALIYET;
@@ -177,11 +171,10 @@ bool KY_OPTIMIZER::AUTOSOLUTION()
         ++m_copyRows[c < f.ratioFirst ? 0 : c < f.ingredientFirst ? 1 : 2];
     }
 
-    ADDRESULTS2();
-    ADDRESULTS3();
-    ADDRESULTS1();
-    ADDRESULTS4();
-    return true;
+    ADDRESULTS2(p);
+    ADDRESULTS3(p);
+    ADDRESULTS1(p);
+    ADDRESULTS4(p);
 }
 
 ResultTable KY_OPTIMIZER::ownResults(ResultRows which) const
@@ -201,13 +194,13 @@ ResultTable KY_OPTIMIZER::ownResults(ResultRows which) const
 
 namespace {
 
-// The solver's own write-back into the open problem's lists; a table that does not fit its list is
+// The solver's own write-back into a list of the problem; a table that does not fit its list is
 // written nowhere and told (a stop box over no window, without the error tone).
-void writeList(ResultRows which, RowList &list, const ResultTable &table, bool savedFlag, QList<SolveMessage> &told)
+void writeList(const OpenProblem &p, ResultRows which, RowList &list, const ResultTable &table, bool savedFlag,
+               QList<SolveMessage> &told)
 {
     if (table.isEmpty())
         return;
-    const OpenProblem &p = openProblem();
     const WriteBackInput input{p.NCOZUMSAYISI, savedFlag, p.AYMSTOK, p.ABMADLARI};
     if (!writeBackResults(which, list, table, input).ok)
         told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
@@ -215,28 +208,24 @@ void writeList(ResultRows which, RowList &list, const ResultTable &table, bool s
 
 } // namespace
 
-void KY_OPTIMIZER::ADDRESULTS1()
+void KY_OPTIMIZER::ADDRESULTS1(OpenProblem &p)
 {
-    OpenProblem &p = openProblem();
-    writeList(ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, m_told);
+    writeList(p, ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, m_told);
 }
 
-void KY_OPTIMIZER::ADDRESULTS2()
+void KY_OPTIMIZER::ADDRESULTS2(OpenProblem &p)
 {
-    OpenProblem &p = openProblem();
-    writeList(ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, m_told);
+    writeList(p, ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, m_told);
 }
 
-void KY_OPTIMIZER::ADDRESULTS3()
+void KY_OPTIMIZER::ADDRESULTS3(OpenProblem &p)
 {
-    OpenProblem &p = openProblem();
-    writeList(ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, m_told);
+    writeList(p, ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, m_told);
 }
 
-void KY_OPTIMIZER::ADDRESULTS4()
+void KY_OPTIMIZER::ADDRESULTS4(OpenProblem &p)
 {
-    OpenProblem &p = openProblem();
-    writeList(ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, m_told);
+    writeList(p, ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, m_told);
 }
 
 } // namespace vexo

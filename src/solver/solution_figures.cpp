@@ -1,6 +1,7 @@
 #include "solver/solution_figures.h"
 
 #include "solver/entry_prices.h"
+#include "solver/ky_optimizer.h"
 #include "solver/simplex_tableau.h"
 
 #include "problem/number_text.h"

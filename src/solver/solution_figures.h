@@ -4,7 +4,7 @@
 // final basis, the value, violation and shadow price of every row of the full row list, and the
 // reduced cost and entry price of every ingredient column. The result tables are made from these.
 
-#include "solver/ky_optimizer.h"
+#include "solver/limit_triple.h"
 
 #include <cstddef>
 #include <utility>

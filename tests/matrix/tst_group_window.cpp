@@ -68,6 +68,7 @@ private slots:
             ++solves;
             // The solver has committed group list in hand: two groups.
             [&] { QCOMPARE(openProblem().AYMGLIST.size(), 2); }();
+            openProblem().recordOutcome(QStringLiteral("E")); // as a delivery records it
             return GroupSolveResult{1, true, {{num("30.000"), num("1.250")}, {QStringLiteral("    *12.345"), num("0.500")}}};
         });
 
@@ -244,7 +245,10 @@ private slots:
         p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
         p.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
         GroupSolveResult answer{1, true, {{num("5.000"), num("1.000")}}};
-        BYM_GRUBU_WIN::setSolver([&](QWidget *) { return answer; });
+        BYM_GRUBU_WIN::setSolver([&](QWidget *) {
+            openProblem().recordOutcome(answer.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
+            return answer;
+        });
         auto *w = new BYM_GRUBU_WIN;
         w->show();
         const RowList before = w->gridRows();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -355,6 +357,29 @@ TEST(TableNumbers, ReadingAWholeNumberText)
             EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
         }
         EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+// A whole number text reads to the last bit as Val reads it trimmed with its comma a point, also
+// where no double holds it (Val's 0) and for a minus zero (0).
+TEST(TableNumbers, AWholeNumberTextReadsToTheBitsOfVal)
+{
+    const QString texts[] = {
+        QStringLiteral("0,1"),        QStringLiteral("  -0  "),   QStringLiteral("-0,000"),
+        QStringLiteral(",5"),         QStringLiteral("5,"),       QStringLiteral("-,5"),
+        QStringLiteral("0.30000000000000004"), QStringLiteral("1234567,89012345"),
+        QStringLiteral("0,1000000000000000055511151231257827"), QString(400, u'9'),
+        QString(400, u'9') + QStringLiteral(",5"), QStringLiteral("\u00a0 12,5\t"),
+        QStringLiteral("    77.5000"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        bool ok = false;
+        const std::optional<double> value = readNumberText(text, &ok);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_TRUE(ok);
+        const double val = Val(text.trimmed().replace(u',', u'.'));
+        EXPECT_EQ(std::bit_cast<quint64>(*value), std::bit_cast<quint64>(val));
     }
 }
 

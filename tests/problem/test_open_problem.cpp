@@ -96,6 +96,13 @@ TEST(OpenProblem, TheLastOutcomeHoldsOnlyForTheDataItWasMadeOn)
         {"group limit", [&](OpenProblem &p) { p.AYMGLIST[0][YMGFIX] = v; }, true},
         {"group member", [](OpenProblem &p) { p.AGMAT[0][1] = QStringLiteral("1.0"); }, true},
         {"matrix cell", [&](OpenProblem &p) { p.AAMAT[2][4] = v; }, true},
+        {"a digit moved into the next cell, the texts end to end the same",
+         [](OpenProblem &p) {
+             const QString both = p.AAMAT[2][3] + p.AAMAT[2][4];
+             p.AAMAT[2][3] = both.chopped(12);
+             p.AAMAT[2][4] = both.right(12);
+         },
+         true},
         {"ingredient removed", [](OpenProblem &p) { p.deleteIngredient(5); }, true},
         {"nutrient removed", [](OpenProblem &p) { p.deleteNutrient(3); }, true},
         {"ratio removed", [](OpenProblem &p) { p.ABMOLIST.removeLast(); }, true},

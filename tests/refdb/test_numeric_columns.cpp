@@ -140,7 +140,8 @@ TEST_F(NumericColumns, ALoadKeepsTheOwnPriceOfANullAndTakesEveryNumberWhole)
         EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("0.310"));
         EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.250")) << "a NULL price is no price, never 0";
         EXPECT_EQ(p.AAMAT[2], (Row{num("100000.0000"), num("0.0001")}));
-        KY_OPTIMIZER solved(nullptr, true);
+        KY_OPTIMIZER solved;
+        solveShown(solved, SolveRequest{openProblem()});
         ASSERT_EQ(solved.outcome(), SolveOutcome::Optimum);
         EXPECT_NEAR(solved.costSum(), want.cost, 1e-9);
         ASSERT_EQ(solved.shares().size(), want.x.size());

@@ -293,7 +293,8 @@ TEST_F(SpreadsheetDataRoot, ALoadFromASpreadsheetsMatrixSolvesWithItsValues)
     EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.425"));
     EXPECT_EQ(p.AAMAT[1][1], num("77.5000"));
     EXPECT_EQ(p.AAMAT[2][1], num("12.5000"));
-    KY_OPTIMIZER solved(nullptr, true);
+    KY_OPTIMIZER solved;
+    solveShown(solved, SolveRequest{openProblem()});
     ASSERT_EQ(solved.outcome(), SolveOutcome::Optimum);
     EXPECT_NEAR(solved.costSum(), want.cost, 1e-9);
     ASSERT_EQ(solved.shares().size(), want.x.size());

@@ -166,7 +166,8 @@ void expectSolvesTo(const Optimum &want, const std::string &what)
     const OracleResult o = glpkOracle();
     ASSERT_TRUE(o.optimum);
     EXPECT_NEAR(o.cost, want.cost, 1e-6);
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.RESULT(), 1);
     ASSERT_EQ(s.outcome(), SolveOutcome::Optimum);
     EXPECT_NEAR(s.costSum(), want.cost, 1e-6);

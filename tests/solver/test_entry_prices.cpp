@@ -102,7 +102,8 @@ TEST(EntryPrices, DegenerateOptimumShowsTheLeastWorthNotTheBasis)
     const OracleResult o = glpkOracle();
     ASSERT_TRUE(o.optimum);
     ASSERT_FALSE(o.nonDegenerate);
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     EXPECT_NEAR(s.costSum(), 5.0, 1e-9);
     EXPECT_EQ(s.entryPrices()[2], 10.0);
@@ -139,7 +140,8 @@ TEST(EntryPrices, AnEntryPriceNotSettledWithinThePassesShowsNoNumber)
     degenerateFourIngredients().install();
     const SimplexLimits saved = simplexLimits();
     simplexLimits().entryPricePassCap = 0;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     simplexLimits() = saved;
     ASSERT_TRUE(s.LOPTI_);
     const OpenProblem &p = openProblem();
@@ -183,7 +185,8 @@ TEST(EntryPrices, OwnLimitOfZeroShowsWhatTheIngredientIsWorth)
         fp.nutrients = {weight(), NutrientSpec{"P", {}, 5.0, {}}};
         fp.content = {{1, 1, 1}, {10, 0, c.content}};
         fp.install();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_TRUE(s.LOPTI_);
         EXPECT_NEAR(s.costSum(), 5.0, 1e-9);
         ASSERT_EQ(s.shares()[2], 0.0);
@@ -211,7 +214,8 @@ TEST(EntryPrices, NoPriceLetsItIn)
     fp.nutrients = {weight(), NutrientSpec{"P", {}, 5.0, {}}, NutrientSpec{"Q", {}, {}, 0.0}};
     fp.content = {{1, 1, 1}, {10, 0, 10}, {0, 0, 1}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.entryPrices()[2], -std::numeric_limits<double>::infinity());
     EXPECT_EQ(openProblem().AYMLIST[2][YMAZFIAT], "    < 0.000");
@@ -243,7 +247,8 @@ TEST(EntryPrices, SeededDegenerateProblemsMatchTheLeastWorthOverTheOptimalFace)
         ASSERT_LE(fp.nutrients.size(), 60) << seed;
         fp.install();
         const OracleResult o = glpkOracle();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_EQ(s.RESULT(), 1) << seed;
         ASSERT_EQ(s.LOPTI_, o.optimum) << seed;
         if (!o.optimum)
@@ -329,7 +334,8 @@ TEST(EntryPrices, AnEntryPriceOfZeroShowsZero)
     for (unsigned seed = 4; seed <= 1500; seed += 4) {
         const RandomShape shape{6 + int((seed * 37) % 60), 4 + int((seed * 13) % 40), true};
         degenerateProblem(seed, shape).install();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         if (!s.LOPTI_)
             continue;
         for (std::size_t c = 0; c < s.shares().size(); ++c) {

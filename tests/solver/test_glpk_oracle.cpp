@@ -158,7 +158,8 @@ void runSeed(unsigned seed, const RandomShape &shape, Tally &tally)
     randomProblem(seed, shape).install();
     ScriptedMessages messages;
     const OracleResult o = glpkOracle();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.RESULT(), 1) << "seed " << seed;
     EXPECT_TRUE(messages.shown().isEmpty()) << "seed " << seed;
     ASSERT_EQ(s.LOPTI_, o.optimum) << "seed " << seed << " outcome " << int(s.outcome());
@@ -254,7 +255,8 @@ TEST(GlpkOracle, EntryPricesOfHandMadeProblems)
                     << "the case wants the ingredient basic at level 0";
             }
         });
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         KY_OPTIMIZER::setObserver(nullptr);
         ASSERT_TRUE(s.LOPTI_);
         EXPECT_NEAR(s.costSum(), o.cost, 1e-6);
@@ -283,7 +285,8 @@ TEST(GlpkOracle, AGroupRowWithoutANameTakesNoPart)
     ASSERT_TRUE(o.optimum);
     EXPECT_NEAR(o.cost, 0.4975, 1e-9);
 
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.RESULT(), 1);
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_NEAR(s.costSum(), 0.4975, 1e-9);
@@ -312,7 +315,8 @@ TEST(GlpkOracle, SeededProblemsWithAnEmptiedGroupName)
         ++emptied;
         ScriptedMessages messages;
         const OracleResult o = glpkOracle();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_EQ(s.RESULT(), 1) << "seed " << seed;
         ASSERT_EQ(s.LOPTI_, o.optimum) << "seed " << seed;
         if (!o.optimum)
@@ -365,7 +369,8 @@ bool solveBesideGlpk(const std::string &what, MixedTally &tally, std::vector<dou
 {
     ScriptedMessages messages;
     const OracleResult o = glpkOracle(true);
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ++tally.solves;
     EXPECT_EQ(s.RESULT(), 1) << what;
     EXPECT_TRUE(messages.shown().isEmpty())

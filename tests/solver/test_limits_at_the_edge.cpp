@@ -253,7 +253,8 @@ struct EntryTally
 void expectEntryPricesHold(const FeedProblem &fp, const std::string &what, EntryTally &tally)
 {
     ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     if (!s.LOPTI_)
         return;
     const double cost = s.costSum();

@@ -66,7 +66,8 @@ TEST_F(Builder, FixedValueWinsOverLimitsBesideIt)
     fp.groups = {GroupSpec{"G", 30.0, 10.0, 50.0}};
     fp.membership = {{1, 0}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.ASATIRADI(), (QStringList{"AĞIRLIK", "P", "Q", "P/Q", "ARPA", "SOYA", "G"}));
     EXPECT_EQ(s.ASATIRTIPI(), (QStringList{"Sabit", "Sabit", "Yok", "Sabit", "Sabit", "Alt", "Sabit"}));
     const LimitTriple &l = s.AILKSINIR();
@@ -85,7 +86,8 @@ TEST_F(Builder, TwoSidedNutrientBecomesTwoRows)
     fp.nutrients[1].min = 3.0;
     fp.nutrients[1].max = 5.0;
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.NBMSAYISI(), 4u);
     EXPECT_EQ(s.ASATIRADI().mid(0, 4), (QStringList{"AĞIRLIK", "P", "Q", "P"}));
     EXPECT_EQ(s.ASATIRTIPI().mid(0, 4), (QStringList{"Sabit", "Alt", "Yok", "Üst"}));
@@ -112,7 +114,8 @@ TEST_F(Builder, RatioRowsCoefficientsNamesAndLookup)
                  RatioSpec{"p", "Q", {}, 1.0, {}},    // other case: dropped
                  RatioSpec{"P", "Q2", {}, 1.0, {}}};  // unknown nutrient: dropped
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.ratioRowCount(), 2u);
     EXPECT_EQ(s.ASATIRADI().mid(3, 2), (QStringList{"P/Q", "P/Q"}));
     EXPECT_EQ(s.ASATIRTIPI().mid(3, 2), (QStringList{"Alt", "Yok"}));
@@ -132,7 +135,8 @@ TEST_F(Builder, RatioCoefficientsBelowTheBoundAreZero)
     fp.content[2] = {0.5, 3.0}; // Q
     fp.ratios = {RatioSpec{"P", "Q", {}, 4.0, {}}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(startRow(2)[0], 0.0); // 2 - 4 * 0.5
     EXPECT_EQ(startRow(2)[1], -6.0);
 }
@@ -162,7 +166,8 @@ TEST_F(Builder, IngredientRowsInKindOrderAndPercentages)
     fp.ingredients[2].max = 70.0;
     fp.nutrients[1].min = 12.5; // a nutrient limit is not scaled
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     // Fixed rows of all ingredients, then minimum rows, then maximum rows.
     EXPECT_EQ(s.ASATIRADI().mid(3), (QStringList{"SOYA", "ARPA", "MISIR", "ARPA", "MISIR"}));
     EXPECT_EQ(s.ASATIRTIPI().mid(3), (QStringList{"Sabit", "Alt", "Alt", "Üst", "Üst"}));
@@ -181,7 +186,8 @@ TEST_F(Builder, GroupRowsSplitAndPaddedMembership)
     fp.groups = {GroupSpec{"TAHIL", {}, 20.0, 60.0}, GroupSpec{"BOS", {}, {}, {}}, GroupSpec{"KISA", {}, {}, 50.0}};
     fp.membership = {{1, 0, 1}, {0, 0, 0}, {0, 1}}; // the last row is short
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.ASATIRADI().mid(6), (QStringList{"TAHIL", "BOS", "KISA", "TAHIL"}));
     EXPECT_EQ(s.ASATIRTIPI().mid(6), (QStringList{"Alt", "Yok", "Üst", "Üst"}));
     EXPECT_EQ(maxOf(s.AILKSINIR(), 9), 0.6);
@@ -204,7 +210,8 @@ TEST_F(Builder, AllPricesZeroStillHaveABigCost)
     fp.ingredients[0].price = 0.0;
     fp.ingredients[1].price = 0.0;
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.UBUYUKM(), 1000.0);
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
@@ -222,7 +229,8 @@ TEST_F(Builder, DecimalCommasAreReadAndTextsThatAreNoNumberStopTheSolve)
     p.AYMLIST[0][YMPRICE] = QStringLiteral("10,5       ");
     p.AAMAT[1] = QStringList{QStringLiteral("2,5"), QStringLiteral("    6,5    ")};
     {
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_EQ(s.outcome(), SolveOutcome::Optimum);
         EXPECT_NEAR(s.shares()[0], 0.875, 1e-9);
         EXPECT_NEAR(s.shares()[1], 0.125, 1e-9);
@@ -230,7 +238,8 @@ TEST_F(Builder, DecimalCommasAreReadAndTextsThatAreNoNumberStopTheSolve)
     }
     p.AAMAT[1][1] = QStringLiteral("    6abc   ");
     p.AYMLIST[1][YMLLIMIT] = QStringLiteral("1.234,5");
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_NE(s.outcome(), SolveOutcome::Optimum);
     EXPECT_FALSE(s.LOPTI_);
     ASSERT_EQ(messages.shown().size(), 1);

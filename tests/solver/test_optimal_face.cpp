@@ -45,7 +45,8 @@ TEST(OptimalFace, APriceReadsTheSameWhateverWasReadBeforeIt)
         const RandomShape shape{10 + int(seed * 7 % 30), 5 + int(seed * 5 % 15), true};
         (seed % 2 ? degenerateProblem(seed, shape) : fullGroupProblem(seed, Base::Degenerate, shape)).install();
         ScriptedMessages messages;
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         if (!s.LOPTI_)
             continue;
         const SimplexTableau &t = s.tableau();

@@ -90,7 +90,8 @@ Solved openAndSolve(const QString &path)
         return out;
     OpenProblem &p = openProblem();
     p.LAMATHAZIR = true;
-    KY_OPTIMIZER solver(nullptr, true);
+    KY_OPTIMIZER solver;
+    solveShown(solver, SolveRequest{openProblem()});
     EXPECT_TRUE(solver.LOPTI_) << path.toStdString();
     out.cost = p.NMALIYET;
     for (const Row &row : p.AYMLIST)

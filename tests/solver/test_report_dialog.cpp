@@ -330,7 +330,8 @@ TEST(ActAlertStop, StopButtonEndsTheSolveAtTheNextCount)
         }
     });
     poll.start();
-    KY_OPTIMIZER solver(nullptr, true);
+    KY_OPTIMIZER solver;
+    solveShown(solver, SolveRequest{openProblem()});
     poll.stop();
     setProgressFactory({});
     setReportStep(nullptr);

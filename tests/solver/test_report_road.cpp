@@ -759,7 +759,7 @@ TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)
 
 namespace {
 
-// The main window may construct the solver itself once the solver's windows are installed; the
+// The main window may take the windows' solve itself once the solver's windows are installed; the
 // report is the same as the road's.
 TEST_F(ReportRoad, DirectInteractiveSolveWritesTheSameReport)
 {
@@ -767,7 +767,8 @@ TEST_F(ReportRoad, DirectInteractiveSolveWritesTheSameReport)
     installSolverDialogs();
     setProgressFactory({});
     script(Choice{});
-    KY_OPTIMIZER solver(nullptr, false);
+    KY_OPTIMIZER solver;
+    solveShown(solver, SolveRequest{openProblem(), false});
     ASSERT_EQ(solver.RESULT(), 1);
     expectGolden(writtenReport(), QStringLiteral("optimum_detay.TXT"));
 }

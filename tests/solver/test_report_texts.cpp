@@ -440,7 +440,8 @@ TEST(ReportInputFromSolver, EntryPricesGiveTheTableausColumns)
             if (e == SolveEvent::LoopEnded)
                 fromTableau = snapshotColumns(t, unsigned(t.columns()));
         });
-        KY_OPTIMIZER solver(nullptr, true);
+        KY_OPTIMIZER solver;
+        solveShown(solver, SolveRequest{openProblem()});
         KY_OPTIMIZER::setObserver(nullptr);
         if (solver.RESULT() != 1)
             continue;
@@ -505,7 +506,8 @@ TEST(ReportInputFromSolver, GroupRowsAreTheRowsBuiltNotTheGroupNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.membership);
         installGroupedProblem(c.membership);
-        KY_OPTIMIZER solver(nullptr, true);
+        KY_OPTIMIZER solver;
+        solveShown(solver, SolveRequest{openProblem()});
         ASSERT_EQ(solver.RESULT(), 1);
         const ReportInput in = reportInputFrom(solver);
         std::vector<G> groups;

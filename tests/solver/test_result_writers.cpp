@@ -37,7 +37,8 @@ TEST(Results, BrokenIngredientMinimumIsMarked)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 10.0, {}}};
     fp.content = {{1, 1}, {0, 10}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
@@ -60,7 +61,8 @@ TEST(Results, TwoIngredientsFixedAtSixtyPerCentCannotBeMet)
     fp.nutrients = {weight()};
     fp.content = {{1, 1}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
@@ -80,7 +82,8 @@ TEST(Results, OptimalResultCarriesNoMark)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 5.0, {}}};
     fp.content = {{1, 1}, {0, 10}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.ISARETVARMI(4, 0.0, 0.05, 5), "       ");
     for (const QStringList &e : s.AAUTOYM_ + s.AAUTOBM_)
@@ -96,7 +99,8 @@ TEST(Results, EntryPricesShadowPricesAndDryMatter)
                     NutrientSpec{"X", {}, {}, {}}};
     fp.content = {{1, 1, 1, 1}, {1, 1, 5, 9}, {90, 85, 80, 50}, {1, 2, 3, 4}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     const OpenProblem &p = openProblem();
     // 75 % A and 25 % C; B enters at 20 - 10, D's reduced cost is above its price.
@@ -127,7 +131,8 @@ TEST(Results, DryMatterWithoutKm)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 2.0, {}}};
     fp.content = {{1, 1}, {1, 3}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     for (const Row &r : openProblem().ABMLIST)
         EXPECT_EQ(r[BMKMYYUZ], "     0.0000");
 }
@@ -140,7 +145,8 @@ TEST(Results, TwoSidedLimitShowsTheRowThatBinds)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 1.0, 3.0}};
     fp.content = {{1, 1}, {5, 1}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     // The list row and the editor's element show the binding maximum; the copy row follows.
     ASSERT_EQ(s.AAUTOBM_.size(), 3);
@@ -159,7 +165,8 @@ TEST(Results, BrokenMaximumOfATwoSidedLimitIsMarked)
     fp.nutrients = {weight(), NutrientSpec{"KAB", {}, -10.0, -5.0}};
     fp.content = {{1, 1}, {2, 3}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
     EXPECT_TRUE(s.AAUTOBM_[1][0].contains(u'*'));
@@ -175,7 +182,8 @@ TEST(Results, NegativeLimitsGiveTheRightOptimum)
     fp.nutrients = {weight(), NutrientSpec{"KAB", {}, -5.0, -1.0}};
     fp.content = {{1, 1}, {-10, 4}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     // -10 a + 4 (1 - a) = -1 at the cheapest: a = 5/14.
     EXPECT_NEAR(s.shares()[0], 5.0 / 14.0, 1e-9);
@@ -197,7 +205,8 @@ TEST(Results, TinyRequirementIsMetAfterAll)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 0.0001, {}}};
     fp.content = {{1, 1}, {0, 0.0002}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
     EXPECT_NEAR(s.shares()[1], 0.5, 1e-9);
@@ -215,7 +224,8 @@ TEST(Results, ArtificialVariableAtZeroDoesNotSpoilTheOptimum)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 1.0, {}}};
     fp.content = {{1, 1}, {1, 5}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.shares()[1], 0.0);
     EXPECT_EQ(openProblem().NMALIYET, 10.0);
@@ -234,7 +244,10 @@ TEST(Results, SecondSolveFillsPreviousAndDifferenceColumns)
     fp.install();
     OpenProblem &p = openProblem();
     const Row before = p.AYMLIST[0];
-    { KY_OPTIMIZER s(nullptr, true); }
+    {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+    }
     EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "     50.000");
     EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "     50.000");
     EXPECT_EQ(p.AYMLIST[0][YMOCOZUM], before[YMOCOZUM]);
@@ -245,7 +258,10 @@ TEST(Results, SecondSolveFillsPreviousAndDifferenceColumns)
 
     // The second solve: B much dearer, C takes the place of A and B.
     p.AYMLIST[1][YMPRICE] = "     60.000";
-    { KY_OPTIMIZER s(nullptr, true); }
+    {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+    }
     EXPECT_EQ(p.NCOZUMSAYISI, 2);
     EXPECT_EQ(p.NMALIYET, 30.0);
     EXPECT_EQ(p.NONCEKIMALIYET, 15.0);
@@ -278,10 +294,16 @@ TEST(Results, ZeroCostIsNotCarriedIntoThePreviousCost)
     fp.install();
     OpenProblem &p = openProblem();
     p.NONCEKIMALIYET = 4.0;
-    { KY_OPTIMIZER s(nullptr, true); }
+    {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+    }
     EXPECT_EQ(p.NMALIYET, 0.0);
     EXPECT_EQ(p.NONCEKIMALIYET, 4.0);
-    { KY_OPTIMIZER s(nullptr, true); }
+    {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+    }
     EXPECT_EQ(p.NONCEKIMALIYET, 4.0);
 }
 
@@ -297,7 +319,10 @@ TEST(Results, SavedSolutionDifferences)
     p.AYMLIST[0][YMKCOZUM] = "     40.000";
     p.AYMLIST[1][YMKCOZUM] = "  *  0.0004";
     p.LYMKCOZUMVAR = true;
-    { KY_OPTIMIZER s(nullptr, true); }
+    {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+    }
     EXPECT_EQ(p.AYMLIST[0][YMKCFARKI], "     10.000");
     EXPECT_EQ(p.AYMLIST[1][YMKCFARKI], "     50.000");
     // Lists without the flag keep their second difference column.
@@ -320,7 +345,8 @@ TEST(Results, RatioAndGroupRowsThatTakeNoPart)
     p.ABMOLIST.append(Row(BMO_COLUMNS, kBlank));
     p.ABMOLIST.last()[BMONAME1] = "N";
     p.ABMOLIST.last()[BMOACOZUM] = "     1.0000";
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.AAUTOBMO_.size(), 1);
     EXPECT_EQ(p.ABMOLIST[0][BMOACOZUM], "     9.9999"); // a name not found: untouched
     EXPECT_EQ(p.ABMOLIST[1][BMOACOZUM], "     2.0000");
@@ -344,7 +370,8 @@ TEST(Results, EntryPriceForms)
         fp.nutrients = {weight(), NutrientSpec{"N", {}, 2.0, {}}};
         fp.content = {{1, 1, 1}, {3, 3, 1}};
         fp.install();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_TRUE(s.LOPTI_);
         EXPECT_EQ(s.AAUTOYM_[2], (QStringList{kBlank, expected[k]}));
         EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", expected[k]}));
@@ -366,7 +393,8 @@ TEST(Results, ShareTooSmallToShowIsInTheFormula)
     fp.nutrients = {weight(), NutrientSpec{"N", {}, 0.004, {}}};
     fp.content = {{1, 1}, {0, 1000}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     ASSERT_NEAR(s.shares()[1], 4e-6, 1e-12);
     EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", kBlank}));

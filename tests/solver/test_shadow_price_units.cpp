@@ -108,7 +108,8 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
     ScriptedMessages messages;
     broilerStarter().install();
     OpenProblem &p = openProblem();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     ASSERT_TRUE(glpkOracle(true).nonDegenerate);
     const QString report = detailedReportText(reportInputFrom(s), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
@@ -223,7 +224,8 @@ TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
     int compared[4] = {0, 0, 0, 0}, binding[4] = {0, 0, 0, 0};
     for (unsigned seed = 1; seed <= 160; ++seed) {
         randomProblem(seed, RandomShape{6 + int(seed * 7 % 30), 3 + int(seed * 5 % 14), true}).install();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         if (!s.LOPTI_)
             continue;
         const OracleResult o = glpkOracle(true);
@@ -289,7 +291,8 @@ TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
         fp.content = {{1.0, 1.0}, c.numerator, c.divisor, m};
         fp.ratios = {RatioSpec{QStringLiteral("N"), QStringLiteral("D"), {}, 2.0, {}}};
         fp.install();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_TRUE(s.LOPTI_) << c.what;
         EXPECT_NEAR(s.costSum(), 50.0 / 3.0, 1e-12) << c.what;
         OpenProblem &p = openProblem();

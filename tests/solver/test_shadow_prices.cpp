@@ -38,7 +38,8 @@ struct FaceTally
 void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
 {
     ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     const std::vector<RowFace> faces = glpkRowFaces();
     if (!s.LOPTI_ || faces.empty())
         return;
@@ -124,7 +125,8 @@ TEST(ShadowPrices, AGroupFixedAtAHundredBesideTheWeightShowsWhatLoweringItSaves)
     fp.groups = {GroupSpec{"TAHIL", 100.0, {}, {}}};
     fp.membership = {{1, 1, 0}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     EXPECT_NEAR(s.costSum(), 15.0, 1e-12);
     const auto &sp = s.shadowPrices();

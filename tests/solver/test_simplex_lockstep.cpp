@@ -295,7 +295,8 @@ long runInLockstep(unsigned seed, const RandomShape &shape)
     Lockstep step;
     KY_OPTIMIZER::setObserver([&](const SimplexTableau &t, SolveEvent e) { step.onEvent(t, e, seed); });
     {
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         EXPECT_EQ(s.RESULT(), 1) << "seed " << seed;
     }
     KY_OPTIMIZER::setObserver(nullptr);

@@ -31,7 +31,8 @@ void expectAgreesWithGlpk(const std::string &what)
 {
     ScriptedMessages messages;
     const OracleResult o = glpkOracle();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.RESULT(), 1) << what;
     EXPECT_EQ(s.LOPTI_, o.optimum) << what << ", outcome " << int(s.outcome()) << ", cost " << s.costSum()
                                    << " against " << o.cost;
@@ -57,7 +58,8 @@ TEST(SimplexSoundness, DegenerateProblemWhoseTableauOnceFellApart)
     const OracleResult o = glpkOracle();
     ASSERT_TRUE(o.optimum);
     EXPECT_NEAR(o.cost, 17.057097, 1e-6);
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.RESULT(), 1);
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
@@ -143,7 +145,8 @@ DriftedRun runWithProteinMinimum(double protein)
             ++out.rebuilds;
         }
     });
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     KY_OPTIMIZER::setObserver(nullptr);
     EXPECT_EQ(s.RESULT(), 1);
     out.optimum = s.LOPTI_;

@@ -101,10 +101,12 @@ QString solveDump(const std::function<void()> &before = {})
 {
     Dump d;
     if (before) {
-        KY_OPTIMIZER first(nullptr, true);
+        KY_OPTIMIZER first;
+        solveShown(first, SolveRequest{openProblem()});
         before();
     }
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     const OpenProblem &p = openProblem();
     d.line(QStringLiteral("result %1 optimum %2 outcome %3").arg(s.RESULT()).arg(s.LOPTI_).arg(int(s.outcome())));
     if (s.RESULT() != 1)

@@ -162,7 +162,8 @@ TEST(SolveDriver, RandomProblemsMatchTheInProcessSolveAndGlpk)
         ASSERT_TRUE(DATAFOPEN(nullptr, path));
         ASSERT_TRUE(AKTPRODIZOLUSTUR(nullptr));
         const OracleResult o = glpkOracle();
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         const OpenProblem &p = openProblem();
         EXPECT_EQ(code, s.RESULT() == 1 ? 0 : 1) << seed;
         EXPECT_EQ(out["optimum"].toBool(), s.LOPTI_) << seed;

@@ -77,7 +77,8 @@ TEST(SolverDriver, StopButtonLeavesTheListsUntouched)
     smallFeed().install();
     openProblem().CCOZUMDURUMU = "E";
     const ListsSnapshot before(openProblem());
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 0);
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Stopped);
@@ -104,7 +105,8 @@ TEST(SolverDriver, ProgressCountsEverySecondIterationAcrossSolves)
     int counts[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
         const int before = progress.log.counted;
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         passes += s.iterations();
         counts[round] = progress.log.counted - before;
     }
@@ -120,7 +122,8 @@ TEST(SolverDriver, ProgressCountsEverySecondIterationAcrossSolves)
     long oddPasses[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
         const int before = progress.log.counted;
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         oddPasses[round] = s.iterations();
         odd[round] = progress.log.counted - before;
     }
@@ -138,7 +141,8 @@ TEST(SolverDriver, RefusesFewerThanTwoIngredientsInStock)
     fp.ingredients[1].stock = false;
     fp.install();
     const ListsSnapshot before(openProblem());
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 0);
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Refused);
@@ -158,7 +162,8 @@ TEST(SolverDriver, RefusesFewerThanTwoPricedIngredients)
     fp.ingredients[1].price.reset();
     fp.ingredients[2].price.reset();
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 0);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text,
@@ -184,7 +189,8 @@ TEST(SolverDriver, OutOfStockAndUnpricedIngredientsAreLeftOutQuietly)
     fp.content[1][3] = 80; // the cheap one would be chosen if it took part
     fp.content[1][4] = 80;
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(s.AYMADI(), (QStringList{"ARPA", "MISIR", "SOYA", "BEDAVA"}));
@@ -202,7 +208,8 @@ TEST(SolverDriver, RefusesAProblemWithoutAnyNutrientLimit)
     fp.nutrients[0].fix.reset();
     fp.nutrients[1].min.reset();
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 0);
     EXPECT_EQ(s.outcome(), SolveOutcome::Refused);
     ASSERT_EQ(messages.shown().size(), 1);
@@ -215,7 +222,8 @@ TEST(SolverDriver, RefusesAProblemWithoutAnyNutrientLimit)
     fp.nutrients.clear();
     fp.content.clear();
     fp.install();
-    KY_OPTIMIZER none(nullptr, true);
+    KY_OPTIMIZER none;
+    solveShown(none, SolveRequest{openProblem()});
     EXPECT_EQ(none.RESULT(), 0);
     EXPECT_EQ(none.outcome(), SolveOutcome::Refused);
     ASSERT_EQ(messages.shown().size(), 1);
@@ -233,7 +241,8 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         report.confirm = false;
         openProblem().CCOZUMDURUMU = "E";
         const ListsSnapshot before(openProblem());
-        KY_OPTIMIZER s(nullptr, false);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
         EXPECT_TRUE(s.LOPTI_);
         EXPECT_TRUE(ListsSnapshot(openProblem()) == before);
@@ -242,7 +251,8 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
     {
         report.confirm = true;
         report.type = 1;
-        KY_OPTIMIZER s(nullptr, false);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 1);
         EXPECT_EQ(report.summaries, 1);
         EXPECT_EQ(openProblem().NCOZUMSAYISI, 1);
@@ -251,7 +261,8 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         // The report cannot be written: RESULT 0, although the lists hold the results.
         report.type = 2;
         report.written = false;
-        KY_OPTIMIZER s(nullptr, false);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
         EXPECT_EQ(report.details, 1);
         EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
@@ -259,7 +270,8 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
     setReportStep(nullptr);
     {
         // Without a report step an interactive solve delivers nothing.
-        KY_OPTIMIZER s(nullptr, false);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
         EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
     }
@@ -272,7 +284,8 @@ TEST(SolverDriver, IterationCapEndsTheSolveWithAMessage)
     const ListsSnapshot before(openProblem());
     const SimplexLimits saved = simplexLimits();
     simplexLimits().iterationCap = 2;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     simplexLimits() = saved;
     EXPECT_EQ(s.RESULT(), 0);
     EXPECT_EQ(s.outcome(), SolveOutcome::IterationCap);
@@ -294,7 +307,8 @@ TEST(SolverDriver, TableauAboveTheMemoryCapIsRefusedWithAMessage)
             built = static_cast<unsigned long long>(t.rows()) * static_cast<unsigned long long>(t.columns()) * 8;
     });
     {
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ASSERT_EQ(s.RESULT(), 1);
     }
     KY_OPTIMIZER::setObserver(nullptr);
@@ -312,7 +326,8 @@ TEST(SolverDriver, TableauAboveTheMemoryCapIsRefusedWithAMessage)
         simplexLimits().tableauBytesCap = c.cap;
         ScriptedMessages shown;
         ProgressScope progress;
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         EXPECT_EQ(s.RESULT(), c.solved ? 1 : 0);
         EXPECT_EQ(progress.log.opened, c.solved ? 1 : 0);
         ASSERT_EQ(shown.shown().size(), c.solved ? 0 : 1);
@@ -339,7 +354,8 @@ TEST(SolverDriver, ProblemNeedingMoreThanAGigabyteIsRefusedBeforeItIsBuilt)
     fp.install();
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(s.RESULT(), 0);
@@ -360,7 +376,8 @@ TEST(SolverDriver, UnboundedCostIsNotReportedAsAnOptimum)
     fp.nutrients = {NutrientSpec{"N", {}, 1.0, {}}};
     fp.content = {{1, 1}};
     fp.install();
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Unbounded);
@@ -405,7 +422,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         c.problem.install();
         const int solves = openProblem().NCOZUMSAYISI;
 
-        const SolveRun run = solveProblem(SolveRequest{});
+        const SolveRun run = solveProblem(SolveRequest{openProblem()});
         EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_TRUE(messages.toneLog().isEmpty());
         EXPECT_EQ(run.outcome, SolveOutcome::Refused);
@@ -424,7 +441,8 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         // The windows' solve shows the same box, after the error tone, over its window where the
         // message belongs to it.
         QWidget owner;
-        KY_OPTIMIZER shown(&owner, true);
+        KY_OPTIMIZER shown;
+        solveShown(shown, SolveRequest{openProblem(), true, &owner});
         EXPECT_EQ(shown.RESULT(), 0);
         ASSERT_EQ(messages.shown().size(), 1);
         const MessageRequest &box = messages.shown().front();
@@ -445,7 +463,7 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     const OpenProblem &p = openProblem();
     const int solves = p.NCOZUMSAYISI;
     KY_OPTIMIZER solver;
-    const SolveRun run = solver.run(SolveRequest{});
+    const SolveRun run = solver.run(SolveRequest{openProblem()});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
     EXPECT_TRUE(run.deliverable);
     EXPECT_EQ(run.result, 1);
@@ -464,7 +482,7 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     for (qsizetype j = 0; j < run.ingredients.size(); ++j)
         EXPECT_EQ(p.AYMLIST.at(j).value(YMACOZUM), run.ingredients.at(j).value(0)) << j;
     // A solver runs once.
-    const SolveRun again = solver.run(SolveRequest{});
+    const SolveRun again = solver.run(SolveRequest{openProblem()});
     EXPECT_EQ(again.result, 0);
     EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -478,7 +496,7 @@ TEST(SolveCall, ReportModeWritesNothingBeforeDeliver)
     const RowList ingredients = p.AYMLIST;
     const int solves = p.NCOZUMSAYISI;
     KY_OPTIMIZER solver;
-    const SolveRun run = solver.run(SolveRequest{false});
+    const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
     EXPECT_TRUE(run.deliverable);
     EXPECT_EQ(run.result, 0);
@@ -507,11 +525,88 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     smallFeed().install();
     const int solves = openProblem().NCOZUMSAYISI;
     KY_OPTIMIZER solver;
-    const SolveRun run = solver.run(SolveRequest{false});
+    const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Stopped);
     EXPECT_FALSE(run.deliverable);
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
     EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
+}
+
+// The request names the problem a solve reads and delivers into: a problem that is not the open one
+// is solved from its own lists, and only its lists, costs, counter and outcome change, through its
+// own change signal; the open problem hears nothing and keeps what it had.
+TEST(SolveCall, TheRequestsProblemIsTheOneSolvedAndDeliveredInto)
+{
+    struct Case
+    {
+        const char *what;
+        bool automatic;
+        bool refused;
+        const char *outcome;
+        int solves;
+    };
+    const Case cases[] = {
+        {"automatic", true, false, "E", 1},
+        {"report mode, delivered", false, false, "E", 1},
+        {"refused", true, true, "H", 0},
+        {"refused in report mode", false, true, "H", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages messages;
+        smallFeed().install();
+        OpenProblem &open = openProblem();
+        open.CCOZUMDURUMU = QStringLiteral("E");
+        const ListsSnapshot openBefore(open);
+        int openSignals = 0;
+        const QMetaObject::Connection heard =
+            QObject::connect(&open, &OpenProblem::changed, [&](ProblemPart) { ++openSignals; });
+
+        // Another problem: oats where the open one has barley, and, to be refused, two out of stock.
+        FeedProblem fp = smallFeed();
+        fp.ingredients[0].name = QStringLiteral("YULAF");
+        if (c.refused)
+            fp.ingredients[0].stock = fp.ingredients[1].stock = false;
+        OpenProblem other;
+        fp.installInto(other);
+        ProblemParts otherChanged;
+        QObject::connect(&other, &OpenProblem::changed, [&](ProblemPart part) { otherChanged |= part; });
+
+        KY_OPTIMIZER solver;
+        const SolveRun run = solver.run(SolveRequest{other, c.automatic});
+        if (!c.automatic && !c.refused) {
+            // Nothing of a judged run is written before its delivery, not even its outcome.
+            EXPECT_EQ(other.NCOZUMSAYISI, 0);
+            EXPECT_TRUE(other.CCOZUMDURUMU.isEmpty());
+            EXPECT_EQ(otherChanged, ProblemParts());
+            EXPECT_TRUE(solver.deliver().isEmpty());
+        }
+        EXPECT_EQ(run.outcome, c.refused ? SolveOutcome::Refused : SolveOutcome::Optimum);
+        EXPECT_EQ(other.NCOZUMSAYISI, c.solves);
+        EXPECT_EQ(other.CCOZUMDURUMU, QString::fromLatin1(c.outcome));
+        EXPECT_EQ(other.holdingOutcome(), QString::fromLatin1(c.outcome));
+        if (!c.refused) {
+            EXPECT_EQ(solver.RESULT(), 1);
+            EXPECT_EQ(solver.AYMADI(), QStringList({"YULAF", "MISIR", "SOYA"}));
+            EXPECT_GT(other.NMALIYET, 0.0);
+            EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Ingredients));
+            EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Nutrients));
+            const ResultTable delivered = solver.ownResults(ResultRows::Ingredients);
+            ASSERT_EQ(delivered.size(), 3);
+            for (qsizetype j = 0; j < delivered.size(); ++j)
+                EXPECT_EQ(other.AYMLIST.at(j).value(YMACOZUM), delivered.at(j).value(0)) << j;
+        } else {
+            EXPECT_EQ(otherChanged, ProblemParts());
+            ASSERT_EQ(run.messages.size(), 1);
+        }
+
+        // The open problem was neither read nor written.
+        EXPECT_TRUE(ListsSnapshot(open) == openBefore);
+        EXPECT_EQ(open.CCOZUMDURUMU, QStringLiteral("E"));
+        EXPECT_EQ(openSignals, 0);
+        QObject::disconnect(heard);
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
 }

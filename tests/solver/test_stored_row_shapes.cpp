@@ -69,7 +69,8 @@ Solved openAndSolve(const QString &path)
     const OracleResult o = glpkOracle();
     EXPECT_TRUE(o.optimum);
     out.glpkCost = o.cost;
-    KY_OPTIMIZER solver(nullptr, true);
+    KY_OPTIMIZER solver;
+    solveShown(solver, SolveRequest{openProblem()});
     EXPECT_TRUE(solver.LOPTI_);
     out.cost = p.NMALIYET;
     return out;

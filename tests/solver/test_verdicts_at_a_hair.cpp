@@ -119,7 +119,8 @@ void expectRationalVerdict(const std::string &what, Tally &tally)
     const std::optional<RationalVerdict> exact = glpkRationalOracle();
     ASSERT_TRUE(exact) << what;
     ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ++tally.solves;
     if (s.outcome() != SolveOutcome::Optimum && s.outcome() != SolveOutcome::Infeasible) {
         ++tally.other;
@@ -218,7 +219,8 @@ TEST(VerdictsAtAHair, PhaseTwoEndsOnlyWithItsArtificialVariablesAtZero)
     ASSERT_FALSE(glpkRationalOracle());
     ASSERT_FALSE(glpkOracle(true).optimum);
     ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_TRUE(anyMark(s));
@@ -241,7 +243,8 @@ TEST(VerdictsAtAHair, ALimitBrokenBelowItsPrintedDecimalsIsMarked)
     fp.install();
     EXPECT_FALSE(glpkOracle(true).optimum);
     ScriptedMessages messages;
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
     EXPECT_TRUE(messages.shown().isEmpty());
     ASSERT_EQ(s.AAUTOYMG_.size(), 1);
@@ -281,7 +284,8 @@ TEST(VerdictsAtAHair, RunsThatCycledOrCouldNotSettleEndInfeasible)
         EXPECT_FALSE(glpkOracle(false).optimum);
         EXPECT_FALSE(glpkOracle(true).optimum);
         ScriptedMessages messages;
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
         EXPECT_EQ(s.RESULT(), 1);
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().value(0).text.toStdString();

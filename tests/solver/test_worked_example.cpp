@@ -80,7 +80,8 @@ void expectRow(const std::vector<double> &got, const std::vector<double> &want, 
 
 TEST_F(WorkedExample, StartingTableau)
 {
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(start.rows(), 3);
     ASSERT_EQ(start.columns(), 8);
     const double want[3][8] = {{8, 44, -1, 0, 0, 1, 0, 0}, {1, 0, 0, -1, 0, 0, 1, 0}, {0, 1, 0, 0, -1, 0, 0, 1}};
@@ -98,7 +99,8 @@ TEST_F(WorkedExample, StartingTableau)
 
 TEST_F(WorkedExample, FourIterations)
 {
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(steps.size(), 3u);
     expectRow(steps[0].zjcj, {269990, 1349970, -30000, -30000, -30000, 0, 0, 0});
     EXPECT_EQ(steps[0].entering, 2);
@@ -137,7 +139,8 @@ TEST_F(WorkedExample, FourIterations)
 
 TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
 {
-    KY_OPTIMIZER s(nullptr, true);
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);

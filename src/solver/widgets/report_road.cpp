@@ -136,7 +136,8 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
         static InteractiveReportStep interactive;
         if (!dynamic_cast<InteractiveReportStep *>(restore.previous))
             setReportStep(&interactive);
-        solver = std::make_unique<KY_OPTIMIZER>(owner, false);
+        solver = std::make_unique<KY_OPTIMIZER>();
+        solveShown(*solver, SolveRequest{p, false, owner});
     }
     out.result = solver->RESULT();
     out.optimum = solver->LOPTI_;

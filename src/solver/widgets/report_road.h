@@ -33,7 +33,7 @@ public:
 // report step. The program calls it once at start-up.
 void installSolverDialogs();
 
-// What an interactive solve delivered, for the main window to record and show.
+// What an interactive solve delivered, for the main window to show.
 struct SolveRoadResult
 {
     enum class Show { Nothing, Pad, Pdf };
@@ -41,8 +41,9 @@ struct SolveRoadResult
     int result = 0;              // the solver's RESULT: 1 when the report was delivered
     bool resultsWritten = false; // the problem's lists hold the new results
     bool optimum = false;
-    // The solution status to record in CCOZUMDURUMU ("E" or "H") whenever the results were written,
-    // also when the report then failed; empty when nothing was written (cancelled, stopped, refused).
+    // The solution status the delivery recorded in CCOZUMDURUMU ("E" or "H") whenever the results were
+    // written, also when the report then failed; empty when nothing was written (cancelled, stopped,
+    // refused).
     QString status;
     unsigned short NRTIPI = 0;
     unsigned short NFORMAT = 0;
@@ -52,8 +53,8 @@ struct SolveRoadResult
 
 // The interactive solve road: solve in report mode with `owner` as owner, ask the report data, write
 // the results and the chosen report; a PDF summary is rendered and opened in the viewer and recorded
-// as the last report. Cancel writes nothing and shows nothing. The caller records `status` and, for
-// Show::Pad, opens the last report in the report pad.
+// as the last report. Cancel writes nothing and shows nothing. The caller opens, for Show::Pad, the
+// last report in the report pad.
 SolveRoadResult runInteractiveSolve(QWidget *owner);
 
 } // namespace vexo

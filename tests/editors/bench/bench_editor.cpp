@@ -63,7 +63,8 @@ int main(int argc, char **argv)
 
     std::vector<double> writeBacks;
     {
-        KY_OPTIMIZER solver(nullptr, true);
+        KY_OPTIMIZER solver;
+        solveShown(solver, SolveRequest{openProblem()});
         if (solver.RESULT() == 0) {
             std::fprintf(stderr, "the benchmark problem did not solve\n");
             return 1;

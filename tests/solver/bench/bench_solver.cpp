@@ -198,7 +198,8 @@ void solveSideBySide(benchmark::State &state)
     });
     int ingredients = 0;
     {
-        KY_OPTIMIZER s(nullptr, true);
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
         ingredients = int(s.NYMSAYISI());
     }
     KY_OPTIMIZER::setObserver(nullptr);
@@ -213,7 +214,8 @@ void solveSideBySide(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = Clock::now();
         {
-            KY_OPTIMIZER s(nullptr, true);
+            KY_OPTIMIZER s;
+            solveShown(s, SolveRequest{openProblem()});
             benchmark::DoNotOptimize(s.costSum());
             iterations = s.iterations();
             if (!s.LOPTI_)

@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     QJsonObject out;
     if (detailed || summary) {
         KY_OPTIMIZER solver;
-        const SolveRun run = solver.run(SolveRequest{false});
+        const SolveRun run = solver.run(SolveRequest{p, false});
         showSolveMessages(nullptr, run.messages);
         int result = 0;
         QString report;
@@ -123,23 +123,18 @@ int main(int argc, char **argv)
             } else if (!text.isEmpty()) {
                 reportWriteFailed(nullptr);
             }
-            // What the main window records of the road.
-            if (result == 1)
-                p.CCOZUMDURUMU = solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H");
         }
         out.insert("result", result);
         out.insert("optimum", solver.LOPTI_);
         out.insert("report", report);
     } else {
         KY_OPTIMIZER solver;
-        showSolveMessages(nullptr, solver.run(SolveRequest{}).messages);
-        // What an editor's solve button does with the answer.
-        if (solver.RESULT() == 1)
-            p.CCOZUMDURUMU = solver.LOPTI_ ? QStringLiteral("E") : QStringLiteral("H");
-        out.insert("result", solver.RESULT());
-        out.insert("optimum", solver.LOPTI_);
-        out.insert("outcome", outcomeName(solver.outcome()));
-        out.insert("iterations", double(solver.iterations()));
+        const SolveRun run = solver.run(SolveRequest{p});
+        showSolveMessages(nullptr, run.messages);
+        out.insert("result", run.result);
+        out.insert("optimum", run.optimum);
+        out.insert("outcome", outcomeName(run.outcome));
+        out.insert("iterations", double(run.iterations));
         out.insert("costSum", solver.costSum());
     }
     out.insert("cost", p.NMALIYET);
