@@ -93,7 +93,7 @@ PairReplaceResult copyLiveTablesInto(const QString &folder)
     if (ec) {
         return {0, PairReplaceResult::Step::Copy,
                 QStringLiteral("%1 klasörü oluşturulamadı: %2")
-                    .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), QString::fromStdString(ec.message()))};
+                    .arg(shownFolder(folder), QString::fromStdString(ec.message()))};
     }
     return replaceFilePair(filesIn(dataRoot()), filesIn(folder));
 }

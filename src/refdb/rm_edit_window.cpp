@@ -401,7 +401,7 @@ void RM_EDIT_WINDOW::RMYEDEKLE()
         return;
     // The status texts name the folder the copies really went to. They speak of files, not of this
     // window, which is closing: they stay when it is gone.
-    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(proposedBackupFolder()));
+    const QString shown = shownFolder(proposedBackupFolder());
     if (ShellHost *h = shellHost()) {
         h->setMainStatusText(u"Referans matris dosyası '%1' dizinine yedeklendi!"_s.arg(shown));
         h->setMainStatusText(u"Referans matris ek dosyası da '%1' dizinine yedeklendi!"_s.arg(shown));

@@ -681,10 +681,11 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
     if (reply.isEmpty())
         return {};
     // A server that takes only encrypted (TLS) connections says so at the log-in or at the first
-    // data connection, in its own words.
+    // data connection, in its own words. A command's refusal after the log-in answers that command:
+    // the names it quotes ("550 /tls: No such file") are no demand for encryption.
     static const QRegularExpression encryption(
         QStringLiteral("^534|encrypt|\\bTLS\\b|\\bSSL\\b|cleartext|AUTH +TLS"), QRegularExpression::CaseInsensitiveOption);
-    if (encryption.match(reply).hasMatch())
+    if (code != CURLE_QUOTE_ERROR && encryption.match(reply).hasMatch())
         return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
                               "\r\nSunucunun cevabı: \"%1\"")
             .arg(reply);

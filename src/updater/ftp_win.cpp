@@ -384,45 +384,29 @@ bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
         const bool entered = dir.isEmpty() || m_session->SetCurDir(dir);
         if (!self)
             return false;
-        if (!entered) {
-            // The folder asked for cannot be entered (the server has none of that name): told with
-            // the server's reply, and nothing of the folder the session is in is listed in its place.
-            m_remoteFiles.clear();
-            m_remoteNote = withoutSecret(m_session->ErrorMsg());
-            m_remoteNoteCaption = errorCaption(*m_session);
-            RAISEFTPERROR();
+        QString current;
+        if (entered) {
+            current = m_session->GetCurDir();
             if (!self)
                 return false;
-            if (m_session->GetCurDir().isEmpty()) {
-                m_connected = false;
-                showConnectionState();
-                setFTPSTATUS(u"Bağlantı kesik"_s);
-            } else {
-                setFTPSTATUS(u"Dizine geçilemedi: "_s + dir);
-            }
-            FILEBOX()->FILLUSING({});
-            FILEBOX()->setCURRENTITEMNO(0);
-            FILEBOX()->setFocus();
-            return false;
+            setCURDIR(current);
+            if (current.isEmpty())
+                RAISEFTPERROR();
+            // HTTP cannot list a folder: there the setup file is looked up by its name.
+            m_remoteFiles = m_session->Directory(m_session->isHttp() ? CSETUPFILE_() : u"*.*"_s);
+            if (!self)
+                return false;
         }
-        const QString current = m_session->GetCurDir();
-        if (!self)
-            return false;
-        setCURDIR(current);
-        if (current.isEmpty())
-            RAISEFTPERROR();
-        // HTTP cannot list a folder: there the setup file is looked up by its name.
-        m_remoteFiles = m_session->Directory(m_session->isHttp() ? CSETUPFILE_() : u"*.*"_s);
-        if (!self)
-            return false;
-        if (m_session->Error() > 0) {
-            // A failed listing is no empty folder: its cause is shown (a folder change that ended
-            // the connection has been told already).
+        if (!entered || m_session->Error() > 0) {
+            // A folder that cannot be entered (the server has none of that name) or listed is no empty
+            // folder: its cause is shown with the server's reply, and nothing of the folder the session
+            // is in is listed in its place (a folder change that ended the connection has been told
+            // already).
             listed = false;
             m_remoteFiles.clear();
             m_remoteNote = withoutSecret(m_session->ErrorMsg());
             m_remoteNoteCaption = errorCaption(*m_session);
-            if (!current.isEmpty())
+            if (!entered || !current.isEmpty())
                 RAISEFTPERROR();
             if (!self)
                 return false;
@@ -432,7 +416,7 @@ bool FTPWIN::FILLFILEBOX_(const QString &dir, bool first)
                 showConnectionState();
                 setFTPSTATUS(u"Bağlantı kesik"_s);
             } else {
-                setFTPSTATUS(u"Dizin listesi alınamadı"_s);
+                setFTPSTATUS(entered ? u"Dizin listesi alınamadı"_s : u"Dizine geçilemedi: "_s + dir);
             }
         }
         rows = setupFileRows(GETDIR_(m_remoteFiles, QDateTime::currentDateTime()), CSETUPFILE_());

@@ -29,7 +29,8 @@ small HTML page, 401/403/500 bare, "200-empty" a 200 with Content-Length 0, "htm
 (text/html) with its true length and "html-untyped" the same page as application/octet-stream; with
 --portal every HEAD and GET of a file is redirected (302) to the web page "/giris.html". Over FTP
 --list-reply CODE answers MLSD and LIST with that reply, and --dead-data names a port nobody
-listens on for every passive data connection.
+listens on for every passive data connection, and --cwd-reply-names-folder refuses CWD into a
+missing folder naming it ("550 /name: No such file or directory.", as proftpd does).
 
     loopback_server.py proxy --root DIR --log FILE
 
@@ -207,6 +208,12 @@ def run_ftp(args):
                 self.respond("229 Entering extended passive mode (|||%d|)." % dead_port())
                 return
             return super().ftp_EPSV(line)
+
+        def ftp_CWD(self, path):
+            if args.cwd_reply_names_folder and not self.fs.isdir(path):
+                self.respond("550 %s: No such file or directory." % self.fs.fs2ftp(path))
+                return None
+            return super().ftp_CWD(path)
 
         def ftp_SIZE(self, path):
             if args.no_size_command:
@@ -541,6 +548,7 @@ def main():
     p.add_argument("--misbehave", choices=["flood", "drop"])
     p.add_argument("--list-reply", type=int)
     p.add_argument("--dead-data", action="store_true")
+    p.add_argument("--cwd-reply-names-folder", action="store_true")
     p.add_argument("--log")
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))

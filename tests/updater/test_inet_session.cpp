@@ -1670,6 +1670,28 @@ TEST_F(SessionTest, ATlsOnlyServerIsToldAsAskingForEncryption)
         << wrong->ErrorMsg().toStdString();
 }
 
+// A folder whose name holds one of those words ("tls", "ssl") is no demand for encryption: a server
+// that names the missing folder in its refusal ("550 /tls: No such file or directory.", as proftpd
+// answers) is quoted as a refusal of the folder, beside one whose folder has another name.
+TEST_F(SessionTest, AMissingFolderNamedLikeEncryptionIsNoDemandForIt)
+{
+    LoopbackServer server(QStringLiteral("ftp"), m_root.path(),
+                          ftpArgs() << QStringLiteral("--cwd-reply-names-folder"));
+    ASSERT_GT(server.port(), 0);
+    auto s = session(false);
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    for (const QString &folder : {QStringLiteral("/tls"), QStringLiteral("/SSL"), QStringLiteral("/yok")}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_FALSE(s->SetCurDir(folder));
+        EXPECT_GT(s->Error(), 0);
+        EXPECT_TRUE(s->ErrorMsg().startsWith(QStringLiteral("Sunucuda %1 dizinine geçilemedi: Sunucunun cevabı: \"550 "
+                                                            "%1: No such file or directory.\"")
+                                                 .arg(folder)))
+            << s->ErrorMsg().toStdString();
+        EXPECT_FALSE(s->ErrorMsg().contains(QStringLiteral("şifreli"))) << s->ErrorMsg().toStdString();
+    }
+}
+
 // A proxy that fails is named: one that is down, one that refuses the tunnel (squid's and
 // tinyproxy's own rules allow CONNECT to port 443 only), one that drops the connection without a
 // word, and one that floods its reply with headers. The server behind it is fine all along.
