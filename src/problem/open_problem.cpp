@@ -68,7 +68,7 @@ OpenProblem::~OpenProblem() = default;
 
 bool OpenProblem::isChanged(ProblemPart part) const
 {
-    const QByteArray &stored = m_stored[partIndex(part)];
+    const QByteArray &stored = m_stored.parts[partIndex(part)];
     return stored.isEmpty() || storedStamp(*this, part) != stored;
 }
 
@@ -87,33 +87,33 @@ void OpenProblem::markStored(ProblemParts parts)
     m_loadChanged &= ~parts;
     for (ProblemPart part : kProblemParts) {
         if (parts.testFlag(part))
-            m_stored[partIndex(part)] = storedStamp(*this, part);
+            m_stored.parts[partIndex(part)] = storedStamp(*this, part);
     }
     // What the load changed is in the file once every part is.
-    if (!m_loadChanges.isEmpty() && changedParts() == ProblemParts())
-        m_loadChanges.clear();
+    if (!m_stored.loadChanges.isEmpty() && changedParts() == ProblemParts())
+        m_stored.loadChanges.clear();
 }
 
 void OpenProblem::markUnstored(ProblemParts parts)
 {
     for (ProblemPart part : kProblemParts) {
         if (parts.testFlag(part))
-            m_stored[partIndex(part)].clear();
+            m_stored.parts[partIndex(part)].clear();
     }
 }
 
 void OpenProblem::beginLoad()
 {
     m_loadChanged = {};
-    m_loadChanges.clear();
+    m_stored.loadChanges.clear();
 }
 
 void OpenProblem::noteLoadChange(ProblemParts parts, const QString &why)
 {
     m_loadChanged |= parts;
     markUnstored(parts);
-    if (!why.isEmpty() && !m_loadChanges.contains(why))
-        m_loadChanges.append(why);
+    if (!why.isEmpty() && !m_stored.loadChanges.contains(why))
+        m_stored.loadChanges.append(why);
 }
 
 void OpenProblem::endLoad()
@@ -126,7 +126,7 @@ void OpenProblem::endLoad()
 
 QString OpenProblem::loadChanges() const
 {
-    return m_loadChanges.join(u' ');
+    return m_stored.loadChanges.join(u' ');
 }
 
 void OpenProblem::setRows(RowList &list, const RowList &rows)
@@ -355,7 +355,7 @@ void OpenProblem::reset()
     NCOZUMSAYISI = 0;
     LYMKCOZUMVAR = LBMKCOZUMVAR = LBMOKCOZUMVAR = LYMGKCOZUMVAR = false;
     AYMSTOK.clear();
-    m_loadChanges.clear();
+    m_stored.loadChanges.clear();
     m_loadChanged = {};
     markStored();
 }

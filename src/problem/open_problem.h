@@ -149,8 +149,13 @@ public:
     // until a save stores them, whatever they are changed into meanwhile.
     void markStored(ProblemParts parts = kAllProblemParts);
     void markUnstored(ProblemParts parts = kAllProblemParts);
-    // What the file is known to hold, part by part: kept over a save into another table and put back.
-    using StoredStamps = std::array<QByteArray, kProblemPartCount>;
+    // What the file is known to hold, part by part, and why the load left parts of it changed: kept
+    // over a save into another table and put back.
+    struct StoredStamps
+    {
+        std::array<QByteArray, kProblemPartCount> parts; // storedStamp() as the file holds it; empty: not held
+        QStringList loadChanges;
+    };
     const StoredStamps &storedStamps() const { return m_stored; }
     void setStoredStamps(const StoredStamps &stamps) { m_stored = stamps; }
 
@@ -208,8 +213,7 @@ private:
     struct Lists;
 
     QByteArray m_outcomeStamp; // solveInputStamp() when the outcome was recorded
-    StoredStamps m_stored;     // storedStamp() of each part as the file holds it; empty: not held
-    QStringList m_loadChanges;
+    StoredStamps m_stored;
     ProblemParts m_loadChanged;
     int m_changeDepth = 0;
     std::unique_ptr<Lists> m_before; // the lists when the outermost ProblemChange began

@@ -31,10 +31,6 @@ bool hasRealExtension(const QString &name)
     return name.size() > 4 && name.at(name.size() - 4) == u'.' && !name.right(3).contains(u'.');
 }
 
-} // namespace
-
-namespace {
-
 // The name with every letter case folded away, the four I's of the Turkish alphabet as one letter:
 // by the general rule i and I are one, by the Turkish one i and İ, and ı and I.
 QString caseless(QString name)

@@ -422,6 +422,38 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// An export stores the problem in another file only: what the open one's load changed (units it
+// converted) is still unsaved there, and the save question still says why.
+TEST_F(FileCommands, AnExportKeepsWhatTheLoadChangedUnsavedAndSaysWhy)
+{
+    const QString a = env.path("BIRIM.VKD");
+    test::writeProblemFile(a, {{{"YMADI", "MISIR"}, {"YMSTOKVY", true}, {"BMADI", "ME_KA"}, {"BMBIRIM", "kcal/kg"},
+                                {"BMALTLIM", num("2850.0000")}, {"BMADIA", "ME_KA"}, {"BMADIB", "HP"},
+                                {"OALTLIM", num("1.0000")}, {"YMBMAT", num("3100.0000") + ","}},
+                               {{"BMADI", "HP"}, {"BMBIRIM", "%"}, {"YMBMAT", num("8.5000") + ","}},
+                               {{"YMBMAT", kPrmMarker}},
+                               {{"YMBMAT", "K,1000.00,TL,Kg," + QString(40, u' ') + u',' + QString(40, u' ') + u','
+                                               + QString(40, u' ') + u',' + B11 + u','}}});
+    ASSERT_TRUE(DOOPENFILE(host, a));
+    OpenProblem &p = openProblem();
+    const ProblemParts converted = p.changedParts();
+    const QString why = p.loadChanges();
+    ASSERT_NE(converted, ProblemParts());
+    ASSERT_FALSE(why.isEmpty());
+
+    dialogs.answer(env.path("KOPYA.VVD"));
+    dialogs.answerFilter(2);
+    ASSERT_TRUE(FKAYDET(host));
+    EXPECT_EQ(p.changedParts(), converted);
+    EXPECT_EQ(p.loadChanges(), why);
+
+    // Saved into its own file, nothing is left and the question has nothing to explain.
+    ASSERT_TRUE(PROBDBFUPDATE());
+    EXPECT_FALSE(p.anyChanged());
+    EXPECT_TRUE(p.loadChanges().isEmpty());
+    ASSERT_TRUE(FILECLOSE(host));
+}
+
 // Opening a problem (never saving it) changes nothing of the file: its mode, set-group-id bit
 // included, and its bytes stay. A file the user protected opens read-only and says so; its save
 // offers "Farklı Kaydet" and leaves the file as it is.
