@@ -67,14 +67,7 @@ bool writeRows(DBSERVERR &t, const ListLayout &list, const std::function<bool(qs
 void QVPARMARRANGE()
 {
     OpenProblem &p = openProblem();
-    QStringList parameters = p.APARMLIST;
-    if (parameters.isEmpty())
-        parameters = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg")};
-    if (parameters.size() == 4)
-        parameters << QString(40, u' ') << QString(40, u' ') << QString(40, u' ') << QString(kCellWidth, u' ');
-    else if (parameters.size() == 7)
-        parameters << QString(kCellWidth, u' ');
-    p.setParameters(parameters);
+    p.setParameters(arrangedParameters(p.APARMLIST));
 }
 
 bool YMKAYDI()

@@ -136,9 +136,6 @@ QByteArray storedStamp(const OpenProblem &p, ProblemPart part)
     case ProblemPart::Parameters:
         solve(true);
         hash.addRows({storedParameters(p)}, 0, -1);
-        // A list too short to hold the cost gets it when a save completes the list.
-        if (p.APARMLIST.size() < PARM_COUNT && p.NMALIYET != 0.0)
-            hash.add(QString::number(p.NMALIYET, 'g', 17));
         break;
     }
     return hash.result();

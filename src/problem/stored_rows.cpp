@@ -38,9 +38,20 @@ qsizetype membershipCells(const Row &row, const OpenProblem &p)
     return std::max(row.size(), p.AYMLIST.size());
 }
 
+QStringList arrangedParameters(QStringList parameters)
+{
+    if (parameters.isEmpty())
+        parameters = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg")};
+    if (parameters.size() == 4)
+        parameters << QString(40, u' ') << QString(40, u' ') << QString(40, u' ') << QString(kCellWidth, u' ');
+    else if (parameters.size() == 7)
+        parameters << QString(kCellWidth, u' ');
+    return parameters;
+}
+
 QStringList storedParameters(const OpenProblem &p)
 {
-    QStringList parameters = p.APARMLIST;
+    QStringList parameters = arrangedParameters(p.APARMLIST);
     if (p.NMALIYET != 0.0 && parameters.size() >= PARM_COUNT)
         parameters[PARM_SAVEDCOST] = Str(p.NMALIYET, kCellWidth, 3);
     return parameters;

@@ -38,8 +38,11 @@ QString cellsText(const QStringList &cells, qsizetype count);
 qsizetype widthOf(const RowList &matrix);
 // A membership row is written for every ingredient, whatever the width it was read with.
 qsizetype membershipCells(const Row &row, const OpenProblem &p);
-// The parameters as a save stores them: the cost of the last solve, when there is one, in place of
-// the saved cost.
+// The parameters as a save stores them: completed, with the cost of the last solve, when there is
+// one, in place of the saved cost.
+// The parameter list as every save completes it: an empty one takes the defaults, one of an older
+// file's four or seven entries is padded with blank entries to the whole list.
+QStringList arrangedParameters(QStringList parameters);
 QStringList storedParameters(const OpenProblem &p);
 
 } // namespace vexo

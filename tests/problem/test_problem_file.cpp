@@ -384,7 +384,8 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     OpenProblem &p = openProblem();
     p.markStored();
     QVPARMARRANGE();
-    EXPECT_TRUE(p.LPRMDEG());
+    // Every save completes the list so: completing it changes nothing a save stores.
+    EXPECT_FALSE(p.LPRMDEG());
     ASSERT_EQ(p.APARMLIST.size(), 8);
     EXPECT_EQ(p.APARMLIST[4], QString(40, u' '));
     EXPECT_EQ(p.APARMLIST[7], B11);

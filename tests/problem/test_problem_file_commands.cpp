@@ -454,6 +454,36 @@ TEST_F(FileCommands, AnExportKeepsWhatTheLoadChangedUnsavedAndSaysWhy)
     ASSERT_TRUE(FILECLOSE(host));
 }
 
+// An older file's parameter list of four or seven entries is completed by every save. An export
+// (a save into another table) completes it too, which changes nothing a save of the open file
+// would store: closing the untouched problem afterwards asks nothing.
+TEST_F(FileCommands, AnExportOfAnOlderParameterListLeavesTheProblemUntouched)
+{
+    const QString four = QStringLiteral("K,1000.00,TL,Kg,");
+    const QString seven = four + QString(40, u' ') + u',' + QString(40, u' ') + u',' + QString(40, u' ') + u',';
+    for (const QString &parameters : {four, seven}) {
+        SCOPED_TRACE(parameters.size());
+        const QString a = env.path("ESKI.VKD");
+        QFile::remove(a);
+        test::writeProblemFile(a, {{{"YMADI", "MISIR"}, {"YMSTOKVY", true}, {"BMADI", "HP"}, {"BMBIRIM", "%"},
+                                    {"BMALTLIM", num("8.0000")}, {"YMBMAT", num("8.5000") + ","}},
+                                   {{"YMBMAT", kPrmMarker}},
+                                   {{"YMBMAT", parameters}}});
+        ASSERT_TRUE(DOOPENFILE(host, a));
+        OpenProblem &p = openProblem();
+        ASSERT_FALSE(p.anyChanged()) << p.loadChanges().toStdString();
+
+        QFile::remove(env.path("KOPYA.VVD"));
+        dialogs.answer(env.path("KOPYA.VVD"));
+        dialogs.answerFilter(2);
+        ASSERT_TRUE(FKAYDET(host));
+        EXPECT_FALSE(p.anyChanged());
+        const qsizetype asked = messages.shown().size();
+        ASSERT_TRUE(FILECLOSE(host));
+        EXPECT_EQ(messages.shown().size(), asked);
+    }
+}
+
 // Opening a problem (never saving it) changes nothing of the file: its mode, set-group-id bit
 // included, and its bytes stay. A file the user protected opens read-only and says so; its save
 // offers "Farklı Kaydet" and leaves the file as it is.
