@@ -1333,7 +1333,7 @@ std::vector<double> SimplexTableau::rowAllowances() const
         v = std::max(v, 0.0);
     std::vector<double> allowed(std::size_t(m_rows), 0.0);
     for (int i = 0; i < m_rows; ++i) {
-        const long double r = m_rowScale.empty() ? 1.0L : m_rowScale[std::size_t(i)];
+        const long double r = rowScaleFactor(std::size_t(i));
         long double mag = 0.0L;
         for (int e = m_origStart[std::size_t(i)]; e < m_origStart[std::size_t(i) + 1]; ++e)
             mag += std::fabs(static_cast<long double>(m_origValue[std::size_t(e)]) * x[std::size_t(m_origColumn[std::size_t(e)])]);
@@ -1415,14 +1415,12 @@ void SimplexTableau::columnWeights(const std::vector<long double> &y, std::vecto
                                    std::vector<long double> &size) const
 {
     const auto n = std::size_t(m_cols);
-    const auto rowFactor = [&](std::size_t i) { return m_rowScale.empty() ? 1.0L : static_cast<long double>(m_rowScale[i]); };
-    const auto columnFactor = [&](std::size_t j) { return m_colScale.empty() ? 1.0L : static_cast<long double>(m_colScale[j]); };
     weight.assign(n, 0.0L);
     size.assign(n, 0.0L);
     for (std::size_t k = 0; k < std::size_t(m_rows); ++k) {
         for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e) {
             const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-            const long double t = y[k] * m_origValue[std::size_t(e)] / (rowFactor(k) * columnFactor(j));
+            const long double t = y[k] * m_origValue[std::size_t(e)] / (rowScaleFactor(k) * columnScaleFactor(j));
             weight[j] += t;
             size[j] += std::fabs(t);
         }
@@ -1446,14 +1444,12 @@ bool SimplexTableau::weightsProveNoFormula(const std::vector<long double> &y) co
     // rows' weights times its entries, and the size of that sum's terms, whose rounding a weight a
     // hair below 0 may be. The kept programme holds every column but the mirrors, which are
     // artificial.
-    const auto rowFactor = [&](std::size_t i) { return m_rowScale.empty() ? 1.0L : static_cast<long double>(m_rowScale[i]); };
-    const auto columnFactor = [&](std::size_t j) { return m_colScale.empty() ? 1.0L : static_cast<long double>(m_colScale[j]); };
     std::vector<long double> weight, size;
     columnWeights(y, weight, size);
     long double bound = 0.0L, boundSize = 0.0L, slack = 0.0L;
     const std::vector<double> allowed = rowAllowances();
     for (std::size_t k = 0; k < m; ++k) {
-        const long double b = m_origRhs[k] / rowFactor(k);
+        const long double b = m_origRhs[k] / rowScaleFactor(k);
         bound += y[k] * b;
         boundSize += std::fabs(y[k] * b);
         slack += std::fabs(y[k]) * allowed[k];
@@ -1478,7 +1474,7 @@ bool SimplexTableau::weightsProveNoFormula(const std::vector<long double> &y) co
         std::fill(entry.begin(), entry.end(), 0.0L);
         for (int e = m_origStart[l]; e < m_origStart[l + 1]; ++e) {
             const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-            entry[j] = m_origValue[std::size_t(e)] / (rowFactor(l) * columnFactor(j));
+            entry[j] = m_origValue[std::size_t(e)] / (rowScaleFactor(l) * columnScaleFactor(j));
         }
         long double lift = 0.0L;
         bool bounds = true;
@@ -1492,7 +1488,7 @@ bool SimplexTableau::weightsProveNoFormula(const std::vector<long double> &y) co
         bool holds = true;
         for (std::size_t j = 0; j < n && holds; ++j)
             holds = artificial[j] || weight[j] + lift * entry[j] >= -tolerance(j);
-        if (holds && bound + lift * (m_origRhs[l] / rowFactor(l)) + slack + lift * allowed[l] + margin < 0.0L)
+        if (holds && bound + lift * (m_origRhs[l] / rowScaleFactor(l)) + slack + lift * allowed[l] + margin < 0.0L)
             return true;
     }
     return false;

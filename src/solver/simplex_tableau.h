@@ -250,6 +250,16 @@ private:
         const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
         return !artificial[std::size_t(b)] ? -1 : m >= 0 ? 1 : 0;
     }
+    // What scaling multiplied kept row i and column j by (1 unscaled): an entry of the tableau is the
+    // programme's times both, a right-hand side times its row's.
+    long double rowScaleFactor(std::size_t i) const
+    {
+        return m_rowScale.empty() ? 1.0L : static_cast<long double>(m_rowScale[i]);
+    }
+    long double columnScaleFactor(std::size_t j) const
+    {
+        return m_colScale.empty() ? 1.0L : static_cast<long double>(m_colScale[j]);
+    }
     // The basic values of the free columns, 0 for the others and for a row's own columns (a
     // starting basic column and the column it mirrors).
     std::vector<double> freeValues() const;

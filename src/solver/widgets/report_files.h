@@ -1,9 +1,9 @@
 #pragma once
 
 #include "reports/pdf_summary.h"
+#include "solver/report_input.h"
 
 #include <QString>
-#include "solver/report_input.h"
 
 class QWidget;
 
