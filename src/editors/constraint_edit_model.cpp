@@ -37,7 +37,7 @@ void ConstraintEditModel::store()
 {
     OwnChange change(*this);
     OpenProblem &p = openProblem();
-    p.setRows(editorList(p, m_kind), m_rows);
+    p.setRows(editorListField(m_kind), m_rows);
 }
 
 void ConstraintEditModel::problemChanged(ProblemPart part)
@@ -64,7 +64,7 @@ void ConstraintEditModel::setUp()
 {
     OpenProblem &p = openProblem();
     LFILTERON = true;
-    if (p.NCOZUMSAYISI > 0)
+    if (p.NCOZUMSAYISI() > 0)
         COZDURUM();
     if (p.LAMATHAZIR)
         emit menuItemEnabled(traits().solveItem, true);
@@ -84,7 +84,7 @@ bool ConstraintEditModel::beginEdit(int column)
     if (m_row < 1 || m_row > m_rows.size())
         return false;
     const BeginEdit begin =
-        beginCellEdit(m_kind, m_rows.at(m_row - 1), column, openProblem().AYMSTOK.value(m_row - 1, true));
+        beginCellEdit(m_kind, m_rows.at(m_row - 1), column, openProblem().AYMSTOK().value(m_row - 1, true));
     EditOutcome shown;
     shown.notices = begin.notices;
     deliver(m_owner, shown);
@@ -243,7 +243,7 @@ void ConstraintEditModel::showWhetherTheSolutionHolds()
 void ConstraintEditModel::MALIYETVEFARKLARI()
 {
     const OpenProblem &p = openProblem();
-    m_costs = costTexts(m_costs, p.NMALIYET, p.NONCEKIMALIYET, p.NKAYITLIMALIYET);
+    m_costs = costTexts(m_costs, p.NMALIYET(), p.NONCEKIMALIYET(), p.NKAYITLIMALIYET());
     emit costsChanged(m_costs);
 }
 
@@ -281,11 +281,11 @@ void ConstraintEditModel::PBCOZUM()
     COZDURUM();
     MALIYETVEFARKLARI();
 
-    const bool saved = m_kind == EditorKind::Ingredient ? p.LYMKCOZUMVAR
-                       : m_kind == EditorKind::Nutrient ? p.LBMKCOZUMVAR
-                                                        : p.LBMOKCOZUMVAR;
+    const bool saved = m_kind == EditorKind::Ingredient ? p.LYMKCOZUMVAR()
+                       : m_kind == EditorKind::Nutrient ? p.LBMKCOZUMVAR()
+                                                        : p.LBMOKCOZUMVAR();
     const WriteBackResult written =
-        writeBackResults(which, m_rows, results, WriteBackInput{p.NCOZUMSAYISI, saved, p.AYMSTOK, p.ABMADLARI});
+        writeBackResults(which, m_rows, results, WriteBackInput{p.NCOZUMSAYISI(), saved, p.AYMSTOK(), p.ABMADLARI()});
     if (!written.ok)
         ERRMESS(m_owner, QString(), resultMismatchText());
     else

@@ -33,10 +33,10 @@ private slots:
     {
         OpenProblem &p = openProblem();
         p.reset();
-        p.AYMADLARI = {"MISIR"};
-        p.ABMADLARI = {"KM", "HP"};
-        p.ABMBIRIMLERI = {"%", "%"};
-        p.AAMAT = {{Str(88, 11, 4)}, {Str(8.8, 11, 4)}};
+        ProblemChange{p}.lists().AYMADLARI = {"MISIR"};
+        ProblemChange{p}.lists().ABMADLARI = {"KM", "HP"};
+        ProblemChange{p}.lists().ABMBIRIMLERI = {"%", "%"};
+        ProblemChange{p}.lists().AAMAT = {{Str(88, 11, 4)}, {Str(8.8, 11, 4)}};
         installShownEditorDialogs();
         QString seen;
         whenModal([&seen](QWidget *w) { seen = w->objectName(); });

@@ -638,10 +638,10 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
 
     OpenProblem &p = openProblem();
     p.reset();
-    p.AYMADLARI = {"MISIR", "SOYA"};
-    p.ABMADLARI = {"KM", "HP"};
-    p.ABMBIRIMLERI = {"%", "%"};
-    p.AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
+    ProblemChange{p}.lists().AYMADLARI = {"MISIR", "SOYA"};
+    ProblemChange{p}.lists().ABMADLARI = {"KM", "HP"};
+    ProblemChange{p}.lists().ABMBIRIMLERI = {"%", "%"};
+    ProblemChange{p}.lists().AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
     // The active matrix editor, opened in the main window as its command opens it.
     QApplication::setActiveWindow(ui.mainWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ui.mainWindow()));
@@ -662,8 +662,8 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
     }
     w->CLOSE();
     QCoreApplication::processEvents();
-    EXPECT_EQ(p.AAMAT.at(0).at(0), QStringLiteral("     8.5600")); // KM: four decimals
-    EXPECT_EQ(p.AAMAT.at(1).at(0), QStringLiteral("     8.5000")); // HP: one decimal
+    EXPECT_EQ(p.AAMAT().at(0).at(0), QStringLiteral("     8.5600")); // KM: four decimals
+    EXPECT_EQ(p.AAMAT().at(1).at(0), QStringLiteral("     8.5000")); // HP: one decimal
     p.reset();
     referenceTables().ABMDESC.clear();
 }

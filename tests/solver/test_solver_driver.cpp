@@ -38,7 +38,7 @@ struct ListsSnapshot
     double cost;
     int solves;
     explicit ListsSnapshot(const OpenProblem &p)
-        : ym(p.AYMLIST), bm(p.ABMLIST), bmo(p.ABMOLIST), ymg(p.AYMGLIST), cost(p.NMALIYET), solves(p.NCOZUMSAYISI)
+        : ym(p.AYMLIST()), bm(p.ABMLIST()), bmo(p.ABMOLIST()), ymg(p.AYMGLIST()), cost(p.NMALIYET()), solves(p.NCOZUMSAYISI())
     {
     }
     bool operator==(const ListsSnapshot &o) const
@@ -196,9 +196,9 @@ TEST(SolverDriver, OutOfStockAndUnpricedIngredientsAreLeftOutQuietly)
     EXPECT_EQ(s.AYMADI(), (QStringList{"ARPA", "MISIR", "SOYA", "BEDAVA"}));
     EXPECT_EQ(s.AAUTOYM_.size(), 4);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[3][YMACOZUM], "           ");
-    EXPECT_EQ(p.AYMLIST[3][YMAZFIAT], "           ");
-    EXPECT_EQ(p.AYMLIST[4][YMACOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[3][YMACOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[3][YMAZFIAT], "           ");
+    EXPECT_EQ(p.AYMLIST()[4][YMACOZUM], "           ");
 }
 
 TEST(SolverDriver, RefusesAProblemWithoutAnyNutrientLimit)
@@ -255,7 +255,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 1);
         EXPECT_EQ(report.summaries, 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 1);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 1);
     }
     {
         // The report cannot be written: RESULT 0, although the lists hold the results.
@@ -265,7 +265,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
         EXPECT_EQ(report.details, 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 2);
     }
     setReportStep(nullptr);
     {
@@ -273,7 +273,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 2);
     }
 }
 
@@ -420,7 +420,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         ScriptedMessages messages;
         ProgressScope progress;
         c.problem.install();
-        const int solves = openProblem().NCOZUMSAYISI;
+        const int solves = openProblem().NCOZUMSAYISI();
 
         const SolveRun run = solveProblem(SolveRequest{openProblem()});
         EXPECT_TRUE(messages.shown().isEmpty());
@@ -451,7 +451,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         EXPECT_EQ(box.style, unsigned(MB_ICONSTOP | MB_OK));
         EXPECT_EQ(box.owner, c.overOwner ? &owner : nullptr);
         EXPECT_EQ(messages.toneLog().size(), 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
     }
 }
 
@@ -461,7 +461,7 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     ProgressScope progress;
     smallFeed().install();
     const OpenProblem &p = openProblem();
-    const int solves = p.NCOZUMSAYISI;
+    const int solves = p.NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{openProblem()});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
@@ -472,7 +472,7 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_EQ(progress.log.opened, 1);
     EXPECT_EQ(progress.log.closed, 1);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
     ASSERT_EQ(run.ingredients.size(), 3);
     EXPECT_EQ(run.ingredients, solver.ownResults(ResultRows::Ingredients));
     EXPECT_EQ(run.nutrients, solver.ownResults(ResultRows::Nutrients));
@@ -480,11 +480,11 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     EXPECT_TRUE(run.ratios.isEmpty());
     EXPECT_TRUE(run.groups.isEmpty());
     for (qsizetype j = 0; j < run.ingredients.size(); ++j)
-        EXPECT_EQ(p.AYMLIST.at(j).value(YMACOZUM), run.ingredients.at(j).value(0)) << j;
+        EXPECT_EQ(p.AYMLIST().at(j).value(YMACOZUM), run.ingredients.at(j).value(0)) << j;
     // A solver runs once.
     const SolveRun again = solver.run(SolveRequest{openProblem()});
     EXPECT_EQ(again.result, 0);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -493,8 +493,8 @@ TEST(SolveCall, ReportModeWritesNothingBeforeDeliver)
     ScriptedMessages messages;
     smallFeed().install();
     const OpenProblem &p = openProblem();
-    const RowList ingredients = p.AYMLIST;
-    const int solves = p.NCOZUMSAYISI;
+    const RowList ingredients = p.AYMLIST();
+    const int solves = p.NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
@@ -502,18 +502,18 @@ TEST(SolveCall, ReportModeWritesNothingBeforeDeliver)
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.ingredients.isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
-    EXPECT_EQ(p.AYMLIST, ingredients);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves);
+    EXPECT_EQ(p.AYMLIST(), ingredients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves);
 
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 1);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
-    EXPECT_NE(p.AYMLIST, ingredients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
+    EXPECT_NE(p.AYMLIST(), ingredients);
     // Delivered once.
-    const RowList delivered = p.AYMLIST;
+    const RowList delivered = p.AYMLIST();
     solver.deliver();
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
-    EXPECT_EQ(p.AYMLIST, delivered);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
+    EXPECT_EQ(p.AYMLIST(), delivered);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -523,7 +523,7 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     ProgressScope progress;
     progress.log.stopAfterCounts = 1;
     smallFeed().install();
-    const int solves = openProblem().NCOZUMSAYISI;
+    const int solves = openProblem().NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Stopped);
@@ -531,7 +531,7 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
-    EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
+    EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
 }
 
 // The request names the problem a solve reads and delivers into: a problem that is not the open one
@@ -578,25 +578,25 @@ TEST(SolveCall, TheRequestsProblemIsTheOneSolvedAndDeliveredInto)
         const SolveRun run = solver.run(SolveRequest{other, c.automatic});
         if (!c.automatic && !c.refused) {
             // Nothing of a judged run is written before its delivery, not even its outcome.
-            EXPECT_EQ(other.NCOZUMSAYISI, 0);
+            EXPECT_EQ(other.NCOZUMSAYISI(), 0);
             EXPECT_TRUE(other.CCOZUMDURUMU.isEmpty());
             EXPECT_EQ(otherChanged, ProblemParts());
             EXPECT_TRUE(solver.deliver().isEmpty());
         }
         EXPECT_EQ(run.outcome, c.refused ? SolveOutcome::Refused : SolveOutcome::Optimum);
-        EXPECT_EQ(other.NCOZUMSAYISI, c.solves);
+        EXPECT_EQ(other.NCOZUMSAYISI(), c.solves);
         EXPECT_EQ(other.CCOZUMDURUMU, QString::fromLatin1(c.outcome));
         EXPECT_EQ(other.holdingOutcome(), QString::fromLatin1(c.outcome));
         if (!c.refused) {
             EXPECT_EQ(solver.RESULT(), 1);
             EXPECT_EQ(solver.AYMADI(), QStringList({"YULAF", "MISIR", "SOYA"}));
-            EXPECT_GT(other.NMALIYET, 0.0);
+            EXPECT_GT(other.NMALIYET(), 0.0);
             EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Ingredients));
             EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Nutrients));
             const ResultTable delivered = solver.ownResults(ResultRows::Ingredients);
             ASSERT_EQ(delivered.size(), 3);
             for (qsizetype j = 0; j < delivered.size(); ++j)
-                EXPECT_EQ(other.AYMLIST.at(j).value(YMACOZUM), delivered.at(j).value(0)) << j;
+                EXPECT_EQ(other.AYMLIST().at(j).value(YMACOZUM), delivered.at(j).value(0)) << j;
         } else {
             EXPECT_EQ(otherChanged, ProblemParts());
             ASSERT_EQ(run.messages.size(), 1);

@@ -119,7 +119,7 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
 {
     SolveRoadResult out;
     OpenProblem &p = openProblem();
-    const int counterBefore = p.NCOZUMSAYISI;
+    const int counterBefore = p.NCOZUMSAYISI();
     std::unique_ptr<KY_OPTIMIZER> solver;
     {
         struct Restore
@@ -142,7 +142,7 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
     out.result = solver->RESULT();
     out.optimum = solver->LOPTI_;
     // Writing the results raises the solve counter; a cancelled, stopped or refused solve does not.
-    out.resultsWritten = p.NCOZUMSAYISI != counterBefore;
+    out.resultsWritten = p.NCOZUMSAYISI() != counterBefore;
     if (out.resultsWritten)
         out.status = out.optimum ? QStringLiteral("E") : QStringLiteral("H");
     out.NRTIPI = solver->NRTIPI_;
