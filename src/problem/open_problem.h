@@ -67,9 +67,6 @@ inline constexpr ProblemPart kProblemParts[] = {ProblemPart::Ingredients, Proble
 constexpr std::size_t kProblemPartCount = std::size(kProblemParts);
 inline constexpr ProblemParts kAllProblemParts = ProblemParts::fromInt(0x7f);
 
-class OpenProblem;
-class ProblemChange;
-
 // What a save stores of the problem and a solve reads: the lists, and the costs and counters of the
 // solves. The open problem holds one privately; a ProblemChange hands it out for writing, so that
 // every write is heard by the windows that show the lists.

@@ -115,9 +115,13 @@ TEST_F(EditorOperations, DeletingANutrientTakesItsMatrixRowAndItsRatios)
 {
     OpenProblem &p = openProblem();
     // A second and a third ratio naming HP, the last one as denominator, next to each other.
-    ProblemChange{p}.lists().ABMOLIST.append(p.ABMOLIST().first());
-    ProblemChange{p}.lists().ABMOLIST.last()[BMONAME1] = kDryMatterNutrient.leftJustified(15);
-    ProblemChange{p}.lists().ABMOLIST.last()[BMONAME2] = QStringLiteral("HP").leftJustified(15);
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST.append(p.ABMOLIST().first());
+        l.ABMOLIST.last()[BMONAME1] = kDryMatterNutrient.leftJustified(15);
+        l.ABMOLIST.last()[BMONAME2] = QStringLiteral("HP").leftJustified(15);
+    }
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
     const Row kmRow = p.AAMAT()[1];
@@ -189,9 +193,13 @@ TEST_F(EditorOperations, AddedIngredientsAreInStockAndAskTheirGroup)
 TEST_F(EditorOperations, AddingWithoutGroupsAsksNothing)
 {
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().AYMGLIST.clear();
-    ProblemChange{p}.lists().AYMGADLARI.clear();
-    ProblemChange{p}.lists().AGMAT.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMGLIST.clear();
+        l.AYMGADLARI.clear();
+        l.AGMAT.clear();
+    }
     ConstraintEditModel m(EditorKind::Ingredient);
     m.setUp();
     dialogs.onAddIngredients = [](int) {
@@ -232,10 +240,14 @@ TEST_F(EditorOperations, TheIngredientListNeverGrowsPast85)
 {
     for (int i = 4; i < 84; ++i)
         test::addIngredientAsDialogDoes(QStringLiteral("YM%1").arg(i), QStringLiteral("1.000"));
-    ProblemChange{openProblem()}.lists().AYMSTOK = QList<bool>(84, true);
-    ProblemChange{openProblem()}.lists().AGMAT.clear();
-    ProblemChange{openProblem()}.lists().AYMGLIST.clear();
-    ProblemChange{openProblem()}.lists().AYMGADLARI.clear();
+    {
+        ProblemChange change(openProblem());
+        ProblemLists &l = change.lists();
+        l.AYMSTOK = QList<bool>(84, true);
+        l.AGMAT.clear();
+        l.AYMGLIST.clear();
+        l.AYMGADLARI.clear();
+    }
     ConstraintEditModel m(EditorKind::Ingredient);
     m.setUp();
     dialogs.onAddIngredients = [](int) {

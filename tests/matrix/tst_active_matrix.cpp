@@ -249,10 +249,14 @@ private slots:
     void fullSizeMatrixCommitsItsShape()
     {
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMADLARI.clear();
-        ProblemChange{p}.lists().ABMADLARI.clear();
-        ProblemChange{p}.lists().ABMBIRIMLERI.clear();
-        ProblemChange{p}.lists().AAMAT.clear();
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMADLARI.clear();
+            l.ABMADLARI.clear();
+            l.ABMBIRIMLERI.clear();
+            l.AAMAT.clear();
+        }
         for (int i = 1; i <= kMaxIngredients; ++i)
             ProblemChange{p}.lists().AYMADLARI.append(QStringLiteral("YEM %1 KIRMA").arg(i).leftJustified(25));
         for (int j = 1; j <= 60; ++j) {
@@ -303,9 +307,13 @@ private slots:
         QCOMPARE(w.server()->LASTREC(), 5);
         {
             const ProblemChange change(p);
-            ProblemChange{p}.lists().ABMADLARI.append(QStringLiteral("NA"));
-            ProblemChange{p}.lists().ABMBIRIMLERI.append(QStringLiteral("%"));
-            ProblemChange{p}.lists().AAMAT.append({cell(0.1), cell(0.2)});
+            {
+                ProblemChange change(p);
+                ProblemLists &l = change.lists();
+                l.ABMADLARI.append(QStringLiteral("NA"));
+                l.ABMBIRIMLERI.append(QStringLiteral("%"));
+                l.AAMAT.append({cell(0.1), cell(0.2)});
+            }
         }
         QCOMPARE(w.server()->LASTREC(), 6);
         QCOMPARE(w.server()->textAt(6, 1).trimmed(), QStringLiteral("NA, %"));

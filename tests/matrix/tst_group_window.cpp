@@ -166,12 +166,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
         fourIngredients();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMGADLARI = {"G1"};
-        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        ProblemChange{p}.lists().AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
-        ProblemChange{p}.lists().AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
-        ProblemChange{p}.lists().AYMGLIST[0][YMGLLIMIT] = num("10.000");
-        ProblemChange{p}.lists().AYMGLIST[0][YMGULIMIT] = num("40.000");
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+            l.AYMGLIST[0][YMGLLIMIT] = num("10.000");
+            l.AYMGLIST[0][YMGULIMIT] = num("40.000");
+        }
         auto *w = qobject_cast<BYM_GRUBU_WIN *>(openGroupWindow());
         QVERIFY(w);
         QTest::qWait(20);
@@ -204,10 +208,14 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMGADLARI = {"G1"};
-        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        ProblemChange{p}.lists().AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
-        ProblemChange{p}.lists().AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+        }
         int solves = 0;
         QPointer<BYM_GRUBU_WIN> w;
         BYM_GRUBU_WIN::setSolver([&](QWidget *) {
@@ -241,11 +249,15 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2"};
-        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"}), Row({"0.0", "0.0", "1.0", "1.0"})};
-        ProblemChange{p}.lists().AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
-        ProblemChange{p}.lists().AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
-        ProblemChange{p}.lists().AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1", "G2"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"}), Row({"0.0", "0.0", "1.0", "1.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
+            l.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
+        }
         GroupSolveResult answer{1, true, {{num("5.000"), num("1.000")}}};
         BYM_GRUBU_WIN::setSolver([&](QWidget *) {
             openProblem().recordOutcome(answer.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
@@ -359,10 +371,14 @@ private slots:
             QTest::keyClicks(d.SLE_GADI, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
             QCOMPARE(d.SLE_GADI->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
         }
-        ProblemChange{p}.lists().AYMGADLARI = {"G1"};
-        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        ProblemChange{p}.lists().AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
-        ProblemChange{p}.lists().AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(15);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(15);
+        }
         QStringList namesSeen;
         BYM_GRUBU_WIN::setMemberDialog([&](QWidget *, std::optional<GRUP_BELIR_DLG::Existing>) {
             namesSeen = openProblem().AYMGADLARI();

@@ -243,10 +243,14 @@ TEST(OpenProblem, InvariantCheckNamesBrokenRules)
 {
     OpenProblem &p = openProblem();
     buildProblem(p);
-    ProblemChange{p}.lists().AAMAT[1].removeLast();
-    ProblemChange{p}.lists().ABMOLIST[0][BMONAME2] = pad(QStringLiteral("YOK"), 15);
-    ProblemChange{p}.lists().AYMADLARI[1] = QStringLiteral("A");
-    ProblemChange{p}.lists().AYMLIST[1][YMNAME] = pad(QStringLiteral("A"), 25);
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AAMAT[1].removeLast();
+        l.ABMOLIST[0][BMONAME2] = pad(QStringLiteral("YOK"), 15);
+        l.AYMADLARI[1] = QStringLiteral("A");
+        l.AYMLIST[1][YMNAME] = pad(QStringLiteral("A"), 25);
+    }
     const QStringList broken = p.checkInvariants();
     EXPECT_EQ(broken.size(), 3) << broken.join(u';').toStdString();
     p.reset();

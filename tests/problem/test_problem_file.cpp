@@ -246,22 +246,26 @@ TEST(ProblemSaver, TwoNutrientsThreeIngredientsOneGroupLayout)
     EXPECT_EQ(PROBFILENAME(), QStringLiteral("YERLESIM"));
     EXPECT_EQ(PROBFILEBASE() + QStringLiteral(".VKD"), path);
     OpenProblem &p = openProblem();
-    for (const char *n : {"Mısır", "Soya", "Arpa"}) {
-        ProblemChange{p}.lists().AYMADLARI << QString::fromUtf8(n);
-        ProblemChange{p}.lists().AYMLIST << Row{QString::fromUtf8(n).leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        ProblemChange{p}.lists().AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"Mısır", "Soya", "Arpa"}) {
+            l.AYMADLARI << QString::fromUtf8(n);
+            l.AYMLIST << Row{QString::fromUtf8(n).leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
+        for (const char *n : {"HP", "KM"}) {
+            l.ABMADLARI << QString::fromLatin1(n);
+            l.ABMBIRIMLERI << "%";
+            l.ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
+                             num("10.0000"), B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AAMAT << Row{num("8.5000"), num("44.0000"), num("11.0000")};
+        }
+        l.AYMGADLARI << "TAHIL";
+        l.AYMGLIST << Row{QStringLiteral("TAHIL").leftJustified(25), B11, B11, num("60.000"), B11, B11, B11, B11, B11, B11};
+        l.AGMAT << Row{"1.0", "0.0", "1.0"};
+        l.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     }
-    for (const char *n : {"HP", "KM"}) {
-        ProblemChange{p}.lists().ABMADLARI << QString::fromLatin1(n);
-        ProblemChange{p}.lists().ABMBIRIMLERI << "%";
-        ProblemChange{p}.lists().ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
-                         num("10.0000"), B11, B11, B11, B11, B11, B11, B11, B11};
-        ProblemChange{p}.lists().AAMAT << Row{num("8.5000"), num("44.0000"), num("11.0000")};
-    }
-    ProblemChange{p}.lists().AYMGADLARI << "TAHIL";
-    ProblemChange{p}.lists().AYMGLIST << Row{QStringLiteral("TAHIL").leftJustified(25), B11, B11, num("60.000"), B11, B11, B11, B11, B11, B11};
-    ProblemChange{p}.lists().AGMAT << Row{"1.0", "0.0", "1.0"};
-    ProblemChange{p}.lists().APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     EXPECT_FALSE(p.anyChanged());
@@ -341,10 +345,14 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
                                   {{"BMADI", "KM"}, {"YMADI", "B"}, {"YMBMAT", num("3") + "," + num("4") + ","}}});
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    for (const char *n : {"C", "D"}) {
-        ProblemChange{p}.lists().AYMADLARI << QString::fromLatin1(n);
-        ProblemChange{p}.lists().AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        ProblemChange{p}.lists().AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"C", "D"}) {
+            l.AYMADLARI << QString::fromLatin1(n);
+            l.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
     ProblemChange{p}.lists().AAMAT.clear();
     p.markStored();
@@ -356,9 +364,13 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
     EXPECT_TRUE(recs[3]["BMADI"].toString().trimmed().isEmpty());
 
     // An empty list blanks every record's fields of its group.
-    ProblemChange{p}.lists().AYMLIST.clear();
-    ProblemChange{p}.lists().AYMADLARI.clear();
-    ProblemChange{p}.lists().AYMSTOK.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMLIST.clear();
+        l.AYMADLARI.clear();
+        l.AYMSTOK.clear();
+    }
     p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     recs = test::readTable(path);
@@ -462,15 +474,19 @@ TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
     ASSERT_TRUE(DATAFOPEN(nullptr, path));
     OpenProblem &p = openProblem();
     const auto fill = [&](int n) {
-        ProblemChange{p}.lists().AYMLIST.clear();
-        ProblemChange{p}.lists().AYMADLARI.clear();
-        ProblemChange{p}.lists().AYMSTOK.clear();
-        ProblemChange{p}.lists().AAMAT = {Row()};
-        for (int i = 1; i <= n; ++i) {
-            ProblemChange{p}.lists().AYMADLARI << QStringLiteral("YM%1").arg(i);
-            ProblemChange{p}.lists().AYMLIST << Row{p.AYMADLARI().last().leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-            ProblemChange{p}.lists().AYMSTOK << true;
-            ProblemChange{p}.lists().AAMAT[0] << num("1.2345");
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST.clear();
+            l.AYMADLARI.clear();
+            l.AYMSTOK.clear();
+            l.AAMAT = {Row()};
+            for (int i = 1; i <= n; ++i) {
+                l.AYMADLARI << QStringLiteral("YM%1").arg(i);
+                l.AYMLIST << Row{p.AYMADLARI().last().leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+                l.AYMSTOK << true;
+                l.AAMAT[0] << num("1.2345");
+            }
         }
         p.markUnstored();
     };
@@ -523,10 +539,14 @@ TEST(ProblemSaver, ARefusedAppendFailsTheSaveAndKeepsTheFlags)
     ASSERT_TRUE(DATAFILECREATE(nullptr, path));
     OpenProblem &p = openProblem();
     p.OPROBDBF = std::make_unique<RefusingTable>(path, 1);
-    for (const char *n : {"A", "B"}) {
-        ProblemChange{p}.lists().AYMADLARI << QString::fromLatin1(n);
-        ProblemChange{p}.lists().AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        ProblemChange{p}.lists().AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"A", "B"}) {
+            l.AYMADLARI << QString::fromLatin1(n);
+            l.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
     p.markUnstored(ProblemPart::Ingredients);
     messages.answer(MessageAnswer::Cancel);

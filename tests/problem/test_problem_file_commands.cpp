@@ -213,10 +213,14 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
     ASSERT_TRUE(DOOPENFILE(host, a));
     // 86 ingredients cannot be stored: the saver refuses and writes nothing.
     OpenProblem &p = openProblem();
-    for (int i = p.AYMADLARI().size(); i < kMaxIngredients + 1; ++i) {
-        ProblemChange{p}.lists().AYMADLARI << QStringLiteral("EK%1").arg(i);
-        ProblemChange{p}.lists().AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        ProblemChange{p}.lists().AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (int i = p.AYMADLARI().size(); i < kMaxIngredients + 1; ++i) {
+            l.AYMADLARI << QStringLiteral("EK%1").arg(i);
+            l.AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
     p.markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);

@@ -521,9 +521,13 @@ TEST_F(NutrientAdditionTest, UnknownIngredientAskedPerNutrientUntilMatched)
     ScriptedMatcher matcher;
     makeProblem({"MISIR", "YULAF"}, {"AĞIRLIK"});
     matcher.script.enqueue({NameMatchAnswer::Skipped, {}});
-    ProblemChange{openProblem()}.lists().AYMGLIST.append(Row(YMG_COLUMNS, B11));
-    ProblemChange{openProblem()}.lists().AYMGADLARI.append("G");
-    ProblemChange{openProblem()}.lists().AGMAT.append(Row{"1.0000", "0.0000"});
+    {
+        ProblemChange change(openProblem());
+        ProblemLists &l = change.lists();
+        l.AYMGLIST.append(Row(YMG_COLUMNS, B11));
+        l.AYMGADLARI.append("G");
+        l.AGMAT.append(Row{"1.0000", "0.0000"});
+    }
     {
         ASSERT_TRUE(adder()->BESINMADDESIEKLE({1, 2}));
         ASSERT_EQ(matcher.asked.size(), 1);

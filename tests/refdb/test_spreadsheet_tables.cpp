@@ -97,9 +97,13 @@ TEST_F(SpreadsheetAddition, CellsThatAreNoNumberAreNamedOnceAndLeftEmpty)
     for (const QString &y : {QStringLiteral("İSPANAKÇIK"), QStringLiteral("ARPA")}) {
         Row row(YM_COLUMNS, B11);
         row[YMNAME] = y.leftJustified(25);
-        ProblemChange{p}.lists().AYMLIST.append(row);
-        ProblemChange{p}.lists().AYMADLARI.append(y);
-        ProblemChange{p}.lists().AYMSTOK.append(true);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST.append(row);
+            l.AYMADLARI.append(y);
+            l.AYMSTOK.append(true);
+        }
     }
     NutrientAddition nutrients(*m_rm, nullptr);
     nutrients.AABRRE = {"KM", "HS"};

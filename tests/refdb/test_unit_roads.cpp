@@ -446,9 +446,13 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
         broiler(b).install();
         OpenProblem &p = openProblem();
         const qsizetype j = nutrientRow("ME_KA");
-        ProblemChange{p}.lists().ABMADLARI[j] = QStringLiteral("ENERJI");
-        ProblemChange{p}.lists().ABMLIST[j][BMNAME] = QStringLiteral("ENERJI").leftJustified(kBmNameWidth);
-        ProblemChange{p}.lists().ABMLIST[j][BMUNIT] = unit.leftJustified(kCellWidth);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.ABMADLARI[j] = QStringLiteral("ENERJI");
+            l.ABMLIST[j][BMNAME] = QStringLiteral("ENERJI").leftJustified(kBmNameWidth);
+            l.ABMLIST[j][BMUNIT] = unit.leftJustified(kCellWidth);
+        }
         matcher.script.enqueue({NameMatchAnswer::Chosen, QStringLiteral("ME_KA")});
     };
     energyNamed(QStringLiteral("MCal/Kg"));
@@ -517,10 +521,14 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
     EXPECT_EQ(cellOf("KM", "ARPA"), num(890.0));
-    ProblemChange{p}.lists().ABMADLARI.clear();
-    ProblemChange{p}.lists().ABMBIRIMLERI.clear();
-    ProblemChange{p}.lists().ABMLIST.clear();
-    ProblemChange{p}.lists().AAMAT.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMADLARI.clear();
+        l.ABMBIRIMLERI.clear();
+        l.ABMLIST.clear();
+        l.AAMAT.clear();
+    }
     ASSERT_TRUE(addNutrients({"ME_KA", "HP"}));
     EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
@@ -537,10 +545,14 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     RefUnits noDryMatterUnit = kKcal;
     noDryMatterUnit.km = QString();
     writeReference(root.dir.path(), noDryMatterUnit);
-    ProblemChange{p}.lists().ABMADLARI.clear();
-    ProblemChange{p}.lists().ABMBIRIMLERI.clear();
-    ProblemChange{p}.lists().ABMLIST.clear();
-    ProblemChange{p}.lists().AAMAT.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMADLARI.clear();
+        l.ABMBIRIMLERI.clear();
+        l.ABMLIST.clear();
+        l.AAMAT.clear();
+    }
     ASSERT_TRUE(addNutrients({"HP"}));
     EXPECT_EQ(unitOf("KM"), "%");
 }

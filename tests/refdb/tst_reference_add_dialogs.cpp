@@ -425,9 +425,13 @@ private slots:
         for (const QString &name : {QStringLiteral("ÇAYIR"), QStringLiteral("İNCİR")}) {
             Row row(YM_COLUMNS, QString(kCellWidth, u' '));
             row[YMNAME] = name.leftJustified(kYmNameWidth);
-            ProblemChange{p}.lists().AYMLIST.append(row);
-            ProblemChange{p}.lists().AYMADLARI.append(name);
-            ProblemChange{p}.lists().AYMSTOK.append(true);
+            {
+                ProblemChange change(p);
+                ProblemLists &l = change.lists();
+                l.AYMLIST.append(row);
+                l.AYMADLARI.append(name);
+                l.AYMSTOK.append(true);
+            }
         }
         DATADLGSENSITIVESEARCH d(nullptr);
         d.CBGROUPS->setCurrentIndex(3); // B: ÇAYIR and İNCİR
@@ -741,10 +745,14 @@ private slots:
         Row energy(BM_COLUMNS, QString(kCellWidth, u' '));
         energy[BMNAME] = QStringLiteral("ME_KA").leftJustified(kBmNameWidth);
         energy[BMUNIT] = QStringLiteral("MCal/Kg").leftJustified(kCellWidth);
-        ProblemChange{p}.lists().ABMLIST = {energy};
-        ProblemChange{p}.lists().ABMADLARI = {"ME_KA"};
-        ProblemChange{p}.lists().ABMBIRIMLERI = {"MCal/Kg"};
-        ProblemChange{p}.lists().AAMAT = {Row()};
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.ABMLIST = {energy};
+            l.ABMADLARI = {"ME_KA"};
+            l.ABMBIRIMLERI = {"MCal/Kg"};
+            l.AAMAT = {Row()};
+        }
 
         DATADLGSENSITIVESEARCH d(nullptr);
         QVERIFY(d.opened());
@@ -779,9 +787,13 @@ private slots:
         OpenProblem &p = openProblem();
         Row row(YM_COLUMNS, QString(kCellWidth, u' '));
         row[YMNAME] = QStringLiteral("ARPA").leftJustified(kYmNameWidth);
-        ProblemChange{p}.lists().AYMLIST = {row};
-        ProblemChange{p}.lists().AYMADLARI = {"ARPA"};
-        ProblemChange{p}.lists().AYMSTOK = {true};
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST = {row};
+            l.AYMADLARI = {"ARPA"};
+            l.AYMSTOK = {true};
+        }
         BBESMADEKLE_DLG d(nullptr);
         QVERIFY(d.opened());
         d.BROWSER->SERVER()->GOTO(2); // HP

@@ -638,10 +638,14 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
 
     OpenProblem &p = openProblem();
     p.reset();
-    ProblemChange{p}.lists().AYMADLARI = {"MISIR", "SOYA"};
-    ProblemChange{p}.lists().ABMADLARI = {"KM", "HP"};
-    ProblemChange{p}.lists().ABMBIRIMLERI = {"%", "%"};
-    ProblemChange{p}.lists().AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMADLARI = {"MISIR", "SOYA"};
+        l.ABMADLARI = {"KM", "HP"};
+        l.ABMBIRIMLERI = {"%", "%"};
+        l.AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
+    }
     // The active matrix editor, opened in the main window as its command opens it.
     QApplication::setActiveWindow(ui.mainWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ui.mainWindow()));

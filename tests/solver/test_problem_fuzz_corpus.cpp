@@ -65,18 +65,26 @@ TEST(ProblemFuzzCorpus, TheProbeTellsTheInvariantsALoadBroke)
     EXPECT_TRUE(broken.isEmpty()) << broken.join(u';').toStdString();
 
     OpenProblem p;
-    ProblemChange{p}.lists().AYMADLARI = {QStringLiteral("MISIR"), QStringLiteral("ARPA")};
-    ProblemChange{p}.lists().AYMSTOK = {true, true};
-    ProblemChange{p}.lists().AYMLIST = {Row(YM_COLUMNS, QString(11, u' '))};
-    ProblemChange{p}.lists().AYMLIST[0][YMNAME] = QStringLiteral("MISIR");
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMADLARI = {QStringLiteral("MISIR"), QStringLiteral("ARPA")};
+        l.AYMSTOK = {true, true};
+        l.AYMLIST = {Row(YM_COLUMNS, QString(11, u' '))};
+        l.AYMLIST[0][YMNAME] = QStringLiteral("MISIR");
+    }
     const QStringList outOfStep = p.checkInvariants();
     ASSERT_FALSE(outOfStep.isEmpty());
     EXPECT_EQ(invariantsNoLoadBreaks(outOfStep), outOfStep);
 
     OpenProblem q;
-    ProblemChange{q}.lists().ABMOLIST = {Row(BMO_COLUMNS, QString(11, u' '))};
-    ProblemChange{q}.lists().ABMOLIST[0][BMONAME1] = QStringLiteral("HP");
-    ProblemChange{q}.lists().ABMOLIST[0][BMONAME2] = QStringLiteral("KM");
+    {
+        ProblemChange change(q);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST = {Row(BMO_COLUMNS, QString(11, u' '))};
+        l.ABMOLIST[0][BMONAME1] = QStringLiteral("HP");
+        l.ABMOLIST[0][BMONAME2] = QStringLiteral("KM");
+    }
     const QStringList stored = q.checkInvariants();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(invariantsNoLoadBreaks(stored).isEmpty());

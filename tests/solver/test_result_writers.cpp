@@ -316,9 +316,13 @@ TEST(Results, SavedSolutionDifferences)
     fp.content = {{1, 1}, {1, 3}};
     fp.install();
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().AYMLIST[0][YMKCOZUM] = "     40.000";
-    ProblemChange{p}.lists().AYMLIST[1][YMKCOZUM] = "  *  0.0004";
-    ProblemChange{p}.lists().LYMKCOZUMVAR = true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMLIST[0][YMKCOZUM] = "     40.000";
+        l.AYMLIST[1][YMKCOZUM] = "  *  0.0004";
+        l.LYMKCOZUMVAR = true;
+    }
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
@@ -341,10 +345,14 @@ TEST(Results, RatioAndGroupRowsThatTakeNoPart)
     fp.membership = {{0, 1}};
     fp.install();
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().ABMOLIST[0][BMOACOZUM] = "     9.9999";
-    ProblemChange{p}.lists().ABMOLIST.append(Row(BMO_COLUMNS, kBlank));
-    ProblemChange{p}.lists().ABMOLIST.last()[BMONAME1] = "N";
-    ProblemChange{p}.lists().ABMOLIST.last()[BMOACOZUM] = "     1.0000";
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST[0][BMOACOZUM] = "     9.9999";
+        l.ABMOLIST.append(Row(BMO_COLUMNS, kBlank));
+        l.ABMOLIST.last()[BMONAME1] = "N";
+        l.ABMOLIST.last()[BMOACOZUM] = "     1.0000";
+    }
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.AAUTOBMO_.size(), 1);
