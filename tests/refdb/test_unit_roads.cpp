@@ -521,14 +521,16 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
     EXPECT_EQ(cellOf("KM", "ARPA"), num(890.0));
-    {
+    // The problem without its nutrients, for the next addition to lay the base rows again.
+    const auto dropNutrients = [&p] {
         ProblemChange change(p);
         ProblemLists &l = change.lists();
         l.ABMADLARI.clear();
         l.ABMBIRIMLERI.clear();
         l.ABMLIST.clear();
         l.AAMAT.clear();
-    }
+    };
+    dropNutrients();
     ASSERT_TRUE(addNutrients({"ME_KA", "HP"}));
     EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
@@ -545,14 +547,7 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     RefUnits noDryMatterUnit = kKcal;
     noDryMatterUnit.km = QString();
     writeReference(root.dir.path(), noDryMatterUnit);
-    {
-        ProblemChange change(p);
-        ProblemLists &l = change.lists();
-        l.ABMADLARI.clear();
-        l.ABMBIRIMLERI.clear();
-        l.ABMLIST.clear();
-        l.AAMAT.clear();
-    }
+    dropNutrients();
     ASSERT_TRUE(addNutrients({"HP"}));
     EXPECT_EQ(unitOf("KM"), "%");
 }
