@@ -1,5 +1,7 @@
 #include "solver/report_input.h"
 
+#include "solver/entry_prices.h"
+
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "solver/ky_optimizer.h"
@@ -7,6 +9,27 @@
 #include <cmath>
 
 namespace vexo {
+
+double formulaTotal(const ReportInput &in)
+{
+    double total = 0.0;
+    for (const ReportInput::Column &c : in.columns) {
+        if (shareInFormula(c.x))
+            total += c.x;
+    }
+    return total;
+}
+
+bool isBatch(double total)
+{
+    return Str(total * 100.0, 0, 3) == QStringLiteral("100.000");
+}
+
+QStringList notABatchLines(double total)
+{
+    return {QStringLiteral("Yem maddesi payları toplamı %100 değil: %") + Str(total * 100.0, 0, 3) + u'.',
+            QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...")};
+}
 
 ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColumns)
 {

@@ -50,6 +50,20 @@ struct ReportInput
     QString fileName, fileDir;
 };
 
+// The sum of the shares of the ingredients in the formula (fractions of the mix).
+double formulaTotal(const ReportInput &in);
+// Whether a formula with this total is a batch the mixer can be loaded by: its shares total 100 %
+// as the sheets print the total, "100.000". The weight row AĞIRLIK (every ingredient holds 1.0000
+// Kg/Kg of it, fixed at 1.0000: a fraction of the mix, not per cent) holds every formula there; so do
+// a group of every ingredient fixed at 100 % and ingredient shares fixed to 100 %. A weight row
+// cleared, changed or left with one limit (a file of another program, the matrix changed) leaves the
+// total wherever the cheapest mix lands, and such a formula is no batch: its shares times the mixer
+// would not fill the mixer.
+bool isBatch(double total);
+// What the sheets say in place of the mixer amounts of a formula that is no batch: its total and the
+// weight row to check. Two lines, without indent.
+QStringList notABatchLines(double total);
+
 // What the final tableau knows about the ingredient columns beyond the solver's public results.
 struct ColumnSnapshot
 {
