@@ -10,6 +10,7 @@ namespace vexo {
 
 class KY_OPTIMIZER;
 class SimplexTableau;
+struct ReportData;
 
 // Everything the summary and the detailed report print, taken from a finished solve. The report
 // writers read only this, so their layout can be checked against a hand-made state as well.
@@ -71,12 +72,14 @@ struct ColumnSnapshot
 };
 ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColumns);
 
-// Reads a finished solve (results delivered) and the open problem's file, names and units. Without a
+// Reads a finished solve (results delivered), the nutrient units of the problem it was delivered into
+// (KY_OPTIMIZER::problem()), the report data and the open problem file's name and folder. Without a
 // snapshot a column counts as basic when it is in the formula or has no entry-price text.
-ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *snapshot = nullptr);
+ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data,
+                            const ColumnSnapshot *snapshot = nullptr);
 
 // The report input of a solve whose results were just delivered (its tableau is the final one): the
 // final basis is taken as the snapshot when it agrees with the results.
-ReportInput reportInputOf(const KY_OPTIMIZER &solver);
+ReportInput reportInputOf(const KY_OPTIMIZER &solver, const ReportData &data);
 
 } // namespace vexo

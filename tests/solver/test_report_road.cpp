@@ -847,6 +847,47 @@ TEST_F(ReportRoad, TheLastReportSaysWhichSolutionReportTheFileHolds)
     }
 }
 
+// The report is of the problem the solve was asked for, also when that is not the open one: the
+// report-data dialog offers that problem's report data and types into its parameters, and the report
+// prints its units; the open problem is neither read nor written.
+TEST_F(ReportRoad, TheReportIsOfTheRequestsProblem)
+{
+    // The open problem: the golden problem's file, with other units and other report data.
+    FeedProblem shown = optimumProblem();
+    for (NutrientSpec &n : shown.nutrients)
+        n.unit = QStringLiteral("g/Kg");
+    open(shown);
+    OpenProblem &opened = openProblem();
+    opened.setParameters({QStringLiteral("K"), QStringLiteral("     250.00"), QStringLiteral("EUR"),
+                          QStringLiteral("Ton"), QStringLiteral("Başka Firma"), QStringLiteral("Başka Yem"),
+                          QStringLiteral("Başka Biri"), QString(11, u' ')});
+    const RowList openedRows = opened.ABMLIST;
+    const QStringList openedParameters = opened.APARMLIST;
+    const int openedSolves = opened.NCOZUMSAYISI;
+
+    // The problem solved: the golden one with the golden report data, its preparer typed.
+    OpenProblem requested;
+    optimumProblem().installInto(requested);
+    requested.setParameters({QStringLiteral("K"), QStringLiteral("    1000.00"), QStringLiteral("TL"),
+                             QStringLiteral("Kg"), QStringLiteral("Örnek Yem Sanayi"), QStringLiteral("Besi Yemi"),
+                             QStringLiteral("Biri"), QString(11, u' ')});
+    script(Choice{}, true, [](ReportDataForm &form) {
+        form.edit(ReportDataForm::SLE_HAZIR, QStringLiteral("Şükrü Çağlar"));
+    });
+    KY_OPTIMIZER solver;
+    const SolveRun run = solveShown(solver, SolveRequest{requested, false});
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(run.report.preparer, QStringLiteral("Şükrü Çağlar"));
+    expectGolden(writtenReport(), QStringLiteral("optimum_detay.TXT"));
+    EXPECT_EQ(requested.NCOZUMSAYISI, 1);
+    EXPECT_EQ(requested.APARMLIST.at(PARM_PREPARER), QStringLiteral("Şükrü Çağlar"));
+
+    EXPECT_EQ(opened.ABMLIST, openedRows);
+    EXPECT_EQ(opened.APARMLIST, openedParameters);
+    EXPECT_EQ(opened.NCOZUMSAYISI, openedSolves);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)
 {
     open(ratiosAndGroupsProblem());

@@ -485,8 +485,8 @@ TEST(ReportInputFromSolver, EntryPricesGiveTheTableausColumns)
         KY_OPTIMIZER::setObserver(nullptr);
         if (solver.RESULT() != 1)
             continue;
-        const ReportInput exact = reportInputFrom(solver, &fromTableau);
-        const ReportInput derived = reportInputFrom(solver);
+        const ReportInput exact = reportInputFrom(solver, ReportData{}, &fromTableau);
+        const ReportInput derived = reportInputFrom(solver, ReportData{});
         ASSERT_EQ(exact.columns.size(), derived.columns.size());
         for (std::size_t j = 0; j < exact.columns.size(); ++j) {
             const QString entry = solver.AAUTOYM_[qsizetype(j)][1];
@@ -549,7 +549,7 @@ TEST(ReportInputFromSolver, GroupRowsAreTheRowsBuiltNotTheGroupNames)
         KY_OPTIMIZER solver;
         solveShown(solver, SolveRequest{openProblem()});
         ASSERT_EQ(solver.RESULT(), 1);
-        const ReportInput in = reportInputFrom(solver);
+        const ReportInput in = reportInputFrom(solver, ReportData{});
         std::vector<G> groups;
         QStringList names;
         for (const ReportInput::LimitRow &r : in.rows) {
