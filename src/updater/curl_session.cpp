@@ -256,8 +256,8 @@ private:
         QString webPageType;              // a download's reply named a web page's type: refused
         bool replyChecked = false;        // a download's HTTP status and type were looked at
         bool encoded = false;             // the HTTP reply came compressed (Content-Encoding)
-        bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         qint64 decodedLimit = -1;         // ... and its decoded bytes give up past this many
+        bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
         bool serverSpoke = false;         // an FTP reply line came from the server

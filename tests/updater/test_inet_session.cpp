@@ -1959,6 +1959,30 @@ TEST_F(SessionTest, AnythingButAProgramNeverReplacesTheEarlierCopy)
     EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
 }
 
+// Bytes compressed in transit are held to their listed size as they came; what they stand for
+// stops at the ceiling (a few kilobytes may unfold to gigabytes), and the earlier copy stays.
+TEST_F(SessionTest, ACompressedReplyStopsAtTheCeilingOnceDecoded)
+{
+    ASSERT_TRUE(writeFile(remote(kSetup), QByteArray(3 * 1024 * 1024, '\0')));
+    LoopbackServer server(QStringLiteral("http"), m_root.path(), {QStringLiteral("--encoding"), QStringLiteral("gzip")});
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.unknownSizeCeiling = 2 * 1024 * 1024;
+    auto s = makeInetSession(true, kAgent, {}, limits);
+    s->setProxy(QString());
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    const QList<ListingEntry> listing = s->Directory(kSetup);
+    ASSERT_EQ(listing.size(), 1);
+    EXPECT_LT(expectedDownloadSize(listing, kSetup), 64 * 1024); // the compressed bytes
+    const QByteArray earlier = bytesOf(1100, 98);
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}));
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca 2 MB sınırını aştı; "
+                                            "indirme durduruldu"));
+    EXPECT_EQ(readFile(local(kSetup)), earlier);
+    EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+}
+
 // A server that answers no HTTP at all ("HTTP Kullan" ticked against an FTP server) is told as
 // such: nothing redirected anywhere.
 TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
