@@ -4,6 +4,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/file_attributes.h"
 #include "platform/posix_io.h"
+#include "platform/utf16_text.h"
 #include "problem/app_globals.h"
 
 #include <QFile>
@@ -191,8 +192,9 @@ bool breaksLine(const QString &text)
 
 IniEncoding iniEncoding(const QByteArray &bytes)
 {
-    // UTF-16 begins with its mark (either order) or holds NUL bytes beside its ASCII letters.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+    // UTF-16 begins with its mark (either order) or holds a NUL beside each of its Latin letters; a
+    // stray NUL among 8-bit text is a character of that text (it is kept as it is when written back).
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bareUtf16Order(bytes) != Utf16Order::None)
         return IniEncoding::Unreadable;
     return bytes.startsWith(kUtf8Mark) ? IniEncoding::Utf8Marked : IniEncoding::Cp1254;
 }
