@@ -47,26 +47,11 @@ QString unreadableText()
 }
 
 // A failed replacement's cause in the user's words, from the system's text for it.
-QString writeFailureCause(const QString &systemText)
+QString causeOfSystemText(const QString &systemText)
 {
-    struct Known
-    {
-        int error;
-        const char *words;
-    };
-    static const Known known[] = {
-        {ENOSPC, "diskte yer kalmadı"},
-        {EDQUOT, "disk kotası doldu"},
-        {EROFS, "dosya sistemi salt okunur"},
-        {EACCES, "bu klasöre ya da dosyaya yazma izniniz yok"},
-        {EPERM, "bu klasöre ya da dosyaya yazma izniniz yok"},
-        {EISDIR, "bu adda bir klasör var"},
-        {EFBIG, "dosya izin verilen boyu aşıyor"},
-        {EIO, "disk okunamadı ya da yazılamadı"},
-    };
-    for (const Known &k : known) {
-        if (systemText == osError(k.error))
-            return QString::fromUtf8(k.words) + QStringLiteral(" (") + systemText + u')';
+    for (const int err : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EISDIR, EFBIG, EIO}) {
+        if (systemText == osError(err))
+            return writeFailureCause(err);
     }
     return systemText;
 }
@@ -441,7 +426,7 @@ bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned ne
     QString systemText;
     if (writeFileAtomically(path, {bytes}, &systemText, nullptr, mode_t(newFileMode)))
         return true;
-    return refuse(writeFailureCause(systemText));
+    return refuse(causeOfSystemText(systemText));
 }
 
 } // namespace vexo

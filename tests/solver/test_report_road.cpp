@@ -654,7 +654,9 @@ TEST_F(ReportRoad, UnwritableReportIsToldAndTheStatusStillRecorded)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).caption, QStringLiteral("Hata..."));
     EXPECT_EQ(messages.shown().at(0).text,
-              QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
+              QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 dosyası %2 klasörüne yazılamadı: bu adda bir "
+                             "klasör var (Is a directory).")
+                  .arg(QFileInfo(reportPath()).fileName(), QFileInfo(reportPath()).absolutePath()));
     EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/earlier/OLD.TXT"));
     EXPECT_EQ(lastReport().CSONRAPORMETNI(), QStringLiteral("old"));
 
@@ -921,3 +923,39 @@ TEST_F(ReportRoad, DirectInteractiveSolveWritesTheSameReport)
 }
 
 } // namespace
+
+// A solve whose report cannot be written says why on every road: the disk is full, or the folder is
+// not the user's to write, naming the file and the folder. (A read-only disk cannot hold the open
+// problem beside its report.) Before, each said only to try again later.
+TEST_F(ReportRoad, AFailedReportNamesTheFolderAndTheCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::ReadOnlyDisk)
+            continue;
+        for (const ReportRoadCase &road : kReportRoads) {
+            const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+                open(optimumProblem(), disk + QStringLiteral("/ORNEK.VKD"));
+                appGlobals().CVERIKOK = disk;
+                const QString name = road.pdfBody ? summaryBodyPath() : solutionReportPath();
+                if (!QDir().mkpath(QFileInfo(name).absolutePath()) || !test::makeFolderFault(f.fault, disk))
+                    return false;
+                messages.clear();
+                script(road.choice);
+                const SolveRoadResult r = runInteractiveSolve(nullptr);
+                const QString told = messages.shown().isEmpty() ? QString() : messages.shown()[0].text;
+                const QString expected = QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 dosyası %2 klasörüne "
+                                                        "yazılamadı: %3")
+                                             .arg(QFileInfo(name).fileName(), QFileInfo(name).absolutePath(),
+                                                  QString::fromUtf8(f.cause));
+                const bool named = r.result == 0 && r.show == SolveRoadResult::Show::Nothing
+                                   && messages.shown().size() == 1 && told.startsWith(expected) && told.endsWith(u").");
+                if (!named)
+                    std::fprintf(stderr, "%s, %s: %s\n", f.what, road.what, qPrintable(told));
+                return named;
+            });
+            if (status == test::kNoSmallDisk)
+                GTEST_SKIP() << "this machine allows no tmpfs mount";
+            EXPECT_EQ(status, 0) << f.what << ", " << road.what;
+        }
+    }
+}
