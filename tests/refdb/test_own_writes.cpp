@@ -178,7 +178,8 @@ TEST_F(OwnWrites, EveryWriterOfTheProgramIsReadBackAsItsOwn)
     }
     {
         SCOPED_TRACE("after a solve's results");
-        const SolveRun run = solveProblem(SolveRequest{openProblem()});
+        KY_OPTIMIZER solver;
+        const SolveRun run = solveShown(solver, SolveRequest{openProblem()});
         ASSERT_EQ(run.result, 1) << shown().toStdString();
         ASSERT_TRUE(openProblem().anyChanged());
         expectReadAsOwn(path);
