@@ -179,287 +179,19 @@ struct Programme
     }
 };
 
-// The basis factorized: the columns with one entry (slack, surplus and artificial columns) cover their
-// rows at once; the rest, over the rows left, are a small dense kernel factorized by Gaussian
-// elimination in rationals, pivots chosen for the least fill (Markowitz).
-class Factor
-{
-public:
-    // Factorizes the basis of `positions`; where columns depend on the others, answers false with
-    // those positions in `dependent` and the rows no column covers in `uncovered`.
-    bool factor(const Programme &p, const std::vector<int> &positions, std::vector<int> &dependent,
-                std::vector<int> &uncovered)
-    {
-        m_p = &p;
-        m_positions = &positions;
-        const int m = p.m;
-        m_singleRow.assign(std::size_t(m), -1);
-        m_rowSingle.assign(std::size_t(m), -1);
-        for (int k = 0; k < m; ++k) {
-            const auto &col = p.columns[std::size_t(positions[std::size_t(k)])];
-            if (col.size() == 1 && m_rowSingle[std::size_t(col.front().row)] < 0) {
-                m_singleRow[std::size_t(k)] = col.front().row;
-                m_rowSingle[std::size_t(col.front().row)] = k;
-            }
-        }
-        m_kRowOf.assign(std::size_t(m), -1);
-        m_kRows.clear();
-        m_kPos.clear();
-        for (int i = 0; i < m; ++i) {
-            if (m_rowSingle[std::size_t(i)] < 0) {
-                m_kRowOf[std::size_t(i)] = int(m_kRows.size());
-                m_kRows.push_back(i);
-            }
-        }
-        for (int k = 0; k < m; ++k) {
-            if (m_singleRow[std::size_t(k)] < 0)
-                m_kPos.push_back(k);
-        }
-        const int q = int(m_kRows.size());
-        m_q = q;
-        m_lu.assign(std::size_t(q) * std::size_t(q), mpq_class(0));
-        std::vector<int> rowCount(std::size_t(q), 0), colCount(std::size_t(q), 0);
-        for (int c = 0; c < q; ++c) {
-            for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
-                const int r = m_kRowOf[std::size_t(term.row)];
-                if (r >= 0) {
-                    at(r, c) = term.a;
-                    ++rowCount[std::size_t(r)];
-                    ++colCount[std::size_t(c)];
-                }
-            }
-        }
-        std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
-        m_pr.clear();
-        m_pc.clear();
-        mpq_class f, t;
-        for (int step = 0; step < q; ++step) {
-            int br = -1, bc = -1;
-            long best = -1;
-            for (int c = 0; c < q; ++c) {
-                if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
-                    continue;
-                for (int r = 0; r < q; ++r) {
-                    if (rowDone[std::size_t(r)] || sgn(at(r, c)) == 0)
-                        continue;
-                    const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
-                    if (best < 0 || cost < best) {
-                        best = cost;
-                        br = r;
-                        bc = c;
-                    }
-                }
-                if (best == 0)
-                    break;
-            }
-            if (br < 0)
-                break;
-            rowDone[std::size_t(br)] = 1;
-            colDone[std::size_t(bc)] = 1;
-            m_pr.push_back(br);
-            m_pc.push_back(bc);
-            for (int r = 0; r < q; ++r) {
-                if (rowDone[std::size_t(r)] || sgn(at(r, bc)) == 0)
-                    continue;
-                f = at(r, bc) / at(br, bc);
-                at(r, bc) = f; // the multiplier, kept for the solves
-                --colCount[std::size_t(bc)];
-                --rowCount[std::size_t(r)];
-                for (int c = 0; c < q; ++c) {
-                    if (colDone[std::size_t(c)] || sgn(at(br, c)) == 0)
-                        continue;
-                    mpq_class &v = at(r, c);
-                    const bool was = sgn(v) != 0;
-                    t = f * at(br, c);
-                    v -= t;
-                    const bool is = sgn(v) != 0;
-                    rowCount[std::size_t(r)] += int(is) - int(was);
-                    colCount[std::size_t(c)] += int(is) - int(was);
-                }
-            }
-            for (int c = 0; c < q; ++c) {
-                if (!colDone[std::size_t(c)] && sgn(at(br, c)) != 0)
-                    --colCount[std::size_t(c)];
-            }
-        }
-        dependent.clear();
-        uncovered.clear();
-        if (int(m_pr.size()) == q)
-            return true;
-        for (int c = 0; c < q; ++c) {
-            if (!colDone[std::size_t(c)])
-                dependent.push_back(m_kPos[std::size_t(c)]);
-        }
-        for (int r = 0; r < q; ++r) {
-            if (!rowDone[std::size_t(r)])
-                uncovered.push_back(m_kRows[std::size_t(r)]);
-        }
-        return false;
-    }
-
-    // z with B z = r (r per row): per position.
-    std::vector<mpq_class> solve(const std::vector<mpq_class> &r) const
-    {
-        const Programme &p = *m_p;
-        std::vector<mpq_class> z(static_cast<std::size_t>(p.m));
-        std::vector<mpq_class> v(static_cast<std::size_t>(m_q));
-        for (int k = 0; k < m_q; ++k)
-            v[std::size_t(k)] = r[std::size_t(m_kRows[std::size_t(k)])];
-        mpq_class t;
-        for (int k = 0; k < m_q; ++k) {
-            const int pr = m_pr[std::size_t(k)];
-            if (sgn(v[std::size_t(pr)]) == 0)
-                continue;
-            for (int l = k + 1; l < m_q; ++l) {
-                const int i = m_pr[std::size_t(l)];
-                const mpq_class &mult = at(i, m_pc[std::size_t(k)]);
-                if (sgn(mult) != 0) {
-                    t = mult * v[std::size_t(pr)];
-                    v[std::size_t(i)] -= t;
-                }
-            }
-        }
-        std::vector<mpq_class> w(static_cast<std::size_t>(m_q));
-        for (int k = m_q - 1; k >= 0; --k) {
-            const int pr = m_pr[std::size_t(k)];
-            const int pc = m_pc[std::size_t(k)];
-            mpq_class acc = v[std::size_t(pr)];
-            for (int l = k + 1; l < m_q; ++l) {
-                const int c = m_pc[std::size_t(l)];
-                const mpq_class &u = at(pr, c);
-                if (sgn(u) != 0 && sgn(w[std::size_t(c)]) != 0) {
-                    t = u * w[std::size_t(c)];
-                    acc -= t;
-                }
-            }
-            if (sgn(acc) != 0)
-                acc /= at(pr, pc);
-            w[std::size_t(pc)] = acc;
-        }
-        std::vector<mpq_class> single(static_cast<std::size_t>(p.m));
-        for (int c = 0; c < m_q; ++c) {
-            const int k = m_kPos[std::size_t(c)];
-            z[std::size_t(k)] = w[std::size_t(c)];
-        }
-        for (int i = 0; i < p.m; ++i) {
-            if (m_rowSingle[std::size_t(i)] >= 0)
-                single[std::size_t(i)] = r[std::size_t(i)];
-        }
-        for (int c = 0; c < m_q; ++c) {
-            const mpq_class &zc = w[std::size_t(c)];
-            if (sgn(zc) == 0)
-                continue;
-            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(m_kPos[std::size_t(c)])])]) {
-                if (m_rowSingle[std::size_t(term.row)] >= 0) {
-                    t = zc * term.a;
-                    single[std::size_t(term.row)] -= t;
-                }
-            }
-        }
-        for (int i = 0; i < p.m; ++i) {
-            const int k = m_rowSingle[std::size_t(i)];
-            if (k < 0)
-                continue;
-            const mpz_class &coefficient = p.columns[std::size_t((*m_positions)[std::size_t(k)])].front().a;
-            z[std::size_t(k)] = single[std::size_t(i)] / coefficient;
-        }
-        return z;
-    }
-
-    // w with w B = s (s per position): per row.
-    std::vector<mpq_class> solveTransposed(const std::vector<mpq_class> &s) const
-    {
-        const Programme &p = *m_p;
-        std::vector<mpq_class> w(static_cast<std::size_t>(p.m));
-        for (int i = 0; i < p.m; ++i) {
-            const int k = m_rowSingle[std::size_t(i)];
-            if (k < 0 || sgn(s[std::size_t(k)]) == 0)
-                continue;
-            w[std::size_t(i)] = s[std::size_t(k)] / p.columns[std::size_t((*m_positions)[std::size_t(k)])].front().a;
-        }
-        mpq_class t;
-        std::vector<mpq_class> g(static_cast<std::size_t>(m_q));
-        for (int c = 0; c < m_q; ++c) {
-            const int k = m_kPos[std::size_t(c)];
-            g[std::size_t(c)] = s[std::size_t(k)];
-            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
-                if (m_rowSingle[std::size_t(term.row)] >= 0 && sgn(w[std::size_t(term.row)]) != 0) {
-                    t = w[std::size_t(term.row)] * term.a;
-                    g[std::size_t(c)] -= t;
-                }
-            }
-        }
-        std::vector<mpq_class> h(static_cast<std::size_t>(m_q));
-        for (int k = 0; k < m_q; ++k) {
-            const int pr = m_pr[std::size_t(k)];
-            const int pc = m_pc[std::size_t(k)];
-            mpq_class acc = g[std::size_t(pc)];
-            for (int l = 0; l < k; ++l) {
-                const int r = m_pr[std::size_t(l)];
-                const mpq_class &u = at(r, pc);
-                if (sgn(u) != 0 && sgn(h[std::size_t(r)]) != 0) {
-                    t = u * h[std::size_t(r)];
-                    acc -= t;
-                }
-            }
-            if (sgn(acc) != 0)
-                acc /= at(pr, pc);
-            h[std::size_t(pr)] = acc;
-        }
-        for (int k = m_q - 1; k >= 0; --k) {
-            const int pr = m_pr[std::size_t(k)];
-            const int pc = m_pc[std::size_t(k)];
-            mpq_class acc = h[std::size_t(pr)];
-            for (int l = k + 1; l < m_q; ++l) {
-                const int i = m_pr[std::size_t(l)];
-                const mpq_class &mult = at(i, pc);
-                if (sgn(mult) != 0 && sgn(h[std::size_t(i)]) != 0) {
-                    t = mult * h[std::size_t(i)];
-                    acc -= t;
-                }
-            }
-            h[std::size_t(pr)] = acc;
-            w[std::size_t(m_kRows[std::size_t(pr)])] = acc;
-        }
-        return w;
-    }
-
-private:
-    mpq_class &at(int r, int c) { return m_lu[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
-    const mpq_class &at(int r, int c) const { return m_lu[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
-
-    const Programme *m_p = nullptr;
-    const std::vector<int> *m_positions = nullptr;
-    std::vector<int> m_singleRow; // per position: the row its one entry covers, -1 in the kernel
-    std::vector<int> m_rowSingle; // per row: the position covering it, -1 for a kernel row
-    std::vector<int> m_kRowOf;    // per row: its kernel index, -1
-    std::vector<int> m_kRows;     // kernel rows
-    std::vector<int> m_kPos;      // kernel positions
-    int m_q = 0;
-    std::vector<mpq_class> m_lu; // kernel row by kernel column, eliminated in place
-    std::vector<int> m_pr, m_pc; // the pivots in order
-};
-
-// A vector of rationals over one common denominator, for sums over many columns in whole numbers.
-struct Common
+// Numbers over one common denominator above 0: value i is num[i] / den. The sums over many columns
+// and the comparisons of the simplex method are then made in whole numbers, without a greatest
+// common divisor per operation (which, on numbers of thousands of bits, is most of the time a
+// rational takes).
+struct Scaled
 {
     std::vector<mpz_class> num;
     mpz_class den = 1;
 
-    explicit Common(const std::vector<mpq_class> &v)
-        : num(v.size())
+    Scaled() = default;
+    explicit Scaled(std::size_t n)
+        : num(n)
     {
-        for (const mpq_class &q : v) {
-            if (sgn(q) != 0)
-                mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), q.get_den_mpz_t());
-        }
-        mpz_class f;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (sgn(v[i]) == 0)
-                continue;
-            mpz_divexact(f.get_mpz_t(), den.get_mpz_t(), v[i].get_den_mpz_t());
-            num[i] = v[i].get_num() * f;
-        }
     }
     // The sum over a column's entries, times den.
     void dot(const std::vector<Term> &column, mpz_class &out) const
@@ -471,6 +203,355 @@ struct Common
                 mpz_addmul(out.get_mpz_t(), y.get_mpz_t(), term.a.get_mpz_t());
         }
     }
+    // The denominator made positive.
+    void settleSign()
+    {
+        if (sgn(den) >= 0)
+            return;
+        den = -den;
+        for (mpz_class &v : num)
+            v = -v;
+    }
+};
+
+// Fraction-free Gaussian elimination (Bareiss) of a dense square matrix of whole numbers, in place:
+// after step k every entry left is a minor of the matrix of order k + 1, and every division is exact.
+class Bareiss
+{
+public:
+    void reset(int q)
+    {
+        m_q = q;
+        m_a.assign(std::size_t(q) * std::size_t(q), mpz_class(0));
+        pr.clear();
+        pc.clear();
+    }
+    mpz_class &at(int r, int c) { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    const mpz_class &at(int r, int c) const { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    int size() const { return m_q; }
+
+    // Eliminates; with `choose` the pivots are chosen for the least fill (Markowitz), otherwise taken
+    // from pr and pc as they stand. Answers whether every step found a pivot (pr, pc then hold them).
+    bool eliminate(bool choose)
+    {
+        const int q = m_q;
+        std::vector<int> order(pr);
+        std::vector<int> orderColumns(pc);
+        pr.clear();
+        pc.clear();
+        std::vector<int> rowCount(std::size_t(q), 0), colCount(std::size_t(q), 0);
+        for (int r = 0; r < q; ++r) {
+            for (int c = 0; c < q; ++c) {
+                if (sgn(at(r, c)) != 0) {
+                    ++rowCount[std::size_t(r)];
+                    ++colCount[std::size_t(c)];
+                }
+            }
+        }
+        std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
+        mpz_class prev = 1;
+        for (int step = 0; step < q; ++step) {
+            int br = -1, bc = -1;
+            if (!choose) {
+                br = order[std::size_t(step)];
+                bc = orderColumns[std::size_t(step)];
+                if (sgn(at(br, bc)) == 0)
+                    return false;
+            } else {
+                long best = -1;
+                for (int c = 0; c < q && best != 0; ++c) {
+                    if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
+                        continue;
+                    for (int r = 0; r < q; ++r) {
+                        if (rowDone[std::size_t(r)] || sgn(at(r, c)) == 0)
+                            continue;
+                        const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
+                        if (best < 0 || cost < best) {
+                            best = cost;
+                            br = r;
+                            bc = c;
+                        }
+                    }
+                }
+                if (br < 0)
+                    return false;
+            }
+            rowDone[std::size_t(br)] = 1;
+            colDone[std::size_t(bc)] = 1;
+            pr.push_back(br);
+            pc.push_back(bc);
+            const mpz_class &p = at(br, bc);
+            const bool scales = p != prev;
+            for (int r = 0; r < q; ++r) {
+                if (rowDone[std::size_t(r)])
+                    continue;
+                const mpz_class &l = at(r, bc);
+                const bool eliminates = sgn(l) != 0;
+                if (!eliminates && !scales)
+                    continue;
+                for (int c = 0; c < q; ++c) {
+                    if (colDone[std::size_t(c)])
+                        continue;
+                    mpz_class &v = at(r, c);
+                    const bool was = sgn(v) != 0;
+                    const bool moves = eliminates && sgn(at(br, c)) != 0;
+                    if ((!was || !scales) && !moves)
+                        continue; // (p v - 0) / prev is v where p is prev
+                    if (scales || moves)
+                        v *= p;
+                    if (moves)
+                        mpz_submul(v.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
+                    if (prev != 1)
+                        mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+                    const bool is = sgn(v) != 0;
+                    rowCount[std::size_t(r)] += int(is) - int(was);
+                    colCount[std::size_t(c)] += int(is) - int(was);
+                }
+                if (eliminates)
+                    --rowCount[std::size_t(r)];
+            }
+            for (int c = 0; c < q; ++c) {
+                if (!colDone[std::size_t(c)] && sgn(at(br, c)) != 0)
+                    --colCount[std::size_t(c)];
+            }
+            prev = p;
+        }
+        return true;
+    }
+
+    // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one).
+    mpz_class det() const { return m_q == 0 ? mpz_class(1) : at(pr.back(), pc.back()); }
+
+    // X = det * K^-1 R: R per row, X per column, all whole numbers.
+    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X) const
+    {
+        const int q = m_q;
+        mpz_class prev = 1;
+        for (int k = 0; k < q; ++k) {
+            const int r = pr[std::size_t(k)];
+            const int c = pc[std::size_t(k)];
+            const mpz_class &p = at(r, c);
+            const bool scales = p != prev;
+            for (int l = k + 1; l < q; ++l) {
+                const int i = pr[std::size_t(l)];
+                const mpz_class &m = at(i, c);
+                mpz_class &v = R[std::size_t(i)];
+                const bool moves = sgn(m) != 0 && sgn(R[std::size_t(r)]) != 0;
+                if (!moves && (!scales || sgn(v) == 0))
+                    continue;
+                if (scales || moves)
+                    v *= p;
+                if (moves)
+                    mpz_submul(v.get_mpz_t(), m.get_mpz_t(), R[std::size_t(r)].get_mpz_t());
+                if (prev != 1)
+                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+            }
+            prev = p;
+        }
+        const mpz_class d = det();
+        X.assign(std::size_t(q), mpz_class(0));
+        mpz_class acc;
+        for (int k = q - 1; k >= 0; --k) {
+            const int r = pr[std::size_t(k)];
+            const int c = pc[std::size_t(k)];
+            acc = d * R[std::size_t(r)];
+            for (int l = k + 1; l < q; ++l) {
+                const int j = pc[std::size_t(l)];
+                if (sgn(X[std::size_t(j)]) != 0 && sgn(at(r, j)) != 0)
+                    mpz_submul(acc.get_mpz_t(), at(r, j).get_mpz_t(), X[std::size_t(j)].get_mpz_t());
+            }
+            mpz_divexact(X[std::size_t(c)].get_mpz_t(), acc.get_mpz_t(), at(r, c).get_mpz_t());
+        }
+    }
+
+private:
+    int m_q = 0;
+    std::vector<mpz_class> m_a;
+
+public:
+    std::vector<int> pr, pc; // the pivots in order
+};
+
+// The basis factorized: the columns with one entry (slack, surplus and artificial columns) cover their
+// rows at once; the rest, over the rows left, are a small dense kernel eliminated without fractions,
+// once as it is and once transposed.
+class Factor
+{
+public:
+    // Factorizes the basis of `positions`; where columns depend on the others, answers false with
+    // those positions in `dependent` and the rows no column covers in `uncovered`.
+    bool factor(const Programme &p, const std::vector<int> &positions, std::vector<int> &dependent,
+                std::vector<int> &uncovered)
+    {
+        m_p = &p;
+        m_positions = &positions;
+        const int m = p.m;
+        m_rowSingle.assign(std::size_t(m), -1);
+        std::vector<char> single(std::size_t(m), 0);
+        for (int k = 0; k < m; ++k) {
+            const auto &col = p.columns[std::size_t(positions[std::size_t(k)])];
+            if (col.size() == 1 && m_rowSingle[std::size_t(col.front().row)] < 0) {
+                single[std::size_t(k)] = 1;
+                m_rowSingle[std::size_t(col.front().row)] = k;
+            }
+        }
+        m_singleLcm = 1;
+        for (int k = 0; k < m; ++k) {
+            if (single[std::size_t(k)])
+                mpz_lcm(m_singleLcm.get_mpz_t(), m_singleLcm.get_mpz_t(),
+                        p.columns[std::size_t(positions[std::size_t(k)])].front().a.get_mpz_t());
+        }
+        std::vector<int> kRowOf(std::size_t(m), -1);
+        m_kRows.clear();
+        m_kPos.clear();
+        for (int i = 0; i < m; ++i) {
+            if (m_rowSingle[std::size_t(i)] < 0) {
+                kRowOf[std::size_t(i)] = int(m_kRows.size());
+                m_kRows.push_back(i);
+            }
+        }
+        for (int k = 0; k < m; ++k) {
+            if (!single[std::size_t(k)])
+                m_kPos.push_back(k);
+        }
+        const int q = int(m_kRows.size());
+        m_k.reset(q);
+        m_kt.reset(q);
+        for (int c = 0; c < q; ++c) {
+            for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
+                const int r = kRowOf[std::size_t(term.row)];
+                if (r >= 0) {
+                    m_k.at(r, c) = term.a;
+                    m_kt.at(c, r) = term.a;
+                }
+            }
+        }
+        dependent.clear();
+        uncovered.clear();
+        if (!m_k.eliminate(true)) {
+            std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
+            for (std::size_t k = 0; k < m_k.pr.size(); ++k) {
+                rowDone[std::size_t(m_k.pr[k])] = 1;
+                colDone[std::size_t(m_k.pc[k])] = 1;
+            }
+            for (int c = 0; c < q; ++c) {
+                if (!colDone[std::size_t(c)])
+                    dependent.push_back(m_kPos[std::size_t(c)]);
+            }
+            for (int r = 0; r < q; ++r) {
+                if (!rowDone[std::size_t(r)])
+                    uncovered.push_back(m_kRows[std::size_t(r)]);
+            }
+            return false;
+        }
+        m_kt.pr = m_k.pc;
+        m_kt.pc = m_k.pr;
+        m_kt.eliminate(false);
+        return true;
+    }
+
+    // z with B z = r (r per row): per position.
+    Scaled solve(const Scaled &r) const
+    {
+        const Programme &p = *m_p;
+        const int q = m_k.size();
+        std::vector<mpz_class> R(static_cast<std::size_t>(q)), X;
+        for (int k = 0; k < q; ++k)
+            R[std::size_t(k)] = r.num[std::size_t(m_kRows[std::size_t(k)])];
+        m_k.solve(std::move(R), X);
+        const mpz_class det = m_k.det();
+        Scaled z(static_cast<std::size_t>(p.m));
+        z.den = det * r.den * m_singleLcm;
+        // A covered row's value: (det r_i - the kernel's terms) / (det coefficient), over z.den.
+        std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
+        for (int i = 0; i < p.m; ++i) {
+            if (m_rowSingle[std::size_t(i)] >= 0 && sgn(r.num[std::size_t(i)]) != 0)
+                covered[std::size_t(i)] = det * r.num[std::size_t(i)];
+        }
+        for (int c = 0; c < q; ++c) {
+            const mpz_class &x = X[std::size_t(c)];
+            const int k = m_kPos[std::size_t(c)];
+            z.num[std::size_t(k)] = x * m_singleLcm;
+            if (sgn(x) == 0)
+                continue;
+            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+                if (m_rowSingle[std::size_t(term.row)] >= 0)
+                    mpz_submul(covered[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.get_mpz_t());
+            }
+        }
+        mpz_class f;
+        for (int i = 0; i < p.m; ++i) {
+            const int k = m_rowSingle[std::size_t(i)];
+            if (k < 0 || sgn(covered[std::size_t(i)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), m_singleLcm.get_mpz_t(), coefficient(k).get_mpz_t());
+            z.num[std::size_t(k)] = covered[std::size_t(i)] * f;
+        }
+        z.settleSign();
+        return z;
+    }
+
+    // w with w B = s (s per position): per row.
+    Scaled solveTransposed(const Scaled &s) const
+    {
+        const Programme &p = *m_p;
+        const int q = m_kt.size();
+        // A covered row's price, s / coefficient, over s.den m_singleLcm: s times m_singleLcm / coefficient.
+        std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
+        mpz_class f;
+        for (int i = 0; i < p.m; ++i) {
+            const int k = m_rowSingle[std::size_t(i)];
+            if (k < 0 || sgn(s.num[std::size_t(k)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), m_singleLcm.get_mpz_t(), coefficient(k).get_mpz_t());
+            covered[std::size_t(i)] = s.num[std::size_t(k)] * f;
+        }
+        std::vector<mpz_class> G(static_cast<std::size_t>(q)), W;
+        for (int c = 0; c < q; ++c) {
+            const int k = m_kPos[std::size_t(c)];
+            mpz_class &g = G[std::size_t(c)];
+            g = s.num[std::size_t(k)] * m_singleLcm;
+            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+                const mpz_class &w = covered[std::size_t(term.row)];
+                if (m_rowSingle[std::size_t(term.row)] >= 0 && sgn(w) != 0)
+                    mpz_submul(g.get_mpz_t(), term.a.get_mpz_t(), w.get_mpz_t());
+            }
+        }
+        m_kt.solve(std::move(G), W);
+        const mpz_class det = m_kt.det();
+        Scaled w(static_cast<std::size_t>(p.m));
+        w.den = det * s.den * m_singleLcm;
+        for (int r = 0; r < q; ++r)
+            w.num[std::size_t(m_kRows[std::size_t(r)])] = W[std::size_t(r)];
+        for (int i = 0; i < p.m; ++i) {
+            if (m_rowSingle[std::size_t(i)] >= 0 && sgn(covered[std::size_t(i)]) != 0)
+                w.num[std::size_t(i)] = covered[std::size_t(i)] * det;
+        }
+        w.settleSign();
+        return w;
+    }
+
+private:
+    const mpz_class &coefficient(int position) const
+    {
+        return m_p->columns[std::size_t((*m_positions)[std::size_t(position)])].front().a;
+    }
+
+    const Programme *m_p = nullptr;
+    const std::vector<int> *m_positions = nullptr;
+    std::vector<int> m_rowSingle; // per row: the position of the one-entry column covering it, -1
+    mpz_class m_singleLcm = 1;    // the least common multiple of those columns' entries
+    std::vector<int> m_kRows;     // kernel rows
+    std::vector<int> m_kPos;      // kernel positions
+    Bareiss m_k, m_kt;            // the kernel, and transposed
+};
+
+// A ratio num / den with den above 0, compared by cross products.
+struct Ratio
+{
+    mpz_class num, den;
+    bool operator<(const Ratio &o) const { return num * o.den < o.num * den; }
+    bool operator==(const Ratio &o) const { return num * o.den == o.num * den; }
 };
 
 enum class End { Optimal, Feasible, Infeasible, Unbounded, Stopped };
@@ -482,15 +563,14 @@ public:
         : m_p(p)
         , m_basis(std::move(positions))
         , m_keepGoing(keepGoing)
+        , m_rhs(static_cast<std::size_t>(p.m))
     {
-        m_rhs.reserve(std::size_t(p.m));
-        for (const mpz_class &b : p.rhs)
-            m_rhs.emplace_back(b);
+        m_rhs.num = p.rhs;
         refactor();
     }
 
     const std::vector<int> &basis() const { return m_basis; }
-    const std::vector<mpq_class> &values() const { return m_x; }
+    const Scaled &values() const { return m_x; }
     long pivots() const { return m_pivots; }
 
     void setBasis(const std::vector<int> &positions)
@@ -503,84 +583,84 @@ public:
     bool feasible(bool holdArtificial) const
     {
         for (int k = 0; k < m_p.m; ++k) {
-            const int s = sgn(m_x[std::size_t(k)]);
+            const int s = sgn(m_x.num[std::size_t(k)]);
             if (s < 0 || (s > 0 && holdArtificial && m_p.artificial[std::size_t(m_basis[std::size_t(k)])]))
                 return false;
         }
         return true;
     }
 
-    mpq_class artificialSum() const
+    bool artificialSumAboveZero() const
     {
-        mpq_class sum = 0;
+        mpz_class sum = 0;
         for (int k = 0; k < m_p.m; ++k) {
             if (m_p.artificial[std::size_t(m_basis[std::size_t(k)])])
-                sum += m_x[std::size_t(k)];
+                sum += m_x.num[std::size_t(k)];
         }
-        return sum;
+        return sgn(sum) > 0;
     }
 
     // Per column, its reduced cost at this basis under `cost` (0 for a basic column).
-    std::vector<mpq_class> reducedCosts(const std::vector<mpq_class> &cost) const
+    Scaled reducedCosts(const Scaled &cost) const
     {
-        std::vector<mpq_class> d(static_cast<std::size_t>(m_p.n));
-        const Common y(prices(cost));
-        mpz_class t;
+        const Scaled y = prices(cost);
+        mpz_class f, t;
+        mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
+        Scaled d(static_cast<std::size_t>(m_p.n));
+        d.den = y.den;
         for (int j = 0; j < m_p.n; ++j) {
             if (m_isBasic[std::size_t(j)])
                 continue;
             y.dot(m_p.columns[std::size_t(j)], t);
-            d[std::size_t(j)] = cost[std::size_t(j)] - mpq_class(t, y.den);
+            d.num[std::size_t(j)] = cost.num[std::size_t(j)] * f - t;
         }
         return d;
     }
 
-    bool dualFeasible(const std::vector<mpq_class> &cost, bool holdArtificial) const
+    bool dualFeasible(const Scaled &cost, bool holdArtificial) const
     {
-        const std::vector<mpq_class> d = reducedCosts(cost);
+        const Scaled d = reducedCosts(cost);
         for (int j = 0; j < m_p.n; ++j) {
-            if (mayEnter(j, holdArtificial) && sgn(d[std::size_t(j)]) < 0)
+            if (mayEnter(j, holdArtificial) && sgn(d.num[std::size_t(j)]) < 0)
                 return false;
         }
         return true;
     }
 
     // Primal simplex from a feasible basis, the smallest-index rule on both choices.
-    End primal(const std::vector<mpq_class> &cost, bool holdArtificial)
+    End primal(const Scaled &cost, bool holdArtificial)
     {
-        mpz_class t;
+        mpz_class f, t;
         for (;;) {
-            const Common y(prices(cost));
+            const Scaled y = prices(cost);
+            mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
             int e = -1;
             for (int j = 0; j < m_p.n && e < 0; ++j) {
                 if (!mayEnter(j, holdArtificial))
                     continue;
                 y.dot(m_p.columns[std::size_t(j)], t);
-                // The cost less t / den, below 0 (both denominators are above 0).
-                const mpq_class &c = cost[std::size_t(j)];
-                if (cmp(mpz_class(c.get_num() * y.den), mpz_class(t * c.get_den())) < 0)
+                if (cmp(mpz_class(cost.num[std::size_t(j)] * f), t) < 0)
                     e = j;
             }
             if (e < 0)
                 return End::Optimal;
             if (!m_keepGoing())
                 return End::Stopped;
-            const std::vector<mpq_class> alpha = m_factor.solve(columnByRow(e));
+            const Scaled alpha = m_factor.solve(columnByRow(e));
             int r = -1;
-            mpq_class best, ratio;
+            Ratio best, ratio;
             for (int k = 0; k < m_p.m; ++k) {
-                const int s = sgn(alpha[std::size_t(k)]);
+                const int s = sgn(alpha.num[std::size_t(k)]);
                 const int b = m_basis[std::size_t(k)];
                 if (s == 0)
                     continue;
                 if (holdArtificial && m_p.artificial[std::size_t(b)])
-                    ratio = 0;
+                    ratio = Ratio{0, 1};
                 else if (s > 0)
-                    ratio = m_x[std::size_t(k)] / alpha[std::size_t(k)];
+                    ratio = Ratio{m_x.num[std::size_t(k)], alpha.num[std::size_t(k)]};
                 else
                     continue;
-                const int c = r < 0 ? -1 : cmp(ratio, best);
-                if (r < 0 || c < 0 || (c == 0 && b < m_basis[std::size_t(r)])) {
+                if (r < 0 || ratio < best || (ratio == best && b < m_basis[std::size_t(r)])) {
                     r = k;
                     best = ratio;
                 }
@@ -594,13 +674,13 @@ public:
     // Dual simplex from a basis whose reduced costs under `cost` are at or above 0, until its values
     // are feasible; Infeasible where a row proves that none are. The smallest-index rule on both
     // choices.
-    End dual(const std::vector<mpq_class> &cost, bool holdArtificial)
+    End dual(const Scaled &cost, bool holdArtificial)
     {
         mpz_class t;
         for (;;) {
             int r = -1;
             for (int k = 0; k < m_p.m; ++k) {
-                const int s = sgn(m_x[std::size_t(k)]);
+                const int s = sgn(m_x.num[std::size_t(k)]);
                 const int b = m_basis[std::size_t(k)];
                 const bool off = s < 0 || (s > 0 && holdArtificial && m_p.artificial[std::size_t(b)]);
                 if (off && (r < 0 || b < m_basis[std::size_t(r)]))
@@ -612,21 +692,21 @@ public:
                 return End::Stopped;
             // Raising column j moves the leaving value by minus its entry: a value below 0 needs an
             // entry below 0, an artificial value above 0 one above 0.
-            const int direction = sgn(m_x[std::size_t(r)]) < 0 ? -1 : 1;
-            const std::vector<mpq_class> d = reducedCosts(cost);
-            std::vector<mpq_class> unit(static_cast<std::size_t>(m_p.m));
-            unit[std::size_t(r)] = 1;
-            const Common u(m_factor.solveTransposed(unit));
+            const int direction = sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1;
+            const Scaled d = reducedCosts(cost);
+            Scaled unit(static_cast<std::size_t>(m_p.m));
+            unit.num[std::size_t(r)] = 1;
+            const Scaled u = m_factor.solveTransposed(unit);
             int e = -1;
-            mpq_class best, ratio;
+            Ratio best, ratio;
             for (int j = 0; j < m_p.n; ++j) {
                 if (!mayEnter(j, holdArtificial))
                     continue;
                 u.dot(m_p.columns[std::size_t(j)], t);
-                if (sgn(t) * sgn(u.den) * direction <= 0)
+                if (sgn(t) * direction <= 0)
                     continue;
-                ratio = d[std::size_t(j)] * u.den / abs(t);
-                if (e < 0 || cmp(ratio, best) < 0) {
+                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
+                if (e < 0 || ratio < best) {
                     e = j;
                     best = ratio;
                 }
@@ -643,19 +723,20 @@ private:
         return !m_isBasic[std::size_t(j)] && !(holdArtificial && m_p.artificial[std::size_t(j)]);
     }
 
-    std::vector<mpq_class> prices(const std::vector<mpq_class> &cost) const
+    Scaled prices(const Scaled &cost) const
     {
-        std::vector<mpq_class> cb(static_cast<std::size_t>(m_p.m));
+        Scaled cb(static_cast<std::size_t>(m_p.m));
+        cb.den = cost.den;
         for (int k = 0; k < m_p.m; ++k)
-            cb[std::size_t(k)] = cost[std::size_t(m_basis[std::size_t(k)])];
+            cb.num[std::size_t(k)] = cost.num[std::size_t(m_basis[std::size_t(k)])];
         return m_factor.solveTransposed(cb);
     }
 
-    std::vector<mpq_class> columnByRow(int j) const
+    Scaled columnByRow(int j) const
     {
-        std::vector<mpq_class> a(static_cast<std::size_t>(m_p.m));
+        Scaled a(static_cast<std::size_t>(m_p.m));
         for (const Term &term : m_p.columns[std::size_t(j)])
-            a[std::size_t(term.row)] = term.a;
+            a.num[std::size_t(term.row)] = term.a;
         return a;
     }
 
@@ -671,9 +752,13 @@ private:
     void refactor()
     {
         std::vector<int> dependent, uncovered;
-        while (!m_factor.factor(m_p, m_basis, dependent, uncovered)) {
-            for (std::size_t k = 0; k < dependent.size() && k < uncovered.size(); ++k)
-                m_basis[std::size_t(dependent[k])] = m_p.startingBasis[std::size_t(uncovered[k])];
+        for (int round = 0; !m_factor.factor(m_p, m_basis, dependent, uncovered); ++round) {
+            if (round > 0 || dependent.size() != uncovered.size())
+                m_basis = m_p.startingBasis; // never met: unit columns are regular
+            else {
+                for (std::size_t k = 0; k < dependent.size(); ++k)
+                    m_basis[std::size_t(dependent[k])] = m_p.startingBasis[std::size_t(uncovered[k])];
+            }
         }
         m_isBasic.assign(std::size_t(m_p.n), 0);
         for (int b : m_basis)
@@ -684,22 +769,28 @@ private:
     const Programme &m_p;
     std::vector<int> m_basis;
     const std::function<bool()> &m_keepGoing;
-    std::vector<mpq_class> m_rhs;
+    Scaled m_rhs;
     Factor m_factor;
     std::vector<char> m_isBasic;
-    std::vector<mpq_class> m_x;
+    Scaled m_x;
     long m_pivots = 0;
 };
 
-// The double nearest to q (GMP's own conversion cuts toward 0).
-double nearestDouble(const mpq_class &q)
+// The double nearest to num / den (den above 0), ties aside.
+double nearestDouble(const mpz_class &num, const mpz_class &den)
 {
-    const double d = q.get_d();
-    if (sgn(q) == 0 || !std::isfinite(d))
-        return d + 0.0;
-    const double away = std::nextafter(d, sgn(q) > 0 ? HUGE_VAL : -HUGE_VAL);
-    const mpq_class below = abs(q - mpq_class(d)), above = abs(mpq_class(away) - q);
-    return (above < below ? away : d) + 0.0;
+    if (sgn(num) == 0)
+        return 0.0;
+    // A quotient of 62 or 63 bits, which the conversion to double rounds to nearest.
+    const long shift = 62 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
+    mpz_class a = abs(num), b = den, quotient;
+    if (shift >= 0)
+        mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
+    else
+        mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), mp_bitcnt_t(-shift));
+    mpz_tdiv_q(quotient.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    const double v = std::ldexp(static_cast<double>(mpz_get_ui(quotient.get_mpz_t())), int(-shift));
+    return (sgn(num) < 0 ? -v : v) + 0.0;
 }
 
 ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
@@ -709,7 +800,7 @@ ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
     proof.basis = s.basis();
     proof.values.assign(std::size_t(columns), 0.0);
     for (std::size_t k = 0; k < proof.basis.size(); ++k)
-        proof.values[std::size_t(proof.basis[k])] = nearestDouble(s.values()[k]);
+        proof.values[std::size_t(proof.basis[k])] = nearestDouble(s.values().num[k], s.values().den);
     proof.pivots = s.pivots();
     return proof;
 }
@@ -726,11 +817,10 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
     }
     ExactSimplex s(p, start, keepGoing);
     start = s.basis(); // with any dependent column given way
-    std::vector<mpq_class> real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
-    for (int j = 0; j < p.n; ++j) {
-        real[std::size_t(j)] = p.cost[std::size_t(j)];
-        phaseOne[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
-    }
+    Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
+    real.num = p.cost;
+    for (int j = 0; j < p.n; ++j)
+        phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
     const auto finish = [&](ExactVerdict verdict) {
         ExactProof proof = proofOf(verdict, s, p.n);
         std::vector<int> a = proof.basis, b = t.basis;
@@ -763,11 +853,12 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
     // Phase one: the sum of the artificial variables made least, from a basis whose values are at
     // or above 0 (dual pivots on costs shifted so that the basis prices them out reach one).
     if (!s.feasible(false)) {
-        std::vector<mpq_class> shifted = phaseOne;
-        const std::vector<mpq_class> d = s.reducedCosts(phaseOne);
+        const Scaled d = s.reducedCosts(phaseOne);
+        Scaled shifted(static_cast<std::size_t>(p.n));
+        shifted.den = d.den;
         for (int j = 0; j < p.n; ++j) {
-            if (sgn(d[std::size_t(j)]) < 0)
-                shifted[std::size_t(j)] -= d[std::size_t(j)];
+            const mpz_class &dj = d.num[std::size_t(j)];
+            shifted.num[std::size_t(j)] = phaseOne.num[std::size_t(j)] * d.den - (sgn(dj) < 0 ? dj : mpz_class(0));
         }
         const End end = s.dual(shifted, false);
         if (end == End::Stopped)
@@ -777,11 +868,10 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
     const End end = s.primal(phaseOne, false);
     if (end == End::Stopped)
         return finish(ExactVerdict::Stopped);
-    if (sgn(s.artificialSum()) > 0) {
-        if (startFeasibleInPhaseOne) {
-            // The basis given is one of phase one: its formula is the closest one shown.
+    if (s.artificialSumAboveZero()) {
+        // The basis given is one of phase one: its formula is the closest one shown.
+        if (startFeasibleInPhaseOne)
             s.setBasis(start);
-        }
         return finish(ExactVerdict::Infeasible);
     }
     return optimise();

@@ -29,8 +29,7 @@ struct ExactProof
     // of an infeasible programme the closest formula, with its artificial variables above 0 where
     // limits are broken (the basis given, where it was one of phase one, else phase one's last).
     std::vector<int> basis;
-    // Per column: its value in that basis (0 off the basis), to the nearest double below its exact one
-    // in magnitude.
+    // Per column: its value in that basis (0 off the basis), the double nearest the exact one.
     std::vector<double> values;
     // Whether the basis is the one the tableau held.
     bool sameBasis = false;
