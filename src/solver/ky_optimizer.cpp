@@ -218,6 +218,10 @@ bool KY_OPTIMIZER::judge(LoopEnd end)
     judgeFormula();
     if (m_outcome == SolveOutcome::Stopped)
         return false;
+    if (end != LoopEnd::Cap)
+        proveVerdict();
+    if (m_outcome == SolveOutcome::Stopped)
+        return false;
     MESSAGEEND();
     if (end == LoopEnd::Cap || m_outcome == SolveOutcome::IterationCap) {
         m_outcome = SolveOutcome::IterationCap;

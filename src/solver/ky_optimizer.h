@@ -285,6 +285,11 @@ private:
     // the programme, and an infeasible verdict needs a formula that breaks it; where either fails,
     // workOnFormula. Sets LOPTI_ and the outcome (unsettled where nothing shows the answer).
     void judgeFormula();
+    // The verdict proved in rational arithmetic (exact_basis.h) from the basis the iterations left,
+    // and the tableau set to the proved basis with its exact values: an optimum, no formula (the
+    // closest one delivered) or an unbounded cost; the user may stop it. Of a run that reached a
+    // verdict or could not settle one (proved_verdict.cpp).
+    void proveVerdict();
     // Of a scaled Big-M optimum with an artificial variable at 0 in its basis: phase two goes on
     // from it (enterPhaseTwo), still scaled; where that does not settle, the run is unsettled.
     void leaveBigM();
