@@ -5,10 +5,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
   libcurl4-openssl-dev libgtest-dev googletest
+  libmagic-dev       # the updater tells what a download holds (a page, a text, a compressed stream) by it
   xvfb xauth fonts-dejavu-core
   xdotool imagemagick  # the end-to-end run drives the program and takes screenshots
   qt6-translations-l10n  # Qt's Turkish texts for the standard buttons
   python3 python3-dbfread glpk-utils libglpk-dev libbenchmark-dev qpdf poppler-utils
+  libgmp-dev         # GMP's rationals (gmpxx): the solver proves each verdict in exact arithmetic
   mupdf-tools        # a second PDF reader: the PDF tests read back and draw the documents with mutool too
   unrtf fonts-liberation2
   fonts-dejavu-extra  # families with condensed and light styles, which the rich-text tests choose and read back

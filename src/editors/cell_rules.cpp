@@ -39,6 +39,23 @@ bool isWeightRow(const Row &row)
     return name == kWeightNutrient || name == QStringLiteral("AGIRLIK");
 }
 
+Notice reservedNotice()
+{
+    return {kWarning, QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."),
+            MB_OK | MB_ICONINFORMATION};
+}
+
+// A change refused because it would change the weight row's fixed value: the row and the clipboard
+// stay as they were, and the box says why.
+EditOutcome reservedRefusal(const Row &row, const std::optional<QString> &clipboard)
+{
+    EditOutcome out;
+    out.row = row;
+    out.clipboard = clipboard;
+    out.notices << reservedNotice();
+    return out;
+}
+
 Notice fixedFirstNotice()
 {
     return {kWarning, fixedFirstText(), MB_OK | MB_ICONINFORMATION};
@@ -122,15 +139,19 @@ QString filterTyping(const QString &text)
     return filterNumberTyping(text);
 }
 
+bool isReservedCell(EditorKind kind, const Row &row, int column)
+{
+    return kind == EditorKind::Nutrient && column == kFixedColumn && isWeightRow(row);
+}
+
 BeginEdit beginCellEdit(EditorKind kind, const Row &row, int column, bool inStock)
 {
     BeginEdit out;
     if (kind == EditorKind::Ingredient && !inStock) {
         out.allowed = false;
-    } else if (kind == EditorKind::Nutrient && column == kFixedColumn && isWeightRow(row)) {
+    } else if (isReservedCell(kind, row, column)) {
         out.allowed = false;
-        out.notices << Notice{kWarning, QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."),
-                              MB_OK | MB_ICONINFORMATION};
+        out.notices << reservedNotice();
     }
     return out;
 }
@@ -140,6 +161,8 @@ EditOutcome endCellEdit(EditorKind kind, const Row &row, int column, const QStri
 {
     if (!isEditableColumn(kind, column) || column > row.size())
         return unchanged(row);
+    if (isReservedCell(kind, row, column))
+        return reservedRefusal(row, std::nullopt);
     EditOutcome out = unchanged(row);
     const int at = column - 1;
     switch (readTypedCell(typed, filtered)) {
@@ -219,6 +242,9 @@ EditOutcome copyCell(EditorKind kind, const Row &row, int column, const std::opt
 
 EditOutcome cutCell(EditorKind kind, const Row &row, int column, const std::optional<QString> &clipboard)
 {
+    // Refused whole: a cut that could not blank the cell copies nothing either.
+    if (isReservedCell(kind, row, column))
+        return reservedRefusal(row, clipboard);
     EditOutcome out = copyCell(kind, row, column, clipboard);
     if (isEditableColumn(kind, column) && column <= row.size()) {
         out.row[column - 1] = blank11();
@@ -238,6 +264,8 @@ EditOutcome pasteCell(EditorKind kind, const Row &row, int column, const std::op
     out.clipboard = clipboard;
     if (!isEditableColumn(kind, column) || column > row.size() || !clipboard || isBlank(*clipboard))
         return out;
+    if (isReservedCell(kind, row, column))
+        return reservedRefusal(row, clipboard);
     if (!isNumberText(*clipboard)) {
         out.notices << mismatchNotice();
         return out;

@@ -41,6 +41,12 @@ void deliver(QWidget *owner, const EditOutcome &outcome);
 // The typing filter: only the characters of a number stay (the minus is refused at the end of the edit).
 QString filterTyping(const QString &text);
 
+// The weight row's fixed value (AĞIRLIK, or AGIRLIK as older files spell it), which holds a formula's
+// shares at a total of 100 %: the nutrient editor changes it by no road. Typing is refused when the
+// edit begins; the end of an edit, cut, clear (Delete) and paste refuse it alike, with the same box,
+// and leave the row and the clipboard as they were. Its limits stay open.
+bool isReservedCell(EditorKind kind, const Row &row, int column);
+
 // Whether a cell edit may begin. The ingredient editor refuses every cell of an ingredient out of
 // stock (silently); the nutrient editor refuses the fixed cell of the weight row with a box.
 struct BeginEdit

@@ -5,7 +5,6 @@
 #include "problem/messages.h"
 #include "problem/reference_tables.h"
 #include "solver/ky_optimizer.h"
-#include "solver/result_write_back.h"
 
 namespace vexo {
 
@@ -264,34 +263,21 @@ void ConstraintEditModel::PBCOZUM()
         store();
         GIRDEG = false;
     }
-    // The solver writes its results into the list as into the grid's rows below.
-    OwnChange change(*this);
-
-    const ResultRows which = m_kind == EditorKind::Ingredient ? ResultRows::Ingredients
-                             : m_kind == EditorKind::Nutrient ? ResultRows::Nutrients
-                                                              : ResultRows::Ratios;
-    ResultTable results;
+    SolveRun run;
     {
         KY_OPTIMIZER solver;
-        const SolveRun run = solveShown(solver, SolveRequest{p, true, m_owner});
-        if (run.result == 0)
-            return;
-        results = run.results(which);
+        run = solveShown(solver, SolveRequest{p, true, m_owner});
     }
+    if (run.result == 0)
+        return;
     COZDURUM();
     MALIYETVEFARKLARI();
 
-    const bool saved = m_kind == EditorKind::Ingredient ? p.LYMKCOZUMVAR()
-                       : m_kind == EditorKind::Nutrient ? p.LBMKCOZUMVAR()
-                                                        : p.LBMOKCOZUMVAR();
-    const WriteBackResult written =
-        writeBackResults(which, m_rows, results, WriteBackInput{p.NCOZUMSAYISI(), saved, p.AYMSTOK(), p.ABMADLARI()});
-    if (!written.ok)
-        ERRMESS(m_owner, QString(), resultMismatchText());
-    else
-        store();
-    for (const QString &text : written.statusTexts)
-        emit statusBarText(text);
+    // The grid took what the delivery wrote into the list when it was told (problemChanged).
+    if (m_kind == EditorKind::Nutrient) {
+        for (const QString &text : run.nutrientStatusTexts)
+            emit statusBarText(text);
+    }
     setCurrent(row, column);
     emit rowsReset();
 }

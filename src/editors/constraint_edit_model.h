@@ -97,7 +97,7 @@ public:
     void PBSIL();
     // Removes the current row from the window's rows; false when there is none.
     bool DODELETE();
-    // Solves the problem from the window and writes the results back into its rows.
+    // Solves the problem from the window; the grid shows the results the solve delivered into the list.
     void PBCOZUM();
 
     // Ingredient editor.

@@ -15,7 +15,6 @@
 #include "resources/resource_library.h"
 #include "solver/ky_optimizer.h"
 #include "solver/result_fields.h"
-#include "solver/result_write_back.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -52,7 +51,7 @@ GroupSolveResult runSolver(QWidget *owner)
 {
     KY_OPTIMIZER solver;
     const SolveRun run = solveShown(solver, SolveRequest{openProblem(), true, owner});
-    return {run.result, run.optimum, run.groups};
+    return {run.result, run.optimum};
 }
 
 Seam<BYM_GRUBU_WIN::MemberDialog> g_memberDialog{runMemberDialog};
@@ -576,38 +575,25 @@ void BYM_GRUBU_WIN::PBCOZUM()
         return;
     }
     m_solving = true;
-    {
-        // The solver writes the results into the group list as writeResults() does into the grid.
-        const QScopedValueRollback guard(m_storing, true);
-        const GroupSolveResult result = solver()(this);
-        m_solving = false;
-        if (result.RESULT != 0) {
-            COZDURUM();
-            MALIYETVEFARKLARI();
-            writeResults(result.AAUTOYMG, recNo, column);
-        }
+    // The grid takes the results the solve delivers into the group list when it is told
+    // (problemChanged).
+    const GroupSolveResult result = solver()(this);
+    m_solving = false;
+    if (result.RESULT != 0) {
+        COZDURUM();
+        MALIYETVEFARKLARI();
+        showResultsAt(recNo, column);
     }
     // A close asked for while the solver ran happens now.
     if (m_closeAsked)
         CLOSE();
 }
 
-void BYM_GRUBU_WIN::writeResults(const ResultTable &results, int recNo, int column)
+void BYM_GRUBU_WIN::showResultsAt(int recNo, int column)
 {
-    const OpenProblem &p = openProblem();
-    RowList rows = gridRows();
-    const WriteBackInput input{p.NCOZUMSAYISI(), p.LYMGKCOZUMVAR(), {}, {}};
-    if (!writeBackResults(ResultRows::Groups, rows, results, input).ok) {
-        ERRMESS(this, QString(), resultMismatchText());
+    if (!m_server || !m_server->USED())
         return;
-    }
-    m_grid->SUSPENDUPDATE();
-    m_server->SUSPENDNOTIFICATION();
-    for (int r = 1; r <= rows.size(); ++r)
-        writeRow(r, rows.at(r - 1));
     m_server->GOTO(std::min(recNo, m_server->LASTREC()));
-    m_server->RESETNOTIFICATION();
-    m_grid->RESTOREUPDATE();
     m_grid->setCURRENTCOLUMN(column);
     m_grid->REFRESH();
     m_grid->SETFOCUS();

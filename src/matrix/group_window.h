@@ -7,7 +7,6 @@
 #include "matrix/group_dialogs.h"
 #include "matrix/group_rules.h"
 #include "solver/result_fields.h"
-#include "solver/result_write_back.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -31,13 +30,12 @@ struct GroupDialogResult
     QString CGRPNAME;
     QList<int> ANSELECTED;
 };
-// What a solve hands back: its result, whether it is an optimum and the group rows' own results
-// (`SolveRun::groups`). The solve has delivered them into the open problem, its outcome recorded.
+// What a solve hands back: its result and whether it is an optimum. The solve has delivered its
+// results into the open problem's lists, its outcome recorded; the window shows them from there.
 struct GroupSolveResult
 {
     int RESULT = 0;
     bool LOPTI = false;
-    QList<QStringList> AAUTOYMG;
 };
 
 // BYM_GRUBU_WIN: the open problem's ingredient groups in a grid, the solution status button and the
@@ -129,9 +127,8 @@ private:
     void editChange(BCellEditEvent &ev);
     void statusBar(const QString &text);
     void showStatus(SolutionStatus status);
-    // The solve's group results into the grid's rows through the lists' one writer; a table that does
-    // not fit the rows is told and written nowhere.
-    void writeResults(const ResultTable &results, int recNo, int column);
+    // After a solve: the grid at the row and column it was on, showing the results delivered.
+    void showResultsAt(int recNo, int column);
 
     BrowserOwner m_owner;
     // A copy of AYMGLIST: the grid edits and draws records of its own array server, including rows

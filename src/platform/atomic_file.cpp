@@ -163,26 +163,28 @@ QString refusedLinkText(const ResolvedPath &resolved)
 FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode)
 {
     FileReplacement out;
-    auto fail = [&](const QString &why, bool refused = false) {
+    auto fail = [&](const QString &why, bool refused = false, int err = 0) {
         out.error = why;
         out.refused = refused;
+        out.errorNumber = err;
         return out;
     };
+    auto failWith = [&](int err) { return fail(osError(err), false, err); };
     // Messages name the file as the caller knows it; a link is followed to the file it names.
     const QString shown = QFileInfo(path).fileName();
     const ResolvedPath resolved = resolveLinksAsAllowed(path);
     if (!resolved.refusedLink.isEmpty())
         return fail(refusedLinkText(resolved), true);
     if (resolved.error != 0)
-        return fail(osError(resolved.error));
+        return failWith(resolved.error);
     const QString target = resolved.path;
     const QByteArray native = QFile::encodeName(target);
     struct stat existing = {};
     const bool exists = ::lstat(native.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return fail(osError(EISDIR));
+        return failWith(EISDIR);
     if (exists && S_ISLNK(existing.st_mode))
-        return fail(osError(ELOOP)); // a link put in the name this moment: nothing is followed blindly
+        return failWith(ELOOP); // a link put in the name this moment: nothing is followed blindly
     if (exists) {
         const QString refusal = replacementRefusal(native, existing, shown);
         if (!refusal.isEmpty())
@@ -192,7 +194,7 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
     const mode_t mode = exists ? mode_t(existing.st_mode & 07777) : mode_t(newFileMode & 07777);
     OwnTempFile temp = OwnTempFile::create(target, OwnTempFile::Hold::Exclusive, mode);
     if (!temp.isOpen())
-        return fail(temp.errorString());
+        return fail(temp.errorString(), false, temp.errorNumber());
     out.opened = true;
     // The new file takes the old one's owner, group and rights where it may, and a mode narrowed where
     // it may not, so that nobody gets more of it than of the old one.
@@ -204,13 +206,32 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
     }
     for (const QByteArray &chunk : chunks) {
         if (!temp.write(chunk))
-            return fail(temp.errorString());
+            return fail(temp.errorString(), false, temp.errorNumber());
     }
     if (!temp.renameOver(target))
-        return fail(temp.errorString());
+        return fail(temp.errorString(), false, temp.errorNumber());
     out.ok = true;
     out.narrowed = narrowed;
     return out;
+}
+
+QString replacementFailureText(const QString &path, const FileReplacement &done)
+{
+    if (done.refused || done.errorNumber == 0)
+        return done.error;
+    return writeFailureText(path, done.errorNumber);
+}
+
+QString writeFailureText(const QString &path, int err)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("%1 dosyası %2 klasörüne yazılamadı: %3.")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), writeFailureCause(err));
+}
+
+QString folderFailureText(const QString &folder, int err)
+{
+    return QStringLiteral("%1 klasörü oluşturulamadı: %2.").arg(QDir::toNativeSeparators(folder), writeFailureCause(err));
 }
 
 bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error, bool *opened,

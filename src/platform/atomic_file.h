@@ -18,8 +18,10 @@ struct FileReplacement
     // not write it), this user may not write it, the name is a link the system would not let this user
     // follow, or the new file could not keep who may write it. `error` says so in words for the user.
     bool refused = false;
-    // Why it failed: the refusal's words, or the system's text for a failed step.
+    // Why it failed: the refusal's words, or the system's text for a failed step, whose errno is
+    // `errorNumber` (0 for a refusal).
     QString error;
+    int errorNumber = 0;
     // What the new file could not keep of the old one's rights although it took its place (its owner,
     // its group, a narrower mode; see copyFileRights), for the caller to tell; empty when it kept all.
     QString narrowed;
@@ -43,6 +45,15 @@ struct FileReplacement
 // size limit) is never followed by a rename that would leave a short file where the old one was.
 // A file that did not exist is made with `newFileMode` (before the umask).
 FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode = 0666);
+
+// Why the replacement of the file at `path` failed, in words for the user: a refusal's own words;
+// otherwise the file, the folder it was to be written into and the cause ("RAPOR.TXT dosyası
+// /home/u/Temp_Data klasörüne yazılamadı: diskte yer kalmadı (No space left on device).").
+QString replacementFailureText(const QString &path, const FileReplacement &done);
+// The same words for a write into the file at `path` that failed with the errno `err`.
+QString writeFailureText(const QString &path, int err);
+// The same words for a file whose folder could not be made: the folder that failed and the cause.
+QString folderFailureText(const QString &folder, int err);
 
 // The same, answering only whether it went; *error (when given) is replaceWholeFile's error and
 // *opened its `opened`. What the new file could not keep is told through the rights notice.

@@ -1050,6 +1050,22 @@ bool DbfTable::beginReplacement()
     return goTop();
 }
 
+bool DbfTable::fillCopyFrom(DbfTable &source)
+{
+    if (!replacing())
+        return setError(DbfErrorCode::NotOpen, m_label);
+    if (!source.commit())
+        return setError(source.m_status ? source.m_status->code : DbfErrorCode::Read,
+                        source.m_status ? source.m_status->description : source.m_label);
+    clearStatus();
+    m_dirty = m_changed = false;
+    if (::ftruncate(m_fd, 0) != 0 || !copyFileBytes(source.m_fd, m_fd))
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+    m_hdr = source.m_hdr;
+    m_rec.clear();
+    return goTop();
+}
+
 bool DbfTable::finishReplacement()
 {
     if (!replacing())

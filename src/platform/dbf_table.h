@@ -149,6 +149,10 @@ public:
     // Folder. Copies that interrupted saves left behind (their writer is gone, so nobody holds the
     // lock every writer keeps on its copy) are removed first, and when a writable table is opened.
     bool beginReplacement();
+    // During a replacement: the copy becomes a byte-for-byte copy of the table `source` (a table of
+    // another layout written for this file, such as a conversion's), header and all, and the table
+    // follows it; finishReplacement then puts it in place as it puts every save.
+    bool fillCopyFrom(DbfTable &source);
     bool finishReplacement();
     void abandonReplacement();
     bool replacing() const { return m_originalFd >= 0; }

@@ -199,7 +199,8 @@ int createOwnTempFile(const QString &target, QByteArray *path, int lockOperation
 }
 
 OwnTempFile::OwnTempFile(OwnTempFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_error(std::move(other.m_error))
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_error(std::move(other.m_error)),
+      m_errorNumber(other.m_errorNumber)
 {
     other.m_path.clear();
 }
@@ -211,6 +212,7 @@ OwnTempFile &OwnTempFile::operator=(OwnTempFile &&other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
+        m_errorNumber = other.m_errorNumber;
         other.m_path.clear();
     }
     return *this;
@@ -226,7 +228,7 @@ OwnTempFile OwnTempFile::create(const QString &target, Hold hold, mode_t mode)
     OwnTempFile file;
     file.m_fd = createOwnTempFile(target, &file.m_path, hold == Hold::Shared ? LOCK_SH : LOCK_EX, mode);
     if (file.m_fd < 0) {
-        file.m_error = osError(errno);
+        file.fail(errno);
         file.m_path.clear();
     }
     return file;
@@ -238,7 +240,7 @@ OwnTempFile OwnTempFile::linkTo(const QString &target)
     const QByteArray native = QFile::encodeName(target);
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        file.m_error = osError(errno);
+        file.fail(errno);
         return file;
     }
     struct stat st = {};
@@ -247,7 +249,7 @@ OwnTempFile OwnTempFile::linkTo(const QString &target)
                     : ::flock(fd, LOCK_SH | LOCK_NB) != 0 ? errno
                                                           : 0;
     if (err != 0) {
-        file.m_error = osError(err);
+        file.fail(err);
         ::close(fd);
         return file;
     }
@@ -269,7 +271,7 @@ OwnTempFile OwnTempFile::linkTo(const QString &target)
         file.m_path = name;
         return file;
     }
-    file.m_error = osError(errno);
+    file.fail(errno);
     ::close(fd);
     return file;
 }
@@ -282,6 +284,7 @@ QString OwnTempFile::path() const
 bool OwnTempFile::fail(int err)
 {
     m_error = osError(err);
+    m_errorNumber = err;
     return false;
 }
 
@@ -292,6 +295,7 @@ bool OwnTempFile::write(const QByteArray &bytes)
     if (!writeAll(m_fd, bytes.constData(), bytes.size()))
         return fail(errno);
     m_error.clear();
+    m_errorNumber = 0;
     return true;
 }
 
@@ -308,6 +312,7 @@ bool OwnTempFile::renameOver(const QString &target)
     m_fd = -1;
     m_path.clear();
     m_error.clear();
+    m_errorNumber = 0;
     return true;
 }
 

@@ -94,8 +94,9 @@ public:
     int fd() const { return m_fd; }
     QString path() const;
     const QByteArray &nativePath() const { return m_path; }
-    // Why the last step failed, in the system's words (empty after a success).
+    // Why the last step failed, in the system's words (empty after a success), and its errno (0).
     const QString &errorString() const { return m_error; }
+    int errorNumber() const { return m_errorNumber; }
 
     // Writes all the bytes at the end of what was written; every write is checked.
     bool write(const QByteArray &bytes);
@@ -114,6 +115,7 @@ private:
     int m_fd = -1;
     QByteArray m_path;
     QString m_error;
+    int m_errorNumber = 0;
 };
 
 } // namespace vexo

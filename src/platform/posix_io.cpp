@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexo {
@@ -36,6 +37,34 @@ bool transferAll(const char *data, qint64 size, qint64 pos, Step step)
 QString osError(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString writeFailureCause(int err)
+{
+    struct Known
+    {
+        int error;
+        const char *words;
+    };
+    static const Known known[] = {
+        {ENOSPC, "diskte yer kalmadı"},
+        {EDQUOT, "disk kotası doldu"},
+        {EROFS, "dosya sistemi salt okunur"},
+        {EACCES, "bu klasöre ya da dosyaya yazma izniniz yok"},
+        {EPERM, "bu klasöre ya da dosyaya yazma izniniz yok"},
+        {EISDIR, "bu adda bir klasör var"},
+        {ENOTDIR, "yoldaki bir ad klasör değil"},
+        {EEXIST, "bu adda bir dosya var"},
+        {ENOENT, "klasör yok"},
+        {ENAMETOOLONG, "ad çok uzun"},
+        {EFBIG, "dosya izin verilen boyu aşıyor"},
+        {EIO, "disk okunamadı ya da yazılamadı"},
+    };
+    for (const Known &k : known) {
+        if (k.error == err)
+            return QString::fromUtf8(k.words) + QStringLiteral(" (") + osError(err) + u')';
+    }
+    return osError(err);
 }
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -84,6 +113,32 @@ bool syncFolder(const QString &folder)
     ::close(fd);
     errno = err;
     return synced;
+}
+
+int makeFolders(const QString &folder, QString *failed)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    // Every folder from the top down: the first that is missing and cannot be made names the fault.
+    for (qsizetype end = 1; end <= native.size(); ++end) {
+        if (end < native.size() && native.at(end) != '/')
+            continue;
+        const QByteArray part = native.left(end);
+        struct stat st = {};
+        if (::stat(part.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                continue;
+            if (failed)
+                *failed = QFile::decodeName(part);
+            return EEXIST;
+        }
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+            const int err = errno;
+            if (failed)
+                *failed = QFile::decodeName(part);
+            return err;
+        }
+    }
+    return 0;
 }
 
 } // namespace vexo

@@ -15,6 +15,11 @@ namespace vexo {
 // The system's own words for an errno value, in the user's language.
 QString osError(int err);
 
+// Why a file or folder could not be written, in Turkish words with the system's own text after them in
+// brackets ("diskte yer kalmadı (No space left on device)"); the system's text alone for a cause
+// without words of its own.
+QString writeFailureCause(int err);
+
 // Writes all `size` bytes from `data` to `fd`, going on after short writes and interruptions.
 // False with errno set when the file takes no more; a write that takes nothing and names no fault
 // counts as a full disk (ENOSPC).
@@ -31,5 +36,10 @@ qint64 preadSome(int fd, char *data, qint64 size, qint64 pos);
 // Takes the names in `folder` (a rename or removal in it) to the disk; false with errno set when the
 // folder cannot be opened or synced.
 bool syncFolder(const QString &folder);
+
+// Makes the folder and every missing folder above it, as `mkdir -p` does: 0 when the folder is there
+// afterwards, otherwise the errno of the step that failed (EEXIST for a file in a folder's place),
+// with the path of the folder that could not be made in *failed when given.
+int makeFolders(const QString &folder, QString *failed = nullptr);
 
 } // namespace vexo

@@ -4,6 +4,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/file_attributes.h"
 #include "platform/posix_io.h"
+#include "platform/utf16_text.h"
 #include "problem/app_globals.h"
 
 #include <QFile>
@@ -46,26 +47,11 @@ QString unreadableText()
 }
 
 // A failed replacement's cause in the user's words, from the system's text for it.
-QString writeFailureCause(const QString &systemText)
+QString causeOfSystemText(const QString &systemText)
 {
-    struct Known
-    {
-        int error;
-        const char *words;
-    };
-    static const Known known[] = {
-        {ENOSPC, "diskte yer kalmadı"},
-        {EDQUOT, "disk kotası doldu"},
-        {EROFS, "dosya sistemi salt okunur"},
-        {EACCES, "bu klasöre ya da dosyaya yazma izniniz yok"},
-        {EPERM, "bu klasöre ya da dosyaya yazma izniniz yok"},
-        {EISDIR, "bu adda bir klasör var"},
-        {EFBIG, "dosya izin verilen boyu aşıyor"},
-        {EIO, "disk okunamadı ya da yazılamadı"},
-    };
-    for (const Known &k : known) {
-        if (systemText == osError(k.error))
-            return QString::fromUtf8(k.words) + QStringLiteral(" (") + systemText + u')';
+    for (const int err : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EISDIR, EFBIG, EIO}) {
+        if (systemText == osError(err))
+            return writeFailureCause(err);
     }
     return systemText;
 }
@@ -191,8 +177,9 @@ bool breaksLine(const QString &text)
 
 IniEncoding iniEncoding(const QByteArray &bytes)
 {
-    // UTF-16 begins with its mark (either order) or holds NUL bytes beside its ASCII letters.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+    // UTF-16 begins with its mark (either order) or holds a NUL beside each of its Latin letters; a
+    // stray NUL among 8-bit text is a character of that text (it is kept as it is when written back).
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bareUtf16Order(bytes) != Utf16Order::None)
         return IniEncoding::Unreadable;
     return bytes.startsWith(kUtf8Mark) ? IniEncoding::Utf8Marked : IniEncoding::Cp1254;
 }
@@ -439,7 +426,7 @@ bool INIFILE::edit(const QString &section, const QList<Edit> &edits, unsigned ne
     QString systemText;
     if (writeFileAtomically(path, {bytes}, &systemText, nullptr, mode_t(newFileMode)))
         return true;
-    return refuse(writeFailureCause(systemText));
+    return refuse(causeOfSystemText(systemText));
 }
 
 } // namespace vexo

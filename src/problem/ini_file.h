@@ -9,8 +9,9 @@
 namespace vexo {
 
 // How the bytes of an INI file are written: Windows-1254 text, or UTF-8 behind its byte-order mark
-// (what a Windows editor saves as "UTF-8"). UTF-16 (and anything else holding NUL bytes) is no text
-// the program reads or writes.
+// (what a Windows editor saves as "UTF-8"). UTF-16 (with its mark, or without it: platform/
+// utf16_text.h) is no text the program reads or writes; other bytes, a stray NUL among them, are
+// Windows-1254.
 enum class IniEncoding { Cp1254, Utf8Marked, Unreadable };
 IniEncoding iniEncoding(const QByteArray &bytes);
 // The text the bytes hold by their encoding, without the mark; empty for IniEncoding::Unreadable.

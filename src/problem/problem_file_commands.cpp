@@ -481,40 +481,62 @@ bool FKAYDET(ProblemFileHost &host)
     return true;
 }
 
+Seam<std::function<void()>> &conversionWrittenHook()
+{
+    static Seam<std::function<void()>> seam{[] {}};
+    return seam;
+}
+
 bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
 {
     OpenProblem &p = openProblem();
-    const bool loaded = AKTPRODIZOLUSTUR(host.owner());
-    closeTable();
-    if (!loaded)
-        return false;
-    const QString tempFolder = appGlobals().CVERIKOK + QStringLiteral("/Temp_Data");
-    if (!QDir().mkpath(tempFolder)) {
-        showMessage(host.owner(), kWarning,
-                    QStringLiteral("Geçici dizin oluşturma başarısız... : ") + osError(errno),
-                    MB_OK | MB_ICONINFORMATION);
+    if (!AKTPRODIZOLUSTUR(host.owner())) {
+        closeTable();
         return false;
     }
-    const QString temp = tempFolder + QLatin1Char('/') + GETFILENAME(path);
-    if (QFileInfo::exists(temp))
-        SFDELETE(temp);
-    if (!DATAFILECREATE(host.owner(), temp) || !DATAFOPEN(host.owner(), temp))
+    DBSERVERR &older = *p.OPROBDBF;
+    const QString name = GETFILENAME(path);
+    auto refuse = [&](const QString &cause) {
+        error(host, name + QStringLiteral(" dosyası yeni biçime dönüştürülemedi; dosya olduğu gibi kaldı.")
+                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause));
+        closeTable();
         return false;
-    p.markUnstored();
-    const bool saved = KAYDET(host);
+    };
+    if (older.isReadOnly())
+        return refuse(QStringLiteral("dosya salt okunur açıldı"));
+    // The converted problem is written whole into a file of this run's own beside the older one (so
+    // that no other copy of the program, converting a file of the same name elsewhere, shares it).
+    struct stat st = {};
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? mode_t(st.st_mode & 0777) : mode_t(0666);
+    OwnTempFile part = newProblemFileBeside(host.owner(), path, mode);
+    if (!part.isOpen()) {
+        closeTable();
+        return false;
+    }
+    auto converted = std::make_unique<DBSERVERR>(part.path(), true, false, QStringLiteral("DBFCDX"));
+    converted->setLabel(name);
+    QString reason;
+    if (converted->status())
+        reason = converted->status()->text();
+    else if (!saveWholeProblemInto(converted, &reason) && reason.isEmpty())
+        reason = QStringLiteral("Dosyaya yazılamadı");
+    if (!reason.isEmpty()) {
+        const QString full = diskFullText(QFileInfo(path).absolutePath(), std::max<qint64>(QFileInfo(path).size(), 64 * 1024));
+        converted->close();
+        return refuse(full.isEmpty() ? reason : full);
+    }
+    conversionWrittenHook().get()();
+    // It takes the older file's place as a save does: in one step, and only over the file that was
+    // read, as it was read.
+    const bool replaced = older.beginReplacement() && older.fillCopyFrom(*converted) && older.finishReplacement();
+    converted->close();
+    if (!replaced) {
+        const QString cause = older.status() ? older.status()->text() : QString();
+        older.abandonReplacement();
+        return refuse(cause);
+    }
     closeTable();
     host.MI_ENADISABLE();
-    if (!saved) {
-        QFile::remove(temp);
-        return false;
-    }
-    // The converted file replaces the original whole (written beside it and renamed over it); until
-    // then the original stays as it was.
-    if (!SFCOPY(temp, path)) {
-        error(host, QStringLiteral("Dönüştürülen dosya yerine kopyalanamadı..."));
-        return false;
-    }
-    QFile::remove(temp);
     return true;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/seam.h"
+
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -42,7 +46,13 @@ bool FILECLOSE(ProblemFileHost &host);
 bool KAYDET(ProblemFileHost &host);
 bool FKAYDET(ProblemFileHost &host);
 // Converts an opened file of the older layout in place; the original stays as it was on any failure.
+// The converted file is written whole as one of this run's own temporaries beside the original and
+// takes the original's place in one step, only while the name still holds the file that was read
+// (another program's or another copy's file under the name refuses the conversion, with its cause).
 bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
+// Called by the conversion once the converted file is written whole, just before it takes the older
+// file's place; tests let another copy of the program act in that moment.
+Seam<std::function<void()>> &conversionWrittenHook();
 
 // A save question (beginning with its line breaks) with what the last load changed of the file in
 // front of it, when it changed something (units it converted, ...).

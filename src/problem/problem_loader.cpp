@@ -88,9 +88,9 @@ bool convertUnit(Row &row, qsizetype n, ProblemLists &p, QStringList &conversion
 
 // The number fields of one list of the problem file, read into the program's own form: what typing
 // the text into the list's editor column gives (a decimal comma another program wrote counts as the
-// point; the sign stays). A text already in that form and a blank one stay byte for byte; a text that
-// is no number is noted and loads as no value. Whatever changed is a change of the list the load
-// made, so that the next save writes the program's form.
+// point; the sign stays). A text already in that form (however its blanks stand) and a blank one stay
+// byte for byte; a text that is no number is noted and loads as no value. Whatever changed is a
+// change of the list the load made, so that the next save writes the program's form.
 class ListNumbers
 {
 public:
@@ -113,7 +113,9 @@ public:
         const QString text = stored.size() > kCellWidth && isBlank(stored.mid(kCellWidth)) ? stored.left(kCellWidth)
                                                                                            : stored;
         const QString own = m_numbers.number(m_list + u' ' + row.trimmed(), fieldName, text, m_rule);
-        if (own == text)
+        // The program's own digits with their blanks placed otherwise (the weight row's fixed value is
+        // laid centred) are the program's own text: kept as they stand, no change.
+        if (own == text || own.trimmed() == text.trimmed())
             return stored;
         openProblem().noteLoadChange(m_part, otherProgramsNumbersText());
         return own;

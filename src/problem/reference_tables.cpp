@@ -1,5 +1,6 @@
 #include "problem/reference_tables.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
@@ -269,9 +270,9 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
     };
     OwnTempFile part = OwnTempFile::create(path, OwnTempFile::Hold::Shared, 0666);
     if (!part.isOpen())
-        return fail(part.errorString());
+        return fail(writeFailureText(path, part.errorNumber()));
     if (!part.write(DbfHeader::forStructure(fields).bytes() + '\x1A'))
-        return fail(part.errorString());
+        return fail(writeFailureText(path, part.errorNumber()));
     {
         DbfTable table(part.path(), true, false);
         table.setLabel(QFileInfo(path).fileName());
@@ -281,7 +282,7 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
         table.close();
     }
     if (::fsync(part.fd()) != 0)
-        return fail(osError(errno));
+        return fail(writeFailureText(path, errno));
     // The whole table takes the name, which it never takes from a table made meanwhile (another
     // instance of the program creating the same table): that one stands.
     const QByteArray from = part.nativePath();

@@ -3,9 +3,9 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
 #include "platform/file_attributes.h"
+#include "platform/posix_io.h"
 #include "problem/messages.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace vexo {
@@ -28,25 +28,29 @@ QString centred(const QString &text, int width)
     return (QString(left, u' ') + text).leftJustified(width, u' ');
 }
 
-bool writeReportFile(const QString &path, const QString &text, QString *refusal, QString *narrowed)
+bool writeReportFile(const QString &path, const QString &text, QString *why, QString *narrowed)
 {
-    return writeFileBytes(path, Cp1254Codec::encode(text), refusal, narrowed);
+    return writeFileBytes(path, Cp1254Codec::encode(text), why, narrowed);
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal, QString *narrowed)
+bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *why, QString *narrowed)
 {
-    if (refusal)
-        refusal->clear();
+    if (why)
+        why->clear();
     if (narrowed)
         narrowed->clear();
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    QString folder;
+    if (const int err = makeFolders(info.absolutePath(), &folder); err != 0) {
+        if (why)
+            *why = folderFailureText(folder, err);
         return false;
+    }
     const FileReplacement done = replaceWholeFile(path, {bytes});
-    if (refusal && done.refused)
-        *refusal = done.error;
+    if (why && !done.ok)
+        *why = replacementFailureText(path, done);
     if (narrowed)
         *narrowed = done.narrowed;
     else if (done.ok)
@@ -60,11 +64,11 @@ void reportRightsNarrowed(QWidget *owner, const QString &path, const QString &na
         UYARI(owner, QString(), QFileInfo(path).fileName() + QStringLiteral(" kaydedildi, ancak ") + narrowed + u'.');
 }
 
-void reportWriteFailed(QWidget *owner, const QString &refusal)
+void reportWriteFailed(QWidget *owner, const QString &why)
 {
     ERRMESS(owner, QString(),
             QStringLiteral("Rapor dosyası oluşturma başarısız!") + QStringLiteral("\r\n\r\n")
-                + (refusal.isEmpty() ? QStringLiteral("Sonra tekrar deneyiniz..") : refusal));
+                + (why.isEmpty() ? QStringLiteral("Sonra tekrar deneyiniz..") : why));
 }
 
 } // namespace vexo

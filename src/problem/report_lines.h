@@ -21,24 +21,26 @@ QString centred(const QString &text, int width);
 
 // Writes the bytes as the whole content of the file (created or replaced through a temporary file,
 // replaceWholeFile), creating the file's folder when it is missing. False when any step failed; an
-// old file is then left as it was. A file that may not be replaced (the user protected it, a link the
-// system would not let this user follow, rights the new file could not keep) is refused: *refusal
-// (when given) then says why in words for the user, and is empty after any other failure. What a
-// replaced file could not keep of its rights (another user's file becoming this user's) goes into
-// *narrowed for the caller to tell (reportRightsNarrowed), or to the rights notice without one.
-bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *refusal = nullptr,
+// old file is then left as it was, and *why (when given) says why in words for the user: a file that
+// may not be replaced (the user protected it, a link the system would not let this user follow,
+// rights the new file could not keep) is refused with its own words, any other failure names the file,
+// its folder and the cause (a full disk, no permission, a read-only medium, a folder that cannot be
+// made). What a replaced file could not keep of its rights (another user's file becoming this user's)
+// goes into *narrowed for the caller to tell (reportRightsNarrowed), or to the rights notice without one.
+bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *why = nullptr,
                     QString *narrowed = nullptr);
 
 // Writes the text as the whole content of the file, as writeFileBytes does.
-bool writeReportFile(const QString &path, const QString &text, QString *refusal = nullptr,
+bool writeReportFile(const QString &path, const QString &text, QString *why = nullptr,
                      QString *narrowed = nullptr);
 
 // Tells, in a warning owned by `owner`, that the file was written but could not keep all of its
 // rights ("<file> kaydedildi, ancak <narrowed>."); nothing when `narrowed` is empty.
 void reportRightsNarrowed(QWidget *owner, const QString &path, const QString &narrowed);
 
-// The message of a report that could not be written, owned by `owner`; a refusal's words
-// (writeFileBytes) stand in it in place of the advice to try again later.
-void reportWriteFailed(QWidget *owner, const QString &refusal = {});
+// The message of a report that could not be written, owned by `owner`: its first line, and the
+// failure's words (writeFileBytes) in place of the advice to try again later, which stays only when
+// no cause is known.
+void reportWriteFailed(QWidget *owner, const QString &why = {});
 
 } // namespace vexo

@@ -62,9 +62,9 @@ bool loadPadFile(const QString &path, QTextDocument *document)
     return true;
 }
 
-bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *refusal, QString *narrowed)
+bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *why, QString *narrowed)
 {
-    return writeFileBytes(path, rich ? writeRtf(document) : padTextToBytes(padPlainText(document)), refusal, narrowed);
+    return writeFileBytes(path, rich ? writeRtf(document) : padTextToBytes(padPlainText(document)), why, narrowed);
 }
 
 } // namespace vexo

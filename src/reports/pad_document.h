@@ -29,10 +29,10 @@ bool isRichName(const QString &name);
 // Fills the document from a file: rich text when the name is a rich-text name and the bytes are rich
 // text, plain text otherwise. False when the file cannot be read.
 bool loadPadFile(const QString &path, QTextDocument *document);
-// Writes the document to the file (through a temporary file), as rich text or as plain text; a file
-// that may not be replaced is refused with *refusal saying why, and *narrowed says what rights a
-// replaced file could not keep (writeFileBytes).
-bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *refusal = nullptr,
+// Writes the document to the file (through a temporary file), as rich text or as plain text; a failed
+// write says why in *why (a refusal, or the file, its folder and the cause), and *narrowed says what
+// rights a replaced file could not keep (writeFileBytes).
+bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *why = nullptr,
                  QString *narrowed = nullptr);
 
 } // namespace vexo

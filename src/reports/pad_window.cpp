@@ -255,10 +255,10 @@ void PADWIN::SETMARGINS()
 
 bool PADWIN::saveTo(const QString &path, bool rich)
 {
-    QString refusal;
+    QString why;
     QString narrowed;
-    if (!savePadFile(path, *m_edit->document(), rich, &refusal, &narrowed)) {
-        reportWriteFailed(this, refusal);
+    if (!savePadFile(path, *m_edit->document(), rich, &why, &narrowed)) {
+        reportWriteFailed(this, why);
         return false;
     }
     reportRightsNarrowed(this, path, narrowed);

@@ -215,12 +215,13 @@ void MDPDF::OUTPUT(const QString &fileName)
     if (LOPEN)
         CLOSE();
     // Written under a temporary name and renamed, so that a failure keeps the previous file whole.
-    // A file that may not be replaced (protected, behind a link not to be followed) is named with why.
+    // The writer's own message is followed by why: a file that may not be replaced (protected, behind
+    // a link not to be followed) with its refusal, any other failure with its folder and cause.
     const FileReplacement done = replaceWholeFile(fileName, QList<QByteArray>(ACHUNKS.cbegin(), ACHUNKS.cend()));
-    if (done.refused)
-        ERROR(QStringLiteral("Unable to create output file: ") + fileName + QStringLiteral("\r\n\r\n") + done.error);
-    else if (!done.ok)
-        ERROR(done.opened ? QStringLiteral("Error writing output file") : QStringLiteral("Unable to create output file: ") + fileName);
+    if (!done.ok)
+        ERROR((done.opened && !done.refused ? QStringLiteral("Error writing output file")
+                                            : QStringLiteral("Unable to create output file: ") + fileName)
+              + QStringLiteral("\r\n\r\n") + replacementFailureText(fileName, done));
     else
         tellRightsChanged(QFileInfo(fileName).fileName(), done.narrowed);
 }

@@ -6,10 +6,10 @@ namespace vexo {
 
 bool RFILEANDTEXT(QWidget *owner, const QString &file, const QString &text)
 {
-    QString refusal;
+    QString why;
     QString narrowed;
-    if (!writeReportFile(file, text, &refusal, &narrowed)) {
-        reportWriteFailed(owner, refusal);
+    if (!writeReportFile(file, text, &why, &narrowed)) {
+        reportWriteFailed(owner, why);
         return false;
     }
     lastReport().recordText(file, text);

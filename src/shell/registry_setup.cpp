@@ -1,9 +1,13 @@
 #include "shell/registry_setup.h"
 
+#include "platform/atomic_file.h"
+#include "platform/posix_io.h"
 #include "platform/special_folders.h"
 #include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vexo {
 
@@ -17,7 +21,7 @@ QString defaultProgramFolder()
     return configFolder() + QStringLiteral("/Program");
 }
 
-QString ensureProgramFolderRegistered()
+QString ensureProgramFolderRegistered(QString *why)
 {
     CLASS_HKLM registry;
     registry.WORKING_SUBKEY(settingsRegistryKey());
@@ -29,8 +33,22 @@ QString ensureProgramFolderRegistered()
     }
 
     const QString folder = defaultProgramFolder();
-    if (!QDir().mkpath(folder))
-        return {};
+    // The folders this call makes go again when the setup cannot be recorded: a start that fails
+    // leaves nothing behind.
+    QStringList made;
+    for (QString f = folder; !f.isEmpty() && f != QStringLiteral("/") && !QFileInfo::exists(f);
+         f = QFileInfo(f).absolutePath())
+        made.append(f);
+    auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        for (const QString &f : made)
+            QDir().rmdir(f);
+        return QString();
+    };
+    QString failed;
+    if (const int err = makeFolders(folder, &failed); err != 0)
+        return fail(folderFailureText(failed, err));
     struct Default
     {
         const char *name;
@@ -45,7 +63,7 @@ QString ensureProgramFolderRegistered()
             registry.WRITESTRING(QString(), name, QString::fromLatin1(d.value));
     }
     if (registry.WRITESTRING(QString(), QStringLiteral("VKpath"), folder) != REG_OK)
-        return {};
+        return fail(registryWriteFailure());
     return registry.GETSTRING(QString(), QStringLiteral("VKpath"));
 }
 

@@ -17,7 +17,8 @@ QString defaultProgramFolder();
 // recorded there together with the setup's start-up options (tip of the day and splash screen on,
 // logon off); a value that is already set is never replaced. When VKpath names the default folder
 // and that folder has gone, it is created again. Answers the program folder in effect, or the empty
-// text when none could be recorded (start-up then reports the missing installation).
-QString ensureProgramFolderRegistered();
+// text when none could be recorded: *why (when given) then names the file or folder that could not
+// be written and the cause (a full disk, no permission), and no folder made by this call is left.
+QString ensureProgramFolderRegistered(QString *why = nullptr);
 
 } // namespace vexo

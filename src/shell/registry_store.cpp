@@ -2,7 +2,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/file_attributes.h"
 #include "platform/file_lock.h"
+#include "platform/posix_io.h"
 #include "platform/special_folders.h"
 
 #include <QDir>
@@ -18,6 +20,8 @@ namespace vexo {
 namespace {
 
 QString g_pathOverride;
+// Why the registry file could not be changed the last time a change failed.
+QString g_lastWriteFailure;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -326,27 +330,39 @@ int RegistryStore::save(const QList<Section> &unsorted) const
         for (const Entry &e : s.entries)
             text += valueLine(e) + u'\n';
     }
-    if (!writeFileAtomically(m_path, text.toUtf8())) {
+    const FileReplacement done = replaceWholeFile(m_path, {text.toUtf8()});
+    if (!done.ok) {
+        g_lastWriteFailure = replacementFailureText(m_path, done);
         const QFileInfo info(m_path);
         const bool denied = (info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable();
         return denied ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
     }
+    tellRightsChanged(QFileInfo(m_path).fileName(), done.narrowed);
     return REG_OK;
 }
 
 template<typename Change>
 int RegistryStore::modify(Change change) const
 {
+    g_lastWriteFailure.clear();
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
+    QString folder;
+    if (const int err = makeFolders(info.absolutePath(), &folder); err != 0) {
+        g_lastWriteFailure = folderFailureText(folder, err);
         return REG_ERROR_ACCESS_DENIED;
+    }
     // One writer at a time. The lock dies with its holder, so a writer killed at any moment keeps
     // nobody out; the lock file goes when the lock is let go.
     FileLock lock;
     switch (lock.take(m_path + QStringLiteral(".lock"), 5000)) {
     case FileLock::Outcome::Taken: break;
-    case FileLock::Outcome::Held: return REG_ERROR_IO_FAILED;
+    case FileLock::Outcome::Held:
+        g_lastWriteFailure = QStringLiteral("%1 dosyasını şu anda başka bir program yazıyor.").arg(QDir::toNativeSeparators(m_path));
+        return REG_ERROR_IO_FAILED;
     case FileLock::Outcome::Failed:
+        g_lastWriteFailure = QStringLiteral("%1 kilit dosyası %2 klasöründe oluşturulamadı: %3.")
+                                 .arg(QFileInfo(m_path).fileName() + QStringLiteral(".lock"),
+                                      QDir::toNativeSeparators(info.absolutePath()), writeFailureCause(lock.error()));
         return lock.error() == EACCES || lock.error() == EPERM || lock.error() == EROFS ? REG_ERROR_ACCESS_DENIED
                                                                                       : REG_ERROR_IO_FAILED;
     }
@@ -465,6 +481,11 @@ QString registryFilePath()
     if (!g_pathOverride.isEmpty())
         return g_pathOverride;
     return configFolder() + QStringLiteral("/registry.ini");
+}
+
+QString registryWriteFailure()
+{
+    return g_lastWriteFailure;
 }
 
 void setRegistryFilePath(const QString &path)

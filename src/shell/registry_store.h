@@ -85,4 +85,8 @@ private:
 QString registryFilePath();
 void setRegistryFilePath(const QString &path);
 
+// Why the last change of the registry file that failed could not be made, in words for the user
+// naming the file or folder and the cause (a full disk, no permission); empty while none failed.
+QString registryWriteFailure();
+
 } // namespace vexo

@@ -7,6 +7,7 @@
 #include "problem/dbserverr.h"
 #include "problem/file_ops.h"
 #include "problem/messages.h"
+#include "problem/reference_tables.h"
 #include "problem/system_queries.h"
 #include "shell/shell_globals.h"
 #include "shell/unreadable_file.h"
@@ -124,9 +125,11 @@ QString REGFREECONTROL::fileName() const
 
 bool REGFREECONTROL::DBFFILECREATE()
 {
-    DbfFileSpec spec(m_path);
-    if (!spec.create(GETDBFSTRUCT())) {
-        MESS2(fileName() + QStringLiteral(" dosyası oluşturulamadı..."));
+    // The store is made whole, its one record in it, or not at all: a disk that fills up on the
+    // way leaves no store that would need its record at the next start.
+    QString why;
+    if (!createTableWhole(m_path, GETDBFSTRUCT(), [](DbfTable &table) { return table.append(); }, &why)) {
+        MESS2(fileName() + QStringLiteral(" dosyası oluşturulamadı...") + (why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
         return false;
     }
     return true;

@@ -44,6 +44,8 @@ public:
 
     // The nine fields, in their order.
     static DbfStructure GETDBFSTRUCT();
+    // Creates the missing store with its one blank record, whole or not at all (createTableWhole);
+    // a failure is told with its cause.
     bool DBFFILECREATE();
     // Opens the store, read-only when the user protected it or may not write it. A store that cannot
     // be read (anything but another holder) puts the reason into *unreadable, when given, unreported.

@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include "platform/atomic_file.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "platform/special_folders.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
@@ -69,6 +71,12 @@ void ONCEKIVERILER(REGFREECONTROL &store, const std::function<QString(const QStr
         if (!value.isEmpty())
             store.PUTSTR(name, value, false);
     }
+}
+
+QString folderNotWritableText(const QString &why)
+{
+    return QStringLiteral("Programın veri klasörüne yazılamıyor; program başlatılamadı.\r\r") + why
+           + QStringLiteral("\r\rDiskte yer açıp ya da klasörün yazma iznini düzeltip programı yeniden başlatınız.");
 }
 
 QStringList dataFolderNames()
@@ -149,8 +157,16 @@ bool StartupSequence::STARTSETTINGSCONT()
         documents = QDir::homePath();
     g.CVERIKOK = QDir(documents).filePath(kDataRootName);
     g.CVERIDIZIN = QDir(g.CVERIKOK).filePath(QStringLiteral("Data"));
-    for (const QString &sub : dataFolderNames())
-        QDir().mkpath(QDir(g.CVERIKOK).filePath(sub));
+    // A data root that cannot be made is told once, with the folder and the cause; the program still
+    // starts (its settings and users are elsewhere), and every later save names the same fault.
+    for (const QString &sub : dataFolderNames()) {
+        QString failed;
+        if (const int err = makeFolders(QDir(g.CVERIKOK).filePath(sub), &failed); err != 0) {
+            MESS2(QStringLiteral("Veri klasörü oluşturulamadı; problemler ve raporlar kaydedilemeyecek.\r\r")
+                  + folderFailureText(failed, err));
+            break;
+        }
+    }
     // A backup or restore of the reference pair that was cut short is finished first, so that
     // nothing reads (or completes with the starter tables) half a pair.
     finishInterruptedReferenceChanges(nullptr);
@@ -190,7 +206,12 @@ StartupSequence::Outcome StartupSequence::run(const QStringList &arguments)
     m_env.applyRuntimeDefaults();
     if (!CHECKSINGLEINSTANCE(kInstanceName))
         return Outcome::AnotherCopyRuns;
-    m_env.prepareInstallation();
+    // A machine whose disk is full, or whose folders this user may not write, keeps the program from
+    // recording itself: that is what the user hears, not that the program is not installed.
+    if (const QString why = m_env.prepareInstallation(); !why.isEmpty()) {
+        MESS2(folderNotWritableText(why));
+        return Outcome::FolderNotWritable;
+    }
     if (!STARTSETTINGSCONT())
         return appGlobals().CPROGDIZIN.isEmpty() ? Outcome::NotInstalled : Outcome::StoreNotReady;
     INITIALIZE();

@@ -24,7 +24,9 @@ public:
     // True when another copy holds the name; the first caller holds it for the life of the process.
     virtual bool anotherCopyRuns(const QString &name) = 0;
     // What the setup would have done on a machine where it never ran (the program folder recorded).
-    virtual void prepareInstallation() {}
+    // Empty when done or nothing was to do; otherwise why the program's folders could not be written
+    // (the file or folder and the cause), in words for the user.
+    virtual QString prepareInstallation() { return {}; }
     // A text value of the settings key; empty when missing or of another type.
     virtual QString registryString(const QString &name) = 0;
     virtual void writeRegistryString(const QString &name, const QString &value) = 0;
@@ -60,7 +62,7 @@ void ONCEKIVERILER(REGFREECONTROL &store, const std::function<QString(const QStr
 class StartupSequence
 {
 public:
-    enum class Outcome { Running, AnotherCopyRuns, NotInstalled, StoreNotReady, LogonRefused };
+    enum class Outcome { Running, AnotherCopyRuns, NotInstalled, FolderNotWritable, StoreNotReady, LogonRefused };
 
     StartupSequence(StartupEnvironment &environment, StartupUi &ui);
 
@@ -78,6 +80,10 @@ private:
 
 inline const QString kInstanceName = QStringLiteral("VEXO_Rir26");
 inline const QString kDataRootName = QStringLiteral("VEXO_Rir26 Veriler");
+
+// The message of a start that cannot write the program's folders: that the folder cannot be written,
+// `why` (naming it and the cause) and what to do. The installation is not at fault.
+QString folderNotWritableText(const QString &why);
 
 // The data root's folders, created at start-up when missing.
 QStringList dataFolderNames();

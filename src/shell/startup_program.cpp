@@ -29,9 +29,11 @@ bool ProgramStartupEnvironment::anotherCopyRuns(const QString &name)
     return isNameHeld(name);
 }
 
-void ProgramStartupEnvironment::prepareInstallation()
+QString ProgramStartupEnvironment::prepareInstallation()
 {
-    ensureProgramFolderRegistered();
+    QString why;
+    ensureProgramFolderRegistered(&why);
+    return why;
 }
 
 QString ProgramStartupEnvironment::registryString(const QString &name)

@@ -17,7 +17,7 @@ class ProgramStartupEnvironment : public StartupEnvironment
 public:
     void applyRuntimeDefaults() override;
     bool anotherCopyRuns(const QString &name) override;
-    void prepareInstallation() override;
+    QString prepareInstallation() override;
     QString registryString(const QString &name) override;
     void writeRegistryString(const QString &name, const QString &value) override;
     QString documentsFolder() override;

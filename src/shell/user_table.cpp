@@ -4,6 +4,7 @@
 #include "platform/dbf_index.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
+#include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
 #include "shell/unreadable_file.h"
 
@@ -79,6 +80,21 @@ bool CREAPWDBF()
 {
     const DbfStructure fields = {{kIdField, u'C', kUserFieldWidth, 0}, {kPasswordField, u'C', kUserFieldWidth, 0}};
     DbfFileSpec spec(userTablePath());
+    if (!userTablePath().isEmpty() && !spec.find()) {
+        // A missing table is made whole with the default account in it, or not at all: a disk that
+        // fills up on the way leaves no table without a user.
+        QString why;
+        const bool made = createTableWhole(spec.fullPath(), fields, [](DbfTable &table) {
+            return table.append() && table.fieldPut(kIdField, QStringLiteral("PLNV"))
+                   && table.fieldPut(kPasswordField, QStringLiteral("KV47"));
+        }, &why);
+        if (!made) {
+            UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyası oluşturma başarısız... : ") + why);
+            return false;
+        }
+        ownerOnly(spec.fullPath());
+        return true;
+    }
     if (userTablePath().isEmpty() || !spec.create(fields)) {
         UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyası oluşturma başarısız..."));
         return false;

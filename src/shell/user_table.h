@@ -25,7 +25,8 @@ bool KONTPWDBF();
 // the table by it). False with the reason in *why; a table another program changed is refused.
 bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const QString &password, QString *why);
 // Creates the table (readable and writable by its owner only: it holds passwords), its index and the
-// default account PLNV / KV47.
+// default account PLNV / KV47. A missing table is made whole with the account in it or not at all
+// (createTableWhole), its failure told with the cause; the index follows at the next KONTPWDBF.
 bool CREAPWDBF();
 
 // The user table of the program folder, opened exclusively and writable and ordered by name: an

@@ -18,6 +18,11 @@ constexpr long kBlandAfter = 50;    // pivots without a rise of the objective be
 // A reduced cost below this is the rounding of the sums (the shadow prices carry 8 decimals); below
 // it, a column the final basis's prices do not price out.
 constexpr double kDualFeasible = 1e-7;
+// A basic variable within this of 0 sits on its bound. The values are the proved basis's, exact but
+// for their last bit: limits that meet exactly as typed (a calcium minimum, a phosphorus minimum and
+// their ratio's maximum) leave a level some 1e-17 off its bound in the doubles the contents are; a
+// level of 1e-8 is one a small step of a limit does not cross, and its row is no part of the face.
+constexpr double kFaceZero = 1e-11;
 
 } // namespace
 
@@ -38,7 +43,7 @@ public:
         , m_reduced(reduced)
     {
         for (int i = 0; i < t.rows(); ++i) {
-            if (std::fabs(t.rhs[std::size_t(i)]) <= kLevelZero) {
+            if (std::fabs(t.rhs[std::size_t(i)]) <= kFaceZero) {
                 m_rows.push_back(i);
                 m_equality.push_back(t.artificial[std::size_t(t.basis[std::size_t(i)])]);
             }

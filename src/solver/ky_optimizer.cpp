@@ -62,9 +62,6 @@ SolveRun KY_OPTIMIZER::run(const SolveRequest &request)
     m_problem = &request.problem;
     OOWNER_ = request.owner;
     solve();
-    // A run without results waits for no report data: its outcome is delivered at once.
-    if (request.automatic || !m_deliverable)
-        deliver();
     return ranTo();
 }
 
@@ -98,6 +95,7 @@ SolveRun KY_OPTIMIZER::ranTo() const
         out.nutrients = ownResults(ResultRows::Nutrients);
         out.ratios = ownResults(ResultRows::Ratios);
         out.groups = ownResults(ResultRows::Groups);
+        out.nutrientStatusTexts = m_nutrientStatusTexts;
     }
     return out;
 }
@@ -130,21 +128,27 @@ SolveRun solveProblem(const SolveRequest &request)
 
 SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request)
 {
-    SolveRun run = solver.run(request);
+    const SolveRun run = solver.run(request);
     // A refusal or verdict is shown before any report is asked for.
     showSolveMessages(request.owner, run.messages);
-    if (request.automatic || !run.deliverable)
-        return run;
+    // A run without results waits for no report data: its outcome is delivered at once.
+    if (request.automatic || !run.deliverable) {
+        showSolveMessages(request.owner, solver.deliver());
+        return solver.ranTo();
+    }
     ReportStep &report = reportStep();
-    if (!report.PARMGIR(solver))
+    const std::optional<ReportData> data = report.PARMGIR(request.problem);
+    if (!data)
         return run;
     showSolveMessages(request.owner, solver.deliver());
     solver.NSONUC_ = 0;
-    if (solver.NRTIPI_ == 1)
-        solver.NSONUC_ = report.SONUCOZET(solver) ? 1 : 0;
-    else if (solver.NRTIPI_ == 2)
-        solver.NSONUC_ = report.SONUCDOSYA(solver) ? 1 : 0;
-    return solver.ranTo();
+    if (data->kind == 1)
+        solver.NSONUC_ = report.SONUCOZET(solver, *data) ? 1 : 0;
+    else if (data->kind == 2)
+        solver.NSONUC_ = report.SONUCDOSYA(solver, *data) ? 1 : 0;
+    SolveRun reported = solver.ranTo();
+    reported.report = *data;
+    return reported;
 }
 
 void showSolveMessages(QWidget *owner, const QList<SolveMessage> &messages)
@@ -212,6 +216,10 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
 bool KY_OPTIMIZER::judge(LoopEnd end)
 {
     judgeFormula();
+    if (m_outcome == SolveOutcome::Stopped)
+        return false;
+    if (end != LoopEnd::Cap)
+        proveVerdict();
     if (m_outcome == SolveOutcome::Stopped)
         return false;
     MESSAGEEND();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/limit_triple.h"
+#include "solver/report_step.h"
 #include "solver/result_write_back.h"
 #include "solver/simplex_tableau.h"
 #include "solver/solution_figures.h"
@@ -59,8 +60,8 @@ struct SolveRequest
     // The problem solved. The run reads its lists once, when it begins; deliver() writes what the run
     // came to into it, and nothing else of the solve writes into it.
     OpenProblem &problem;
-    // Automatic: the results go into the problem's lists as soon as the solve is judged. Otherwise
-    // (report mode) nothing is written until the caller has the report data and calls deliver().
+    // The windows' solve (solveShown): automatic delivers as soon as the run is judged; report mode
+    // once the report data are confirmed, and not at all when they are not. run() never delivers.
     bool automatic = true;
     // The window the progress dialog belongs to; the dialog comes from the progress seam
     // (makeProgress), silent unless the windows installed theirs.
@@ -74,7 +75,8 @@ struct SolveRun
     // Judged with results to deliver (an optimum, or the closest result of an infeasible or
     // unbounded problem); false when the solve was refused, stopped or could not be settled.
     bool deliverable = false;
-    // 1 when the results were delivered into the problem's lists, otherwise 0.
+    // 1 when the results were delivered into the problem's lists (and, in the windows' report mode,
+    // the report written), otherwise 0; run() alone answers 0.
     int result = 0;
     // The final basis holds no artificial variable above 0.
     bool optimum = false;
@@ -84,12 +86,18 @@ struct SolveRun
     // The delivered results per list, without the second rows of two-sided limits (ownResults).
     ResultTable ingredients, nutrients, ratios, groups;
     const ResultTable &results(ResultRows which) const;
+    // The status-bar texts of the delivery's write-back into the nutrient list (no dry matter to
+    // relate the amounts to); the nutrient editor shows them.
+    QStringList nutrientStatusTexts;
+    // The report data the windows' report mode confirmed; empty (kind 0) otherwise.
+    ReportData report;
 };
 
 // The least-cost solver. run() reads the problem of its request, builds the linear programme,
-// iterates with the progress seam and judges; it shows nothing and returns its outcome, messages and
-// results. deliver() is the one writer of a solve into its problem: the results into the problem's
-// lists, the costs, the solve counter and the outcome. solveShown() is the windows' solve around it.
+// iterates with the progress seam and judges; it shows nothing, writes nothing into the problem and
+// returns its outcome and messages. deliver() is the one writer of a solve into its problem: the
+// results into the problem's lists, the costs, the solve counter and the outcome; its caller decides
+// when. solveShown() is the windows' solve around both.
 class KY_OPTIMIZER
 {
 public:
@@ -99,15 +107,18 @@ public:
     KY_OPTIMIZER(const KY_OPTIMIZER &) = delete;
     KY_OPTIMIZER &operator=(const KY_OPTIMIZER &) = delete;
 
-    // The solve, once per solver. Shows nothing: its messages come back for the caller to show. In
-    // automatic mode it delivers as soon as it is judged; a run that ends without results delivers
-    // its outcome at once in either mode.
+    // The solve, once per solver. Shows nothing and writes nothing: its messages come back for the
+    // caller to show, and the problem stays as it was until the caller calls deliver().
     SolveRun run(const SolveRequest &request);
     // Writes what the run came to into the request's problem, once: of a judged run the results into
     // the problem's lists, the cost and the solve counter, and its outcome ("E" of an optimum, else
-    // "H"); of a run without results only the outcome "H". Report mode calls it after run(), once the
-    // report data are confirmed. Answers the messages of the write-back, in order.
+    // "H"); of a run without results only the outcome "H". Answers the messages of the write-back,
+    // in order. Nothing before run().
     QList<SolveMessage> deliver();
+    // What the run came to so far: after deliver(), with the delivered result tables.
+    SolveRun ranTo() const;
+    // The request's problem: the one run() read and deliver() writes into; null before run().
+    const OpenProblem *problem() const { return m_problem; }
 
     // 1 when results were delivered (and, in the windows' report mode, the report written), otherwise 0.
     int RESULT() const { return NSONUC_; }
@@ -116,10 +127,6 @@ public:
     // list's own rows): one element per list row that took part, in list order.
     ResultTable ownResults(ResultRows which) const;
 
-    // Public fields: the report step sets the report kind, format and data, and the reports read them
-    // with the result tables (the windows read what run() returns).
-    // NRTIPI_: the report kind chosen in the report step (1 summary, 2 detailed file).
-    unsigned short NRTIPI_ = 0;
     // The automatic results per list: ingredients (YM), groups (YMG), nutrients (BM), ratios (BMO).
     ResultTable AAUTOYM_;
     ResultTable AAUTOYMG_;
@@ -127,11 +134,6 @@ public:
     ResultTable AAUTOBMO_;
     // LOPTI_: the final basis holds no artificial variable above 0 (an optimum).
     bool LOPTI_ = false;
-    // NFORMAT_: the report format chosen in the report step.
-    unsigned short NFORMAT_ = 0;
-
-    // Report data, set by the report step's PARMGIR.
-    QString CMIKSER_, CPARABIRIMI_, CAGIRLIKBIRIMI_, CSIRKET_, CKARMAYEM_, CHAZIRLAYAN_;
 
     // The coefficients of a ratio row over the columns: numerator content less the ratio times the
     // denominator content, 0.0 where that is below 1e-8 in magnitude.
@@ -213,8 +215,6 @@ private:
     // Notes a refusal or verdict for the caller to show: the error tone and a stop box, over the
     // solving window or over none.
     void tell(const QString &text, bool overOwner = true);
-    // What the run came to so far, with the delivered tables.
-    SolveRun ranTo() const;
     // Closes the progress dialog.
     void MESSAGEEND();
 
@@ -285,6 +285,11 @@ private:
     // the programme, and an infeasible verdict needs a formula that breaks it; where either fails,
     // workOnFormula. Sets LOPTI_ and the outcome (unsettled where nothing shows the answer).
     void judgeFormula();
+    // The verdict proved in rational arithmetic (exact_basis.h) from the basis the iterations left,
+    // and the tableau set to the proved basis with its exact values: an optimum, no formula (the
+    // closest one delivered) or an unbounded cost; the user may stop it. Of a run that reached a
+    // verdict or could not settle one (proved_verdict.cpp).
+    void proveVerdict();
     // Of a scaled Big-M optimum with an artificial variable at 0 in its basis: phase two goes on
     // from it (enterPhaseTwo), still scaled; where that does not settle, the run is unsettled.
     void leaveBigM();
@@ -314,7 +319,8 @@ private:
     void AUTOSOLUTION(OpenProblem &p);
     // Second rows of two-sided limits at the end of the nutrient, ratio and group tables.
     qsizetype m_copyRows[3] = {0, 0, 0};
-    // Write the results into the problem's lists: 1 ingredients, 2 nutrients, 3 ratios, 4 groups.
+    // Write the results into the problem's lists: 1 ingredients, 2 nutrients, 3 ratios, 4 groups
+    // (the nutrients' write-back notes its status-bar texts in m_nutrientStatusTexts).
     void ADDRESULTS1(OpenProblem &p);
     void ADDRESULTS2(OpenProblem &p);
     void ADDRESULTS3(OpenProblem &p);
@@ -369,6 +375,7 @@ private:
     bool m_deliverable = false;
     bool m_delivered = false;
     QList<SolveMessage> m_told;
+    QStringList m_nutrientStatusTexts;
     int NSONUC_ = 0;
     std::unique_ptr<ProgressSink> OALERT_;
     SolveOutcome m_outcome = SolveOutcome::Refused;
@@ -378,14 +385,15 @@ private:
     std::vector<QString> m_rowMarks;
 };
 
-// The solve as one call: a fresh solver's run().
+// The solve as one call: a fresh solver's run(). Writes nothing into the request's problem.
 SolveRun solveProblem(const SolveRequest &request);
 
 // The windows' solve: the solver's run() of the request, its messages shown through the message seam
-// (a refusal or verdict before any report is asked for) and, in report mode, the report step: the
-// report data asked, the results delivered (the write-back's messages shown) and the chosen report
-// written. Answers the run as it ended: `result` 1 when the results were delivered and, in report
-// mode, the report written; the result tables once delivered.
+// (a refusal or verdict before any report is asked for), then the delivery into the request's
+// problem (the write-back's messages shown): at once in automatic mode and of a run without results;
+// in report mode only once the report step confirmed the report data for that problem, and then the
+// chosen report is written. Answers the run as it ended: `result` 1 when the results were delivered
+// and, in report mode, the report written; the result tables once delivered; the report data.
 SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request);
 
 // Shows a solve's messages through the message seam, in order, over `owner` where they belong to

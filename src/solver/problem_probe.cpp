@@ -77,7 +77,10 @@ ProblemProbeEnd probeProblemBytes(const QByteArray &bytes, QStringList *broken)
             if (!invariantsNoLoadBreaks(found).isEmpty()) {
                 end = ProblemProbeEnd::Broken;
             } else {
-                solveProblem(SolveRequest{p});
+                // Delivered too, so that the write-back meets whatever the file held.
+                KY_OPTIMIZER solver;
+                solver.run(SolveRequest{p});
+                solver.deliver();
                 end = ProblemProbeEnd::Solved;
             }
         }

@@ -3,7 +3,7 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/typed_number.h"
-#include "solver/ky_optimizer.h"
+#include "solver/report_step.h"
 
 namespace vexo {
 
@@ -19,9 +19,10 @@ QString recordSafe(const QString &text)
 
 } // namespace
 
-ReportDataForm::ReportDataForm()
+ReportDataForm::ReportDataForm(OpenProblem &problem)
+    : m_problem(problem)
 {
-    const OpenProblem &p = openProblem();
+    const OpenProblem &p = m_problem;
     for (int f = 0; f < FIELD_COUNT; ++f)
         m_text[f] = p.APARMLIST().value(PARM_CAPACITY + f);
     m_parametersAtOpening = p.APARMLIST();
@@ -30,7 +31,7 @@ ReportDataForm::ReportDataForm()
 
 void ReportDataForm::store(Field f)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &p = m_problem;
     QStringList parameters = p.APARMLIST();
     const int at = int(PARM_CAPACITY) + int(f);
     while (parameters.size() <= at)
@@ -123,7 +124,7 @@ bool ReportDataForm::accept(QString *why)
     CHAZIRX = recordSafe(m_text[SLE_HAZIR]);
     NRTIPI = m_ozet ? 1 : 2;
     NFORMAT = NRTIPI == 1 && m_pdf ? 1 : 2;
-    OpenProblem &p = openProblem();
+    OpenProblem &p = m_problem;
     if (p.LPRMDEG()) {
         QStringList parameters = p.APARMLIST();
         while (parameters.size() < PARM_COUNT)
@@ -141,19 +142,19 @@ bool ReportDataForm::accept(QString *why)
 
 void ReportDataForm::cancel()
 {
-    openProblem().setParameters(m_parametersAtOpening);
+    m_problem.setParameters(m_parametersAtOpening);
 }
 
-void applyReportData(const ReportDataForm &form, KY_OPTIMIZER &solver)
+ReportData ReportDataForm::reportData() const
 {
-    solver.CMIKSER_ = form.CMCAPAX;
-    solver.CAGIRLIKBIRIMI_ = form.CABIRIX;
-    solver.CPARABIRIMI_ = form.CPBIRIX;
-    solver.CSIRKET_ = form.CSKADIX;
-    solver.CKARMAYEM_ = form.CKYADIX;
-    solver.CHAZIRLAYAN_ = form.CHAZIRX;
-    solver.NRTIPI_ = form.NRTIPI;
-    solver.NFORMAT_ = form.NFORMAT;
+    return ReportData{.kind = NRTIPI,
+                      .format = NFORMAT,
+                      .mixer = CMCAPAX,
+                      .currency = CPBIRIX,
+                      .weightUnit = CABIRIX,
+                      .company = CSKADIX,
+                      .feedName = CKYADIX,
+                      .preparer = CHAZIRX};
 }
 
 } // namespace vexo

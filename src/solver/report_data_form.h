@@ -5,10 +5,12 @@
 
 namespace vexo {
 
-class KY_OPTIMIZER;
+class OpenProblem;
+struct ReportData;
 
 // The rules of the report-data dialog without its window: the six texts, the report type and format
-// with their radio rules, and what typing, OK and Cancel do to the parameter list.
+// with their radio rules, and what typing, OK and Cancel do to the parameter list of the problem the
+// report is made for.
 class ReportDataForm
 {
 public:
@@ -16,12 +18,12 @@ public:
     // The name refusals give the mixer capacity.
     static QString mixerName();
 
-    // POSTINIT: the texts of the parameter list, detailed report, text format; remembers the
-    // parameter list so that Cancel can put it back.
-    ReportDataForm();
+    // POSTINIT: the texts of the problem's parameter list, detailed report, text format; remembers
+    // the parameter list so that Cancel can put it back.
+    explicit ReportDataForm(OpenProblem &problem);
 
     const QString &text(Field f) const { return m_text[f]; }
-    // The user typed: the text changes, and so does its parameter in the open problem.
+    // The user typed: the text changes, and so does its parameter in the problem.
     void edit(Field f, const QString &text);
     // The field was left after a change: the mixer capacity becomes a number text with 2 decimals.
     // A capacity that is empty, no number or negative is refused: the field gets its last value back
@@ -50,8 +52,11 @@ public:
     QString CMCAPAX, CABIRIX, CPBIRIX, CSKADIX, CKYADIX, CHAZIRX;
     unsigned short NRTIPI = 0;
     unsigned short NFORMAT = 0;
+    // The exported fields as the report data a report is made with.
+    ReportData reportData() const;
 
 private:
+    OpenProblem &m_problem;
     QString m_text[FIELD_COUNT];
     bool m_ozet = false;
     bool m_pdf = false;
@@ -65,8 +70,5 @@ private:
 
     void store(Field f);
 };
-
-// Hands the accepted report data (the exported fields) to the solver the report is made of.
-void applyReportData(const ReportDataForm &form, KY_OPTIMIZER &solver);
 
 } // namespace vexo

@@ -1,12 +1,36 @@
 #include "solver/report_input.h"
 
+#include "solver/entry_prices.h"
+
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "solver/ky_optimizer.h"
+#include "solver/report_step.h"
 
 #include <cmath>
 
 namespace vexo {
+
+double formulaTotal(const ReportInput &in)
+{
+    double total = 0.0;
+    for (const ReportInput::Column &c : in.columns) {
+        if (shareInFormula(c.x))
+            total += c.x;
+    }
+    return total;
+}
+
+bool isBatch(double total)
+{
+    return Str(total * 100.0, 0, 3) == QStringLiteral("100.000");
+}
+
+QStringList notABatchLines(double total)
+{
+    return {QStringLiteral("Yem maddesi payları toplamı %100 değil: %") + Str(total * 100.0, 0, 3) + u'.',
+            QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...")};
+}
 
 ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColumns)
 {
@@ -19,19 +43,20 @@ ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColum
     return s;
 }
 
-ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *snapshot)
+ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, const ColumnSnapshot *snapshot)
 {
     ReportInput in;
-    const OpenProblem &p = openProblem();
+    // The problem the results were delivered into, for its nutrients' units.
+    const OpenProblem *p = solver.problem();
     in.optimum = solver.LOPTI_;
     in.cost = solver.costSum();
-    in.mixer = solver.CMIKSER_;
-    in.currency = solver.CPARABIRIMI_;
-    in.weightUnit = solver.CAGIRLIKBIRIMI_;
-    in.company = solver.CSIRKET_;
-    in.feedName = solver.CKARMAYEM_;
-    in.preparer = solver.CHAZIRLAYAN_;
-    in.format = solver.NFORMAT_;
+    in.mixer = data.mixer;
+    in.currency = data.currency;
+    in.weightUnit = data.weightUnit;
+    in.company = data.company;
+    in.feedName = data.feedName;
+    in.preparer = data.preparer;
+    in.format = data.format;
     in.fileName = PROBFILENAME();
     in.fileDir = PROBFILEDIR();
 
@@ -70,10 +95,10 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *sn
             row.group = ReportInput::RowGroup::Group;
         const QString name = names.at(qsizetype(r)).trimmed();
         row.name = name;
-        if (row.group == ReportInput::RowGroup::Nutrient) {
-            const qsizetype b = p.ABMADLARI().indexOf(name);
+        if (row.group == ReportInput::RowGroup::Nutrient && p) {
+            const qsizetype b = p->ABMADLARI().indexOf(name);
             if (b >= 0)
-                row.name = name + u',' + p.ABMBIRIMLERI().value(b).trimmed();
+                row.name = name + u',' + p->ABMBIRIMLERI().value(b).trimmed();
         }
         if (row.group == ReportInput::RowGroup::Ingredient && !solver.AYMADI().contains(name))
             continue; // not a column of this solve
@@ -108,10 +133,10 @@ bool snapshotFits(const ColumnSnapshot &s, const KY_OPTIMIZER &solver)
 
 } // namespace
 
-ReportInput reportInputOf(const KY_OPTIMIZER &solver)
+ReportInput reportInputOf(const KY_OPTIMIZER &solver, const ReportData &data)
 {
     const ColumnSnapshot s = snapshotColumns(solver.tableau(), unsigned(solver.tableau().columns()));
-    return reportInputFrom(solver, snapshotFits(s, solver) ? &s : nullptr);
+    return reportInputFrom(solver, data, snapshotFits(s, solver) ? &s : nullptr);
 }
 
 } // namespace vexo

@@ -10,6 +10,7 @@ namespace vexo {
 
 class KY_OPTIMIZER;
 class SimplexTableau;
+struct ReportData;
 
 // Everything the summary and the detailed report print, taken from a finished solve. The report
 // writers read only this, so their layout can be checked against a hand-made state as well.
@@ -50,6 +51,20 @@ struct ReportInput
     QString fileName, fileDir;
 };
 
+// The sum of the shares of the ingredients in the formula (fractions of the mix).
+double formulaTotal(const ReportInput &in);
+// Whether a formula with this total is a batch the mixer can be loaded by: its shares total 100 %
+// as the sheets print the total, "100.000". The weight row AĞIRLIK (every ingredient holds 1.0000
+// Kg/Kg of it, fixed at 1.0000: a fraction of the mix, not per cent) holds every formula there; so do
+// a group of every ingredient fixed at 100 % and ingredient shares fixed to 100 %. A weight row
+// cleared, changed or left with one limit (a file of another program, the matrix changed) leaves the
+// total wherever the cheapest mix lands, and such a formula is no batch: its shares times the mixer
+// would not fill the mixer.
+bool isBatch(double total);
+// What the sheets say in place of the mixer amounts of a formula that is no batch: its total and the
+// weight row to check. Two lines, without indent.
+QStringList notABatchLines(double total);
+
 // What the final tableau knows about the ingredient columns beyond the solver's public results.
 struct ColumnSnapshot
 {
@@ -57,12 +72,14 @@ struct ColumnSnapshot
 };
 ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColumns);
 
-// Reads a finished solve (results delivered) and the open problem's file, names and units. Without a
+// Reads a finished solve (results delivered), the nutrient units of the problem it was delivered into
+// (KY_OPTIMIZER::problem()), the report data and the open problem file's name and folder. Without a
 // snapshot a column counts as basic when it is in the formula or has no entry-price text.
-ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ColumnSnapshot *snapshot = nullptr);
+ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data,
+                            const ColumnSnapshot *snapshot = nullptr);
 
 // The report input of a solve whose results were just delivered (its tableau is the final one): the
 // final basis is taken as the snapshot when it agrees with the results.
-ReportInput reportInputOf(const KY_OPTIMIZER &solver);
+ReportInput reportInputOf(const KY_OPTIMIZER &solver, const ReportData &data);
 
 } // namespace vexo

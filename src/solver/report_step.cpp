@@ -9,9 +9,9 @@ namespace {
 class CancelledReport : public ReportStep
 {
 public:
-    bool PARMGIR(KY_OPTIMIZER &) override { return false; }
-    bool SONUCOZET(KY_OPTIMIZER &) override { return false; }
-    bool SONUCDOSYA(KY_OPTIMIZER &) override { return false; }
+    std::optional<ReportData> PARMGIR(OpenProblem &) override { return std::nullopt; }
+    bool SONUCOZET(const KY_OPTIMIZER &, const ReportData &) override { return false; }
+    bool SONUCDOSYA(const KY_OPTIMIZER &, const ReportData &) override { return false; }
 };
 
 constinit Seam<ReportStep> g_step{stockOf<ReportStep, CancelledReport>};

@@ -63,17 +63,27 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     both(kIndent + QStringLiteral("HAZIRLAYAN: ") + trimmedRight(in.preparer));
     text += blankReportLine();
 
+    // A sheet without a table: what it says where the table would start, and nothing to weigh out.
+    auto withoutTable = [&](const QString &status, const QString &hint) {
+        both(kIndent + QStringLiteral("ÇÖZÜM DURUMU: ") + status);
+        both(kIndent + hint);
+        text += blankReportLine();
+        both(centred(QStringLiteral("<>"), 100));
+        return out;
+    };
     if (!in.optimum) {
         // The shares a solve without an optimum ends on break the limits and are no formula, yet a
         // table of them with its total and mixer quantities would read as a mixing sheet. So the
         // sheet says, in the detailed report's words, where the table would start, that there is no
         // formula, and lists nothing to weigh out; the detailed report shows that mix with every
         // broken limit marked.
-        both(kIndent + QStringLiteral("ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı."));
-        both(kIndent + QStringLiteral("Sınırlık ve imkanlari kontrol ediniz..."));
-        text += blankReportLine();
-        both(centred(QStringLiteral("<>"), 100));
-        return out;
+        return withoutTable(QStringLiteral("Optimum Çözüm Bulunamadı."), QStringLiteral("Sınırlık ve imkanlari kontrol ediniz..."));
+    }
+    // Nor is an optimum whose shares do not total 100 % a batch (the weight row cleared or changed):
+    // the sheet says so and names the weight row instead of listing what no mixer holds.
+    if (const double total = formulaTotal(in); !isBatch(total)) {
+        const QStringList lines = notABatchLines(total);
+        return withoutTable(lines.at(0), lines.at(1));
     }
 
     both(kIndent + centred(QStringLiteral("Yem Maddesi"), 25) + u' ' + centred(QStringLiteral("Çözüm"), 11) + u' '

@@ -18,7 +18,8 @@ struct SummaryTexts
 };
 
 // A solve without an optimum gets no table: its sheet says that no optimal formula was found and
-// that the limits are to be checked.
+// that the limits are to be checked. Nor does an optimum whose shares do not total 100 % (isBatch):
+// its sheet gives the total and names the weight row AĞIRLIK.
 SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now);
 
 // The PDF body file: the data root's "PDF_Out/pdfteks1.txt".

@@ -196,15 +196,18 @@ ResultTable KY_OPTIMIZER::ownResults(ResultRows which) const
 namespace {
 
 // The solver's own write-back into a list of the problem; a table that does not fit its list is
-// written nowhere and told (a stop box over no window, without the error tone).
-void writeList(const OpenProblem &p, ResultRows which, RowList &list, const ResultTable &table, bool savedFlag,
-               QList<SolveMessage> &told)
+// written nowhere and told (a stop box over no window, without the error tone). Answers the
+// write-back's status-bar texts.
+QStringList writeList(const OpenProblem &p, ResultRows which, RowList &list, const ResultTable &table,
+                      bool savedFlag, QList<SolveMessage> &told)
 {
     if (table.isEmpty())
-        return;
+        return {};
     const WriteBackInput input{p.NCOZUMSAYISI(), savedFlag, p.AYMSTOK(), p.ABMADLARI()};
-    if (!writeBackResults(which, list, table, input).ok)
+    const WriteBackResult written = writeBackResults(which, list, table, input);
+    if (!written.ok)
         told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
+    return written.statusTexts;
 }
 
 } // namespace
@@ -219,8 +222,8 @@ void KY_OPTIMIZER::ADDRESULTS1(OpenProblem &p)
 void KY_OPTIMIZER::ADDRESULTS2(OpenProblem &p)
 {
     ProblemChange change(p);
-    writeList(p, ResultRows::Nutrients, change.lists().ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR(),
-              m_told);
+    m_nutrientStatusTexts = writeList(p, ResultRows::Nutrients, change.lists().ABMLIST, ownResults(ResultRows::Nutrients),
+                                      p.LBMKCOZUMVAR(), m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS3(OpenProblem &p)

@@ -1574,6 +1574,46 @@ SimplexTableau::Repair SimplexTableau::restoreFeasibility(long maxPivots, long *
     return Repair::Met;
 }
 
+void SimplexTableau::adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf)
+{
+    std::vector<int> held = basis, wanted = columns;
+    std::sort(held.begin(), held.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (held != wanted && hasOriginal()) {
+        basis = columns;
+        rebuild();
+        // rebuild() leaves out a column whose entry is a hair beside the others; this basis is
+        // known to be regular, so such a column takes a row whose column is not wanted, on its
+        // largest entry there.
+        std::vector<char> want(std::size_t(m_cols), 0);
+        for (int j : columns)
+            want[std::size_t(j)] = 1;
+        std::vector<char> in(std::size_t(m_cols), 0);
+        for (int b : basis)
+            in[std::size_t(b)] = 1;
+        for (int j : columns) {
+            if (in[std::size_t(j)])
+                continue;
+            int best = -1;
+            for (int i = 0; i < m_rows; ++i) {
+                if (!want[std::size_t(basis[std::size_t(i)])] && at(i, j) != 0.0
+                    && (best < 0 || std::fabs(at(i, j)) > std::fabs(at(best, j))))
+                    best = i;
+            }
+            if (best < 0)
+                continue;
+            in[std::size_t(basis[std::size_t(best)])] = 0;
+            pivot(best, j);
+            in[std::size_t(j)] = 1;
+        }
+    }
+    for (int i = 0; i < m_rows; ++i) {
+        const auto b = std::size_t(basis[std::size_t(i)]);
+        rhs[std::size_t(i)] = b < valueOf.size() ? valueOf[b] : 0.0;
+    }
+    m_zValid = false;
+}
+
 bool SimplexTableau::restart()
 {
     if (!hasOriginal())

@@ -224,6 +224,28 @@ public:
     // over. Answers as rebuild().
     bool restart();
 
+    // The kept programme as it was built (in the programme's own units once unscaled): per row its
+    // entries of the columns that are not mirrors, from start[i] to before start[i + 1]; the
+    // right-hand sides; the starting basis; per column the column it mirrors, or -1 (empty: none).
+    struct KeptProgramme
+    {
+        const std::vector<int> &start;
+        const std::vector<int> &column;
+        const std::vector<double> &value;
+        const std::vector<double> &rhs;
+        const std::vector<int> &startingBasis;
+        const std::vector<int> &mirrorOf;
+    };
+    KeptProgramme keptProgramme() const
+    {
+        return {m_origStart, m_origColumn, m_origValue, m_origRhs, m_origBasis, m_mirrorOf};
+    }
+    // Takes on a basis settled elsewhere (one column per row, in any order) with its basic values
+    // (per column): where it is not the basis the tableau holds, the tableau is computed afresh from
+    // the kept programme for it, every column of it pivoted in however small its entry (the basic
+    // costs then follow `cost`). The values are the ones given. Call it unscaled.
+    void adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf);
+
 private:
     double *row(int i) { return m_a.data() + std::size_t(i) * m_stride; }
     const double *row(int i) const { return m_a.data() + std::size_t(i) * m_stride; }

@@ -6,6 +6,7 @@
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
+#include "updater/setup_content.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -116,36 +117,11 @@ bool keepEarlierCopy(const QString &path, bool *made, QString *error)
     return false;
 }
 
-// The bytes of a download kept to tell a web page by.
-constexpr qsizetype kHeadBytes = 512;
-
 // A reply type that names a web page.
 bool isWebPageType(const QByteArray &contentType)
 {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
     return type == "text/html" || type == "application/xhtml+xml";
-}
-
-// Whether the first bytes of a file are an HTML document: after blanks (and a UTF-8 mark), one of
-// the tags a browser takes a page by ("<!DOCTYPE HTML", "<html", "<head", "<body", "<!--", ...)
-// followed by a blank or ">", or an XML declaration of a document whose first bytes hold "<html".
-// A setup program begins with its own header ("MZ"), never with these.
-bool looksLikeWebPage(const QByteArray &head)
-{
-    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    while (i < head.size() && blank(head[i]))
-        ++i;
-    const QByteArray rest = head.mid(i).toLower();
-    static const char *const tags[] = {"<!doctype html", "<html", "<head", "<script", "<iframe", "<h1",  "<div",
-                                       "<font",          "<table", "<a",   "<style",  "<title",  "<b",   "<body",
-                                       "<br",            "<p",    "<!--"};
-    for (const char *tag : tags) {
-        const qsizetype n = qsizetype(qstrlen(tag));
-        if (rest.startsWith(tag) && rest.size() > n && (blank(rest[n]) || rest[n] == '>'))
-            return true;
-    }
-    return rest.startsWith("<?xml") && rest.contains("<html");
 }
 
 bool hasControlChar(const QString &s)
@@ -278,7 +254,10 @@ private:
         bool limitIsRoom = false;         // `limit` is the folder's free space, not the ceiling
         long refusedStatus = 0;           // an HTTP reply other than 200 whose body was refused
         QString webPageType;              // a download's reply named a web page's type: refused
-        QByteArray head;                  // a download's first bytes, to tell a web page by
+        bool replyChecked = false;        // a download's HTTP status and type were looked at
+        bool encoded = false;             // the HTTP reply came compressed (Content-Encoding)
+        qint64 decodedLimit = -1;         // ... and its decoded bytes give up past this many
+        bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
         bool serverSpoke = false;         // an FTP reply line came from the server
@@ -382,6 +361,9 @@ private:
     // The cause an FTP server's own refusal gives (a server asking for an encrypted connection, a
     // command it refused), quoting its reply; empty where it gave none.
     QString ftpRefusal(const Request &r, CURLcode code) const;
+    // Over HTTP without a proxy, a server that answered with no HTTP at all (an FTP server's
+    // greeting): the cause saying so; empty otherwise.
+    QString nonHttpReply(const Request &r, CURLcode code) const;
     // True when a reply or listing moves no file and so is held to the answer limits.
     static bool answerOnly(const Request &r) { return r.target < 0 && !r.source; }
 
@@ -392,6 +374,7 @@ private:
         CURLcode code = CURLE_OK;
         qint64 announced = -1;
         long status = 0;
+        qint64 received = 0; // the bytes that came, before a compression sent in transit was undone
     };
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
@@ -399,8 +382,9 @@ private:
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, a web page in the file's place, more bytes than allowed, the transfer, fewer bytes
-    // than named, no bytes at all.
+    // refusal, a reply typed as a web page, more bytes than allowed, bytes that are no setup program
+    // (a page, a text, a compressed stream: setup_content.h), the transfer, fewer bytes than named,
+    // no bytes at all.
     bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
@@ -507,6 +491,9 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
         // Credentials only when the server asks for them, and never to another host.
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+        // Any compression libcurl can undo may be used in transit; what is judged and kept are the
+        // bytes it stands for.
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     } else {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
@@ -620,6 +607,8 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         QString cause = proxyFailure(r, code);
         if (cause.isEmpty())
             cause = ftpRefusal(r, code);
+        if (cause.isEmpty())
+            cause = nonHttpReply(r, code);
         setCurlError(code, lead, cause);
         return;
     }
@@ -648,6 +637,12 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
             curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status == 0 && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING))
             return QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya ulaşılamadı").arg(proxy);
+        // A reply that is no HTTP, or whose head never ends (lines without end, one line too long
+        // to hold), came from the proxy: a proxy answers for the server with a reply of its own.
+        const bool unintelligible = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY
+                                    || code == CURLE_OUT_OF_MEMORY || code == CURLE_RECV_ERROR;
+        if (unintelligible && (r.httpHeadOpen || (status == 0 && r.replies.isEmpty())))
+            return QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya ulaşılamadı").arg(proxy);
         return {};
     }
     // FTP goes through a tunnel the proxy opens with CONNECT.
@@ -681,17 +676,43 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
     if (reply.isEmpty())
         return {};
     // A server that takes only encrypted (TLS) connections says so at the log-in or at the first
-    // data connection, in its own words. A command's refusal after the log-in answers that command:
-    // the names it quotes ("550 /tls: No such file") are no demand for encryption.
+    // data connection, in its own words: the policy code 534, or a demand ("must use encryption",
+    // "SSL/TLS required", "Policy requires SSL", "use FTP over TLS", "cleartext sessions are not
+    // accepted"). A word alone is no demand: "530 User ssl cannot log in." refuses a user of that
+    // name, whose name is left out before the words are read. A command's refusal after the log-in
+    // answers that command: the names it quotes ("550 /tls: No such file") are no demand either.
     static const QRegularExpression encryption(
-        QStringLiteral("^534|encrypt|\\bTLS\\b|\\bSSL\\b|cleartext|AUTH +TLS"), QRegularExpression::CaseInsensitiveOption);
-    if (code != CURLE_QUOTE_ERROR && encryption.match(reply).hasMatch())
+        QStringLiteral("^534|encrypt|clear ?text|plain ftp|AUTH +(TLS|SSL)|"
+                       "\\b(TLS|SSL|FTPS)\\b.*\\b(required|requires?|must|mandatory|needed|only)\\b|"
+                       "\\b(requires?|required|must|needs?|have to|use|only)\\b.*\\b(TLS|SSL|FTPS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString words = reply;
+    if (!m_user.isEmpty()) {
+        const QString name = QRegularExpression::escape(QString::fromUtf8(m_user));
+        const QRegularExpression user(QStringLiteral("(?<!\\w)%1(?!\\w)").arg(name),
+                                      QRegularExpression::CaseInsensitiveOption);
+        words.replace(user, QStringLiteral(" "));
+    }
+    if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
         return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
                               "\r\nSunucunun cevabı: \"%1\"")
             .arg(reply);
     if (code == CURLE_QUOTE_ERROR)
         return QStringLiteral("Sunucunun cevabı: \"%1\"").arg(reply);
     return {};
+}
+
+QString CurlSession::nonHttpReply(const Request &r, CURLcode code) const
+{
+    if (!m_http || !m_proxy.isEmpty() || !m_easy)
+        return {};
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    // libcurl takes a reply without an HTTP status line for the ancient HTTP/0.9 and refuses it.
+    if (status != 0 || !r.replies.isEmpty()
+        || (code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_WEIRD_SERVER_REPLY))
+        return {};
+    return QStringLiteral("Sunucu HTTP ile cevap vermiyor; bir FTP sunucusuysa \"HTTP Kullan\" seçimini kaldırınız");
 }
 
 qint64 CurlSession::ftpFileSize(const QString &name)
@@ -742,7 +763,8 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     }
     // Over HTTP only the body of a 200 reply is the file (a 206 is a piece of it, a 3xx without an
     // address a page about it); libcurl hands over no body of a reply it follows.
-    if (r.self->m_http && r.moved == 0 && r.refusedStatus == 0 && r.head.isEmpty()) {
+    if (r.self->m_http && !r.replyChecked) {
+        r.replyChecked = true;
         long status = 0;
         curl_easy_getinfo(r.self->m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 200) {
@@ -757,10 +779,8 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
             return 0;
         }
     }
-    // The first bytes tell a web page that came under another type, on either protocol.
-    if (r.head.size() < kHeadBytes)
-        r.head.append(data, qsizetype(qMin<size_t>(n, size_t(kHeadBytes - r.head.size()))));
-    if (r.limit >= 0 && r.moved + qint64(n) > r.limit) {
+    const qint64 limit = r.encoded ? r.decodedLimit : r.limit;
+    if (limit >= 0 && r.moved + qint64(n) > limit) {
         r.tooLong = true;
         return 0;
     }
@@ -803,7 +823,18 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     r.replies << line;
-    if (!r.self->m_http) {
+    if (r.self->m_http) {
+        // The reply that carries the body is the last; each one says for itself how it is coded.
+        if (line.startsWith("HTTP/")) {
+            r.encoded = false;
+            r.httpHeadOpen = true;
+        } else if (line.isEmpty()) {
+            r.httpHeadOpen = false;
+        } else if (line.toLower().startsWith("content-encoding:")) {
+            const QByteArray coding = line.mid(17).trimmed().toLower();
+            r.encoded = !coding.isEmpty() && coding != "identity";
+        }
+    } else {
         // Through a proxy the replies of the CONNECT that opens the tunnel come first, as an HTTP
         // head; the FTP server's replies begin with their three-digit number.
         if (line.startsWith("HTTP/")) {
@@ -1124,6 +1155,11 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
             r.limitIsRoom = true;
         }
     }
+    // Bytes sent compressed in transit are held to their size as they came; what they stand for,
+    // to the ceiling and the room the folder has.
+    r.decodedLimit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
+    if (free >= 0)
+        r.decodedLimit = qMin(r.decodedLimit, roomBeside(free));
     r.progress = &progress;
     prepare(r, urlFor(childPath(name), false));
     // libcurl would end an FTP transfer quietly at the size SIZE gave, cutting a longer stream to
@@ -1135,6 +1171,9 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
     curl_off_t announced = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     reply.announced = qint64(announced);
+    curl_off_t received = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    reply.received = r.encoded ? qint64(received) : r.moved;
     if (m_http)
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (r.refusedStatus != 0)
@@ -1164,10 +1203,11 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
                       QStringLiteral("Sunucu kurulum programı yerine bir web sayfası gönderdi (%1); önceki kopya "
                                      "yerinde duruyor")
                           .arg(r.webPageType));
-    if (looksLikeWebPage(r.head))
-        return refuse(int(CURLE_WEIRD_SERVER_REPLY),
-                      QStringLiteral("Sunucudan gelen dosya bir web sayfası (HTML), kurulum programı değil; önceki "
-                                     "kopya yerinde duruyor"));
+    if (r.tooLong && r.encoded)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED),
+                      QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca %1 sınırını aştı; indirme "
+                                     "durduruldu")
+                          .arg(limitText(r.decodedLimit)));
     if (r.tooLong && sizeKnown)
         return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
     // The reply named a length after all, one the folder has no room for.
@@ -1181,14 +1221,26 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         return refuse(int(CURLE_FILESIZE_EXCEEDED),
                       QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme %1 sınırında durduruldu")
                           .arg(limitText(r.limit)));
+    // A download stopped at its limit was never whole and is told so, above. Whatever it was
+    // called, what came is judged by its bytes as a whole (after a compression sent in transit was
+    // undone): a page, any text or a stream still compressed is no setup program.
+    if (r.moved > 0) {
+        const ContentVerdict verdict = judgeDownloadContent(r.target);
+        if (verdict.kind != DownloadContent::Binary)
+            return refuse(int(CURLE_WEIRD_SERVER_REPLY),
+                          QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde "
+                                         "duruyor")
+                              .arg(contentWord(verdict)));
+    }
     if (reply.code != CURLE_OK) {
         setRequestError(r, reply.code, QStringLiteral("Sunucunun cevabı"));
         return false;
     }
     const bool announcedOther = m_http && reply.announced >= 0 && reply.announced != expectedSize;
-    if (sizeKnown && (r.moved != expectedSize || announcedOther))
+    // A size named for a reply sent compressed is the size of what came.
+    if (sizeKnown && (reply.received != expectedSize || announcedOther))
         return refuse(int(CURLE_PARTIAL_FILE),
-                      QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
+                      QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(reply.received));
     // An empty file is no setup program, whatever the listing said of it.
     if (r.moved == 0)
         return refuse(int(CURLE_GOT_NOTHING),

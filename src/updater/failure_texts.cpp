@@ -85,6 +85,8 @@ QString failureSentence(int curlCode, long httpStatus)
         return QStringLiteral("Sunucu komutu geri çevirdi");
     case CURLE_HTTP_RETURNED_ERROR:
         return QStringLiteral("Sunucu isteği geri çevirdi: ") + httpStatusWord(httpStatus);
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QStringLiteral("Sunucunun sıkıştırarak gönderdiği veri açılamadı");
     case CURLE_WRITE_ERROR:
         return QStringLiteral("İndirilen dosya klasöre yazılamadı");
     case CURLE_UPLOAD_FAILED:

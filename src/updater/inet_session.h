@@ -88,8 +88,11 @@ public:
     // the copy it replaces is kept at earlierCopyPath, unless a copy is kept there already. A
     // download whose size was checked removes the kept copy.
     // Over HTTP only a 200 reply to the GET (after redirects) is the file: any other status (204,
-    // 206, 304, a 3xx without an address) is refused with its word. A file of 0 bytes is no setup
-    // program on either protocol and is refused. Either way the earlier copy stays.
+    // 206, 304, a 3xx without an address) is refused with its word. Over HTTP a compression sent in
+    // transit (Content-Encoding) is undone: the decoded bytes are the file, and a listed size is the
+    // size of the bytes as they came. On either protocol the bytes are judged as a whole
+    // (setup_content.h): a file of 0 bytes, a page or any other text, or a stream still compressed
+    // is no setup program and is refused, naming what came. Either way the earlier copy stays.
     // A transfer moving fewer than lowSpeedBytes a second for lowSpeedSeconds is given up.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;

@@ -344,14 +344,62 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"read-only column", N, {"%", "", "", ""}, 2, c("1.0"), {"%", "", "", ""}, c("1.0"), false, false, {}}),
     nameOf<PasteCase>);
 
-TEST(Clipboard, PasteIgnoresStockAndTheWeightRow)
+// The weight row's fixed value holds a formula's shares at 100 %: typing refuses it when the edit
+// begins, and every other road that would change it (the end of an edit, cut, Delete and clear,
+// paste) is refused alike, with the same box, leaving the row and the clipboard as they were. The
+// row's limits stay open; copying it is no change.
+TEST(Clipboard, NoRoadChangesTheWeightRowsFixedValue)
 {
-    // Paste has no begin-edit step: an out-of-stock row and the weight row's fixed cell take it.
-    Row weight = row(N, "%", "", "", "");
-    weight[0] = QStringLiteral("AĞIRLIK").leftJustified(15);
-    const EditOutcome out = pasteCell(N, weight, 3, c("1.0000"));
-    EXPECT_TRUE(out.changed);
-    EXPECT_EQ(out.row.at(2), c("1.0000"));
+    const Notice reserved{QStringLiteral("Uyarı..."), QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."),
+                          MB_OK | MB_ICONINFORMATION};
+    const std::optional<QString> clip = c("2.5000");
+    for (const QString &name : {QStringLiteral("AĞIRLIK"), QStringLiteral("AGIRLIK")}) {
+        // Held at 1, and cleared by another program: neither changes.
+        for (const QString &fixed : {QStringLiteral("1.0000"), QString()}) {
+            SCOPED_TRACE((name + u' ' + fixed).toStdString());
+            Row weight = row(N, "Kg/Kg", fixed, "", "");
+            weight[0] = name.leftJustified(15);
+            const struct
+            {
+                const char *road;
+                EditOutcome out;
+                std::optional<QString> clipboard;
+            } roads[] = {
+                {"typed", endCellEdit(N, weight, 3, QStringLiteral("2.5"), 4, false), std::nullopt},
+                {"emptied", endCellEdit(N, weight, 3, QString(), 4, false), std::nullopt},
+                {"cut", cutCell(N, weight, 3, clip), clip},
+                {"cleared", clearCell(N, weight, 3), std::nullopt},
+                {"pasted", pasteCell(N, weight, 3, clip), clip},
+            };
+            for (const auto &r : roads) {
+                EXPECT_FALSE(r.out.changed) << r.road;
+                EXPECT_EQ(r.out.row, weight) << r.road;
+                EXPECT_EQ(r.out.notices, QList<Notice>{reserved}) << r.road;
+                EXPECT_EQ(r.out.clipboard, r.clipboard) << r.road;
+            }
+            EXPECT_EQ(copyCell(N, weight, 3, clip).clipboard, std::optional<QString>(c(fixed)));
+            EXPECT_TRUE(copyCell(N, weight, 3, clip).notices.isEmpty());
+            // Nothing on the clipboard: paste does nothing, and says nothing.
+            EXPECT_TRUE(pasteCell(N, weight, 3, std::nullopt).notices.isEmpty());
+
+            // The limits of the weight row are open to every road (beside a fixed value the usual
+            // rule refuses them).
+            const EditOutcome lower = pasteCell(N, weight, 4, c("0.9000"));
+            EXPECT_EQ(lower.changed, fixed.isEmpty());
+            EXPECT_EQ(lower.notices.contains(reserved), false);
+            Row limited = weight;
+            limited[4] = c("1.1000");
+            const EditOutcome cleared = clearCell(N, limited, 5);
+            EXPECT_TRUE(cleared.changed);
+            EXPECT_EQ(cleared.row.at(4), B);
+        }
+    }
+    // The same cell of any other nutrient, and the weight row's name in the other windows, are no
+    // such cell.
+    EXPECT_TRUE(pasteCell(N, row(N, "%", "", "", ""), 3, clip).changed);
+    Row ingredient = row(I, "1.000", "", "", "");
+    ingredient[0] = QStringLiteral("AĞIRLIK").leftJustified(25);
+    EXPECT_TRUE(clearCell(I, ingredient, 3).changed);
 }
 
 } // namespace

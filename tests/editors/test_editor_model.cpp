@@ -2,6 +2,7 @@
 #include "editors/constraint_edit_model.h"
 
 #include "editor_fixture.h"
+#include "solver_fixture.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
@@ -249,6 +250,32 @@ TEST_F(EditorModel, NutrientSolveFillsTheDryMatterAmounts)
     EXPECT_EQ(m.rows()[0][BMKMYYUZ], c("1.0000"));
     EXPECT_EQ(m.rows()[1][BMKMYYUZ], m.rows()[1][BMACOZUM]);
     EXPECT_EQ(m.rows(), openProblem().ABMLIST());
+}
+
+// Without a dry-matter nutrient the amounts on a dry-matter basis cannot be worked out: the nutrient
+// editor says so on the status bar after its solve, the other editors say nothing.
+TEST_F(EditorModel, ANutrientSolveWithoutDryMatterSaysSoOnTheStatusBar)
+{
+    test::FeedProblem fp;
+    fp.ingredients = {test::IngredientSpec{"MISIR", 10.0, {}, {}, {}}, test::IngredientSpec{"SOYA", 20.0, {}, {}, {}}};
+    fp.nutrients = {test::NutrientSpec{kWeightNutrient, 1.0, {}, {}, "Kg/Kg"}, test::NutrientSpec{"HP", {}, 18.0, {}}};
+    fp.content = {{1, 1}, {8.5, 44}};
+    for (EditorKind kind : {EditorKind::Ingredient, EditorKind::Nutrient, EditorKind::Ratio}) {
+        SCOPED_TRACE(int(kind));
+        fp.install();
+        openProblem().LAMATHAZIR = true;
+        ConstraintEditModel m(kind);
+        m.setUp();
+        QSignalSpy bar(&m, &ConstraintEditModel::statusBarText);
+        m.PBCOZUM();
+        ASSERT_EQ(openProblem().NCOZUMSAYISI(), 1);
+        QStringList texts;
+        for (const QList<QVariant> &signal : bar)
+            texts << signal.first().toString();
+        EXPECT_EQ(texts, kind == EditorKind::Nutrient
+                             ? QStringList{QStringLiteral("BM girişinde KM yok, 'KM deki miktarlar' hesaplanamaz!")}
+                             : QStringList());
+    }
 }
 
 TEST_F(EditorModel, AFailedSolveLeavesTheGridButKeepsTheCommit)

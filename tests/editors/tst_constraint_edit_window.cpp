@@ -565,6 +565,75 @@ private slots:
         QCOMPARE(p.checkInvariants(), QStringList());
     }
 
+    // The weight row's fixed value holds the formula's shares at 100 %: typing there is refused with
+    // a box, and so is every other road of the editor that would change it, by key, menu, context
+    // menu, tool bar or command. The cell, the problem's list, the clipboard and the solution status
+    // stay as they were; the row's limits stay open.
+    void theWeightRowsFixedValueKeepsToEveryRoad()
+    {
+        OpenProblem &p = openProblem();
+        ConstraintEditWindow *w = open(EditorKind::Nutrient);
+        QVERIFY(w);
+        QCOMPARE(w->model().rows().at(0).value(BMNAME).trimmed(), QStringLiteral("AĞIRLIK"));
+        QVERIFY(w->runCommand(QStringLiteral("PBCOZUM")));
+        QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm optimum"));
+        // Something to paste: KM's minimum.
+        goTo(w, 2, 4);
+        QTest::keyClick(w->BROWSER(), Qt::Key_C, Qt::ControlModifier);
+        const std::optional<QString> clipboard = p.UPANODEGER;
+        QVERIFY(clipboard && !isBlank(*clipboard));
+
+        const QString fixed = cell(w, 1, 3);
+        QCOMPARE(fixed.trimmed(), QStringLiteral("1.0000"));
+        const RowList nutrients = p.ABMLIST();
+        const bool changedBefore = p.LBMDEG();
+        const QString reserved = QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız...");
+        const struct
+        {
+            const char *road;
+            std::function<void()> act;
+        } roads[] = {
+            {"Delete key", [&] { QTest::keyClick(w->BROWSER(), Qt::Key_Delete); }},
+            {"Ctrl+X", [&] { QTest::keyClick(w->BROWSER(), Qt::Key_X, Qt::ControlModifier); }},
+            {"Ctrl+V", [&] { QTest::keyClick(w->BROWSER(), Qt::Key_V, Qt::ControlModifier); }},
+            {"menu cut", [&] { w->childMenu()->action(29352)->trigger(); }},
+            {"menu paste", [&] { w->childMenu()->action(29354)->trigger(); }},
+            {"context cut", [&] { w->contextMenu()->action(3441)->trigger(); }},
+            {"context paste", [&] { w->contextMenu()->action(3443)->trigger(); }},
+            {"tool bar cut", [&] { w->childMenu()->toolAction(29352)->trigger(); }},
+            {"tool bar paste", [&] { w->childMenu()->toolAction(29354)->trigger(); }},
+            {"clear command", [&] { QVERIFY(w->runCommand(QStringLiteral("CLEAR"))); }},
+            {"typing", [&] {
+                 QTest::keyClicks(w->BROWSER(), QStringLiteral("2"));
+                 QVERIFY(!w->BROWSER()->currentEditor());
+             }},
+        };
+        for (const auto &r : roads) {
+            goTo(w, 1, 3);
+            w->BROWSER()->setFocus();
+            const qsizetype shown = messages->shown().size();
+            r.act();
+            QVERIFY2(messages->shown().size() == shown + 1, r.road);
+            QVERIFY2(messages->shown().last().text == reserved, r.road);
+            QVERIFY2(cell(w, 1, 3) == fixed, r.road);
+            QVERIFY2(p.ABMLIST() == nutrients, r.road);
+            QVERIFY2(p.UPANODEGER == clipboard, r.road);
+            QVERIFY2(p.LBMDEG() == changedBefore, r.road);
+            QVERIFY2(!w->model().GIRDEG, r.road);
+            QVERIFY2(w->PBDURUM()->toolTip() == QStringLiteral("Çözüm optimum"), r.road);
+        }
+        // Copying the cell is no change; the row's limits still take what the rules allow (beside
+        // the fixed value a limit is refused with its own box).
+        goTo(w, 1, 3);
+        QTest::keyClick(w->BROWSER(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(p.UPANODEGER, std::optional<QString>(fixed));
+        goTo(w, 1, 5);
+        QTest::keyClick(w->BROWSER(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(messages->shown().last().text, QStringLiteral("Alt/Üst sınır girişi için önce sabit girişi siliniz!"));
+        QCOMPARE(cell(w, 1, 3), fixed);
+        QCOMPARE(messages->unexpectedQuestions(), 0);
+    }
+
     void ratioEditor()
     {
         OpenProblem &p = openProblem();

@@ -6,10 +6,12 @@
 #include "controls/grid_subclasses.h"
 #include "controls/menu_builder.h"
 #include "matrix/group_window.h"
+#include "problem/messages.h"
 #include "problem/open_problem.h"
 #include "real_boxes.h"
 #include "scripted_messages.h"
 #include "shell/shell_window.h"
+#include "solver/result_write_back.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +43,25 @@ void fourIngredients()
 
 QString num(const char *t) { return QString::fromLatin1(t).rightJustified(11, u' '); }
 
+// A scripted solve that delivers `groups` into the open problem as the solver's delivery does: through
+// the lists' one writer into the group list (a table that does not fit it is told and written
+// nowhere), then the outcome. The window shows what it finds in the list.
+GroupSolveResult delivered(bool optimum, const ResultTable &groups)
+{
+    OpenProblem &p = openProblem();
+    {
+        const ProblemChange delivery(p);
+        RowList rows = p.AYMGLIST();
+        const WriteBackInput input{p.NCOZUMSAYISI(), p.LYMGKCOZUMVAR(), {}, {}};
+        if (writeBackResults(ResultRows::Groups, rows, groups, input).ok)
+            p.setRows(&ProblemLists::AYMGLIST, rows);
+        else
+            ERRMESS(nullptr, QStringLiteral("Hata..."), resultMismatchText());
+    }
+    p.recordOutcome(optimum ? QStringLiteral("E") : QStringLiteral("H"));
+    return GroupSolveResult{1, optimum};
+}
+
 } // namespace
 
 class TestGroupWindow : public QObject
@@ -70,8 +91,7 @@ private slots:
             ++solves;
             // The solver has committed group list in hand: two groups.
             [&] { QCOMPARE(openProblem().AYMGLIST().size(), 2); }();
-            openProblem().recordOutcome(QStringLiteral("E")); // as a delivery records it
-            return GroupSolveResult{1, true, {{num("30.000"), num("1.250")}, {QStringLiteral("    *12.345"), num("0.500")}}};
+            return delivered(true, {{num("30.000"), num("1.250")}, {QStringLiteral("    *12.345"), num("0.500")}});
         });
 
         auto *w = new BYM_GRUBU_WIN;
@@ -222,7 +242,7 @@ private slots:
             ++solves;
             w->CLOSE(); // the main window closes its editors while the solve runs
             [&] { QVERIFY(!w.isNull() && w->isVisible()); }();
-            return GroupSolveResult{1, true, {{num("5.000"), num("0.000")}}};
+            return delivered(true, {{num("5.000"), num("0.000")}});
         });
         w = new BYM_GRUBU_WIN;
         w->show();
@@ -242,8 +262,9 @@ private slots:
         QCOMPARE(p.AYMGLIST().at(0).at(YMGACOZUM), num("5.000"));
     }
 
-    // The window's results go through the lists' one writer: a table that does not fit the named
-    // rows is told and written nowhere, and a solve without an optimum leaves the shadow prices blank.
+    // The window shows what the delivery wrote and writes nothing itself: a table that does not fit
+    // the named rows is told once (by the delivery) and leaves the grid as it was, and a solve without
+    // an optimum leaves the shadow prices blank.
     void resultsFollowTheListsRule()
     {
         test::ScriptedMessages messages;
@@ -258,11 +279,9 @@ private slots:
             l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
             l.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
         }
-        GroupSolveResult answer{1, true, {{num("5.000"), num("1.000")}}};
-        BYM_GRUBU_WIN::setSolver([&](QWidget *) {
-            openProblem().recordOutcome(answer.LOPTI ? QStringLiteral("E") : QStringLiteral("H"));
-            return answer;
-        });
+        bool optimum = true;
+        ResultTable answer{{num("5.000"), num("1.000")}};
+        BYM_GRUBU_WIN::setSolver([&](QWidget *) { return delivered(optimum, answer); });
         auto *w = new BYM_GRUBU_WIN;
         w->show();
         const RowList before = w->gridRows();
@@ -271,7 +290,8 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().last().text, resultMismatchText());
 
-        answer = {1, false, {{num("5.000"), QString()}, {num("95.000"), QString()}}};
+        optimum = false;
+        answer = {{num("5.000"), QString()}, {num("95.000"), QString()}};
         w->PBCOZUM();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(w->server()->textAt(1, 5), num("5.000"));

@@ -96,6 +96,8 @@ TEST_F(IniFile, TheUtf8MarkIsReadAndKeptAndUtf16IsLeftAlone)
         EXPECT_EQ(readRaw(), c.bytes);
     }
     EXPECT_EQ(iniEncoding("[FTP]\r\n"), IniEncoding::Cp1254);
+    // A stray NUL among 8-bit text is no UTF-16.
+    EXPECT_EQ(iniEncoding(QByteArray("[FTP]\r\nUSER=ali\r\n\0", 18)), IniEncoding::Cp1254);
     EXPECT_EQ(iniEncoding(mark + "[FTP]"), IniEncoding::Utf8Marked);
     EXPECT_EQ(iniText(mark + "\xC3\xBC"), QStringLiteral("ü"));
     EXPECT_EQ(iniText("\xFC"), QStringLiteral("ü")); // Windows-1254

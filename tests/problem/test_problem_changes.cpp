@@ -265,6 +265,25 @@ TEST(ProblemChanges, ALoadThatChangesTheFileSaysWhyUntilSaved)
           {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
          {},
          {}},
+        // The weight row's fixed value as the additions lay it, centred; other values whose blanks
+        // stand elsewhere: the program's own digits, no change.
+        {"the program's own digits with their blanks placed otherwise",
+         {{{"YMADI", "MISIR"}, {"YMFIAT", QStringLiteral("0.425").leftJustified(11)}, {"YMSTOKVY", true},
+           {"BMADI", "AĞIRLIK"}, {"BMBIRIM", "Kg/Kg"}, {"BMSABIT", "  1.0000   "}, {"BMADIA", "HP"},
+           {"BMADIB", "AĞIRLIK"}, {"OALTLIM", " 0.2000"}, {"YMBMAT", "  1.0000   ,"}},
+          {{"BMADI", "HP"}, {"BMBIRIM", "%"}, {"BMALTLIM", QStringLiteral("18.0000").leftJustified(11)},
+           {"YMBMAT", num("8.5000") + ","}},
+          {{"YMBMAT", kPrmMarker}},
+          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
+         {},
+         {}},
+        {"a decimal comma beside centred digits",
+         {{{"YMADI", "MISIR"}, {"YMFIAT", "  0,425    "}, {"YMSTOKVY", true}, {"BMADI", "AĞIRLIK"},
+           {"BMBIRIM", "Kg/Kg"}, {"BMSABIT", "  1.0000   "}, {"YMBMAT", "  1.0000   ,"}},
+          {{"YMBMAT", kPrmMarker}},
+          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
+         {ProblemPart::Ingredients},
+         QStringLiteral("Dosya açılırken başka bir programın yazdığı sayılar bu programın biçimine çevrildi.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

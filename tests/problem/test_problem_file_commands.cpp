@@ -2,6 +2,7 @@
 
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
@@ -14,9 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 using vexo::test::Record;
@@ -547,27 +551,78 @@ TEST_F(FileCommands, AnOlderFileConvertsOnceInPlace)
     EXPECT_EQ(test::fileBytes(path), converted);
 }
 
+// A conversion that cannot finish says why and leaves the older file as it was (or another program's
+// file that took its name meanwhile as that program left it). The data root's temporary folder plays
+// no part in it: a plain file in its place stops nothing.
 TEST_F(FileCommands, AFailedConversionLeavesTheOlderFileAsItWas)
 {
     const QString path = env.path("ESKI.VKD");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     DbfStructure older;
     for (const DbfField &f : DATAFILESTRUCT())
         if (f.name != u"YMSTOKVY")
             older.append(f);
-    test::writeTable(path, older, {{{"YMADI", "A"}, {"BMADI", "HP"}, {"YMBMAT", num("9.5") + "," + num("1.5") + ","}},
-                                   {{"YMADI", "B"}, {"YMBMAT", kPrmMarker}},
-                                   {{"YMBMAT", "K,1000.00,Krş,Kg,"}}});
-    const QByteArray before = test::fileBytes(path);
-    // A plain file where the temporary folder should be: the folder cannot be made.
+    const auto writeOlder = [&] {
+        test::writeTable(path, older, {{{"YMADI", "A"}, {"BMADI", "HP"}, {"YMBMAT", num("9.5") + "," + num("1.5") + ","}},
+                                       {{"YMADI", "B"}, {"YMBMAT", kPrmMarker}},
+                                       {{"YMBMAT", "K,1000.00,Krş,Kg,"}}});
+    };
     QFile block(env.path("Temp_Data"));
     ASSERT_TRUE(block.open(QIODevice::WriteOnly));
     block.close();
-    EXPECT_FALSE(DOOPENFILE(host, path));
-    ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Geçici dizin oluşturma başarısız... : ")));
-    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Dosya dönüştürme başarısız..."));
-    EXPECT_FALSE(openProblem().isOpen());
-    EXPECT_EQ(test::fileBytes(path), before);
+    const QByteArray otherProgram = "another program's file under the name";
+    const struct
+    {
+        const char *what;
+        std::function<void()> before;
+        std::function<void()> atTheMoment;
+        QString cause;
+    } cases[] = {
+        {"a folder that takes no new file", [&] { ::chmod(folder.constData(), 0555); }, [] {},
+         QStringLiteral("ESKI.VKD dosyası oluşturulamadı...")},
+        {"the file replaced by another program while it converted", [] {},
+         [&] {
+             QFile f(path + QStringLiteral(".other"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(otherProgram);
+             f.close();
+             ASSERT_TRUE(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
+         },
+         QStringLiteral("ESKI.VKD dosyası yeni biçime dönüştürülemedi; dosya olduğu gibi kaldı. : ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (::geteuid() == 0 && QByteArray(c.what).contains("folder"))
+            continue; // the superuser writes into any folder
+        openProblem().reset();
+        messages.clear();
+        writeOlder();
+        c.before();
+        bool replaced = false;
+        const ScopedSeam<std::function<void()>> hook(conversionWrittenHook(), [&] {
+            c.atTheMoment();
+            replaced = true;
+        });
+        const QByteArray before = test::fileBytes(path);
+        EXPECT_FALSE(DOOPENFILE(host, path));
+        ::chmod(folder.constData(), 0755);
+        ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'\n').toStdString();
+        EXPECT_TRUE(messages.shown()[0].text.startsWith(c.cause)) << messages.shown()[0].text.toStdString();
+        EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Dosya dönüştürme başarısız..."));
+        EXPECT_FALSE(openProblem().isOpen());
+        EXPECT_EQ(test::fileBytes(path), replaced ? otherProgram : before);
+        QStringList left = QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("ESKI.VKD"));
+        left.removeAll(QStringLiteral("Temp_Data"));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    }
+    // With nothing in its way the same file converts, the plain file in the temporary folder's place
+    // notwithstanding.
+    messages.clear();
+    writeOlder();
+    ASSERT_TRUE(DOOPENFILE(host, path)) << texts().join(u'\n').toStdString();
+    EXPECT_EQ(fieldCount(path), 25);
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 } // namespace

@@ -379,7 +379,10 @@ TEST_F(PdfDocument, UnwritableOutputKeepsThePreviousFile)
     pdf.ADDPAGE();
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     EXPECT_THROW(pdf.OUTPUT(missing), PdfError);
-    EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: Unable to create output file: ") + missing);
+    EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: Unable to create output file: ") + missing
+                                  + QStringLiteral("\r\n\r\nx.pdf dosyası %1 klasörüne yazılamadı: klasör yok "
+                                                   "(No such file or directory).")
+                                        .arg(dir.filePath(QStringLiteral("no/such/folder"))));
     pdf.OUTPUT(out());
     EXPECT_TRUE(readAll(out()).startsWith("%PDF-1.3\n"));
 }

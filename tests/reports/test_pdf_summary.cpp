@@ -312,7 +312,10 @@ TEST_F(PdfSummary, WriterErrorOpensNothingAndKeepsThePreviousDocument)
     ASSERT_TRUE(writeBytes(other.filePath(QStringLiteral("PDF_Out")), "a file, not a folder"));
     appGlobals().CVERIKOK = other.path();
     EXPECT_EQ(showSummaryPdf(rapor(writeBody(2))), QString());
-    EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: Unable to create output file: ") + summaryPdfPath());
+    EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: Unable to create output file: ") + summaryPdfPath()
+                                  + QStringLiteral("\r\n\r\nVEXO_Zud_Cozum_Sonuclari.pdf dosyası %1 klasörüne "
+                                                   "yazılamadı: yoldaki bir ad klasör değil (Not a directory).")
+                                        .arg(other.filePath(QStringLiteral("PDF_Out"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "scripted_messages.h"
 #include "source_tree.h"
 #include "file_bytes.h"
+#include "child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -520,7 +521,9 @@ TEST_F(ReportCommandRoads, AnUnwritableReportIsToldAndTheTableStillCloses)
         messages.clear();
         EXPECT_FALSE(write(nullptr));
         ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 klasörü "
+                                                           "oluşturulamadı: bu adda bir dosya var (File exists).")
+                                                .arg(blocker.fileName()));
         EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
         expectTableClosed();
     }
@@ -551,6 +554,44 @@ TEST_F(ReportCommandRoads, AProtectedReportIsRefusedWithWordsAndStaysAsItWas)
         EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/eski/RAPOR.TXT"));
         if (c.write != writeActiveMatrixReport) {
             expectTableClosed();
+        }
+    }
+}
+
+// A report that cannot be written into Temp_Data says why: the disk is full, the disk is read-only
+// or the folder is not the user's to write, naming the file and the folder. Before, every one of them
+// said only to try again later.
+TEST_F(ReportCommandRoads, AFailedWriteNamesTheFolderAndTheCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        for (const ReportCommand &c : reportCommands()) {
+            const QString name = QFileInfo(c.path).fileName();
+            // Without an open problem the active-matrix report is empty, which takes no room.
+            if (f.fault == test::FolderFault::FullDisk && c.write == writeActiveMatrixReport)
+                continue;
+            const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+                appGlobals().CVERIKOK = disk;
+                makeReferenceTable(disk, 5, 3, namedRecords(3));
+                const QString folder = QDir(disk).filePath(QStringLiteral("Temp_Data"));
+                if (!QDir().mkpath(folder) || !test::makeFolderFault(f.fault, disk))
+                    return false;
+                messages.clear();
+                lastReport().recordText(QStringLiteral("/eski/RAPOR.TXT"), QStringLiteral("eski"));
+                const bool written = c.write(nullptr);
+                const QString told = messages.shown().isEmpty() ? QString() : messages.shown()[0].text;
+                const QString expected = QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 dosyası %2 klasörüne "
+                                                        "yazılamadı: %3")
+                                             .arg(name, folder, QString::fromUtf8(f.cause));
+                const bool named = !written && messages.shown().size() == 1 && told.startsWith(expected)
+                                   && told.endsWith(u").") && lastReport().CSONRAPOR() == QStringLiteral("/eski/RAPOR.TXT")
+                                   && !QFileInfo::exists(c.path);
+                if (!named)
+                    std::fprintf(stderr, "%s, %s: %s\n", f.what, qPrintable(name), qPrintable(told));
+                return named;
+            });
+            if (status == test::kNoSmallDisk)
+                GTEST_SKIP() << "this machine allows no tmpfs mount";
+            EXPECT_EQ(status, 0) << f.what << ", " << name.toStdString();
         }
     }
 }

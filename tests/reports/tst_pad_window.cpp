@@ -249,7 +249,9 @@ private slots:
         QCOMPARE(messages.shown().size(), 2);
         QCOMPARE(messages.shown()[1].caption, QStringLiteral("Hata..."));
         QCOMPARE(messages.shown()[1].text,
-                 QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
+                 QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 klasörü oluşturulamadı: bu adda bir dosya "
+                                "var (File exists).")
+                     .arg(appGlobals().CVERIDIZIN));
         QVERIFY(lastReport().CSONRAPOR().isEmpty());
     }
 

@@ -254,7 +254,9 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeCreatedSaysSo)
 {
     auto store = std::make_unique<REGFREECONTROL>(m_dir.filePath("Missing"), kSettingsStoreName, kSettingsStoreKey);
     EXPECT_EQ(store->RESULT(), 0);
-    ASSERT_EQ(texts(), QStringList({"VEXO_Rir26.VSF dosyası oluşturulamadı..."}));
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("VEXO_Rir26.VSF dosyası oluşturulamadı... : VEXO_Rir26.VSF dosyası %1 "
+                                                   "klasörüne yazılamadı: klasör yok (No such file or directory).")
+                                        .arg(m_dir.filePath("Missing"))}));
 }
 
 TEST_F(SettingsStoreTest, WithoutAProgramFolderNoStoreIsMadeInTheCurrentFolder)

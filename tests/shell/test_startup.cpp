@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -51,7 +52,11 @@ public:
         m_log->append("lock " + name);
         return held;
     }
-    void prepareInstallation() override { m_log->append("prepare"); }
+    QString prepareInstallation() override
+    {
+        m_log->append("prepare");
+        return {};
+    }
     QString registryString(const QString &name) override { return registry.value(name); }
     void writeRegistryString(const QString &name, const QString &value) override
     {
@@ -754,3 +759,145 @@ TEST_F(StartupTest, AStartKeepsTheFilesOfAPairChangeItCannotFinish)
 }
 
 } // namespace
+
+namespace {
+
+// Every file and folder under the folder (hidden ones too), but the filler of a full disk.
+QStringList everythingIn(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() != QStringLiteral("DOLGU"))
+            out.append(QDir(folder).relativeFilePath(path));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A first start on a full disk, a read-only disk or in a home the user may not write: the program
+// cannot record itself, and says so, naming the folder and the cause, instead of "Program tam kurulu
+// değil!", which sent the user to install it again. Nothing is left behind.
+TEST_F(StartupTest, AFirstStartThatCannotWriteNamesTheFolderAndLeavesNothing)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+            qputenv("HOME", QFile::encodeName(disk));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk + QStringLiteral("/.config")));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(disk + QStringLiteral("/.local/share")));
+            setRegistryFilePath(QString());
+            if (!test::makeFolderFault(f.fault, disk))
+                return false;
+            // The program's own environment, but for the instance name, which an earlier test of this
+            // process may hold.
+            struct OnlyCopy : ProgramStartupEnvironment
+            {
+                bool anotherCopyRuns(const QString &) override { return false; }
+            } env;
+            StartupSequence first(env, m_ui);
+            m_log.clear();
+            const StartupSequence::Outcome outcome = first.run({"VEXO_Zud"});
+            const QString told = texts().join(u'|');
+            const QStringList left = everythingIn(disk);
+            const bool named = outcome == StartupSequence::Outcome::FolderNotWritable && texts().size() == 1
+                               && told.startsWith(QStringLiteral("Programın veri klasörüne yazılamıyor; program "
+                                                                 "başlatılamadı.\r\r"))
+                               && told.contains(disk + QStringLiteral("/.config")) && told.contains(QString::fromUtf8(f.cause)) && !told.contains(QStringLiteral("kurulu"))
+                               && m_log.isEmpty() && left.isEmpty();
+            if (!named)
+                std::fprintf(stderr, "%s: %s\nleft: %s\n", f.what, qPrintable(told), qPrintable(left.join(u' ')));
+            return named;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
+}
+
+// The program is recorded, but its folder takes no more: the settings store and the users table that
+// a start makes are made whole or not at all, and their failures name the file, the folder and the
+// cause. Before, a full disk left a store without its record and a users table without a user.
+TEST_F(StartupTest, TheStoreAndTheUsersTableAreMadeWholeOrNotAtAll)
+{
+    const struct
+    {
+        const char *what;
+        const char *file;
+        bool storeMadeBefore;
+        StartupSequence::Outcome outcome;
+        const char *message;
+    } cases[] = {
+        {"the settings store", "VEXO_Rir26.VSF", false, StartupSequence::Outcome::StoreNotReady,
+         "VEXO_Rir26.VSF dosyası oluşturulamadı... : "},
+        {"the users table", "KULLANICIID.DBF", true, StartupSequence::Outcome::Running,
+         "Koruma dosyası oluşturma başarısız... : "},
+    };
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        for (const auto &c : cases) {
+            const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+                const QString program = disk + QStringLiteral("/Program");
+                m_env.registry[QStringLiteral("VKpath")] = program;
+                m_env.documents = disk + QStringLiteral("/Belgeler");
+                if (!QDir().mkpath(program) || !QDir().mkpath(m_env.documents))
+                    return false;
+                if (c.storeMadeBefore) {
+                    // A start that went through, whose users table has gone since.
+                    if (start() != StartupSequence::Outcome::Running || !QFile::remove(QDir(program).filePath(c.file))
+                        || !QFile::remove(QDir(program).filePath(QStringLiteral("KULLIDX.CDX"))))
+                        return false;
+                }
+                const QStringList before = everythingIn(disk);
+                m_messages.clear();
+                if (!test::makeFolderFault(f.fault, disk))
+                    return false;
+                const StartupSequence::Outcome outcome = start();
+                const QString told = texts().join(u'|');
+                const QString cause = QString::fromUtf8(c.message)
+                                      + QStringLiteral("%1 dosyası %2 klasörüne yazılamadı: %3")
+                                            .arg(QString::fromUtf8(c.file), program, QString::fromUtf8(f.cause));
+                const QStringList left = everythingIn(disk);
+                const bool whole = outcome == c.outcome && told.contains(cause) && left == before;
+                if (!whole)
+                    std::fprintf(stderr, "%s, %s: %s\nbefore: %s\nleft: %s\n", f.what, c.what, qPrintable(told),
+                                 qPrintable(before.join(u' ')), qPrintable(left.join(u' ')));
+                return whole;
+            });
+            if (status == test::kNoSmallDisk)
+                GTEST_SKIP() << "this machine allows no tmpfs mount";
+            EXPECT_EQ(status, 0) << f.what << ", " << c.what;
+        }
+    }
+}
+
+// A data root that cannot be made (here: the documents folder on a read-only disk) is told once at
+// the start, naming the folder and the cause; the program starts all the same. (A full disk still
+// takes empty folders; as the user nobody the program folder itself would be out of reach.)
+TEST_F(StartupTest, ADataRootThatCannotBeMadeIsToldWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault != test::FolderFault::ReadOnlyDisk)
+            continue;
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+            m_env.documents = disk;
+            m_messages.clear();
+            if (!test::makeFolderFault(f.fault, disk))
+                return false;
+            const StartupSequence::Outcome outcome = start();
+            const QString told = texts().join(u'|');
+            const QString expected = QStringLiteral("Veri klasörü oluşturulamadı; problemler ve raporlar kaydedilemeyecek.\r\r"
+                                                    "%1/VEXO_Rir26 Veriler klasörü oluşturulamadı: %2")
+                                         .arg(disk, QString::fromUtf8(f.cause));
+            const bool told1 = outcome == StartupSequence::Outcome::Running && texts().size() == 1 && told.startsWith(expected);
+            if (!told1)
+                std::fprintf(stderr, "%s: %s\n", f.what, qPrintable(told));
+            return told1;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
+}

@@ -255,6 +255,25 @@ TEST_F(TableCrashes, AUserAdditionKilledAtAnyWriteLeavesAProgramThatLetsPlnvIn)
                     startArgs});
 }
 
+// Opening a problem of the older layout in the data folder converts it; a conversion killed anywhere
+// leaves the older file or the converted one, each opening to the same problem, and the next start
+// sweeps what the conversion had begun.
+TEST_F(TableCrashes, AConversionOfAnOlderProblemKilledAtAnyWriteLeavesItsProblemAndNothingElse)
+{
+    const auto problem = [](const Machine &m) {
+        return QDir(m.documents()).filePath(QStringLiteral("VEXO_Rir26 Veriler/Data/ESKI.VKD"));
+    };
+    killEverywhere({"older layout converted",
+                    [&](const Machine &m) {
+                        return m.run(kProbe, startArgs(m)) == 0
+                               && m.run(kProbe, {QStringLiteral("older"), problem(m)}) == 0;
+                    },
+                    [&](const Machine &m) {
+                        return QStringList{QStringLiteral("convert"), m.documents(), problem(m)};
+                    },
+                    [&](const Machine &m) { return startArgs(m) << problem(m); }});
+}
+
 // The whole first start on a machine where nothing was installed, as the program finds it: its
 // single-instance lock, its registry file (which asks for the logon), the program folder it records
 // there, the documents folder, the starter reference tables.

@@ -206,7 +206,9 @@ TEST_F(UserTableTest, FailuresToCreateAreReportedAndAnsweredFalse)
 {
     appGlobals().CPROGDIZIN = m_dir.filePath("NoSuchFolder");
     EXPECT_FALSE(KONTPWDBF());
-    ASSERT_EQ(texts(), QStringList({"Koruma dosyası oluşturma başarısız..."}));
+    ASSERT_EQ(texts(), QStringList({QStringLiteral("Koruma dosyası oluşturma başarısız... : KULLANICIID.DBF dosyası %1 "
+                                                   "klasörüne yazılamadı: klasör yok (No such file or directory).")
+                                        .arg(appGlobals().CPROGDIZIN)}));
     EXPECT_EQ(m_messages.shown().at(0).caption, QStringLiteral("Hata..."));
 
     m_messages.clear();

@@ -164,7 +164,9 @@ private slots:
             QVERIFY(window.runCommand(QString::fromLatin1(command)));
             QCOMPARE(messages.shown().size(), 1);
             QCOMPARE(messages.shown()[0].text,
-                     QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
+                     QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 klasörü oluşturulamadı: bu adda bir "
+                                    "dosya var (File exists).")
+                         .arg(blocker.fileName()));
             QVERIFY2(pads().isEmpty(), command);
             QVERIFY(!referenceTables().ORMDBF);
         }

@@ -53,7 +53,8 @@ QString entryText(double m)
 // The detailed report's line of a left-out ingredient (its name, price, GİMFD and maximum price).
 QString leftOutLine(const KY_OPTIMIZER &s, const QString &name)
 {
-    const QString text = detailedReportText(reportInputFrom(s), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    const QString text =
+        detailedReportText(reportInputFrom(s, ReportData{}), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     const QString start = QString(10, u' ') + name.leftJustified(25) + u' ';
     const QString b = QStringLiteral("b) Seçilmeyen Yem Maddeleri:");
     for (const QString &line : text.mid(text.indexOf(b)).split(QStringLiteral("\r\n"))) {

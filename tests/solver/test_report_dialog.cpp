@@ -56,7 +56,7 @@ protected:
 // runs under the field beside it.
 TEST_F(ReportDataDialog, EveryCaptionShowsWhole)
 {
-    ReportDataForm form;
+    ReportDataForm form(openProblem());
     KYPARMGIR_WIN d(nullptr, form);
     const int fieldsStart = d.field(ReportDataForm::MIXCAPA)->geometry().left();
     int labels = 0;
@@ -74,7 +74,7 @@ TEST_F(ReportDataDialog, EveryCaptionShowsWhole)
 
 TEST_F(ReportDataDialog, OpensWithTheParametersDetailedAndText)
 {
-    ReportDataForm form;
+    ReportDataForm form(openProblem());
     KYPARMGIR_WIN d(nullptr, form);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Rapor Verileri"));
     EXPECT_EQ(d.field(ReportDataForm::MIXCAPA)->text(), QStringLiteral("    1000.00"));
@@ -110,7 +110,7 @@ TEST_F(ReportDataDialog, RadioRules)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.clicks);
-        ReportDataForm form;
+        ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
         for (const char *k = c.clicks; *k; ++k) {
@@ -128,7 +128,7 @@ TEST_F(ReportDataDialog, RadioRules)
 
 TEST_F(ReportDataDialog, LeavingTheCapacityNormalisesItAndOkStoresCommaFreeTexts)
 {
-    ReportDataForm form;
+    ReportDataForm form(openProblem());
     KYPARMGIR_WIN d(nullptr, form);
     d.show();
     QApplication::setActiveWindow(&d);
@@ -170,7 +170,7 @@ TEST_F(ReportDataDialog, ACapacityThatIsNoNumberIsRefusedAndTheLastOneKept)
         ScriptedMessages messages;
         openProblem().markStored(ProblemPart::Parameters);
         ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
-        ReportDataForm form;
+        ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
         QApplication::setActiveWindow(&d);
@@ -215,7 +215,7 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
         SCOPED_TRACE(stored.toStdString());
         ScriptedMessages messages;
         ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = stored;
-        ReportDataForm form;
+        ReportDataForm form(openProblem());
         QString why;
         EXPECT_FALSE(form.accept(&why));
         EXPECT_TRUE(form.CMCAPAX.isEmpty());
@@ -235,7 +235,7 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
             QTest::keyClicks(mixer, QStringLiteral("800"));
             d->okButton()->click();
         });
-        ReportDataForm asked;
+        ReportDataForm asked(openProblem());
         EXPECT_TRUE(askReportData(nullptr, asked));
         EXPECT_EQ(asked.CMCAPAX, QStringLiteral("800.00"));
         EXPECT_EQ(openProblem().APARMLIST().at(PARM_CAPACITY), QStringLiteral("800.00"));
@@ -247,7 +247,7 @@ TEST_F(ReportDataDialog, OkWithTheFlagAlreadySetStoresTheTexts)
 {
     ProblemChange{openProblem()}.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
     openProblem().markUnstored(ProblemPart::Parameters);
-    ReportDataForm form;
+    ReportDataForm form(openProblem());
     form.accept();
     EXPECT_EQ(openProblem().APARMLIST().at(PARM_COMPANY), QStringLiteral("Firma  A.Ş."));
     EXPECT_TRUE(openProblem().LPRMDEG());
@@ -262,7 +262,7 @@ TEST_F(ReportDataDialog, EscapeInAFieldCancelsAndRestoresTheFlag)
         else
             openProblem().markStored(ProblemPart::Parameters);
         const QStringList parm = openProblem().APARMLIST();
-        ReportDataForm form;
+        ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
         QApplication::setActiveWindow(&d);
@@ -286,7 +286,7 @@ TEST_F(ReportDataDialog, TheProgramsAskerRunsTheDialogModally)
         d->RB_PDF()->click();
         d->okButton()->click();
     });
-    ReportDataForm form;
+    ReportDataForm form(openProblem());
     EXPECT_TRUE(askReportData(nullptr, form));
     EXPECT_EQ(form.NRTIPI, 1);
     EXPECT_EQ(form.NFORMAT, 1);
@@ -296,7 +296,7 @@ TEST_F(ReportDataDialog, TheProgramsAskerRunsTheDialogModally)
         ASSERT_TRUE(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    ReportDataForm cancelled;
+    ReportDataForm cancelled(openProblem());
     EXPECT_FALSE(askReportData(nullptr, cancelled));
 }
 

@@ -153,6 +153,19 @@ protected:
         });
     }
 
+    // Opens the problem and solves it for a PDF summary: the road's result and the body file written.
+    void solvePdfSummary(const FeedProblem &fp, SolveRoadResult &r, QByteArray &body)
+    {
+        open(fp);
+        script(Choice{true, true});
+        r = runInteractiveSolve(nullptr);
+        ASSERT_EQ(r.result, 1);
+        EXPECT_EQ(r.show, SolveRoadResult::Show::Pdf);
+        QFile file(QDir(root.path()).filePath(QStringLiteral("PDF_Out/pdfteks1.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        body = file.readAll();
+    }
+
     QString reportPath() const { return QDir(root.path()).filePath(QStringLiteral("ORNEK.TXT")); }
 
     // The written report with the folder line made independent of the test folder.
@@ -342,14 +355,11 @@ TEST_F(ReportRoad, GoldenSummariesInBothForms)
         EXPECT_EQ(r.show, SolveRoadResult::Show::Pad);
         expectGolden(writtenReport(), QString::fromLatin1(c.name) + QStringLiteral("_ozet.TXT"));
 
-        open(c.problem());
-        script(Choice{true, true});
-        r = runInteractiveSolve(nullptr);
-        ASSERT_EQ(r.result, 1);
-        EXPECT_EQ(r.show, SolveRoadResult::Show::Pdf);
-        QFile body(QDir(root.path()).filePath(QStringLiteral("PDF_Out/pdfteks1.txt")));
-        ASSERT_TRUE(body.open(QIODevice::ReadOnly));
-        expectGolden(body.readAll(), QString::fromLatin1(c.name) + QStringLiteral("_pdfteks1.txt"));
+        QByteArray body;
+        solvePdfSummary(c.problem(), r, body);
+        if (HasFatalFailure())
+            return;
+        expectGolden(body, QString::fromLatin1(c.name) + QStringLiteral("_pdfteks1.txt"));
         EXPECT_TRUE(messages.shown().isEmpty());
 
         // The document as a reader sees it: sound, and saying what the sheet says.
@@ -368,6 +378,102 @@ TEST_F(ReportRoad, GoldenSummariesInBothForms)
         EXPECT_EQ(plain.contains(QStringLiteral("Sınırlık ve imkanlari kontrol ediniz...")), !c.optimum);
         for (const char *table : {"Yem Maddesi", "Mikser", "Girişi", "TOPLAM: 100.000 1000.00"})
             EXPECT_EQ(plain.contains(QString::fromUtf8(table)), c.optimum) << table << "\n" << plain.toStdString();
+        openProblem().reset();
+    }
+}
+
+// A formula whose shares do not total 100 % is no batch, though the solve found the least cost of
+// the programme as built: with the weight row AĞIRLIK cleared (Delete in an older build, another
+// program's file), changed, or holding only a minimum, the summary in both forms says so where the
+// table would start, gives the total and names the weight row, and prints no mixer amount. What the
+// sheet says above that is the golden sheet's own. A cleared weight row whose formula another row
+// holds at 100 % (a group of every ingredient fixed at 100) gives the sheet it always did.
+TEST_F(ReportRoad, ASummaryWhoseSharesDoNotTotalAWholeIsNoBatch)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(FeedProblem &)> change;
+        const char *total; // per cent, empty: a batch
+    } cases[] = {
+        {"weight row cleared", [](FeedProblem &fp) { fp.nutrients[0].fix.reset(); }, "47.727"},
+        {"weight row changed", [](FeedProblem &fp) { fp.nutrients[0].fix = 2.5; }, "250.000"},
+        {"weight row with a minimum only",
+         [](FeedProblem &fp) {
+             fp.nutrients[0].fix.reset();
+             fp.nutrients[0].min = 0.5;
+         },
+         "50.000"},
+        {"weight row cleared, a group holds the whole",
+         [](FeedProblem &fp) {
+             fp.nutrients[0].fix.reset();
+             fp.groups = {GroupSpec{QStringLiteral("HEPSİ"), 100.0, {}, {}}};
+             fp.membership = {{1, 1, 1, 1}};
+         },
+         ""},
+    };
+    QFile goldenFile(sourceTree() + QStringLiteral("/tests/solver/golden/optimum_ozet.TXT"));
+    ASSERT_TRUE(goldenFile.open(QIODevice::ReadOnly));
+    const QStringList golden = Cp1254Codec::decode(goldenFile.readAll()).split(QStringLiteral("\r\n"));
+    const QString ind(7, u' ');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedProblem fp = optimumProblem();
+        c.change(fp);
+        const bool batch = QByteArray(c.total).isEmpty();
+        const QStringList status = {
+            ind + QStringLiteral("ÇÖZÜM DURUMU: Yem maddesi payları toplamı %100 değil: %") + QString::fromLatin1(c.total) + u'.',
+            ind + QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz..."),
+        };
+        const auto lines = [](const QString &text) {
+            QStringList out;
+            for (const QString &l : text.split(QStringLiteral("\r\n")))
+                out << QString(l).remove(QRegularExpression(QStringLiteral(" +$")));
+            return out;
+        };
+
+        open(fp);
+        script(Choice{true, false});
+        SolveRoadResult r = runInteractiveSolve(nullptr);
+        ASSERT_EQ(r.result, 1);
+        EXPECT_TRUE(r.optimum);
+        const QString text = Cp1254Codec::decode(writtenReport());
+        if (batch) {
+            EXPECT_TRUE(text.contains(ind + QStringLiteral("TOPLAM:                  ") + QStringLiteral("     100.000")
+                                      + QStringLiteral("    1000.00")))
+                << text.toStdString();
+        } else {
+            // Title, names and the closing mark as every summary has them; the status in place of the table.
+            EXPECT_EQ(lines(text).join(u'\n').toStdString(),
+                      lines((golden.mid(0, 8) + status + golden.mid(golden.size() - 3)).join(QStringLiteral("\r\n")))
+                          .join(u'\n')
+                          .toStdString());
+        }
+
+        QByteArray body;
+        solvePdfSummary(fp, r, body);
+        if (HasFatalFailure())
+            return;
+        const QString bodyText = Cp1254Codec::decode(body);
+        if (!batch) {
+            EXPECT_EQ(lines(bodyText).join(u'\n').toStdString(),
+                      lines((golden.mid(5, 2) + status + golden.mid(golden.size() - 2)).join(QStringLiteral("\r\n")))
+                          .join(u'\n')
+                          .toStdString());
+        }
+        const ToolResult pdf = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), r.report, QStringLiteral("-")});
+        ASSERT_TRUE(pdf.found) << "pdftotext is not installed (tools/deps.sh installs it)";
+        ASSERT_EQ(pdf.exitCode, 0) << pdf.err.constData();
+        const QString plain = QString::fromUtf8(pdf.out).simplified();
+        EXPECT_TRUE(plain.contains(QStringLiteral("KARMA YEM ADI: Besi Yemi"))) << plain.toStdString();
+        for (const QString &line : status)
+            EXPECT_EQ(plain.contains(line.trimmed()), !batch) << line.toStdString() << "\n" << plain.toStdString();
+        // The table and every amount of it only on a batch.
+        for (const char *table : {"TOPLAM:", "Yem Maddesi", "SOYA", "MERMER", "1000.00"}) {
+            EXPECT_EQ(plain.contains(QString::fromUtf8(table)), batch) << table << "\n" << plain.toStdString();
+            EXPECT_EQ(text.contains(QString::fromUtf8(table)), batch) << table;
+        }
+        EXPECT_TRUE(messages.shown().isEmpty());
         openProblem().reset();
     }
 }
@@ -548,7 +654,9 @@ TEST_F(ReportRoad, UnwritableReportIsToldAndTheStatusStillRecorded)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).caption, QStringLiteral("Hata..."));
     EXPECT_EQ(messages.shown().at(0).text,
-              QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\nSonra tekrar deneyiniz.."));
+              QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 dosyası %2 klasörüne yazılamadı: bu adda bir "
+                             "klasör var (Is a directory).")
+                  .arg(QFileInfo(reportPath()).fileName(), QFileInfo(reportPath()).absolutePath()));
     EXPECT_EQ(lastReport().CSONRAPOR(), QStringLiteral("/earlier/OLD.TXT"));
     EXPECT_EQ(lastReport().CSONRAPORMETNI(), QStringLiteral("old"));
 
@@ -741,6 +849,47 @@ TEST_F(ReportRoad, TheLastReportSaysWhichSolutionReportTheFileHolds)
     }
 }
 
+// The report is of the problem the solve was asked for, also when that is not the open one: the
+// report-data dialog offers that problem's report data and types into its parameters, and the report
+// prints its units; the open problem is neither read nor written.
+TEST_F(ReportRoad, TheReportIsOfTheRequestsProblem)
+{
+    // The open problem: the golden problem's file, with other units and other report data.
+    FeedProblem shown = optimumProblem();
+    for (NutrientSpec &n : shown.nutrients)
+        n.unit = QStringLiteral("g/Kg");
+    open(shown);
+    OpenProblem &opened = openProblem();
+    opened.setParameters({QStringLiteral("K"), QStringLiteral("     250.00"), QStringLiteral("EUR"),
+                          QStringLiteral("Ton"), QStringLiteral("Başka Firma"), QStringLiteral("Başka Yem"),
+                          QStringLiteral("Başka Biri"), QString(11, u' ')});
+    const RowList openedRows = opened.ABMLIST();
+    const QStringList openedParameters = opened.APARMLIST();
+    const int openedSolves = opened.NCOZUMSAYISI();
+
+    // The problem solved: the golden one with the golden report data, its preparer typed.
+    OpenProblem requested;
+    optimumProblem().installInto(requested);
+    requested.setParameters({QStringLiteral("K"), QStringLiteral("    1000.00"), QStringLiteral("TL"),
+                             QStringLiteral("Kg"), QStringLiteral("Örnek Yem Sanayi"), QStringLiteral("Besi Yemi"),
+                             QStringLiteral("Biri"), QString(11, u' ')});
+    script(Choice{}, true, [](ReportDataForm &form) {
+        form.edit(ReportDataForm::SLE_HAZIR, QStringLiteral("Şükrü Çağlar"));
+    });
+    KY_OPTIMIZER solver;
+    const SolveRun run = solveShown(solver, SolveRequest{requested, false});
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(run.report.preparer, QStringLiteral("Şükrü Çağlar"));
+    expectGolden(writtenReport(), QStringLiteral("optimum_detay.TXT"));
+    EXPECT_EQ(requested.NCOZUMSAYISI(), 1);
+    EXPECT_EQ(requested.APARMLIST().at(PARM_PREPARER), QStringLiteral("Şükrü Çağlar"));
+
+    EXPECT_EQ(opened.ABMLIST(), openedRows);
+    EXPECT_EQ(opened.APARMLIST(), openedParameters);
+    EXPECT_EQ(opened.NCOZUMSAYISI(), openedSolves);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)
 {
     open(ratiosAndGroupsProblem());
@@ -774,3 +923,39 @@ TEST_F(ReportRoad, DirectInteractiveSolveWritesTheSameReport)
 }
 
 } // namespace
+
+// A solve whose report cannot be written says why on every road: the disk is full, or the folder is
+// not the user's to write, naming the file and the folder. (A read-only disk cannot hold the open
+// problem beside its report.) Before, each said only to try again later.
+TEST_F(ReportRoad, AFailedReportNamesTheFolderAndTheCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::ReadOnlyDisk)
+            continue;
+        for (const ReportRoadCase &road : kReportRoads) {
+            const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+                open(optimumProblem(), disk + QStringLiteral("/ORNEK.VKD"));
+                appGlobals().CVERIKOK = disk;
+                const QString name = road.pdfBody ? summaryBodyPath() : solutionReportPath();
+                if (!QDir().mkpath(QFileInfo(name).absolutePath()) || !test::makeFolderFault(f.fault, disk))
+                    return false;
+                messages.clear();
+                script(road.choice);
+                const SolveRoadResult r = runInteractiveSolve(nullptr);
+                const QString told = messages.shown().isEmpty() ? QString() : messages.shown()[0].text;
+                const QString expected = QStringLiteral("Rapor dosyası oluşturma başarısız!\r\n\r\n%1 dosyası %2 klasörüne "
+                                                        "yazılamadı: %3")
+                                             .arg(QFileInfo(name).fileName(), QFileInfo(name).absolutePath(),
+                                                  QString::fromUtf8(f.cause));
+                const bool named = r.result == 0 && r.show == SolveRoadResult::Show::Nothing
+                                   && messages.shown().size() == 1 && told.startsWith(expected) && told.endsWith(u").");
+                if (!named)
+                    std::fprintf(stderr, "%s, %s: %s\n", f.what, road.what, qPrintable(told));
+                return named;
+            });
+            if (status == test::kNoSmallDisk)
+                GTEST_SKIP() << "this machine allows no tmpfs mount";
+            EXPECT_EQ(status, 0) << f.what << ", " << road.what;
+        }
+    }
+}

@@ -202,6 +202,46 @@ TEST(SummaryReport, WithoutAnOptimumSaysSoAndListsNothingToMix)
                                  + QStringLiteral("     700.00")));
 }
 
+// A batch is a formula whose shares total 100 % as the sheet prints its total: what the floating
+// point leaves of a whole (the total still reads 100.000) is one, a total that reads otherwise, or
+// nothing in the formula at all, is none: its sheet names the weight row and weighs nothing out.
+TEST(SummaryReport, OnlyAFormulaTotallingAWholeIsABatch)
+{
+    const struct
+    {
+        std::vector<double> shares;
+        bool batch;
+        const char *total;
+    } cases[] = {
+        {{0.625, 0.375}, true, "100.000"},
+        {{0.7, 0.2999951}, true, "100.000"},
+        {{0.7, 0.3000049}, true, "100.000"},
+        {{0.7, 0.299994}, false, "99.999"},
+        {{0.7, 0.300006}, false, "100.001"},
+        {{0.40909, 0.0}, false, "40.909"},
+        {{2.0, 0.89}, false, "289.000"},
+        {{}, false, "0.000"},
+    };
+    const QString ind(7, u' ');
+    for (const auto &c : cases) {
+        ReportInput in = baseInput();
+        for (double x : c.shares)
+            in.columns.push_back(column(QStringLiteral("SOYA"), 30, x, true));
+        SCOPED_TRACE(c.total);
+        EXPECT_EQ(isBatch(formulaTotal(in)), c.batch);
+        const SummaryTexts t = summaryTexts(in, kNow);
+        for (const QString *text : {&t.text, &t.pdfBody}) {
+            EXPECT_EQ(text->contains(QStringLiteral("TOPLAM:")), c.batch);
+            EXPECT_EQ(text->contains(QStringLiteral("SOYA")), c.batch);
+            EXPECT_EQ(text->contains(ind + QStringLiteral("ÇÖZÜM DURUMU: Yem maddesi payları toplamı %100 değil: %")
+                                     + QString::fromLatin1(c.total) + u'.'),
+                      !c.batch);
+            EXPECT_EQ(text->contains(ind + QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...")),
+                      !c.batch);
+        }
+    }
+}
+
 TEST(SummaryReport, FilesAndAozetrapor)
 {
     QTemporaryDir root;
@@ -445,8 +485,8 @@ TEST(ReportInputFromSolver, EntryPricesGiveTheTableausColumns)
         KY_OPTIMIZER::setObserver(nullptr);
         if (solver.RESULT() != 1)
             continue;
-        const ReportInput exact = reportInputFrom(solver, &fromTableau);
-        const ReportInput derived = reportInputFrom(solver);
+        const ReportInput exact = reportInputFrom(solver, ReportData{}, &fromTableau);
+        const ReportInput derived = reportInputFrom(solver, ReportData{});
         ASSERT_EQ(exact.columns.size(), derived.columns.size());
         for (std::size_t j = 0; j < exact.columns.size(); ++j) {
             const QString entry = solver.AAUTOYM_[qsizetype(j)][1];
@@ -509,7 +549,7 @@ TEST(ReportInputFromSolver, GroupRowsAreTheRowsBuiltNotTheGroupNames)
         KY_OPTIMIZER solver;
         solveShown(solver, SolveRequest{openProblem()});
         ASSERT_EQ(solver.RESULT(), 1);
-        const ReportInput in = reportInputFrom(solver);
+        const ReportInput in = reportInputFrom(solver, ReportData{});
         std::vector<G> groups;
         QStringList names;
         for (const ReportInput::LimitRow &r : in.rows) {

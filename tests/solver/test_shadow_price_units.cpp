@@ -122,7 +122,8 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
     solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     ASSERT_TRUE(glpkOracle(true).nonDegenerate);
-    const QString report = detailedReportText(reportInputFrom(s), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    const QString report =
+        detailedReportText(reportInputFrom(s, ReportData{}), QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     const double cost = glpkCost();
 
     // Each limit: the cell of its typed minimum, the step it is raised by (in the typed unit, as a

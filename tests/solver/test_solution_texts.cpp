@@ -136,7 +136,7 @@ QString solveDump(const std::function<void()> &before = {})
     d.table(QStringLiteral("ABMLIST"), p.ABMLIST());
     d.table(QStringLiteral("ABMOLIST"), p.ABMOLIST());
     d.table(QStringLiteral("AYMGLIST"), p.AYMGLIST());
-    ReportInput in = reportInputFrom(s);
+    ReportInput in = reportInputFrom(s, ReportData{});
     in.mixer = QStringLiteral("1000.00");
     in.currency = QStringLiteral("TL");
     in.weightUnit = QStringLiteral("Kg");

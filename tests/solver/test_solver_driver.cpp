@@ -1,6 +1,6 @@
 // The driver: refusals, the stop button, the report step, the progress counter, the guards, and the
-// solve as a call (run() shows nothing and returns its outcome, messages and results; report mode
-// writes nothing before deliver()).
+// solve as a call (run() shows nothing, writes nothing and returns its outcome and messages; only
+// deliver() writes into the problem).
 
 #include "solver_fixture.h"
 
@@ -54,17 +54,18 @@ public:
     unsigned short type = 1;
     bool written = true;
     int asked = 0, summaries = 0, details = 0;
-    bool PARMGIR(KY_OPTIMIZER &s) override
+    std::optional<ReportData> PARMGIR(OpenProblem &) override
     {
         ++asked;
-        if (confirm) {
-            s.NRTIPI_ = type;
-            s.NFORMAT_ = 2;
-        }
-        return confirm;
+        if (!confirm)
+            return std::nullopt;
+        ReportData data;
+        data.kind = type;
+        data.format = 2;
+        return data;
     }
-    bool SONUCOZET(KY_OPTIMIZER &) override { return ++summaries, written; }
-    bool SONUCDOSYA(KY_OPTIMIZER &) override { return ++details, written; }
+    bool SONUCOZET(const KY_OPTIMIZER &, const ReportData &) override { return ++summaries, written; }
+    bool SONUCDOSYA(const KY_OPTIMIZER &, const ReportData &) override { return ++details, written; }
 };
 
 } // namespace
@@ -455,7 +456,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
     }
 }
 
-TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
+TEST(SolveCall, AutomaticSolveDeliversAndReturnsTheResultTables)
 {
     ScriptedMessages messages;
     ProgressScope progress;
@@ -463,7 +464,7 @@ TEST(SolveCall, AutomaticRunDeliversAndReturnsTheResultTables)
     const OpenProblem &p = openProblem();
     const int solves = p.NCOZUMSAYISI();
     KY_OPTIMIZER solver;
-    const SolveRun run = solver.run(SolveRequest{openProblem()});
+    const SolveRun run = solveShown(solver, SolveRequest{openProblem()});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
     EXPECT_TRUE(run.deliverable);
     EXPECT_EQ(run.result, 1);
@@ -576,13 +577,11 @@ TEST(SolveCall, TheRequestsProblemIsTheOneSolvedAndDeliveredInto)
 
         KY_OPTIMIZER solver;
         const SolveRun run = solver.run(SolveRequest{other, c.automatic});
-        if (!c.automatic && !c.refused) {
-            // Nothing of a judged run is written before its delivery, not even its outcome.
-            EXPECT_EQ(other.NCOZUMSAYISI(), 0);
-            EXPECT_TRUE(other.CCOZUMDURUMU.isEmpty());
-            EXPECT_EQ(otherChanged, ProblemParts());
-            EXPECT_TRUE(solver.deliver().isEmpty());
-        }
+        // Nothing of a run is written before its delivery, not even its outcome.
+        EXPECT_EQ(other.NCOZUMSAYISI(), 0);
+        EXPECT_TRUE(other.CCOZUMDURUMU.isEmpty());
+        EXPECT_EQ(otherChanged, ProblemParts());
+        EXPECT_TRUE(solver.deliver().isEmpty());
         EXPECT_EQ(run.outcome, c.refused ? SolveOutcome::Refused : SolveOutcome::Optimum);
         EXPECT_EQ(other.NCOZUMSAYISI(), c.solves);
         EXPECT_EQ(other.CCOZUMDURUMU, QString::fromLatin1(c.outcome));
@@ -609,4 +608,138 @@ TEST(SolveCall, TheRequestsProblemIsTheOneSolvedAndDeliveredInto)
         QObject::disconnect(heard);
         EXPECT_TRUE(messages.shown().isEmpty());
     }
+}
+
+namespace {
+
+// Everything of a problem a solve could write, compared whole.
+struct WholeProblem
+{
+    RowList ym, bm, bmo, ymg, amat, gmat;
+    QStringList ingredientNames, nutrientNames, units, groupNames, parameters;
+    QList<bool> stock;
+    double cost, previousCost, savedCost;
+    int solves;
+    QString status, holding;
+    ProblemParts changed;
+    explicit WholeProblem(const OpenProblem &p)
+        : ym(p.AYMLIST()), bm(p.ABMLIST()), bmo(p.ABMOLIST()), ymg(p.AYMGLIST()), amat(p.AAMAT()), gmat(p.AGMAT()),
+          ingredientNames(p.AYMADLARI()), nutrientNames(p.ABMADLARI()), units(p.ABMBIRIMLERI()),
+          groupNames(p.AYMGADLARI()), parameters(p.APARMLIST()), stock(p.AYMSTOK()), cost(p.NMALIYET()),
+          previousCost(p.NONCEKIMALIYET()), savedCost(p.NKAYITLIMALIYET()), solves(p.NCOZUMSAYISI()),
+          status(p.CCOZUMDURUMU), holding(p.holdingOutcome()), changed(p.changedParts())
+    {
+    }
+    bool operator==(const WholeProblem &) const = default;
+};
+
+} // namespace
+
+// run() writes nothing into the problem, whatever it comes to and in either mode: every list, the
+// parameters, the costs, the counter and the outcome stay as they were, and no change is told.
+// deliver() then writes what the run came to: of a judged run the results, the costs, the counter and
+// its outcome, and nothing it read; of a run without results the outcome "H" alone.
+TEST(SolveCall, RunWritesNothingUntilDeliver)
+{
+    FeedProblem refused = smallFeed();
+    refused.ingredients[0].stock = refused.ingredients[1].stock = false;
+    FeedProblem infeasible = smallFeed();
+    infeasible.nutrients[1].min = 50.0; // no ingredient holds that much
+    struct Case
+    {
+        const char *what;
+        FeedProblem problem;
+        bool automatic;
+        int stopAfterCounts;
+        SolveOutcome outcome;
+    };
+    const Case cases[] = {
+        {"optimum, automatic", smallFeed(), true, -1, SolveOutcome::Optimum},
+        {"optimum, report mode", smallFeed(), false, -1, SolveOutcome::Optimum},
+        {"infeasible", infeasible, true, -1, SolveOutcome::Infeasible},
+        {"refused", refused, true, -1, SolveOutcome::Refused},
+        {"stopped", smallFeed(), false, 1, SolveOutcome::Stopped},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages messages;
+        ProgressScope progress;
+        progress.log.stopAfterCounts = c.stopAfterCounts;
+        OpenProblem p;
+        c.problem.installInto(p);
+        p.setParameters({QStringLiteral("K"), QStringLiteral("    1000.00"), QStringLiteral("TL")});
+        {
+            ProblemChange change(p);
+            change.lists().NMALIYET = 12.5;
+            change.lists().NCOZUMSAYISI = 3;
+        }
+        p.recordOutcome(QStringLiteral("E"));
+        int told = 0;
+        QObject::connect(&p, &OpenProblem::changed, [&](ProblemPart) { ++told; });
+        const WholeProblem before(p);
+
+        KY_OPTIMIZER solver;
+        const SolveRun run = solver.run(SolveRequest{p, c.automatic});
+        EXPECT_EQ(run.outcome, c.outcome);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_TRUE(run.ingredients.isEmpty());
+        EXPECT_TRUE(WholeProblem(p) == before);
+        EXPECT_EQ(told, 0);
+
+        EXPECT_TRUE(solver.deliver().isEmpty());
+        const WholeProblem after(p);
+        if (!run.deliverable) {
+            WholeProblem expected = before;
+            expected.status = expected.holding = QStringLiteral("H");
+            EXPECT_TRUE(after == expected);
+            EXPECT_EQ(told, 0);
+            EXPECT_EQ(solver.RESULT(), 0);
+            continue;
+        }
+        EXPECT_EQ(solver.RESULT(), 1);
+        // The run's result tables went into the rows the run read, through the lists' one writer, and
+        // nothing else changed.
+        const WriteBackInput input{after.solves, false, before.stock, before.nutrientNames};
+        WholeProblem expected = before;
+        ASSERT_EQ(solver.ownResults(ResultRows::Ingredients).size(), before.ym.size());
+        ASSERT_TRUE(writeBackResults(ResultRows::Ingredients, expected.ym, solver.ownResults(ResultRows::Ingredients),
+                                     input).ok);
+        ASSERT_TRUE(writeBackResults(ResultRows::Nutrients, expected.bm, solver.ownResults(ResultRows::Nutrients),
+                                     input).ok);
+        EXPECT_NE(expected.ym, before.ym);
+        expected.cost = after.cost;
+        expected.previousCost = 12.5;
+        expected.solves = 4;
+        expected.status = expected.holding = run.optimum ? QStringLiteral("E") : QStringLiteral("H");
+        expected.changed = after.changed;
+        EXPECT_TRUE(after == expected);
+        EXPECT_NEAR(after.cost, solver.costSum(), 5e-4);
+        EXPECT_GT(told, 0);
+    }
+}
+
+// A list changed between the run and its delivery no longer fits the run's results: the delivery
+// tells so once and leaves that list alone, rather than put one row's numbers beside another's name.
+TEST(SolveCall, DeliveryLeavesAListThatNoLongerFitsTheResults)
+{
+    ScriptedMessages messages;
+    OpenProblem p;
+    smallFeed().installInto(p);
+    KY_OPTIMIZER solver;
+    const SolveRun run = solver.run(SolveRequest{p, false});
+    ASSERT_TRUE(run.deliverable);
+    RowList ingredients = p.AYMLIST();
+    ingredients.append(ingredients.first());
+    ingredients.last()[YMNAME] = QStringLiteral("KEPEK").leftJustified(kYmNameWidth);
+    p.setRows(&ProblemLists::AYMLIST, ingredients);
+    const RowList nutrients = p.ABMLIST();
+
+    const QList<SolveMessage> told = solver.deliver();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().text, resultMismatchText());
+    EXPECT_FALSE(told.first().overOwner);
+    EXPECT_EQ(p.AYMLIST(), ingredients);
+    EXPECT_NE(p.ABMLIST(), nutrients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
 }

@@ -140,7 +140,7 @@ TEST_F(WorkedExample, FourIterations)
 TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
 {
     KY_OPTIMIZER s;
-    solveShown(s, SolveRequest{openProblem()});
+    const SolveRun run = solveShown(s, SolveRequest{openProblem()});
     EXPECT_EQ(s.RESULT(), 1);
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
@@ -158,8 +158,8 @@ TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
     EXPECT_EQ(s.AAUTOBM_, (ResultTable{{"    20.0000", "     0.6818"}}));
     EXPECT_TRUE(s.AAUTOBMO_.isEmpty());
     EXPECT_TRUE(s.AAUTOYMG_.isEmpty());
-    EXPECT_EQ(s.NRTIPI_, 0);
-    EXPECT_EQ(s.NFORMAT_, 0);
+    EXPECT_EQ(run.report.kind, 0);
+    EXPECT_EQ(run.report.format, 0);
 
     const OpenProblem &p = openProblem();
     EXPECT_EQ(p.NMALIYET(), 13.636);

@@ -1,11 +1,16 @@
 #include "child_process.h"
 
 #include <QByteArray>
+#include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +99,47 @@ int runOnSmallDisk(qint64 bytes, const std::function<bool(const QString &folder)
         ::rmdir(folder);
         return ok;
     });
+}
+
+namespace {
+
+// Fills the disk under the folder with one file until not a byte more fits.
+bool fillDisk(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/DOLGU")).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) == block.size()) {
+    }
+    while (::write(fd, "f", 1) == 1) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+} // namespace
+
+bool makeFolderFault(FolderFault fault, const QString &smallDisk)
+{
+    switch (fault) {
+    case FolderFault::FullDisk:
+        return fillDisk(smallDisk);
+    case FolderFault::ReadOnlyDisk:
+        return ::mount(nullptr, QFile::encodeName(smallDisk).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    case FolderFault::NoPermission: {
+        // The folders the work writes into belong to the superuser and let others only read them.
+        constexpr uid_t nobody = 65534;
+        if (::chmod(QFile::encodeName(smallDisk).constData(), 0755) != 0)
+            return false;
+        ::setfsgid(nobody);
+        ::setfsuid(nobody);
+        return uid_t(::setfsuid(uid_t(-1))) == nobody;
+    }
+    }
+    return false;
 }
 
 } // namespace vexo::test

@@ -23,6 +23,27 @@ int runWithFileSizeLimit(qint64 limitBytes, const std::function<bool()> &work);
 constexpr int kNoSmallDisk = 77;
 int runOnSmallDisk(qint64 bytes, const std::function<bool(const QString &folder)> &work);
 
+// The faults a write into a folder meets, each made inside runOnSmallDisk's child (the superuser
+// too, whom the system lets write any folder): the disk is full (filled up with a file "DOLGU"), the
+// disk is read-only (remounted so), or the folder is not this user's to write (the child checks file
+// access as the unprivileged user "nobody" from then on; the folder keeps its owner). The fault is
+// put on the small disk whose folder is given; false when it could not be made.
+enum class FolderFault { FullDisk, ReadOnlyDisk, NoPermission };
+bool makeFolderFault(FolderFault fault, const QString &smallDisk);
+
+// Every fault, with the words a failed write names it by (writeFailureCause).
+struct FolderFaultCase
+{
+    FolderFault fault;
+    const char *what;
+    const char *cause;
+};
+inline constexpr FolderFaultCase kFolderFaults[] = {
+    {FolderFault::FullDisk, "full disk", "diskte yer kalmadı ("},
+    {FolderFault::ReadOnlyDisk, "read-only disk", "dosya sistemi salt okunur ("},
+    {FolderFault::NoPermission, "no permission", "bu klasöre ya da dosyaya yazma izniniz yok ("},
+};
+
 // Starts a child without waiting for it; waitChild then gives its exit status as above.
 int startChild(const std::function<bool()> &work);
 int waitChild(int pid);

@@ -30,14 +30,24 @@ small HTML page, 401/403/500 bare, "200-empty" a 200 with Content-Length 0, "htm
 --portal every HEAD and GET of a file is redirected (302) to the web page "/giris.html". Over FTP
 --list-reply CODE answers MLSD and LIST with that reply, and --dead-data names a port nobody
 listens on for every passive data connection, and --cwd-reply-names-folder refuses CWD into a
-missing folder naming it ("550 /name: No such file or directory.", as proftpd does).
+missing folder naming it ("550 /name: No such file or directory.", as proftpd does), and
+--login-reply TEXT refuses every log-in with TEXT ("%s" stands for the user name), as a server
+of another make words it.
+
+Over HTTP --type TYPE sends every file (not a folder) with its true length under that Content-Type
+("none": no Content-Type at all), and --encoding gzip sends it compressed in transit
+(Content-Encoding: gzip, the length that of the compressed bytes, the same for HEAD), --encoding
+broken says so but sends the bytes as they are. "/echo-headers" answers after a NUL byte, so that
+its reply is no text.
 
     loopback_server.py proxy --root DIR --log FILE
 
 is an HTTP proxy that tunnels CONNECT to 127.0.0.1 and refuses anything else with 502; it appends
 every request line and header it receives to FILE (as a proxy's log would keep them). With
---misbehave flood it answers CONNECT with a status line and header lines without end, with
---misbehave drop it closes the connection without a word.
+--misbehave flood it answers any request with a status line and header lines without end, with
+--misbehave drop it closes the connection without a word, with --misbehave garbage it answers with
+bytes that are no HTTP (a TLS alert, as a port of another service would) and closes, with
+--misbehave longline it answers with a status line and one header line of 10 MB.
 """
 import argparse
 import base64
@@ -215,6 +225,15 @@ def run_ftp(args):
                 return None
             return super().ftp_CWD(path)
 
+        def ftp_PASS(self, line):
+            if args.login_reply:
+                text = args.login_reply.replace("%s", self.username or "")
+                self.respond(text)
+                if text.startswith("421"):
+                    self.close_when_done()
+                return
+            return super().ftp_PASS(line)
+
         def ftp_SIZE(self, path):
             if args.no_size_command:
                 self.respond("550 SIZE not allowed.")
@@ -329,6 +348,27 @@ def run_http(args):
                 self.wfile.write(WEB_PAGE)
             return True
 
+        # The file under --type and --encoding; True when it was sent.
+        def typed_file(self, with_body):
+            path = self.translate_path(self.path)
+            if not (args.type or args.encoding) or not os.path.isfile(path):
+                return False
+            with open(path, "rb") as f:
+                data = f.read()
+            if args.encoding == "gzip":
+                import gzip
+                data = gzip.compress(data, mtime=0)
+            self.send_response(200)
+            if args.type != "none":
+                self.send_header("Content-Type", args.type or "application/octet-stream")
+            if args.encoding:
+                self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            if with_body:
+                self.wfile.write(data)
+            return True
+
         # The --reply status instead of the file; True when it was sent.
         def canned_reply(self, with_body):
             if not args.reply or args.reply.startswith("html") or not os.path.isfile(self.translate_path(self.path)):
@@ -380,6 +420,8 @@ def run_http(args):
                 return
             if self.canned_reply(False):
                 return
+            if self.typed_file(False):
+                return
             if os.path.basename(self.path).startswith("silent"):
                 time.sleep(ENDLESS_FOR)  # no answer at all
                 return
@@ -395,7 +437,7 @@ def run_http(args):
             if not self.authorised():
                 return
             if self.path == "/echo-headers":
-                body = b"agent=" + self.headers.get("User-Agent", "").encode("latin-1") + b"\n"
+                body = b"\0agent=" + self.headers.get("User-Agent", "").encode("latin-1") + b"\n"
                 body += b"auth=" + (b"yes" if "Authorization" in self.headers else b"no") + b"\n"
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(body)))
@@ -411,6 +453,8 @@ def run_http(args):
             if self.web_page(True):
                 return
             if self.canned_reply(True):
+                return
+            if self.typed_file(True):
                 return
             if args.no_length:
                 self.send_unsized(True)
@@ -474,6 +518,15 @@ def run_proxy(args):
                 with log_lock, open(args.log, "ab") as log:
                     log.write(request + b"\r\n\r\n")
             if args.misbehave == "drop":
+                return
+            if args.misbehave == "garbage":
+                conn.sendall(b"\x15\x03\x01\x00\x02\x02\x50")
+                return
+            if args.misbehave == "longline":
+                try:
+                    conn.sendall(b"HTTP/1.1 200 OK\r\nX-Pad: " + b"a" * (10 * 1024 * 1024) + b"\r\n\r\n")
+                except OSError:
+                    pass
                 return
             if args.misbehave == "flood":
                 try:
@@ -545,7 +598,10 @@ def main():
     p.add_argument("--reply", choices=["204", "206", "304", "300", "302", "303", "307", "200-empty",
                                        "401", "403", "500", "html", "html-untyped"])
     p.add_argument("--portal", action="store_true")
-    p.add_argument("--misbehave", choices=["flood", "drop"])
+    p.add_argument("--misbehave", choices=["flood", "drop", "garbage", "longline"])
+    p.add_argument("--login-reply")
+    p.add_argument("--type")
+    p.add_argument("--encoding", choices=["gzip", "broken"])
     p.add_argument("--list-reply", type=int)
     p.add_argument("--dead-data", action="store_true")
     p.add_argument("--cwd-reply-names-folder", action="store_true")

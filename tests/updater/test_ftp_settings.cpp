@@ -481,6 +481,39 @@ TEST_F(FtpSettings, AUtf16FileIsRefusedAndLeftAsItIs)
     EXPECT_EQ(settingsFileUnreadable(path()), QString());
 }
 
+// One stray NUL byte among Windows-1254 text makes no UTF-16 file: the settings are read, and a
+// save changes the value it saves and keeps the rest of the file, the NUL byte with it.
+TEST_F(FtpSettings, AStrayNulByteIsNoUtf16)
+{
+    const UpdaterBuiltins b = builtins();
+    UpdaterFields saved = b.fields();
+    saved.proxy = QStringLiteral("p:1");
+    saved.useHttp = true;
+    const QByteArray plain = fileFor(saved);
+    const QList<QByteArray> files{
+        plain + QByteArray(1, '\0'),
+        "; G\xFCncelleme ayarlar\xFD" + QByteArray(1, '\0') + "\r\n" + plain,
+    };
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        writeRaw(bytes);
+        EXPECT_EQ(settingsFileUnreadable(path()), QString());
+        UpdaterFields f = b.fields();
+        readUpdaterSetup(path(), f, b.pwdKey);
+        EXPECT_EQ(f.proxy, saved.proxy);
+        EXPECT_TRUE(f.useHttp);
+        EXPECT_EQ(readRaw(), bytes);
+        QString why;
+        f.proxy = QStringLiteral("http://127.0.0.1:3128");
+        EXPECT_TRUE(saveUpdaterSetup(path(), f, b.pwdKey, &why)) << why.toStdString();
+        QByteArray expected = bytes;
+        expected.replace("PROXY=p:1", "PROXY=http://127.0.0.1:3128");
+        if (!expected.endsWith('\n'))
+            expected += "\r\n"; // the writer ends the last line, as it ends every line
+        EXPECT_EQ(readRaw(), expected);
+    }
+}
+
 // A save that cannot be made says why, in the user's words; the file stays as it was.
 TEST_F(FtpSettings, ASaveThatFailsSaysWhy)
 {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -482,7 +483,8 @@ TEST_F(SessionTest, HttpNamesTheAgentAndSendsNoCredentialsUnasked)
     LoopbackServer server(QStringLiteral("http"), m_root.path());
     ASSERT_GT(server.port(), 0);
     auto s = connected(server, true);
-    const QByteArray expected = "agent=" + kAgent.toUtf8() + "\nauth=no\n";
+    // (The server sends a NUL byte first: a reply of text is never taken as a download.)
+    const QByteArray expected = QByteArray(1, '\0') + "agent=" + kAgent.toUtf8() + "\nauth=no\n";
     ASSERT_TRUE(s->getFile(QStringLiteral("echo-headers"), local(QStringLiteral("echo")), expected.size(), {}))
         << s->ErrorMsg().toStdString();
     EXPECT_EQ(readFile(local(QStringLiteral("echo"))), expected);
@@ -535,9 +537,14 @@ TEST_F(SessionTest, NamesWithBlanksAndTurkishLettersTravelWhole)
 TEST_F(SessionTest, DownloadsAreIdenticalToTheSourceAndReportBlocksOf2500Bytes)
 {
     // (An empty file is no setup program and is refused: test_session_refusals.cpp.)
+    // A program's bytes are binary: each file begins with a NUL byte (a text, even of one letter, is no
+    // setup program: AnythingButAProgramNeverReplacesTheEarlierCopy).
     const QList<qint64> sizes{1, 2499, 2500, 5000, 5001, 1024 * 1024};
-    for (qint64 n : sizes)
-        ASSERT_TRUE(writeFile(remote(QStringLiteral("f%1.bin").arg(n)), bytesOf(n, quint32(n) + 7)));
+    for (qint64 n : sizes) {
+        QByteArray content = bytesOf(n, quint32(n) + 7);
+        content[0] = '\0';
+        ASSERT_TRUE(writeFile(remote(QStringLiteral("f%1.bin").arg(n)), content));
+    }
     for (bool http : {false, true}) {
         LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
         ASSERT_GT(server.port(), 0);
@@ -1694,7 +1701,9 @@ TEST_F(SessionTest, AMissingFolderNamedLikeEncryptionIsNoDemandForIt)
 
 // A proxy that fails is named: one that is down, one that refuses the tunnel (squid's and
 // tinyproxy's own rules allow CONNECT to port 443 only), one that drops the connection without a
-// word, and one that floods its reply with headers. The server behind it is fine all along.
+// word, one that floods its reply with headers, and over HTTP (where the proxy fetches the file in
+// the program's place) also one that answers with bytes that are no HTTP or with a line of 10 MB.
+// The server behind it is fine all along.
 TEST_F(SessionTest, AProxyThatFailsIsNamed)
 {
     ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 93)));
@@ -1711,6 +1720,7 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
         QString proxy;       // "loopback", or a real one
         QStringList options; // the loopback proxy's
         QString cause;       // what follows "Proxy sunucusu" and the proxy
+        bool http = false;   // the session's protocol
     };
     const QList<Case> cases{
         {QStringLiteral("down"), {}, QStringLiteral("Proxy sunucusuna bağlanılamadı: %1")},
@@ -1721,9 +1731,19 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
         {QStringLiteral("squid"), {}, QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: Erişim yasak (HTTP 403)")},
         {QStringLiteral("tinyproxy"), {},
          QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: Erişim yasak (HTTP 403)")},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("longline")},
+         QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya bağlanılamadı")},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("flood")},
+         QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya ulaşılamadı"), true},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("garbage")},
+         QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya ulaşılamadı"), true},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("longline")},
+         QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya ulaşılamadı"), true},
+        {QStringLiteral("loopback"), {QStringLiteral("--misbehave"), QStringLiteral("drop")},
+         QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya ulaşılamadı"), true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.proxy.toStdString() + ' ' + c.options.join(u' ').toStdString());
+        SCOPED_TRACE((c.http ? "HTTP " : "FTP ") + c.proxy.toStdString() + ' ' + c.options.join(u' ').toStdString());
         std::unique_ptr<LoopbackServer> proxy;
         QString address = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
         if (c.proxy != u"down") {
@@ -1735,7 +1755,7 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
             address = proxy->address();
         }
         const QString typed = QStringLiteral("http://") + address;
-        auto s = session(false);
+        auto s = session(c.http);
         s->setProxy(typed);
         EXPECT_FALSE(s->ConnectRemote(ftp.address(), kUser, kPassword));
         EXPECT_GT(s->Error(), 0);
@@ -1775,7 +1795,13 @@ TEST_F(SessionTest, AWebPageInThePlaceOfTheSetupFileNeverReplacesTheEarlierCopy)
         {false, {}, "  \r\n<HTML>\r\n<body>bakim</body></HTML>", byBytes},
         {false, {}, "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"></html>", byBytes},
         {true, {}, bytesOf(5000, 94), QString()},
-        {false, {}, "MZ<html> a program may hold any bytes after its header", QString()},
+        // A program may hold any bytes after its header; a text that begins with the header's two
+        // letters is still a text.
+        {false,
+         {},
+         QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0<html> a program may hold any bytes after its header", 68),
+         QString()},
+        {false, {}, "MZ<html> a program may hold any bytes after its header", byBytes},
     };
     const QByteArray earlier = bytesOf(1100, 95);
     for (const Case &c : cases) {
@@ -1799,5 +1825,212 @@ TEST_F(SessionTest, AWebPageInThePlaceOfTheSetupFileNeverReplacesTheEarlierCopy)
         EXPECT_GT(s->Error(), 0);
         EXPECT_EQ(readFile(local(kSetup)), earlier);
         EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+    }
+}
+
+namespace {
+
+// `text` in UTF-16, little-endian or big-endian, with its byte-order mark or without it.
+QByteArray utf16(const QString &text, bool little, bool mark)
+{
+    QByteArray bytes;
+    if (mark)
+        bytes += little ? "\xFF\xFE" : "\xFE\xFF";
+    for (QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF);
+        const char hi = char(c.unicode() >> 8);
+        bytes += little ? lo : hi;
+        bytes += little ? hi : lo;
+    }
+    return bytes;
+}
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished(10000);
+    return gzip.readAllStandardOutput();
+}
+
+} // namespace
+
+// What arrives is judged by its bytes as a whole, whatever it is called and however it travels:
+// a page (in any of the forms portals and panels send, in UTF-8, Windows-1254 or UTF-16, after any
+// amount of blanks or comments), any other text (one letter, XML), a stream still compressed or
+// nothing at all never replaces the earlier setup file, and the refusal names what came. Each is
+// sent over HTTP as a file of its true length under three types and compressed in transit
+// (Content-Encoding: gzip), and over FTP. A program's binary bytes are taken, as they are or
+// decoded from the compression in transit.
+TEST_F(SessionTest, AnythingButAProgramNeverReplacesTheEarlierCopy)
+{
+    const QString page = QStringLiteral("Sunucudan gelen dosya bir web sayfası (HTML), kurulum programı değil; önceki "
+                                        "kopya yerinde duruyor");
+    const QString text = QStringLiteral("Sunucudan gelen dosya düz metin, kurulum programı değil; önceki kopya yerinde "
+                                        "duruyor");
+    const QString xml = QStringLiteral("Sunucudan gelen dosya bir XML belgesi, kurulum programı değil; önceki kopya "
+                                       "yerinde duruyor");
+    const QString compressed = QStringLiteral("Sunucudan gelen dosya sıkıştırılmış veri (gzip), kurulum programı "
+                                              "değil; önceki kopya yerinde duruyor");
+    const QString empty = QStringLiteral("Sunucudaki dosya boş (0 bayt); kurulum programı olamaz, önceki kopya "
+                                         "yerinde duruyor");
+    const QString html = QStringLiteral("<html><head><title>Giriş</title></head><body>Bakımdayız</body></html>\r\n");
+    struct Case
+    {
+        const char *label;
+        QByteArray served; // the setup file on the server
+        QString message;   // empty: the file is taken
+    };
+    QByteArray program = bytesOf(7000, 96);
+    program.replace(0, 2, "MZ");
+    const QList<Case> cases{
+        {"comment without a blank", "<!--x--><html><body>Bakim</body></html>", page},
+        {"conditional comment", "<!--[if IE]><p>Tarayicinizi guncelleyiniz</p><![endif]-->\n", page},
+        {"refresh", "<meta http-equiv=refresh content=\"0; url=/giris\">", page},
+        {"center", "<center><b>Site bakimda</b></center>", page},
+        {"form", "<form action=/giris method=post><input name=kullanici></form>", page},
+        {"link", "<link rel=stylesheet href=site.css>\n<title>Giris</title>", page},
+        {"img", "<img src=logo.png alt=\"logo\">", page},
+        {"UTF-16 LE with its mark", utf16(html, true, true), page},
+        {"UTF-16 BE with its mark", utf16(html, false, true), page},
+        {"UTF-16 LE without a mark", utf16(html, true, false), page},
+        {"600 blanks first", QByteArray(600, ' ') + html.toUtf8(), page},
+        {"comments first, UTF-8 mark", "\xEF\xBB\xBF<!-- ust -->\r\n<!-- menu -->\r\n" + html.toUtf8(), page},
+        {"Windows-1254", "<html><body>Giri\xFE sayfas\xFD</body></html>", page},
+        {"one letter", "a", text},
+        {"Turkish text", QStringLiteral("Sunucu bakımda; lütfen sonra deneyiniz.\n").toUtf8(), text},
+        {"XML", "<?xml version=\"1.0\"?>\n<surum><numara>26</numara></surum>\n", xml},
+        {"gzip stream of a page", gzipped(html.toUtf8()), compressed},
+        {"empty", QByteArray(), empty},
+        {"a program", program, QString()},
+    };
+    struct Road
+    {
+        const char *label;
+        bool http;
+        QStringList options; // the loopback server's
+    };
+    const QList<Road> roads{
+        {"HTTP application/octet-stream", true, {QStringLiteral("--type"), QStringLiteral("application/octet-stream")}},
+        {"HTTP without a type", true, {QStringLiteral("--type"), QStringLiteral("none")}},
+        {"HTTP text/plain", true, {QStringLiteral("--type"), QStringLiteral("text/plain")}},
+        {"HTTP compressed in transit", true, {QStringLiteral("--encoding"), QStringLiteral("gzip")}},
+        {"FTP", false, ftpArgs()},
+    };
+    const QByteArray earlier = bytesOf(1100, 97);
+    for (const Road &road : roads) {
+        LoopbackServer server(road.http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), road.options);
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, road.http);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(road.label) + ": " + c.label);
+            ASSERT_TRUE(writeFile(remote(kSetup), c.served));
+            ASSERT_TRUE(writeFile(local(kSetup), earlier));
+            const QList<ListingEntry> listing = s->Directory(road.http ? kSetup : QStringLiteral("*.*"));
+            ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+            const bool taken = s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {});
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(taken) << s->ErrorMsg().toStdString();
+                EXPECT_EQ(readFile(local(kSetup)), c.served);
+                EXPECT_TRUE(s->lastSizeChecked());
+            } else {
+                EXPECT_FALSE(taken);
+                EXPECT_GT(s->Error(), 0);
+                EXPECT_EQ(s->ErrorMsg(), c.message);
+                EXPECT_EQ(readFile(local(kSetup)), earlier);
+            }
+            EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+        }
+    }
+
+    // A reply that says it is compressed and is not cannot be undone, and is told so.
+    ASSERT_TRUE(writeFile(remote(kSetup), program));
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    LoopbackServer broken(QStringLiteral("http"), m_root.path(),
+                          {QStringLiteral("--encoding"), QStringLiteral("broken")});
+    ASSERT_GT(broken.port(), 0);
+    auto s = connected(broken, true);
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), program.size(), {}));
+    EXPECT_EQ(firstLine(s->ErrorMsg()), QStringLiteral("Sunucunun sıkıştırarak gönderdiği veri açılamadı"))
+        << s->ErrorMsg().toStdString();
+    EXPECT_EQ(readFile(local(kSetup)), earlier);
+    EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+}
+
+// Bytes compressed in transit are held to their listed size as they came; what they stand for
+// stops at the ceiling (a few kilobytes may unfold to gigabytes), and the earlier copy stays.
+TEST_F(SessionTest, ACompressedReplyStopsAtTheCeilingOnceDecoded)
+{
+    ASSERT_TRUE(writeFile(remote(kSetup), QByteArray(3 * 1024 * 1024, '\0')));
+    LoopbackServer server(QStringLiteral("http"), m_root.path(), {QStringLiteral("--encoding"), QStringLiteral("gzip")});
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.unknownSizeCeiling = 2 * 1024 * 1024;
+    auto s = makeInetSession(true, kAgent, {}, limits);
+    s->setProxy(QString());
+    ASSERT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+    const QList<ListingEntry> listing = s->Directory(kSetup);
+    ASSERT_EQ(listing.size(), 1);
+    EXPECT_LT(expectedDownloadSize(listing, kSetup), 64 * 1024); // the compressed bytes
+    const QByteArray earlier = bytesOf(1100, 98);
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}));
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca 2 MB sınırını aştı; "
+                                            "indirme durduruldu"));
+    EXPECT_EQ(readFile(local(kSetup)), earlier);
+    EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
+}
+
+// A server that answers no HTTP at all ("HTTP Kullan" ticked against an FTP server) is told as
+// such: nothing redirected anywhere.
+TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
+{
+    LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), ftpArgs());
+    ASSERT_GT(ftp.port(), 0);
+    auto s = session(true);
+    EXPECT_FALSE(s->ConnectRemote(ftp.address(), kUser, kPassword));
+    EXPECT_GT(s->Error(), 0);
+    EXPECT_EQ(firstLine(s->ErrorMsg()),
+              QStringLiteral("Sunucu HTTP ile cevap vermiyor; bir FTP sunucusuysa \"HTTP Kullan\" seçimini kaldırınız"))
+        << s->ErrorMsg().toStdString();
+    expectNoPassword(*s);
+}
+
+// Only a refusal that asks for encryption is told as one: the policy code 534 or words that demand
+// it. A user whose name is such a word ("530 User ssl cannot log in.", as IIS refuses a log-in) was
+// refused a log-in, nothing more.
+TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
+{
+    const QString login = QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi");
+    const QString encryption = QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı "
+                                              "kurmuyor.");
+    struct Case
+    {
+        QString user;
+        QString reply; // the server's refusal of every log-in ("%s": the user)
+        QString first; // the message's first line
+    };
+    const QList<Case> cases{
+        {QStringLiteral("ssl"), QStringLiteral("530 User %s cannot log in."), login},
+        {QStringLiteral("TLS"), QStringLiteral("530 User %s cannot log in."), login},
+        {QStringLiteral("ali"), QStringLiteral("530 Login incorrect."), login},
+        {QStringLiteral("ali"), QStringLiteral("534 Policy requires SSL."), encryption},
+        {QStringLiteral("ali"), QStringLiteral("530 SSL/TLS required on the control channel"), encryption},
+        {QStringLiteral("ali"),
+         QStringLiteral("530 This server does not allow plain FTP. You have to use FTP over TLS."), encryption},
+        {QStringLiteral("ali"), QStringLiteral("530 Non-anonymous sessions must use encryption."), encryption},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.user + u' ' + c.reply).toStdString());
+        LoopbackServer server(QStringLiteral("ftp"), m_root.path(),
+                              {QStringLiteral("--user"), c.user, QStringLiteral("--password"), kPassword,
+                               QStringLiteral("--login-reply"), c.reply});
+        ASSERT_GT(server.port(), 0);
+        auto s = session(false);
+        EXPECT_FALSE(s->ConnectRemote(server.address(), c.user, kPassword));
+        EXPECT_EQ(firstLine(s->ErrorMsg()), c.first) << s->ErrorMsg().toStdString();
+        expectNoPassword(*s);
     }
 }

@@ -26,10 +26,10 @@ bool SONUCOZET(QWidget *owner, const ReportInput &in)
         // The body file is not a report the pad shows, so it is not the last report; the PDF
         // document made from it will be.
         const QString body = summaryBodyPath();
-        QString refusal;
+        QString why;
         QString narrowed;
-        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody, &refusal, &narrowed)) {
-            reportWriteFailed(owner, refusal);
+        if (appGlobals().CVERIKOK.isEmpty() || !writeReportFile(body, texts.pdfBody, &why, &narrowed)) {
+            reportWriteFailed(owner, why);
             return false;
         }
         reportRightsNarrowed(owner, body, narrowed);

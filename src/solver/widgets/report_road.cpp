@@ -89,23 +89,22 @@ bool askReportData(QWidget *owner, ReportDataForm &form)
     return asker().get()(owner, form);
 }
 
-bool InteractiveReportStep::PARMGIR(KY_OPTIMIZER &solver)
+std::optional<ReportData> InteractiveReportStep::PARMGIR(OpenProblem &problem)
 {
-    ReportDataForm form;
+    ReportDataForm form(problem);
     if (!askReportData(g_owner, form))
-        return false;
-    applyReportData(form, solver);
-    return true;
+        return std::nullopt;
+    return form.reportData();
 }
 
-bool InteractiveReportStep::SONUCOZET(KY_OPTIMIZER &solver)
+bool InteractiveReportStep::SONUCOZET(const KY_OPTIMIZER &solver, const ReportData &data)
 {
-    return vexo::SONUCOZET(g_owner, reportInputOf(solver));
+    return vexo::SONUCOZET(g_owner, reportInputOf(solver, data));
 }
 
-bool InteractiveReportStep::SONUCDOSYA(KY_OPTIMIZER &solver)
+bool InteractiveReportStep::SONUCDOSYA(const KY_OPTIMIZER &solver, const ReportData &data)
 {
-    return vexo::SONUCDOSYA(g_owner, reportInputOf(solver));
+    return vexo::SONUCDOSYA(g_owner, reportInputOf(solver, data));
 }
 
 void installSolverDialogs()
@@ -120,7 +119,7 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
     SolveRoadResult out;
     OpenProblem &p = openProblem();
     const int counterBefore = p.NCOZUMSAYISI();
-    std::unique_ptr<KY_OPTIMIZER> solver;
+    SolveRun run;
     {
         struct Restore
         {
@@ -136,17 +135,17 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
         static InteractiveReportStep interactive;
         if (!dynamic_cast<InteractiveReportStep *>(restore.previous))
             setReportStep(&interactive);
-        solver = std::make_unique<KY_OPTIMIZER>();
-        solveShown(*solver, SolveRequest{p, false, owner});
+        KY_OPTIMIZER solver;
+        run = solveShown(solver, SolveRequest{p, false, owner});
     }
-    out.result = solver->RESULT();
-    out.optimum = solver->LOPTI_;
+    out.result = run.result;
+    out.optimum = run.optimum;
     // Writing the results raises the solve counter; a cancelled, stopped or refused solve does not.
     out.resultsWritten = p.NCOZUMSAYISI() != counterBefore;
     if (out.resultsWritten)
         out.status = out.optimum ? QStringLiteral("E") : QStringLiteral("H");
-    out.NRTIPI = solver->NRTIPI_;
-    out.NFORMAT = solver->NFORMAT_;
+    out.NRTIPI = run.report.kind;
+    out.NFORMAT = run.report.format;
     if (out.result != 1)
         return out;
     if (out.NRTIPI == 1 && out.NFORMAT == 1) {

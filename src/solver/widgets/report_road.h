@@ -24,9 +24,9 @@ bool askReportData(QWidget *owner, ReportDataForm &form);
 class InteractiveReportStep : public ReportStep
 {
 public:
-    bool PARMGIR(KY_OPTIMIZER &solver) override;
-    bool SONUCOZET(KY_OPTIMIZER &solver) override;
-    bool SONUCDOSYA(KY_OPTIMIZER &solver) override;
+    std::optional<ReportData> PARMGIR(OpenProblem &problem) override;
+    bool SONUCOZET(const KY_OPTIMIZER &solver, const ReportData &data) override;
+    bool SONUCDOSYA(const KY_OPTIMIZER &solver, const ReportData &data) override;
 };
 
 // Installs the solver's windows: the progress dialog ACTALERT for every solve and the interactive

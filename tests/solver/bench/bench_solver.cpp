@@ -1,5 +1,6 @@
-// The whole solve (copy, build, iterate, results with the exact entry prices) against GLPK's
-// glp_simplex on the same linear programme, for growing feed problems and for degenerate and
+// The whole proved solve (copy, build, iterate, the verdict proved in rational arithmetic from the
+// final basis, results with the exact entry prices) against GLPK's glp_simplex on the same linear
+// programme, for growing feed problems and for degenerate and
 // mixed-scale ones (contents from 0.001 to 10,000 in one row) at the file format's cap of 85 x 60: a
 // set of seeded problems per size, each timed in turns with GLPK in the same loop, then the median
 // ratio per size.
@@ -10,6 +11,7 @@
 
 #include "platform/message_sink.h"
 #include "problem/open_problem.h"
+#include "solver/exact_basis.h"
 #include "solver/ky_optimizer.h"
 
 #include <benchmark/benchmark.h>
@@ -102,11 +104,12 @@ unsigned nthFeasibleSeed(int k, const Size &size)
 }
 
 // The last measurement of every problem, by size and seed: ours, GLPK with column bounds, GLPK on
-// the solver's own rows (microseconds per solve), pivots.
+// the solver's own rows (microseconds per solve), pivots, and the rational stage within ours.
 struct Measured
 {
     double ours = 0, glpk = 0, glpkRows = 0;
     long pivots = 0;
+    double exact = 0; // the rational stage alone, from the floating-point stage's final basis
 };
 std::map<Size, std::map<int, Measured>> &measured()
 {
@@ -123,12 +126,12 @@ double median(std::vector<double> v)
 
 void printMedians()
 {
-    std::printf("\nMedians per size over the seeded problems (thread processor time per solve; ratio: ours / "
-                "glp_simplex's in the same loop)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s\n", "size", "seeds", "ours_us", "glpk_us", "glpk_rows_us",
-                "ratio_rows", "ratio", "pivots");
+    std::printf("\nMedians per size over the seeded problems (thread processor time per solve; ours: the proved "
+                "solve; ratio: ours / glp_simplex's in the same loop)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s\n", "size", "seeds", "ours_us", "glpk_us", "glpk_rows_us",
+                "ratio_rows", "ratio", "pivots", "exact_us");
     for (const auto &[size, seeds] : measured()) {
-        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots;
+        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -136,10 +139,12 @@ void printMedians()
             ratioRows.push_back(m.glpkRows > 0 ? m.ours / m.glpkRows : 0.0);
             ratio.push_back(m.glpk > 0 ? m.ours / m.glpk : 0.0);
             pivots.push_back(double(m.pivots));
+            exact.push_back(m.exact);
         }
-        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f\n", size.ingredients, size.nutrients,
-                    size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(), median(ours), median(glpk), median(rows),
-                    median(ratioRows), median(ratio), median(pivots));
+        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f\n", size.ingredients,
+                    size.nutrients, size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(),
+                    median(ours), median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots),
+                    median(exact));
     }
 }
 
@@ -191,10 +196,12 @@ void solveSideBySide(benchmark::State &state)
     const unsigned seed = nthFeasibleSeed(k, size);
     problemOf(seed, size).install();
     GlpkLp *lp = buildGlpkLp();
-    SimplexTableau start;
+    SimplexTableau start, floatEnd;
     KY_OPTIMIZER::setObserver([&](const SimplexTableau &t, SolveEvent e) {
         if (e == SolveEvent::Built)
             start = t;
+        if (e == SolveEvent::LoopEnded)
+            floatEnd = t;
     });
     int ingredients = 0;
     {
@@ -233,6 +240,12 @@ void solveSideBySide(benchmark::State &state)
         glpk += std::chrono::duration<double, std::micro>(t2 - t1).count();
         glpkSame += std::chrono::duration<double, std::micro>(t3 - t2).count();
     }
+    // The rational stage alone, from the basis the floating-point stage ended on.
+    constexpr int kExactRuns = 20;
+    const auto e0 = Clock::now();
+    for (int r = 0; r < kExactRuns; ++r)
+        benchmark::DoNotOptimize(proveBasis(floatEnd, floatEnd.cost, [] { return true; }).pivots);
+    const double exact = std::chrono::duration<double, std::micro>(Clock::now() - e0).count() / kExactRuns;
     freeGlpkLp(lp);
     glp_delete_prob(same);
     setMessageSink(nullptr);
@@ -246,7 +259,8 @@ void solveSideBySide(benchmark::State &state)
     state.counters["ratio_rows"] = glpkSame > 0 ? ours / glpkSame : 0.0;
     state.counters["pivots"] = double(iterations);
     state.counters["seed"] = double(seed);
-    measured()[size][k] = Measured{ours / n, glpk / n, glpkSame / n, iterations};
+    state.counters["exact_us"] = exact;
+    measured()[size][k] = Measured{ours / n, glpk / n, glpkSame / n, iterations, exact};
 }
 
 } // namespace

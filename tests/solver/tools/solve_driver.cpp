@@ -105,32 +105,34 @@ int main(int argc, char **argv)
         int result = 0;
         QString report;
         if (run.deliverable) {
-            ReportDataForm form;
+            ReportDataForm form(p);
             if (summary) {
                 form.clickOzet();
                 form.clickTekst();
             }
             form.accept();
-            applyReportData(form, solver);
+            const ReportData data = form.reportData();
             showSolveMessages(nullptr, solver.deliver());
-            const ReportInput in = reportInputOf(solver);
-            const QString text = solver.NRTIPI_ == 2   ? detailedReportText(in, vexo::clock().now())
-                                 : solver.NRTIPI_ == 1 ? summaryTexts(in, vexo::clock().now()).text
-                                                       : QString();
+            const ReportInput in = reportInputOf(solver, data);
+            const QString text = data.kind == 2   ? detailedReportText(in, vexo::clock().now())
+                                 : data.kind == 1 ? summaryTexts(in, vexo::clock().now()).text
+                                                  : QString();
             if (!text.isEmpty() && writeReportFile(solutionReportPath(), text)) {
                 result = 1;
                 report = text;
             } else if (!text.isEmpty()) {
                 reportWriteFailed(nullptr);
             }
+        } else {
+            // A run without results waits for no report data: its outcome is delivered at once.
+            solver.deliver();
         }
         out.insert("result", result);
         out.insert("optimum", solver.LOPTI_);
         out.insert("report", report);
     } else {
         KY_OPTIMIZER solver;
-        const SolveRun run = solver.run(SolveRequest{p});
-        showSolveMessages(nullptr, run.messages);
+        const SolveRun run = solveShown(solver, SolveRequest{p});
         out.insert("result", run.result);
         out.insert("optimum", run.optimum);
         out.insert("outcome", outcomeName(run.outcome));

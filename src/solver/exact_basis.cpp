@@ -1,0 +1,880 @@
+#include "solver/exact_basis.h"
+
+#include "solver/simplex_tableau.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vexo {
+
+namespace {
+
+// The exponent of the lowest bit set in a finite double that is not 0: the double is a whole number
+// times two to that power.
+int lowestBit(double v)
+{
+    int e = 0;
+    const double f = std::frexp(std::fabs(v), &e);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    return e - 53 + __builtin_ctzll(mantissa);
+}
+
+// v times 2^s, a whole number where s is at least minus lowestBit(v).
+mpz_class wholeTimesTwoTo(double v, int s)
+{
+    int e = 0;
+    const double f = std::frexp(v, &e);
+    mpz_class z(static_cast<long>(std::ldexp(f, 53)));
+    const int shift = e - 53 + s;
+    if (shift >= 0)
+        mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), mp_bitcnt_t(shift));
+    else
+        mpz_divexact(z.get_mpz_t(), z.get_mpz_t(), mpz_class(mpz_class(1) << -shift).get_mpz_t());
+    return z;
+}
+
+// A number of the programme as the rationals take it. The programme's numbers are decimals as typed
+// (contents, prices, limits, a per cent over 100) or made of them (a ratio row's numerator less the
+// ratio times its divisor), held as the nearest doubles: 0.1 is not a tenth there, and limits that
+// meet exactly as typed (a calcium minimum of 1, a phosphorus minimum of 0.5 and their ratio at most
+// 2) may miss by 1e-17 in binary, which would make a problem without a formula of one whose limits
+// are all met. Each double is taken as the decimal of the fewest places within four units of its
+// last bit (p / 10^k), where there is one of up to 15 places; otherwise as the double it is.
+struct Number
+{
+    bool decimal = false;
+    long long p = 0;
+    int k = 0;
+    double v = 0.0;
+};
+
+constexpr int kMostPlaces = 15;
+
+Number numberOf(double v)
+{
+    Number n;
+    n.v = v;
+    if (v == 0.0 || !std::isfinite(v)) {
+        n.decimal = v == 0.0;
+        return n;
+    }
+    const long double within = 4.0L * (std::nextafter(std::fabs(v), HUGE_VAL) - std::fabs(v));
+    long double scale = 1.0L;
+    for (int k = 0; k <= kMostPlaces; ++k, scale *= 10.0L) {
+        const long double t = static_cast<long double>(v) * scale;
+        if (std::fabs(t) >= 9e18L)
+            break;
+        const long double r = std::round(t);
+        if (std::fabs(r - t) <= within * scale) {
+            n.decimal = true;
+            n.p = static_cast<long long>(r);
+            n.k = k;
+            return n;
+        }
+    }
+    return n;
+}
+
+// 10^k as a whole number.
+const mpz_class &tenTo(int k)
+{
+    static const std::vector<mpz_class> powers = [] {
+        std::vector<mpz_class> t(2 * kMostPlaces + 1);
+        t[0] = 1;
+        for (std::size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return powers[std::size_t(k)];
+}
+
+// Whole numbers for a set of numbers, all times one factor 10^K 2^S (which changes no solution of
+// a row, and no optimum of the costs).
+std::vector<mpz_class> wholeNumbers(const std::vector<Number> &numbers)
+{
+    int places = 0, bits = 0;
+    for (const Number &n : numbers) {
+        if (n.decimal)
+            places = std::max(places, n.k);
+        else if (std::isfinite(n.v))
+            bits = std::max(bits, -lowestBit(n.v));
+    }
+    std::vector<mpz_class> whole(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Number &n = numbers[i];
+        mpz_class &z = whole[i];
+        if (n.decimal) {
+            if (n.p == 0)
+                continue;
+            z = static_cast<long>(n.p);
+            z *= tenTo(places - n.k);
+            mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), mp_bitcnt_t(bits));
+        } else if (std::isfinite(n.v)) {
+            z = wholeTimesTwoTo(n.v, bits);
+            z *= tenTo(places);
+        }
+    }
+    return whole;
+}
+
+struct Term
+{
+    int row;
+    mpz_class a;
+};
+
+// The programme in whole numbers: each row (its entries and right-hand side) times one factor, which
+// changes no solution, and the costs times one factor, which changes no optimum. Every column is
+// kept, a mirror as the negation of its source.
+struct Programme
+{
+    int m = 0, n = 0;
+    std::vector<std::vector<Term>> columns;
+    std::vector<mpz_class> rhs;
+    std::vector<mpz_class> cost; // of an artificial column 0
+    std::vector<char> artificial;
+    std::vector<int> startingBasis;
+
+    Programme(const SimplexTableau &t, const std::vector<double> &realCost)
+        : m(t.rows())
+        , n(t.columns())
+        , columns(std::size_t(t.columns()))
+        , rhs(std::size_t(t.rows()))
+        , cost(std::size_t(t.columns()))
+        , artificial(t.artificial)
+    {
+        const SimplexTableau::KeptProgramme kept = t.keptProgramme();
+        startingBasis = kept.startingBasis;
+        std::vector<Number> row;
+        for (int i = 0; i < m; ++i) {
+            const auto ui = std::size_t(i);
+            row.clear();
+            for (int e = kept.start[ui]; e < kept.start[ui + 1]; ++e)
+                row.push_back(numberOf(kept.value[std::size_t(e)]));
+            row.push_back(numberOf(kept.rhs[ui]));
+            std::vector<mpz_class> whole = wholeNumbers(row);
+            for (int e = kept.start[ui], u = 0; e < kept.start[ui + 1]; ++e, ++u)
+                columns[std::size_t(kept.column[std::size_t(e)])].push_back(Term{i, std::move(whole[std::size_t(u)])});
+            rhs[ui] = std::move(whole.back());
+        }
+        for (int j = 0; j < n && !kept.mirrorOf.empty(); ++j) {
+            const int src = kept.mirrorOf[std::size_t(j)];
+            if (src < 0)
+                continue;
+            columns[std::size_t(j)] = columns[std::size_t(src)];
+            for (Term &term : columns[std::size_t(j)])
+                term.a = -term.a;
+        }
+        std::vector<Number> prices(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) {
+            if (!artificial[std::size_t(j)] && std::size_t(j) < realCost.size())
+                prices[std::size_t(j)] = numberOf(realCost[std::size_t(j)]);
+            else
+                prices[std::size_t(j)].decimal = true;
+        }
+        cost = wholeNumbers(prices);
+    }
+};
+
+// Numbers over one common denominator above 0: value i is num[i] / den. The sums over many columns
+// and the comparisons of the simplex method are then made in whole numbers, without a greatest
+// common divisor per operation (which, on numbers of thousands of bits, is most of the time a
+// rational takes).
+struct Scaled
+{
+    std::vector<mpz_class> num;
+    mpz_class den = 1;
+
+    Scaled() = default;
+    explicit Scaled(std::size_t n)
+        : num(n)
+    {
+    }
+    // The sum over a column's entries, times den.
+    void dot(const std::vector<Term> &column, mpz_class &out) const
+    {
+        out = 0;
+        for (const Term &term : column) {
+            const mpz_class &y = num[std::size_t(term.row)];
+            if (sgn(y) != 0)
+                mpz_addmul(out.get_mpz_t(), y.get_mpz_t(), term.a.get_mpz_t());
+        }
+    }
+    // The denominator made positive.
+    void settleSign()
+    {
+        if (sgn(den) >= 0)
+            return;
+        den = -den;
+        for (mpz_class &v : num)
+            v = -v;
+    }
+};
+
+// Fraction-free Gaussian elimination (Bareiss) of a dense square matrix of whole numbers, in place:
+// after step k every entry left is a minor of the matrix of order k + 1, and every division is exact.
+class Bareiss
+{
+public:
+    void reset(int q)
+    {
+        m_q = q;
+        m_a.assign(std::size_t(q) * std::size_t(q), mpz_class(0));
+        pr.clear();
+        pc.clear();
+    }
+    mpz_class &at(int r, int c) { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    const mpz_class &at(int r, int c) const { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    int size() const { return m_q; }
+
+    // Eliminates; with `choose` the pivots are chosen for the least fill (Markowitz), otherwise taken
+    // from pr and pc as they stand. Answers whether every step found a pivot (pr, pc then hold them).
+    bool eliminate(bool choose)
+    {
+        const int q = m_q;
+        std::vector<int> order(pr);
+        std::vector<int> orderColumns(pc);
+        pr.clear();
+        pc.clear();
+        std::vector<int> rowCount(std::size_t(q), 0), colCount(std::size_t(q), 0);
+        for (int r = 0; r < q; ++r) {
+            for (int c = 0; c < q; ++c) {
+                if (sgn(at(r, c)) != 0) {
+                    ++rowCount[std::size_t(r)];
+                    ++colCount[std::size_t(c)];
+                }
+            }
+        }
+        std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
+        mpz_class prev = 1;
+        for (int step = 0; step < q; ++step) {
+            int br = -1, bc = -1;
+            if (!choose) {
+                br = order[std::size_t(step)];
+                bc = orderColumns[std::size_t(step)];
+                if (sgn(at(br, bc)) == 0)
+                    return false;
+            } else {
+                long best = -1;
+                for (int c = 0; c < q && best != 0; ++c) {
+                    if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
+                        continue;
+                    for (int r = 0; r < q; ++r) {
+                        if (rowDone[std::size_t(r)] || sgn(at(r, c)) == 0)
+                            continue;
+                        const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
+                        if (best < 0 || cost < best) {
+                            best = cost;
+                            br = r;
+                            bc = c;
+                        }
+                    }
+                }
+                if (br < 0)
+                    return false;
+            }
+            rowDone[std::size_t(br)] = 1;
+            colDone[std::size_t(bc)] = 1;
+            pr.push_back(br);
+            pc.push_back(bc);
+            const mpz_class &p = at(br, bc);
+            const bool scales = p != prev;
+            for (int r = 0; r < q; ++r) {
+                if (rowDone[std::size_t(r)])
+                    continue;
+                const mpz_class &l = at(r, bc);
+                const bool eliminates = sgn(l) != 0;
+                if (!eliminates && !scales)
+                    continue;
+                for (int c = 0; c < q; ++c) {
+                    if (colDone[std::size_t(c)])
+                        continue;
+                    mpz_class &v = at(r, c);
+                    const bool was = sgn(v) != 0;
+                    const bool moves = eliminates && sgn(at(br, c)) != 0;
+                    if ((!was || !scales) && !moves)
+                        continue; // (p v - 0) / prev is v where p is prev
+                    if (scales || moves)
+                        v *= p;
+                    if (moves)
+                        mpz_submul(v.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
+                    if (prev != 1)
+                        mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+                    const bool is = sgn(v) != 0;
+                    rowCount[std::size_t(r)] += int(is) - int(was);
+                    colCount[std::size_t(c)] += int(is) - int(was);
+                }
+                if (eliminates)
+                    --rowCount[std::size_t(r)];
+            }
+            for (int c = 0; c < q; ++c) {
+                if (!colDone[std::size_t(c)] && sgn(at(br, c)) != 0)
+                    --colCount[std::size_t(c)];
+            }
+            prev = p;
+        }
+        return true;
+    }
+
+    // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one).
+    mpz_class det() const { return m_q == 0 ? mpz_class(1) : at(pr.back(), pc.back()); }
+
+    // X = det * K^-1 R: R per row, X per column, all whole numbers.
+    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X) const
+    {
+        const int q = m_q;
+        mpz_class prev = 1;
+        for (int k = 0; k < q; ++k) {
+            const int r = pr[std::size_t(k)];
+            const int c = pc[std::size_t(k)];
+            const mpz_class &p = at(r, c);
+            const bool scales = p != prev;
+            for (int l = k + 1; l < q; ++l) {
+                const int i = pr[std::size_t(l)];
+                const mpz_class &m = at(i, c);
+                mpz_class &v = R[std::size_t(i)];
+                const bool moves = sgn(m) != 0 && sgn(R[std::size_t(r)]) != 0;
+                if (!moves && (!scales || sgn(v) == 0))
+                    continue;
+                if (scales || moves)
+                    v *= p;
+                if (moves)
+                    mpz_submul(v.get_mpz_t(), m.get_mpz_t(), R[std::size_t(r)].get_mpz_t());
+                if (prev != 1)
+                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+            }
+            prev = p;
+        }
+        const mpz_class d = det();
+        X.assign(std::size_t(q), mpz_class(0));
+        mpz_class acc;
+        for (int k = q - 1; k >= 0; --k) {
+            const int r = pr[std::size_t(k)];
+            const int c = pc[std::size_t(k)];
+            acc = d * R[std::size_t(r)];
+            for (int l = k + 1; l < q; ++l) {
+                const int j = pc[std::size_t(l)];
+                if (sgn(X[std::size_t(j)]) != 0 && sgn(at(r, j)) != 0)
+                    mpz_submul(acc.get_mpz_t(), at(r, j).get_mpz_t(), X[std::size_t(j)].get_mpz_t());
+            }
+            mpz_divexact(X[std::size_t(c)].get_mpz_t(), acc.get_mpz_t(), at(r, c).get_mpz_t());
+        }
+    }
+
+private:
+    int m_q = 0;
+    std::vector<mpz_class> m_a;
+
+public:
+    std::vector<int> pr, pc; // the pivots in order
+};
+
+// The basis factorized: the columns with one entry (slack, surplus and artificial columns) cover their
+// rows at once; the rest, over the rows left, are a small dense kernel eliminated without fractions,
+// once as it is and once transposed.
+class Factor
+{
+public:
+    // Factorizes the basis of `positions`; where columns depend on the others, answers false with
+    // those positions in `dependent` and the rows no column covers in `uncovered`.
+    bool factor(const Programme &p, const std::vector<int> &positions, std::vector<int> &dependent,
+                std::vector<int> &uncovered)
+    {
+        m_p = &p;
+        m_positions = &positions;
+        const int m = p.m;
+        m_rowSingle.assign(std::size_t(m), -1);
+        std::vector<char> single(std::size_t(m), 0);
+        for (int k = 0; k < m; ++k) {
+            const auto &col = p.columns[std::size_t(positions[std::size_t(k)])];
+            if (col.size() == 1 && m_rowSingle[std::size_t(col.front().row)] < 0) {
+                single[std::size_t(k)] = 1;
+                m_rowSingle[std::size_t(col.front().row)] = k;
+            }
+        }
+        m_singleLcm = 1;
+        for (int k = 0; k < m; ++k) {
+            if (single[std::size_t(k)])
+                mpz_lcm(m_singleLcm.get_mpz_t(), m_singleLcm.get_mpz_t(),
+                        p.columns[std::size_t(positions[std::size_t(k)])].front().a.get_mpz_t());
+        }
+        std::vector<int> kRowOf(std::size_t(m), -1);
+        m_kRows.clear();
+        m_kPos.clear();
+        for (int i = 0; i < m; ++i) {
+            if (m_rowSingle[std::size_t(i)] < 0) {
+                kRowOf[std::size_t(i)] = int(m_kRows.size());
+                m_kRows.push_back(i);
+            }
+        }
+        for (int k = 0; k < m; ++k) {
+            if (!single[std::size_t(k)])
+                m_kPos.push_back(k);
+        }
+        const int q = int(m_kRows.size());
+        m_k.reset(q);
+        m_kt.reset(q);
+        for (int c = 0; c < q; ++c) {
+            for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
+                const int r = kRowOf[std::size_t(term.row)];
+                if (r >= 0) {
+                    m_k.at(r, c) = term.a;
+                    m_kt.at(c, r) = term.a;
+                }
+            }
+        }
+        dependent.clear();
+        uncovered.clear();
+        if (!m_k.eliminate(true)) {
+            std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
+            for (std::size_t k = 0; k < m_k.pr.size(); ++k) {
+                rowDone[std::size_t(m_k.pr[k])] = 1;
+                colDone[std::size_t(m_k.pc[k])] = 1;
+            }
+            for (int c = 0; c < q; ++c) {
+                if (!colDone[std::size_t(c)])
+                    dependent.push_back(m_kPos[std::size_t(c)]);
+            }
+            for (int r = 0; r < q; ++r) {
+                if (!rowDone[std::size_t(r)])
+                    uncovered.push_back(m_kRows[std::size_t(r)]);
+            }
+            return false;
+        }
+        m_kt.pr = m_k.pc;
+        m_kt.pc = m_k.pr;
+        m_kt.eliminate(false);
+        return true;
+    }
+
+    // z with B z = r (r per row): per position.
+    Scaled solve(const Scaled &r) const
+    {
+        const Programme &p = *m_p;
+        const int q = m_k.size();
+        std::vector<mpz_class> R(static_cast<std::size_t>(q)), X;
+        for (int k = 0; k < q; ++k)
+            R[std::size_t(k)] = r.num[std::size_t(m_kRows[std::size_t(k)])];
+        m_k.solve(std::move(R), X);
+        const mpz_class det = m_k.det();
+        Scaled z(static_cast<std::size_t>(p.m));
+        z.den = det * r.den * m_singleLcm;
+        // A covered row's value: (det r_i - the kernel's terms) / (det coefficient), over z.den.
+        std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
+        for (int i = 0; i < p.m; ++i) {
+            if (m_rowSingle[std::size_t(i)] >= 0 && sgn(r.num[std::size_t(i)]) != 0)
+                covered[std::size_t(i)] = det * r.num[std::size_t(i)];
+        }
+        for (int c = 0; c < q; ++c) {
+            const mpz_class &x = X[std::size_t(c)];
+            const int k = m_kPos[std::size_t(c)];
+            z.num[std::size_t(k)] = x * m_singleLcm;
+            if (sgn(x) == 0)
+                continue;
+            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+                if (m_rowSingle[std::size_t(term.row)] >= 0)
+                    mpz_submul(covered[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.get_mpz_t());
+            }
+        }
+        mpz_class f;
+        for (int i = 0; i < p.m; ++i) {
+            const int k = m_rowSingle[std::size_t(i)];
+            if (k < 0 || sgn(covered[std::size_t(i)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), m_singleLcm.get_mpz_t(), coefficient(k).get_mpz_t());
+            z.num[std::size_t(k)] = covered[std::size_t(i)] * f;
+        }
+        z.settleSign();
+        return z;
+    }
+
+    // w with w B = s (s per position): per row.
+    Scaled solveTransposed(const Scaled &s) const
+    {
+        const Programme &p = *m_p;
+        const int q = m_kt.size();
+        // A covered row's price, s / coefficient, over s.den m_singleLcm: s times m_singleLcm / coefficient.
+        std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
+        mpz_class f;
+        for (int i = 0; i < p.m; ++i) {
+            const int k = m_rowSingle[std::size_t(i)];
+            if (k < 0 || sgn(s.num[std::size_t(k)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), m_singleLcm.get_mpz_t(), coefficient(k).get_mpz_t());
+            covered[std::size_t(i)] = s.num[std::size_t(k)] * f;
+        }
+        std::vector<mpz_class> G(static_cast<std::size_t>(q)), W;
+        for (int c = 0; c < q; ++c) {
+            const int k = m_kPos[std::size_t(c)];
+            mpz_class &g = G[std::size_t(c)];
+            g = s.num[std::size_t(k)] * m_singleLcm;
+            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+                const mpz_class &w = covered[std::size_t(term.row)];
+                if (m_rowSingle[std::size_t(term.row)] >= 0 && sgn(w) != 0)
+                    mpz_submul(g.get_mpz_t(), term.a.get_mpz_t(), w.get_mpz_t());
+            }
+        }
+        m_kt.solve(std::move(G), W);
+        const mpz_class det = m_kt.det();
+        Scaled w(static_cast<std::size_t>(p.m));
+        w.den = det * s.den * m_singleLcm;
+        for (int r = 0; r < q; ++r)
+            w.num[std::size_t(m_kRows[std::size_t(r)])] = W[std::size_t(r)];
+        for (int i = 0; i < p.m; ++i) {
+            if (m_rowSingle[std::size_t(i)] >= 0 && sgn(covered[std::size_t(i)]) != 0)
+                w.num[std::size_t(i)] = covered[std::size_t(i)] * det;
+        }
+        w.settleSign();
+        return w;
+    }
+
+private:
+    const mpz_class &coefficient(int position) const
+    {
+        return m_p->columns[std::size_t((*m_positions)[std::size_t(position)])].front().a;
+    }
+
+    const Programme *m_p = nullptr;
+    const std::vector<int> *m_positions = nullptr;
+    std::vector<int> m_rowSingle; // per row: the position of the one-entry column covering it, -1
+    mpz_class m_singleLcm = 1;    // the least common multiple of those columns' entries
+    std::vector<int> m_kRows;     // kernel rows
+    std::vector<int> m_kPos;      // kernel positions
+    Bareiss m_k, m_kt;            // the kernel, and transposed
+};
+
+// A ratio num / den with den above 0, compared by cross products.
+struct Ratio
+{
+    mpz_class num, den;
+    bool operator<(const Ratio &o) const { return num * o.den < o.num * den; }
+    bool operator==(const Ratio &o) const { return num * o.den == o.num * den; }
+};
+
+enum class End { Optimal, Feasible, Infeasible, Unbounded, Stopped };
+
+class ExactSimplex
+{
+public:
+    ExactSimplex(const Programme &p, std::vector<int> positions, const std::function<bool()> &keepGoing)
+        : m_p(p)
+        , m_basis(std::move(positions))
+        , m_keepGoing(keepGoing)
+        , m_rhs(static_cast<std::size_t>(p.m))
+    {
+        m_rhs.num = p.rhs;
+        refactor();
+    }
+
+    const std::vector<int> &basis() const { return m_basis; }
+    const Scaled &values() const { return m_x; }
+    long pivots() const { return m_pivots; }
+
+    void setBasis(const std::vector<int> &positions)
+    {
+        m_basis = positions;
+        refactor();
+    }
+
+    // With the artificial variables held at 0 (the programme as built) or free above 0 (phase one).
+    bool feasible(bool holdArtificial) const
+    {
+        for (int k = 0; k < m_p.m; ++k) {
+            const int s = sgn(m_x.num[std::size_t(k)]);
+            if (s < 0 || (s > 0 && holdArtificial && m_p.artificial[std::size_t(m_basis[std::size_t(k)])]))
+                return false;
+        }
+        return true;
+    }
+
+    bool artificialSumAboveZero() const
+    {
+        mpz_class sum = 0;
+        for (int k = 0; k < m_p.m; ++k) {
+            if (m_p.artificial[std::size_t(m_basis[std::size_t(k)])])
+                sum += m_x.num[std::size_t(k)];
+        }
+        return sgn(sum) > 0;
+    }
+
+    // Per column, its reduced cost at this basis under `cost` (0 for a basic column).
+    Scaled reducedCosts(const Scaled &cost) const
+    {
+        const Scaled y = prices(cost);
+        mpz_class f, t;
+        mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
+        Scaled d(static_cast<std::size_t>(m_p.n));
+        d.den = y.den;
+        for (int j = 0; j < m_p.n; ++j) {
+            if (m_isBasic[std::size_t(j)])
+                continue;
+            y.dot(m_p.columns[std::size_t(j)], t);
+            d.num[std::size_t(j)] = cost.num[std::size_t(j)] * f - t;
+        }
+        return d;
+    }
+
+    bool dualFeasible(const Scaled &cost, bool holdArtificial) const
+    {
+        const Scaled d = reducedCosts(cost);
+        for (int j = 0; j < m_p.n; ++j) {
+            if (mayEnter(j, holdArtificial) && sgn(d.num[std::size_t(j)]) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Primal simplex from a feasible basis, the smallest-index rule on both choices.
+    End primal(const Scaled &cost, bool holdArtificial)
+    {
+        mpz_class f, t;
+        for (;;) {
+            const Scaled y = prices(cost);
+            mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
+            int e = -1;
+            for (int j = 0; j < m_p.n && e < 0; ++j) {
+                if (!mayEnter(j, holdArtificial))
+                    continue;
+                y.dot(m_p.columns[std::size_t(j)], t);
+                if (cmp(mpz_class(cost.num[std::size_t(j)] * f), t) < 0)
+                    e = j;
+            }
+            if (e < 0)
+                return End::Optimal;
+            if (!m_keepGoing())
+                return End::Stopped;
+            const Scaled alpha = m_factor.solve(columnByRow(e));
+            int r = -1;
+            Ratio best, ratio;
+            for (int k = 0; k < m_p.m; ++k) {
+                const int s = sgn(alpha.num[std::size_t(k)]);
+                const int b = m_basis[std::size_t(k)];
+                if (s == 0)
+                    continue;
+                if (holdArtificial && m_p.artificial[std::size_t(b)])
+                    ratio = Ratio{0, 1};
+                else if (s > 0)
+                    ratio = Ratio{m_x.num[std::size_t(k)], alpha.num[std::size_t(k)]};
+                else
+                    continue;
+                if (r < 0 || ratio < best || (ratio == best && b < m_basis[std::size_t(r)])) {
+                    r = k;
+                    best = ratio;
+                }
+            }
+            if (r < 0)
+                return End::Unbounded;
+            pivot(r, e);
+        }
+    }
+
+    // Dual simplex from a basis whose reduced costs under `cost` are at or above 0, until its values
+    // are feasible; Infeasible where a row proves that none are. The smallest-index rule on both
+    // choices.
+    End dual(const Scaled &cost, bool holdArtificial)
+    {
+        mpz_class t;
+        for (;;) {
+            int r = -1;
+            for (int k = 0; k < m_p.m; ++k) {
+                const int s = sgn(m_x.num[std::size_t(k)]);
+                const int b = m_basis[std::size_t(k)];
+                const bool off = s < 0 || (s > 0 && holdArtificial && m_p.artificial[std::size_t(b)]);
+                if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+                    r = k;
+            }
+            if (r < 0)
+                return End::Feasible;
+            if (!m_keepGoing())
+                return End::Stopped;
+            // Raising column j moves the leaving value by minus its entry: a value below 0 needs an
+            // entry below 0, an artificial value above 0 one above 0.
+            const int direction = sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1;
+            const Scaled d = reducedCosts(cost);
+            Scaled unit(static_cast<std::size_t>(m_p.m));
+            unit.num[std::size_t(r)] = 1;
+            const Scaled u = m_factor.solveTransposed(unit);
+            int e = -1;
+            Ratio best, ratio;
+            for (int j = 0; j < m_p.n; ++j) {
+                if (!mayEnter(j, holdArtificial))
+                    continue;
+                u.dot(m_p.columns[std::size_t(j)], t);
+                if (sgn(t) * direction <= 0)
+                    continue;
+                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
+                if (e < 0 || ratio < best) {
+                    e = j;
+                    best = ratio;
+                }
+            }
+            if (e < 0)
+                return End::Infeasible;
+            pivot(r, e);
+        }
+    }
+
+private:
+    bool mayEnter(int j, bool holdArtificial) const
+    {
+        return !m_isBasic[std::size_t(j)] && !(holdArtificial && m_p.artificial[std::size_t(j)]);
+    }
+
+    Scaled prices(const Scaled &cost) const
+    {
+        Scaled cb(static_cast<std::size_t>(m_p.m));
+        cb.den = cost.den;
+        for (int k = 0; k < m_p.m; ++k)
+            cb.num[std::size_t(k)] = cost.num[std::size_t(m_basis[std::size_t(k)])];
+        return m_factor.solveTransposed(cb);
+    }
+
+    Scaled columnByRow(int j) const
+    {
+        Scaled a(static_cast<std::size_t>(m_p.m));
+        for (const Term &term : m_p.columns[std::size_t(j)])
+            a.num[std::size_t(term.row)] = term.a;
+        return a;
+    }
+
+    void pivot(int r, int e)
+    {
+        m_basis[std::size_t(r)] = e;
+        ++m_pivots;
+        refactor();
+    }
+
+    // Factorizes the basis; columns that depend on the others give way to the starting columns
+    // (unit columns) of the rows left uncovered.
+    void refactor()
+    {
+        std::vector<int> dependent, uncovered;
+        for (int round = 0; !m_factor.factor(m_p, m_basis, dependent, uncovered); ++round) {
+            if (round > 0 || dependent.size() != uncovered.size())
+                m_basis = m_p.startingBasis; // never met: unit columns are regular
+            else {
+                for (std::size_t k = 0; k < dependent.size(); ++k)
+                    m_basis[std::size_t(dependent[k])] = m_p.startingBasis[std::size_t(uncovered[k])];
+            }
+        }
+        m_isBasic.assign(std::size_t(m_p.n), 0);
+        for (int b : m_basis)
+            m_isBasic[std::size_t(b)] = 1;
+        m_x = m_factor.solve(m_rhs);
+    }
+
+    const Programme &m_p;
+    std::vector<int> m_basis;
+    const std::function<bool()> &m_keepGoing;
+    Scaled m_rhs;
+    Factor m_factor;
+    std::vector<char> m_isBasic;
+    Scaled m_x;
+    long m_pivots = 0;
+};
+
+// The double nearest to num / den (den above 0), ties aside.
+double nearestDouble(const mpz_class &num, const mpz_class &den)
+{
+    if (sgn(num) == 0)
+        return 0.0;
+    // A quotient of 62 or 63 bits, which the conversion to double rounds to nearest.
+    const long shift = 62 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
+    mpz_class a = abs(num), b = den, quotient;
+    if (shift >= 0)
+        mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
+    else
+        mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), mp_bitcnt_t(-shift));
+    mpz_tdiv_q(quotient.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    const double v = std::ldexp(static_cast<double>(mpz_get_ui(quotient.get_mpz_t())), int(-shift));
+    return (sgn(num) < 0 ? -v : v) + 0.0;
+}
+
+ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
+{
+    ExactProof proof;
+    proof.verdict = verdict;
+    proof.basis = s.basis();
+    proof.values.assign(std::size_t(columns), 0.0);
+    for (std::size_t k = 0; k < proof.basis.size(); ++k)
+        proof.values[std::size_t(proof.basis[k])] = nearestDouble(s.values().num[k], s.values().den);
+    proof.pivots = s.pivots();
+    return proof;
+}
+
+} // namespace
+
+ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, const std::function<bool()> &keepGoing)
+{
+    const Programme p(t, cost);
+    std::vector<int> start = t.basis;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (start[i] < 0 || start[i] >= p.n)
+            start[i] = p.startingBasis[i];
+    }
+    ExactSimplex s(p, start, keepGoing);
+    start = s.basis(); // with any dependent column given way
+    Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
+    real.num = p.cost;
+    for (int j = 0; j < p.n; ++j)
+        phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
+    const auto finish = [&](ExactVerdict verdict) {
+        ExactProof proof = proofOf(verdict, s, p.n);
+        std::vector<int> a = proof.basis, b = t.basis;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        proof.sameBasis = a == b;
+        return proof;
+    };
+    const auto optimise = [&]() {
+        const End end = s.primal(real, true);
+        return finish(end == End::Optimal ? ExactVerdict::Optimal
+                      : end == End::Unbounded ? ExactVerdict::Unbounded
+                                              : ExactVerdict::Stopped);
+    };
+    // The common case: the basis meets the programme, and its reduced costs prove it optimal or
+    // lead on to the optimum.
+    if (s.feasible(true))
+        return optimise();
+    // A basis a hair outside the limits whose prices are optimal: dual pivots reach the optimum, or
+    // a row that proves no formula exists (phase one below then gives the closest formula).
+    const bool startFeasibleInPhaseOne = s.feasible(false);
+    if (!startFeasibleInPhaseOne && s.dualFeasible(real, true)) {
+        const End end = s.dual(real, true);
+        if (end == End::Stopped)
+            return finish(ExactVerdict::Stopped);
+        if (end == End::Feasible)
+            return optimise();
+        s.setBasis(start);
+    }
+    // Phase one: the sum of the artificial variables made least, from a basis whose values are at
+    // or above 0 (dual pivots on costs shifted so that the basis prices them out reach one).
+    if (!s.feasible(false)) {
+        const Scaled d = s.reducedCosts(phaseOne);
+        Scaled shifted(static_cast<std::size_t>(p.n));
+        shifted.den = d.den;
+        for (int j = 0; j < p.n; ++j) {
+            const mpz_class &dj = d.num[std::size_t(j)];
+            shifted.num[std::size_t(j)] = phaseOne.num[std::size_t(j)] * d.den - (sgn(dj) < 0 ? dj : mpz_class(0));
+        }
+        const End end = s.dual(shifted, false);
+        if (end == End::Stopped)
+            return finish(ExactVerdict::Stopped);
+        // (The starting basis meets phase one's rows, so a proof that nothing does cannot come.)
+    }
+    const End end = s.primal(phaseOne, false);
+    if (end == End::Stopped)
+        return finish(ExactVerdict::Stopped);
+    if (s.artificialSumAboveZero()) {
+        // The basis given is one of phase one: its formula is the closest one shown.
+        if (startFeasibleInPhaseOne)
+            s.setBasis(start);
+        return finish(ExactVerdict::Infeasible);
+    }
+    return optimise();
+}
+
+} // namespace vexo

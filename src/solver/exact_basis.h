@@ -1,0 +1,45 @@
+#pragma once
+
+// The exact stage of a solve. The floating-point simplex ends on a basis; here that basis is judged
+// in rational arithmetic on the programme as built (its rows and right-hand sides as the tableau
+// kept them, the real costs, no penalty costs, no scaling), and where it is no proof, the simplex
+// method goes on from it in rational arithmetic, with the smallest-index rule (which cannot cycle),
+// until there is one: an optimal basis (every value at or above 0, every artificial variable at 0,
+// no column that lowers the cost), or a basis of phase one (the sum of the artificial variables
+// least) whose sum stays above 0, which proves that no formula meets the limits.
+
+#include <functional>
+#include <vector>
+
+namespace vexo {
+
+class SimplexTableau;
+
+enum class ExactVerdict {
+    Optimal,    // the basis proves its formula the least-cost one
+    Infeasible, // phase one ends above 0: no formula meets the limits
+    Unbounded,  // a column lowers the cost without end
+    Stopped,    // the user stopped the solve
+};
+
+struct ExactProof
+{
+    ExactVerdict verdict = ExactVerdict::Stopped;
+    // The proved basis (one column per row, in no particular order): of an optimum the optimal one;
+    // of an infeasible programme the closest formula, with its artificial variables above 0 where
+    // limits are broken (the basis given, where it was one of phase one, else phase one's last).
+    std::vector<int> basis;
+    // Per column: its value in that basis (0 off the basis), the double nearest the exact one.
+    std::vector<double> values;
+    // Whether the basis is the one the tableau held.
+    bool sameBasis = false;
+    long pivots = 0; // rational pivots taken
+};
+
+// Proves or settles the tableau's basis. `cost` holds the real cost of each column (that of an
+// artificial one is not read). `keepGoing` is asked before every rational pivot; false stops.
+// The tableau must be unscaled, with its programme kept.
+ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost,
+                      const std::function<bool()> &keepGoing);
+
+} // namespace vexo
