@@ -36,7 +36,7 @@ void ConstraintEditModel::store()
 {
     OwnChange change(*this);
     OpenProblem &p = openProblem();
-    p.setRows(editorList(p, m_kind), m_rows);
+    p.setRows(editorListField(m_kind), m_rows);
 }
 
 void ConstraintEditModel::problemChanged(ProblemPart part)
@@ -63,7 +63,7 @@ void ConstraintEditModel::setUp()
 {
     OpenProblem &p = openProblem();
     LFILTERON = true;
-    if (p.NCOZUMSAYISI > 0)
+    if (p.NCOZUMSAYISI() > 0)
         COZDURUM();
     if (p.LAMATHAZIR)
         emit menuItemEnabled(traits().solveItem, true);
@@ -83,7 +83,7 @@ bool ConstraintEditModel::beginEdit(int column)
     if (m_row < 1 || m_row > m_rows.size())
         return false;
     const BeginEdit begin =
-        beginCellEdit(m_kind, m_rows.at(m_row - 1), column, openProblem().AYMSTOK.value(m_row - 1, true));
+        beginCellEdit(m_kind, m_rows.at(m_row - 1), column, openProblem().AYMSTOK().value(m_row - 1, true));
     EditOutcome shown;
     shown.notices = begin.notices;
     deliver(m_owner, shown);
@@ -242,7 +242,7 @@ void ConstraintEditModel::showWhetherTheSolutionHolds()
 void ConstraintEditModel::MALIYETVEFARKLARI()
 {
     const OpenProblem &p = openProblem();
-    m_costs = costTexts(m_costs, p.NMALIYET, p.NONCEKIMALIYET, p.NKAYITLIMALIYET);
+    m_costs = costTexts(m_costs, p.NMALIYET(), p.NONCEKIMALIYET(), p.NKAYITLIMALIYET());
     emit costsChanged(m_costs);
 }
 

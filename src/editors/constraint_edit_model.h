@@ -155,6 +155,7 @@ private:
             : m_guard(model.m_own, true)
         {
         }
+        ProblemLists &lists() { return m_change.lists(); }
 
     private:
         QScopedValueRollback<bool> m_guard;
@@ -172,6 +173,8 @@ private:
 
     EditorKind m_kind;
     QPointer<QWidget> m_owner;
+    // A copy of the list: the grid's rows, which hold the rows the grid appended before an edit stored
+    // them; written into the list at every stored edit and taken again from it on `changed`.
     RowList m_rows;
     bool m_hasServer = true;
     int m_row = 0;

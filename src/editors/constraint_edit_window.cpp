@@ -99,7 +99,7 @@ void ConstraintEditWindow::withdrawStockWarning()
     if (m_model.kind() != EditorKind::Ingredient || !m_server || !m_server->USED())
         return;
     const int row = m_server->RECNO();
-    if (row > 0 && openProblem().AYMSTOK.value(row - 1, true))
+    if (row > 0 && openProblem().AYMSTOK().value(row - 1, true))
         if (ShellHost *host = shellHost())
             host->withdrawStatusText(kOutOfStockWarning);
 }
@@ -167,7 +167,7 @@ void ConstraintEditWindow::buildControls()
             host->setStatusText(text);
     };
     if (kind == EditorKind::Ingredient) {
-        m_grid->setOutOfStock([](int recNo) { return !openProblem().AYMSTOK.value(recNo - 1, true); });
+        m_grid->setOutOfStock([](int recNo) { return !openProblem().AYMSTOK().value(recNo - 1, true); });
     }
 }
 
@@ -225,7 +225,7 @@ void ConstraintEditWindow::connectModel()
 void ConstraintEditWindow::setUpGrid()
 {
     const EditorTraits &t = m_model.traits();
-    const QList<EditorColumn> columns = editorColumns(t.kind, priceUnitText(openProblem().APARMLIST));
+    const QList<EditorColumn> columns = editorColumns(t.kind, priceUnitText(openProblem().APARMLIST()));
     ServerFields fields;
     for (const EditorColumn &c : columns)
         fields.append(ServerField{c.field, u'C', c.width, 0});
@@ -251,7 +251,8 @@ void ConstraintEditWindow::setUpGrid()
     m_grid->setROWCOUNTMODE(BrowserRowCountMode::RECCOUNT);
     if (t.kind == EditorKind::Ingredient) {
         m_grid->addCOLORCONDITION(BCOLORCONDITION{
-            BCOLORCONDITION::byRecord([](int recNo) { return !openProblem().AYMSTOK.value(recNo - 1, true); }), kCyan, {}});
+            BCOLORCONDITION::byRecord([](int recNo) { return !openProblem().AYMSTOK().value(recNo - 1, true); }),
+            kCyan, {}});
     }
     m_grid->USE(m_server);
     m_grid->setFREEZE(1);

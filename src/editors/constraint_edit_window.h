@@ -89,6 +89,8 @@ private:
 
     ConstraintEditModel m_model;
     BrowserOwner m_owner;
+    // The model's rows as the grid draws them (the cells as shown, not as stored), in the array
+    // server the grid edits; written again from the model's rows when they change.
     std::shared_ptr<BARRAYSERVER> m_server;
     BCLASSBROWSER *m_grid = nullptr;
     QPushButton *m_status = nullptr;

@@ -38,19 +38,23 @@ Row gridRow(EditorKind kind, const Row &listRow)
 // Undoes what an add dialog put into the problem for the ingredient at i (from 0).
 void dropAddedIngredient(OpenProblem &p, int i)
 {
-    p.AYMLIST.removeAt(i);
-    if (i < p.AYMADLARI.size())
-        p.AYMADLARI.removeAt(i);
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    l.AYMLIST.removeAt(i);
+    if (i < l.AYMADLARI.size())
+        l.AYMADLARI.removeAt(i);
     p.DELMATCOL(i + 1);
 }
 
 void dropAddedNutrient(OpenProblem &p, int i)
 {
-    p.ABMLIST.removeAt(i);
-    if (i < p.ABMADLARI.size())
-        p.ABMADLARI.removeAt(i);
-    if (i < p.ABMBIRIMLERI.size())
-        p.ABMBIRIMLERI.removeAt(i);
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    l.ABMLIST.removeAt(i);
+    if (i < l.ABMADLARI.size())
+        l.ABMADLARI.removeAt(i);
+    if (i < l.ABMBIRIMLERI.size())
+        l.ABMBIRIMLERI.removeAt(i);
     p.DELMATROW(i + 1);
 }
 
@@ -88,7 +92,8 @@ void ConstraintEditModel::PBSIL()
     OpenProblem &p = openProblem();
     if (m_rows.isEmpty())
         return;
-    const OwnChange change(*this);
+    OwnChange change(*this);
+    ProblemLists &l = change.lists();
     const int n = m_row;
     switch (m_kind) {
     case EditorKind::Ingredient:
@@ -97,12 +102,12 @@ void ConstraintEditModel::PBSIL()
         p.DELMATCOL(n);
         p.DELGMATCOL(n);
         // DEL_ACYMGIR_SAT
-        if (!p.AYMLIST.isEmpty() && n <= p.AYMLIST.size()) {
-            p.AYMLIST.removeAt(n - 1);
-            if (n <= p.AYMADLARI.size())
-                p.AYMADLARI.removeAt(n - 1);
-            if (n <= p.AYMSTOK.size())
-                p.AYMSTOK.removeAt(n - 1);
+        if (!l.AYMLIST.isEmpty() && n <= l.AYMLIST.size()) {
+            l.AYMLIST.removeAt(n - 1);
+            if (n <= l.AYMADLARI.size())
+                l.AYMADLARI.removeAt(n - 1);
+            if (n <= l.AYMSTOK.size())
+                l.AYMSTOK.removeAt(n - 1);
         }
         break;
     case EditorKind::Nutrient: {
@@ -115,12 +120,12 @@ void ConstraintEditModel::PBSIL()
             return;
         p.DELMATROW(n);
         // DEL_ACBMGIR_SAT
-        if (!p.ABMLIST.isEmpty() && n <= p.ABMLIST.size()) {
-            p.ABMLIST.removeAt(n - 1);
-            if (n <= p.ABMADLARI.size())
-                p.ABMADLARI.removeAt(n - 1);
-            if (n <= p.ABMBIRIMLERI.size())
-                p.ABMBIRIMLERI.removeAt(n - 1);
+        if (!l.ABMLIST.isEmpty() && n <= l.ABMLIST.size()) {
+            l.ABMLIST.removeAt(n - 1);
+            if (n <= l.ABMADLARI.size())
+                l.ABMADLARI.removeAt(n - 1);
+            if (n <= l.ABMBIRIMLERI.size())
+                l.ABMBIRIMLERI.removeAt(n - 1);
             if (n <= AOFDECS.size())
                 AOFDECS.removeAt(n - 1);
         }
@@ -146,28 +151,28 @@ void ConstraintEditModel::PBSIL()
 void ConstraintEditModel::YEMMADEKLE()
 {
     OpenProblem &p = openProblem();
-    const OwnChange change(*this);
-    if (p.AYMLIST.size() >= kMaxIngredients) {
-        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMLIST.size()) + 1));
+    OwnChange change(*this);
+    if (p.AYMLIST().size() >= kMaxIngredients) {
+        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMLIST().size()) + 1));
         return;
     }
-    if (!editorDialogs().addIngredients(m_owner, kMaxIngredients - int(p.AYMLIST.size()))
-        || p.AYMLIST.size() <= m_rows.size()) {
+    if (!editorDialogs().addIngredients(m_owner, kMaxIngredients - int(p.AYMLIST().size()))
+        || p.AYMLIST().size() <= m_rows.size()) {
         // A pass that adds nothing may still have changed the problem: a nutrient the reference
         // lacks leaves it on the user's word.
         showWhetherTheSolutionHolds();
         return;
     }
-    if (p.AYMLIST.size() > kMaxIngredients) {
-        const int asked = int(p.AYMLIST.size());
-        while (p.AYMLIST.size() > kMaxIngredients)
-            dropAddedIngredient(p, int(p.AYMLIST.size()) - 1);
+    if (p.AYMLIST().size() > kMaxIngredients) {
+        const int asked = int(p.AYMLIST().size());
+        while (p.AYMLIST().size() > kMaxIngredients)
+            dropAddedIngredient(p, int(p.AYMLIST().size()) - 1);
         ERRMESS(m_owner, QString(), tooManyIngredientsText(asked));
     }
-    for (int i = int(m_rows.size()); i < p.AYMLIST.size();) {
+    for (int i = int(m_rows.size()); i < p.AYMLIST().size();) {
         if (appendRow()) {
-            m_rows.last() = gridRow(m_kind, p.AYMLIST.at(i));
-            p.AYMSTOK.append(true);
+            m_rows.last() = gridRow(m_kind, p.AYMLIST().at(i));
+            change.lists().AYMSTOK.append(true);
             ++i;
         } else {
             // An ingredient the grid cannot show leaves the problem again, so every parallel list
@@ -178,7 +183,7 @@ void ConstraintEditModel::YEMMADEKLE()
     GIRDEG = true;
     store();
     emit commandRulesNeeded();
-    if (!p.AYMGLIST.isEmpty() && p.AYMADLARI.size() > p.AGMAT.value(0).size())
+    if (!p.AYMGLIST().isEmpty() && p.AYMADLARI().size() > p.AGMAT().value(0).size())
         askGroups();
     showWhetherTheSolutionHolds();
     if (m_row == 0)
@@ -197,11 +202,12 @@ void ConstraintEditModel::askGroups()
 void ConstraintEditModel::YMSTOKKONT()
 {
     OpenProblem &p = openProblem();
-    if (m_rows.isEmpty() || m_row < 1 || m_row > p.AYMSTOK.size())
+    if (m_rows.isEmpty() || m_row < 1 || m_row > p.AYMSTOK().size())
         return;
     {
-        const OwnChange change(*this);
-        p.AYMSTOK[m_row - 1] = !p.AYMSTOK.at(m_row - 1);
+        OwnChange change(*this);
+        QList<bool> &stock = change.lists().AYMSTOK;
+        stock[m_row - 1] = !stock.at(m_row - 1);
     }
     GIRDEG = true;
     emit rowChanged(m_row);
@@ -312,14 +318,14 @@ void ConstraintEditModel::BESMADEKLE()
 {
     OpenProblem &p = openProblem();
     const OwnChange change(*this);
-    if (!editorDialogs().addNutrients(m_owner) || p.ABMLIST.size() <= m_rows.size()) {
+    if (!editorDialogs().addNutrients(m_owner) || p.ABMLIST().size() <= m_rows.size()) {
         // An ingredient the reference lacks may have left the problem all the same.
         showWhetherTheSolutionHolds();
         return;
     }
-    for (int i = int(m_rows.size()); i < p.ABMLIST.size();) {
+    for (int i = int(m_rows.size()); i < p.ABMLIST().size();) {
         if (appendRow()) {
-            m_rows.last() = gridRow(m_kind, p.ABMLIST.at(i));
+            m_rows.last() = gridRow(m_kind, p.ABMLIST().at(i));
             ++i;
         } else {
             dropAddedNutrient(p, i);
@@ -338,9 +344,9 @@ void ConstraintEditModel::BESMADEKLE()
 void ConstraintEditModel::GETAOFDECS()
 {
     const OpenProblem &p = openProblem();
-    AOFDECS = QList<int>(p.ABMADLARI.size(), 4);
+    AOFDECS = QList<int>(p.ABMADLARI().size(), 4);
     for (const NutrientDecimals &d : referenceTables().ABMDESC) {
-        const qsizetype at = p.ABMADLARI.indexOf(d.abbreviation);
+        const qsizetype at = p.ABMADLARI().indexOf(d.abbreviation);
         if (at >= 0)
             AOFDECS[at] = d.decimals;
     }
@@ -350,7 +356,7 @@ void ConstraintEditModel::HYMADKATILIYOR()
 {
     if (m_rows.isEmpty() || m_row < 1)
         return;
-    if (openProblem().NCOZUMSAYISI == 0) {
+    if (openProblem().NCOZUMSAYISI() == 0) {
         UYARI(m_owner, kWarning, QStringLiteral("Henüz çözüm yapılmadı!"));
         return;
     }
@@ -374,9 +380,9 @@ bool ConstraintEditModel::ISBMOEXIST(const QString &numerator, const QString &de
 void ConstraintEditModel::PBEKLE()
 {
     const OpenProblem &p = openProblem();
-    if (p.ABMADLARI.isEmpty() || !m_hasServer)
+    if (p.ABMADLARI().isEmpty() || !m_hasServer)
         return;
-    QStringList candidates = p.ABMADLARI;
+    QStringList candidates = p.ABMADLARI();
     candidates.removeOne(kWeightNutrient);
     const int first = editorDialogs().choose(m_owner, QStringLiteral("Bölünen Seçimi"), candidates);
     if (first < 1 || first > candidates.size())

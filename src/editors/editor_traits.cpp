@@ -43,17 +43,22 @@ const EditorTraits &editorTraits(EditorKind kind)
     return traits[int(kind)];
 }
 
-RowList &editorList(OpenProblem &p, EditorKind kind)
+RowListField editorListField(EditorKind kind)
 {
     switch (kind) {
     case EditorKind::Ingredient:
-        return p.AYMLIST;
+        return &ProblemLists::AYMLIST;
     case EditorKind::Nutrient:
-        return p.ABMLIST;
+        return &ProblemLists::ABMLIST;
     case EditorKind::Ratio:
         break;
     }
-    return p.ABMOLIST;
+    return &ProblemLists::ABMOLIST;
+}
+
+const RowList &editorList(const OpenProblem &p, EditorKind kind)
+{
+    return p.lists().*editorListField(kind);
 }
 
 ProblemPart editorPart(EditorKind kind)

@@ -46,8 +46,10 @@ struct EditorTraits
 
 const EditorTraits &editorTraits(EditorKind kind);
 
-// The problem's list an editor shows in its grid, and the part of the problem that list is.
-RowList &editorList(OpenProblem &p, EditorKind kind);
+// The problem's list an editor shows in its grid (which list; the list itself), and the part of the
+// problem that list is.
+RowListField editorListField(EditorKind kind);
+const RowList &editorList(const OpenProblem &p, EditorKind kind);
 ProblemPart editorPart(EditorKind kind);
 
 // The unit of the ingredient price captions: currency "/" weight unit, each trimmed.

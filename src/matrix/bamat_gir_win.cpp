@@ -146,9 +146,9 @@ void BAMAT_GIR_WIN::buildGrid()
 {
     OpenProblem &p = openProblem();
     m_guard = true;
-    m_server = std::make_shared<BARRAYSERVER>(matrixFields(int(p.AYMADLARI.size())),
-                                              matrixRows(p.AAMAT, p.ABMADLARI, p.ABMBIRIMLERI));
-    m_decimals = rowDecimals(p.ABMADLARI, referenceTables().ABMDESC);
+    m_server = std::make_shared<BARRAYSERVER>(matrixFields(int(p.AYMADLARI().size())),
+                                              matrixRows(p.AAMAT(), p.ABMADLARI(), p.ABMBIRIMLERI()));
+    m_decimals = rowDecimals(p.ABMADLARI(), referenceTables().ABMDESC);
     if (!m_server->USED())
         return;
     m_grid->setROWMODE(BrowserRowMode::ABSOLUTE);
@@ -181,7 +181,7 @@ void BAMAT_GIR_WIN::buildGrid()
         name->setSELECTABLE(false);
         name->CALCULATEWIDTH();
     }
-    const QStringList &ingredients = openProblem().AYMADLARI;
+    const QStringList &ingredients = openProblem().AYMADLARI();
     for (int i = 0; i < ingredients.size(); ++i) {
         if (BDATACOLUMN *c = m_grid->GETCOLUMN(u"MATYMNAME"_s + QString::number(i + 1))) {
             c->setCAPTION(ingredientCaption(ingredients[i]));
@@ -234,7 +234,7 @@ void BAMAT_GIR_WIN::store()
         return;
     const QScopedValueRollback guard(m_storing, true);
     OpenProblem &p = openProblem();
-    p.setRows(p.AAMAT, committedMatrix(m_server->textRows()));
+    p.setRows(&ProblemLists::AAMAT, committedMatrix(m_server->textRows()));
 }
 
 void BAMAT_GIR_WIN::problemChanged(ProblemPart part)
@@ -244,10 +244,10 @@ void BAMAT_GIR_WIN::problemChanged(ProblemPart part)
     if (part != ProblemPart::Matrix && part != ProblemPart::Ingredients && part != ProblemPart::Nutrients)
         return;
     const OpenProblem &p = openProblem();
-    const QList<QStringList> rows = matrixRows(p.AAMAT, p.ABMADLARI, p.ABMBIRIMLERI);
+    const QList<QStringList> rows = matrixRows(p.AAMAT(), p.ABMADLARI(), p.ABMBIRIMLERI());
     if (rows == m_server->textRows())
         return;
-    if (rows.size() != m_server->LASTREC() || p.AYMADLARI.size() + 1 != m_server->FCOUNT()) {
+    if (rows.size() != m_server->LASTREC() || p.AYMADLARI().size() + 1 != m_server->FCOUNT()) {
         // Other rows or columns: the grid is built again over the matrix as it is now.
         m_grid->USE(nullptr);
         buildGrid();
@@ -352,17 +352,18 @@ void BAMAT_GIR_WIN::BMBAGLA()
         return;
     // The grid's current row becomes the macro nutrient's row as its value is read.
     auto present = [&](const QString &macro) {
-        m_server->GOTO(int(p.ABMADLARI.indexOf(macro)) + 1);
+        m_server->GOTO(int(p.ABMADLARI().indexOf(macro)) + 1);
         return m_server->FIELDGET(column).toString();
     };
     const std::optional<MacroLinkChoice> choice = askMacroLink(
-        matrixDialogs(), this, macroCandidates(p.ABMADLARI), p.AYMADLARI.value(column - 2).trimmed(), present);
+        matrixDialogs(), this, macroCandidates(p.ABMADLARI()), p.AYMADLARI().value(column - 2).trimmed(), present);
     if (!choice)
         return;
     QStringList cells;
     for (int rec = 1; rec <= m_server->LASTREC(); ++rec)
         cells.append(m_server->textAt(rec, column));
-    const std::optional<LinkResult> result = linkColumn(cells, p.ABMADLARI, choice->macro, choice->newText, choice->linked);
+    const std::optional<LinkResult> result =
+        linkColumn(cells, p.ABMADLARI(), choice->macro, choice->newText, choice->linked);
     if (!result) {
         showMessage(this, u"Uyarı..."_s,
                     u"Bağlı besin maddelerinin yeni değerleri hücreye sığmıyor; hiçbir değer değiştirilmedi."_s,

@@ -78,6 +78,8 @@ private:
     int editableField() const;
     void writeCurrent(const QString &value);
 
+    // A copy of AAMAT: the grid edits and draws an array server's text rows, each led by its
+    // nutrient's name and unit; taken again from the matrix on `changed`.
     std::shared_ptr<BARRAYSERVER> m_server;
     AMAT_BBROWSER *m_grid = nullptr;
     QList<int> m_decimals;

@@ -30,14 +30,14 @@ double contentOf(const QString &cell)
 QList<QStringList> nutrientContentRows(const OpenProblem &p, const QString &ingredient)
 {
     QList<QStringList> rows;
-    const int n = int(p.AYMADLARI.indexOf(ingredient));
+    const int n = int(p.AYMADLARI().indexOf(ingredient));
     if (n < 0)
         return rows;
-    const int k = int(p.ABMADLARI.indexOf(kDryMatterNutrient));
-    const double d = k >= 0 ? contentOf(p.AAMAT.value(k).value(n)) : 0.0;
-    for (int i = 0; i < p.ABMADLARI.size(); ++i) {
-        const QString &name = p.ABMADLARI[i];
-        const QString stored = p.AAMAT.value(i).value(n);
+    const int k = int(p.ABMADLARI().indexOf(kDryMatterNutrient));
+    const double d = k >= 0 ? contentOf(p.AAMAT().value(k).value(n)) : 0.0;
+    for (int i = 0; i < p.ABMADLARI().size(); ++i) {
+        const QString &name = p.ABMADLARI()[i];
+        const QString stored = p.AAMAT().value(i).value(n);
         double dm = 0.0;
         if (name == kDryMatterNutrient)
             dm = d;
@@ -45,7 +45,7 @@ QList<QStringList> nutrientContentRows(const OpenProblem &p, const QString &ingr
             dm = 1.0;
         else if (d > 0)
             dm = contentOf(stored) / (d / 100.0);
-        rows.append({position2(i + 1), name, p.ABMBIRIMLERI.value(i), stored, Str(dm, kCellWidth, 4)});
+        rows.append({position2(i + 1), name, p.ABMBIRIMLERI().value(i), stored, Str(dm, kCellWidth, 4)});
     }
     return rows;
 }
@@ -54,18 +54,18 @@ QList<QStringList> contributionRows(const OpenProblem &p, const QString &nutrien
 {
     QList<QStringList> rows;
     const QString value = QString(level).remove(u'*').trimmed();
-    const int b = int(p.ABMADLARI.indexOf(nutrient.trimmed()));
+    const int b = int(p.ABMADLARI().indexOf(nutrient.trimmed()));
     if (value.isEmpty() || b < 0)
         return rows;
     const double v = Val(value);
-    for (int i = 0; i < p.AYMLIST.size(); ++i) {
-        const QString solution = p.AYMLIST[i].value(YMACOZUM);
+    for (int i = 0; i < p.AYMLIST().size(); ++i) {
+        const QString solution = p.AYMLIST()[i].value(YMACOZUM);
         const QString s = QString(solution).remove(u'*').trimmed();
         if (s.isEmpty())
             continue;
-        double c = contentOf(p.AAMAT.value(b).value(i)) * Val(s) / 100.0;
+        double c = contentOf(p.AAMAT().value(b).value(i)) * Val(s) / 100.0;
         c = v == 0.0 ? 0.0 : c / v * 100.0;
-        rows.append({position2(i + 1), p.AYMLIST[i].value(YMNAME), solution, Str(MROUND(c, 2), 6, 2)});
+        rows.append({position2(i + 1), p.AYMLIST()[i].value(YMNAME), solution, Str(MROUND(c, 2), 6, 2)});
     }
     return rows;
 }

@@ -74,7 +74,7 @@ GRUP_ATAMA_DLG::GRUP_ATAMA_DLG(QWidget *owner, const QString &ingredient)
 
     // POSTINIT
     FT_YMAD->setText(ingredient + QStringLiteral(" YM grubunu seçiniz"));
-    CB_GSEC->addItems(openProblem().AYMGADLARI);
+    CB_GSEC->addItems(openProblem().AYMGADLARI());
     CB_GSEC->setCurrentIndex(-1);
     SYSTEMMENUCLOSE(this, false);
 }
@@ -147,7 +147,7 @@ GRUP_BELIR_DLG::GRUP_BELIR_DLG(QWidget *owner, std::optional<Existing> existing)
 
     // POSTINIT: one row per ingredient, {tick, number, name}.
     ServerRows rows;
-    const QStringList &names = openProblem().AYMADLARI;
+    const QStringList &names = openProblem().AYMADLARI();
     for (int i = 0; i < names.size(); ++i)
         rows.append(ServerRow{false, QString::number(i + 1).rightJustified(3, u' '), names.at(i)});
     m_server = std::make_shared<BARRAYSERVER>(
@@ -201,7 +201,7 @@ GRUP_BELIR_DLG::~GRUP_BELIR_DLG()
 
 void GRUP_BELIR_DLG::GSELECTED(int n)
 {
-    const RowList &matrix = openProblem().AGMAT;
+    const RowList &matrix = openProblem().AGMAT();
     if (matrix.isEmpty() || n < 1 || n > matrix.size() || !m_server->USED())
         return;
     BROWSER->SUSPENDUPDATE();
@@ -264,7 +264,7 @@ void GRUP_BELIR_DLG::PBKAYDET()
             SLE_GADI->setFocus();
         return;
     }
-    if (m_newGroup && groupNameTaken(openProblem().AYMGADLARI, SLE_GADI->text())) {
+    if (m_newGroup && groupNameTaken(openProblem().AYMGADLARI(), SLE_GADI->text())) {
         showNotice(this, GroupNotice{QStringLiteral("Uyarı..."), kNameTakenText, false});
         SLE_GADI->setText(QString(kYmgNameWidth, u' '));
         SLE_GADI->setFocus();
@@ -323,10 +323,10 @@ void GRUP_BELIR_DLG::closeEvent(QCloseEvent *event)
 bool GRUP_BELIR_DLG::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SLE_GADI && event->type() == QEvent::FocusOut && m_newGroup && !m_ending
-        && !openProblem().AYMGADLARI.isEmpty() && groupNameTaken(openProblem().AYMGADLARI, SLE_GADI->text())) {
+        && !openProblem().AYMGADLARI().isEmpty() && groupNameTaken(openProblem().AYMGADLARI(), SLE_GADI->text())) {
         // The box takes the focus itself: the check runs once the focus has settled.
         QTimer::singleShot(0, this, [this] {
-            if (!groupNameTaken(openProblem().AYMGADLARI, SLE_GADI->text()))
+            if (!groupNameTaken(openProblem().AYMGADLARI(), SLE_GADI->text()))
                 return;
             showNotice(this, GroupNotice{QStringLiteral("Uyarı..."), kNameTakenText, false});
             SLE_GADI->setText(QString(kYmgNameWidth, u' '));

@@ -196,46 +196,50 @@ GroupCellOutcome groupPaste(const Row &row, int column, const std::optional<QStr
 
 bool MATDUZENLE(OpenProblem &p)
 {
-    const qsizetype names = p.AYMGADLARI.size();
-    const qsizetype rows = p.AGMAT.size();
+    const qsizetype names = p.AYMGADLARI().size();
+    const qsizetype rows = p.AGMAT().size();
     if (names == rows)
         return false;
     const qsizetype keep = std::min(names, rows);
-    const ProblemChange change(p);
-    p.AYMGADLARI = p.AYMGADLARI.mid(0, keep);
-    p.AGMAT = p.AGMAT.mid(0, keep);
-    p.AYMGLIST = p.AYMGLIST.mid(0, keep);
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    l.AYMGADLARI = l.AYMGADLARI.mid(0, keep);
+    l.AGMAT = l.AGMAT.mid(0, keep);
+    l.AYMGLIST = l.AYMGLIST.mid(0, keep);
     return true;
 }
 
 void commitGroupRows(OpenProblem &p, const RowList &gridRows)
 {
-    const ProblemChange change(p);
-    p.AYMGLIST = gridRows;
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    l.AYMGLIST = gridRows;
     MATDUZENLE(p);
-    followGroupNames(p, p.AYMGLIST);
+    followGroupNames(p, l.AYMGLIST);
 }
 
 void followGroupNames(OpenProblem &p, const RowList &gridRows)
 {
-    const ProblemChange change(p);
-    const qsizetype n = std::min(p.AYMGADLARI.size(), gridRows.size());
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    const qsizetype n = std::min(l.AYMGADLARI.size(), gridRows.size());
     for (qsizetype k = 0; k < n; ++k)
-        p.AYMGADLARI[k] = gridRows.at(k).value(YMGNAME).trimmed();
+        l.AYMGADLARI[k] = gridRows.at(k).value(YMGNAME).trimmed();
 }
 
 void YGKAYDET(OpenProblem &p, int r, const QList<int> &positions)
 {
-    const ProblemChange change(p);
-    if (r > p.AGMAT.size()) {
-        Row row(p.AYMADLARI.size(), QStringLiteral("0.0"));
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    if (r > l.AGMAT.size()) {
+        Row row(l.AYMADLARI.size(), QStringLiteral("0.0"));
         for (int pos : positions) {
             if (pos >= 1 && pos <= row.size())
                 row[pos - 1] = QStringLiteral("1.0");
         }
-        p.AGMAT.append(row);
+        l.AGMAT.append(row);
     } else if (r >= 1) {
-        Row &row = p.AGMAT[r - 1];
+        Row &row = l.AGMAT[r - 1];
         for (QString &cell : row)
             cell = QStringLiteral("0.0");
         for (int pos : positions) {
@@ -256,30 +260,33 @@ int rowForNewGroup(const RowList &gridRows)
 
 void placeGroupName(OpenProblem &p, int r, const QString &name)
 {
-    const ProblemChange change(p);
-    if (r >= 1 && r <= p.AYMGADLARI.size())
-        p.AYMGADLARI[r - 1] = name;
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    if (r >= 1 && r <= l.AYMGADLARI.size())
+        l.AYMGADLARI[r - 1] = name;
     else
-        p.AYMGADLARI.append(name);
+        l.AYMGADLARI.append(name);
 }
 
 void YGMATSIL(OpenProblem &p, int r)
 {
-    const ProblemChange change(p);
-    if (r >= 1 && r <= p.AGMAT.size())
-        p.AGMAT.removeAt(r - 1);
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    if (r >= 1 && r <= l.AGMAT.size())
+        l.AGMAT.removeAt(r - 1);
 }
 
 void YGNAMSIL(OpenProblem &p, int r)
 {
-    const ProblemChange change(p);
-    if (r >= 1 && r <= p.AYMGADLARI.size())
-        p.AYMGADLARI.removeAt(r - 1);
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    if (r >= 1 && r <= l.AYMGADLARI.size())
+        l.AYMGADLARI.removeAt(r - 1);
 }
 
 std::optional<QString> solveRefusal(const OpenProblem &p, int gridRows)
 {
-    if (p.AYMGADLARI.size() < gridRows)
+    if (p.AYMGADLARI().size() < gridRows)
         return kNamedNotDefinedText;
     if (!p.LAMATHAZIR)
         return kNoDataText;
@@ -318,16 +325,17 @@ bool groupNameTaken(const QStringList &names, const QString &typed)
 
 void assignNewIngredientGroups(OpenProblem &p, const std::function<int(const QString &)> &ask)
 {
-    if (p.AGMAT.isEmpty() || p.AYMGADLARI.isEmpty())
+    if (p.AGMAT().isEmpty() || p.AYMGADLARI().isEmpty())
         return;
-    const qsizetype built = p.AGMAT.first().size();
-    if (p.AYMADLARI.size() <= built)
+    const qsizetype built = p.AGMAT().first().size();
+    if (p.AYMADLARI().size() <= built)
         return;
-    const ProblemChange change(p);
-    for (qsizetype i = built; i < p.AYMADLARI.size(); ++i) {
-        const int chosen = ask ? ask(p.AYMADLARI.at(i)) : 0;
-        for (int r = 0; r < p.AGMAT.size(); ++r) {
-            Row &row = p.AGMAT[r];
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+    for (qsizetype i = built; i < l.AYMADLARI.size(); ++i) {
+        const int chosen = ask ? ask(l.AYMADLARI.at(i)) : 0;
+        for (int r = 0; r < l.AGMAT.size(); ++r) {
+            Row &row = l.AGMAT[r];
             // Every row gets the ingredient's cell at its own place, so no row runs short or long.
             while (row.size() < i)
                 row.append(QStringLiteral("0.0000"));

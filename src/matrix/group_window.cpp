@@ -159,7 +159,7 @@ BYM_GRUBU_WIN::BYM_GRUBU_WIN(QWidget *parent)
     // POSTINIT
     OpenProblem &p = openProblem();
     m_filtering = true;
-    if (p.NCOZUMSAYISI > 0)
+    if (p.NCOZUMSAYISI() > 0)
         COZDURUM();
     if (p.LAMATHAZIR)
         m_menu->enable(kGroupSolveItem);
@@ -179,7 +179,7 @@ void BYM_GRUBU_WIN::setUpGrid()
     ServerFields fields;
     for (const ColumnSpec &c : kColumns)
         fields.append(ServerField{QString::fromLatin1(c.field), u'C', c.width, 0});
-    m_server = std::make_shared<BARRAYSERVER>(fields, openProblem().AYMGLIST);
+    m_server = std::make_shared<BARRAYSERVER>(fields, openProblem().AYMGLIST());
     if (!m_server->USED())
         return;
     m_grid->setROWMODE(BrowserRowMode::ABSOLUTE);
@@ -420,7 +420,7 @@ void BYM_GRUBU_WIN::MALIYETVEFARKLARI()
     const OpenProblem &p = openProblem();
     const CostTexts shown{m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
                           m_fields[4]->text()};
-    const CostTexts t = costTexts(shown, p.NMALIYET, p.NONCEKIMALIYET, p.NKAYITLIMALIYET);
+    const CostTexts t = costTexts(shown, p.NMALIYET(), p.NONCEKIMALIYET(), p.NKAYITLIMALIYET());
     const QString *texts[] = {&t.current, &t.previous, &t.currentDifference, &t.saved, &t.savedDifference};
     for (int i = 0; i < 5; ++i)
         m_fields[i]->setText(*texts[i]);
@@ -447,7 +447,7 @@ void BYM_GRUBU_WIN::problemChanged(ProblemPart part)
 {
     if (part != ProblemPart::Groups || m_storing || m_closing || !m_server || !m_server->USED())
         return;
-    const RowList rows = openProblem().AYMGLIST;
+    const RowList rows = openProblem().AYMGLIST();
     if (rows == gridRows())
         return;
     const int at = m_server->RECNO();
@@ -547,8 +547,8 @@ void BYM_GRUBU_WIN::PBSIL()
         if (named)
             BASDURUM();
         if (m_server->LASTREC() == 0) {
-            const ProblemChange change(p);
-            p.AGMAT.clear();
+            ProblemChange change(p);
+            change.lists().AGMAT.clear();
         } else {
             m_server->GOTO(std::min(r, m_server->LASTREC()));
         }

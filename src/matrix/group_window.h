@@ -131,6 +131,8 @@ private:
     void showResultsAt(int recNo, int column);
 
     BrowserOwner m_owner;
+    // A copy of AYMGLIST: the grid edits and draws records of its own array server, including rows
+    // not yet named; taken again from the list on `changed`.
     std::shared_ptr<BARRAYSERVER> m_server;
     BCLASSBROWSER *m_grid = nullptr;
     QPushButton *m_status = nullptr;

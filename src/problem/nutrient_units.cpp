@@ -72,8 +72,8 @@ QString loadedUnit(const QString &name, const QString &storedUnit)
 
 QString problemRowUnit(const OpenProblem &p, qsizetype j)
 {
-    const QString cell = p.ABMLIST.value(j).value(BMUNIT).trimmed();
-    return cell.isEmpty() ? p.ABMBIRIMLERI.value(j).trimmed() : cell;
+    const QString cell = p.ABMLIST().value(j).value(BMUNIT).trimmed();
+    return cell.isEmpty() ? p.ABMBIRIMLERI().value(j).trimmed() : cell;
 }
 
 QHash<QString, QString> definitionUnits(DbfTable &definitions)

@@ -10,41 +10,30 @@
 
 namespace vexo {
 
-// The lists as a ProblemChange found them; copies share the lists' data until one side changes.
-struct OpenProblem::Lists
-{
-    RowList AYMLIST, ABMLIST, ABMOLIST, AYMGLIST, AAMAT, AGMAT;
-    QStringList AYMADLARI, ABMADLARI, ABMBIRIMLERI, AYMGADLARI, APARMLIST;
-    QList<bool> AYMSTOK;
-    double NMALIYET = 0.0;
+namespace {
 
-    static Lists of(const OpenProblem &p)
-    {
-        return {p.AYMLIST,   p.ABMLIST,   p.ABMOLIST,     p.AYMGLIST,   p.AAMAT,     p.AGMAT,
-                p.AYMADLARI, p.ABMADLARI, p.ABMBIRIMLERI, p.AYMGADLARI, p.APARMLIST, p.AYMSTOK,
-                p.NMALIYET};
-    }
-    // The parts whose lists differ between the two.
-    ProblemParts differing(const Lists &o) const
-    {
-        ProblemParts parts;
-        if (AYMLIST != o.AYMLIST || AYMADLARI != o.AYMADLARI)
-            parts |= ProblemPart::Ingredients;
-        if (AYMSTOK != o.AYMSTOK)
-            parts |= ProblemPart::Stock;
-        if (ABMLIST != o.ABMLIST || ABMADLARI != o.ABMADLARI || ABMBIRIMLERI != o.ABMBIRIMLERI)
-            parts |= ProblemPart::Nutrients;
-        if (ABMOLIST != o.ABMOLIST)
-            parts |= ProblemPart::Ratios;
-        if (AYMGLIST != o.AYMGLIST || AYMGADLARI != o.AYMGADLARI || AGMAT != o.AGMAT)
-            parts |= ProblemPart::Groups;
-        if (AAMAT != o.AAMAT)
-            parts |= ProblemPart::Matrix;
-        if (APARMLIST != o.APARMLIST || NMALIYET != o.NMALIYET)
-            parts |= ProblemPart::Parameters;
-        return parts;
-    }
-};
+// The parts whose lists differ between the two.
+ProblemParts differing(const ProblemLists &a, const ProblemLists &o)
+{
+    ProblemParts parts;
+    if (a.AYMLIST != o.AYMLIST || a.AYMADLARI != o.AYMADLARI)
+        parts |= ProblemPart::Ingredients;
+    if (a.AYMSTOK != o.AYMSTOK)
+        parts |= ProblemPart::Stock;
+    if (a.ABMLIST != o.ABMLIST || a.ABMADLARI != o.ABMADLARI || a.ABMBIRIMLERI != o.ABMBIRIMLERI)
+        parts |= ProblemPart::Nutrients;
+    if (a.ABMOLIST != o.ABMOLIST)
+        parts |= ProblemPart::Ratios;
+    if (a.AYMGLIST != o.AYMGLIST || a.AYMGADLARI != o.AYMGADLARI || a.AGMAT != o.AGMAT)
+        parts |= ProblemPart::Groups;
+    if (a.AAMAT != o.AAMAT)
+        parts |= ProblemPart::Matrix;
+    if (a.APARMLIST != o.APARMLIST || a.NMALIYET != o.NMALIYET)
+        parts |= ProblemPart::Parameters;
+    return parts;
+}
+
+} // namespace
 
 namespace {
 
@@ -129,29 +118,29 @@ QString OpenProblem::loadChanges() const
     return m_stored.loadChanges.join(u' ');
 }
 
-void OpenProblem::setRows(RowList &list, const RowList &rows)
+void OpenProblem::setRows(RowListField list, const RowList &rows)
 {
-    Q_ASSERT(&list == &AYMLIST || &list == &ABMLIST || &list == &ABMOLIST || &list == &AYMGLIST || &list == &AAMAT
-             || &list == &AGMAT);
-    if (list == rows)
+    Q_ASSERT(list == &ProblemLists::AYMLIST || list == &ProblemLists::ABMLIST || list == &ProblemLists::ABMOLIST
+             || list == &ProblemLists::AYMGLIST || list == &ProblemLists::AAMAT || list == &ProblemLists::AGMAT);
+    if (m_lists.*list == rows)
         return;
     ProblemChange change(*this);
-    list = rows;
+    change.lists().*list = rows;
 }
 
 void OpenProblem::setParameters(const QStringList &parameters)
 {
-    if (APARMLIST == parameters)
+    if (m_lists.APARMLIST == parameters)
         return;
     ProblemChange change(*this);
-    APARMLIST = parameters;
+    change.lists().APARMLIST = parameters;
 }
 
 ProblemChange::ProblemChange(OpenProblem &problem)
     : m_problem(problem)
 {
     if (m_problem.m_changeDepth++ == 0)
-        m_problem.m_before = std::make_unique<OpenProblem::Lists>(OpenProblem::Lists::of(m_problem));
+        m_problem.m_before = std::make_unique<ProblemLists>(m_problem.m_lists);
 }
 
 ProblemChange::ProblemChange()
@@ -163,8 +152,8 @@ ProblemChange::~ProblemChange()
 {
     if (--m_problem.m_changeDepth > 0)
         return;
-    const std::unique_ptr<OpenProblem::Lists> before = std::move(m_problem.m_before);
-    const ProblemParts parts = before->differing(OpenProblem::Lists::of(m_problem));
+    const std::unique_ptr<ProblemLists> before = std::move(m_problem.m_before);
+    const ProblemParts parts = differing(*before, m_problem.m_lists);
     for (ProblemPart part : kProblemParts) {
         if (parts.testFlag(part))
             emit m_problem.changed(part);
@@ -221,10 +210,10 @@ QString withoutViolationMark(const QString &cell)
 
 void OpenProblem::DELMATROW(int n)
 {
-    if (AAMAT.isEmpty() || n < 1 || n > AAMAT.size())
+    if (m_lists.AAMAT.isEmpty() || n < 1 || n > m_lists.AAMAT.size())
         return;
     ProblemChange change(*this);
-    AAMAT.removeAt(n - 1);
+    change.lists().AAMAT.removeAt(n - 1);
 }
 
 namespace {
@@ -245,52 +234,55 @@ bool deleteCell(RowList &matrix, int n)
 void OpenProblem::DELMATCOL(int n)
 {
     ProblemChange change(*this);
-    deleteCell(AAMAT, n);
+    deleteCell(change.lists().AAMAT, n);
 }
 
 void OpenProblem::DELGMATCOL(int n)
 {
     ProblemChange change(*this);
-    deleteCell(AGMAT, n);
+    deleteCell(change.lists().AGMAT, n);
 }
 
 void OpenProblem::ORANIDASIL2(const QString &name)
 {
     ProblemChange change(*this);
-    for (qsizetype i = ABMOLIST.size() - 1; i >= 0; --i) {
-        const Row &row = ABMOLIST.at(i);
+    RowList &ratios = change.lists().ABMOLIST;
+    for (qsizetype i = ratios.size() - 1; i >= 0; --i) {
+        const Row &row = ratios.at(i);
         const QString a = row.value(BMONAME1).trimmed();
         const QString b = row.value(BMONAME2).trimmed();
         if (a == name || b == name)
-            ABMOLIST.removeAt(i);
+            ratios.removeAt(i);
     }
 }
 
 void OpenProblem::deleteNutrient(int n)
 {
-    if (n < 1 || n > ABMLIST.size())
+    if (n < 1 || n > m_lists.ABMLIST.size())
         return;
     ProblemChange change(*this);
-    const QString name = ABMADLARI.value(n - 1);
-    if (n <= ABMADLARI.size())
-        ABMADLARI.removeAt(n - 1);
-    ABMLIST.removeAt(n - 1);
-    if (n <= ABMBIRIMLERI.size())
-        ABMBIRIMLERI.removeAt(n - 1);
+    ProblemLists &l = change.lists();
+    const QString name = l.ABMADLARI.value(n - 1);
+    if (n <= l.ABMADLARI.size())
+        l.ABMADLARI.removeAt(n - 1);
+    l.ABMLIST.removeAt(n - 1);
+    if (n <= l.ABMBIRIMLERI.size())
+        l.ABMBIRIMLERI.removeAt(n - 1);
     DELMATROW(n);
     ORANIDASIL2(name);
 }
 
 void OpenProblem::deleteIngredient(int n)
 {
-    if (n < 1 || n > AYMLIST.size())
+    if (n < 1 || n > m_lists.AYMLIST.size())
         return;
     ProblemChange change(*this);
-    if (n <= AYMADLARI.size())
-        AYMADLARI.removeAt(n - 1);
-    AYMLIST.removeAt(n - 1);
-    if (n <= AYMSTOK.size())
-        AYMSTOK.removeAt(n - 1);
+    ProblemLists &l = change.lists();
+    if (n <= l.AYMADLARI.size())
+        l.AYMADLARI.removeAt(n - 1);
+    l.AYMLIST.removeAt(n - 1);
+    if (n <= l.AYMSTOK.size())
+        l.AYMSTOK.removeAt(n - 1);
     DELMATCOL(n);
     DELGMATCOL(n);
 }
@@ -317,44 +309,34 @@ void OpenProblem::KAYITLICOZUM()
         }
         return false;
     };
-    if (anySaved(AYMLIST, YMKCOZUM))
-        LYMKCOZUMVAR = true;
-    if (anySaved(ABMLIST, BMKCOZUM))
-        LBMKCOZUMVAR = true;
-    if (anySaved(ABMOLIST, BMOKCOZUM))
-        LBMOKCOZUMVAR = true;
-    if (anySaved(AYMGLIST, YMGKCOZUM))
-        LYMGKCOZUMVAR = true;
+    ProblemChange change(*this);
+    ProblemLists &l = change.lists();
+    if (anySaved(l.AYMLIST, YMKCOZUM))
+        l.LYMKCOZUMVAR = true;
+    if (anySaved(l.ABMLIST, BMKCOZUM))
+        l.LBMKCOZUMVAR = true;
+    if (anySaved(l.ABMOLIST, BMOKCOZUM))
+        l.LBMOKCOZUMVAR = true;
+    if (anySaved(l.AYMGLIST, YMGKCOZUM))
+        l.LYMGKCOZUMVAR = true;
 }
 
 void OpenProblem::STOKARRAY()
 {
-    if (AYMSTOK.isEmpty())
-        AYMSTOK = QList<bool>(AYMADLARI.size(), true);
+    if (!m_lists.AYMSTOK.isEmpty())
+        return;
+    ProblemChange change(*this);
+    change.lists().AYMSTOK = QList<bool>(m_lists.AYMADLARI.size(), true);
 }
 
 void OpenProblem::reset()
 {
     ProblemChange change(*this);
     OPROBDBF.reset();
-    APARMLIST.clear();
-    ABMLIST.clear();
-    AYMLIST.clear();
-    ABMOLIST.clear();
-    AAMAT.clear();
-    AYMADLARI.clear();
-    ABMADLARI.clear();
-    ABMBIRIMLERI.clear();
-    AYMGADLARI.clear();
-    AYMGLIST.clear();
-    AGMAT.clear();
+    change.lists() = ProblemLists();
     CCOZUMDURUMU.clear();
     m_outcomeStamp.clear();
     LAMATHAZIR = false;
-    NMALIYET = NONCEKIMALIYET = NKAYITLIMALIYET = 0.0;
-    NCOZUMSAYISI = 0;
-    LYMKCOZUMVAR = LBMKCOZUMVAR = LBMOKCOZUMVAR = LYMGKCOZUMVAR = false;
-    AYMSTOK.clear();
     m_stored.loadChanges.clear();
     m_loadChanged = {};
     markStored();
@@ -362,6 +344,7 @@ void OpenProblem::reset()
 
 QStringList OpenProblem::checkInvariants() const
 {
+    const ProblemLists &l = m_lists;
     QStringList broken;
     auto trimmedNames = [](const RowList &list, int column) {
         QStringList out;
@@ -369,34 +352,34 @@ QStringList OpenProblem::checkInvariants() const
             out.append(row.value(column).trimmed());
         return out;
     };
-    if (AYMADLARI.size() != AYMLIST.size() || AYMSTOK.size() != AYMLIST.size())
+    if (l.AYMADLARI.size() != l.AYMLIST.size() || l.AYMSTOK.size() != l.AYMLIST.size())
         broken << QStringLiteral("ingredient names, stock flags and rows differ in length");
-    else if (AYMADLARI != trimmedNames(AYMLIST, YMNAME))
+    else if (l.AYMADLARI != trimmedNames(l.AYMLIST, YMNAME))
         broken << QStringLiteral("ingredient names do not match the rows");
-    if (ABMADLARI.size() != ABMLIST.size() || ABMBIRIMLERI.size() != ABMLIST.size())
+    if (l.ABMADLARI.size() != l.ABMLIST.size() || l.ABMBIRIMLERI.size() != l.ABMLIST.size())
         broken << QStringLiteral("nutrient names, units and rows differ in length");
-    else if (ABMADLARI != trimmedNames(ABMLIST, BMNAME))
+    else if (l.ABMADLARI != trimmedNames(l.ABMLIST, BMNAME))
         broken << QStringLiteral("nutrient names do not match the rows");
-    if (AYMGADLARI.size() != AYMGLIST.size())
+    if (l.AYMGADLARI.size() != l.AYMGLIST.size())
         broken << QStringLiteral("group names and rows differ in length");
-    if (AAMAT.size() != ABMLIST.size())
+    if (l.AAMAT.size() != l.ABMLIST.size())
         broken << QStringLiteral("active matrix rows differ from the nutrients");
-    for (const Row &row : AAMAT) {
-        if (row.size() != AYMLIST.size()) {
+    for (const Row &row : l.AAMAT) {
+        if (row.size() != l.AYMLIST.size()) {
             broken << QStringLiteral("an active matrix row differs from the ingredients");
             break;
         }
     }
-    if (AGMAT.size() != AYMGLIST.size())
+    if (l.AGMAT.size() != l.AYMGLIST.size())
         broken << QStringLiteral("membership rows differ from the groups");
-    for (const Row &row : AGMAT) {
-        if (row.size() != AYMLIST.size()) {
+    for (const Row &row : l.AGMAT) {
+        if (row.size() != l.AYMLIST.size()) {
             broken << QStringLiteral("a membership row differs from the ingredients");
             break;
         }
     }
-    const QSet<QString> nutrients(ABMADLARI.cbegin(), ABMADLARI.cend());
-    for (const Row &row : ABMOLIST) {
+    const QSet<QString> nutrients(l.ABMADLARI.cbegin(), l.ABMADLARI.cend());
+    for (const Row &row : l.ABMOLIST) {
         if (!nutrients.contains(row.value(BMONAME1).trimmed())
             || !nutrients.contains(row.value(BMONAME2).trimmed())) {
             broken << QStringLiteral("a ratio names a nutrient the problem does not have");
@@ -406,14 +389,14 @@ QStringList OpenProblem::checkInvariants() const
     auto unique = [](const QStringList &names) {
         return QSet<QString>(names.cbegin(), names.cend()).size() == names.size();
     };
-    if (!unique(AYMADLARI) || !unique(ABMADLARI) || !unique(AYMGADLARI))
+    if (!unique(l.AYMADLARI) || !unique(l.ABMADLARI) || !unique(l.AYMGADLARI))
         broken << QStringLiteral("a name occurs twice in its list");
     QStringList ratios;
-    for (const Row &row : ABMOLIST)
+    for (const Row &row : l.ABMOLIST)
         ratios << row.value(BMONAME1).trimmed() + u'/' + row.value(BMONAME2).trimmed();
     if (!unique(ratios))
         broken << QStringLiteral("a ratio occurs twice");
-    if (AYMLIST.size() > kMaxIngredients)
+    if (l.AYMLIST.size() > kMaxIngredients)
         broken << QStringLiteral("more ingredients than the problem file can hold");
     return broken;
 }

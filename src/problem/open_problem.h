@@ -67,22 +67,11 @@ inline constexpr ProblemPart kProblemParts[] = {ProblemPart::Ingredients, Proble
 constexpr std::size_t kProblemPartCount = std::size(kProblemParts);
 inline constexpr ProblemParts kAllProblemParts = ProblemParts::fromInt(0x7f);
 
-// The one open formulation problem that every window, the solver and the reports share. At most one
-// problem is open; it is open exactly while OPROBDBF is set. An absent list is an empty one.
-//
-// The problem knows what changed: a part is changed when what a save would store of it differs from
-// what the open file holds (what the last load read, or the last save wrote). Nothing sets a change
-// by hand: whoever writes the lists just writes them, through setRows() or inside a ProblemChange,
-// and every listener hears `changed` once for each part that now differs from before.
-class OpenProblem : public QObject
+// What a save stores of the problem and a solve reads: the lists, and the costs and counters of the
+// solves. The open problem holds one privately; a ProblemChange hands it out for writing, so that
+// every write is heard by the windows that show the lists.
+struct ProblemLists
 {
-    Q_OBJECT
-public:
-    OpenProblem();
-    ~OpenProblem();
-    OpenProblem(const OpenProblem &) = delete;
-    OpenProblem &operator=(const OpenProblem &) = delete;
-
     // The four row lists: ingredients (YM), nutrients (BM), ratios (BMO), groups (YMG).
     RowList AYMLIST;
     RowList ABMLIST;
@@ -107,17 +96,62 @@ public:
     double NONCEKIMALIYET = 0.0;
     double NKAYITLIMALIYET = 0.0;
     int NCOZUMSAYISI = 0;
-    // The outcome of the last solve: "E" optimum, "H" no solution, empty when none. Solves record it
-    // with recordOutcome(), which also notes the data it was made on.
-    QString CCOZUMDURUMU;
-    // LAMATHAZIR: the active matrix is ready to solve (set by the main window's menu rules).
-    bool LAMATHAZIR = false;
 
     // A saved solution (KCOZUM) is present in the list of ingredients, nutrients, ratios, groups.
     bool LYMKCOZUMVAR = false;
     bool LBMKCOZUMVAR = false;
     bool LBMOKCOZUMVAR = false;
     bool LYMGKCOZUMVAR = false;
+};
+
+// One of the problem's row lists, for setRows: &ProblemLists::AYMLIST, ::ABMLIST, ::ABMOLIST,
+// ::AYMGLIST, ::AAMAT or ::AGMAT.
+using RowListField = RowList ProblemLists::*;
+
+// The one open formulation problem that every window, the solver and the reports share. At most one
+// problem is open; it is open exactly while OPROBDBF is set. An absent list is an empty one.
+//
+// The problem knows what changed: a part is changed when what a save would store of it differs from
+// what the open file holds (what the last load read, or the last save wrote). Nothing sets a change
+// by hand, and nothing writes the lists but a ProblemChange (or setRows, which opens one): every
+// listener hears `changed` once for each part that now differs from before. The lists are read
+// through the accessors below, which keep the lists' historic names.
+class OpenProblem : public QObject
+{
+    Q_OBJECT
+public:
+    OpenProblem();
+    ~OpenProblem();
+    OpenProblem(const OpenProblem &) = delete;
+    OpenProblem &operator=(const OpenProblem &) = delete;
+
+    const ProblemLists &lists() const { return m_lists; }
+    const RowList &AYMLIST() const { return m_lists.AYMLIST; }
+    const RowList &ABMLIST() const { return m_lists.ABMLIST; }
+    const RowList &ABMOLIST() const { return m_lists.ABMOLIST; }
+    const RowList &AYMGLIST() const { return m_lists.AYMGLIST; }
+    const QStringList &AYMADLARI() const { return m_lists.AYMADLARI; }
+    const QStringList &ABMADLARI() const { return m_lists.ABMADLARI; }
+    const QStringList &ABMBIRIMLERI() const { return m_lists.ABMBIRIMLERI; }
+    const QStringList &AYMGADLARI() const { return m_lists.AYMGADLARI; }
+    const QList<bool> &AYMSTOK() const { return m_lists.AYMSTOK; }
+    const RowList &AAMAT() const { return m_lists.AAMAT; }
+    const RowList &AGMAT() const { return m_lists.AGMAT; }
+    const QStringList &APARMLIST() const { return m_lists.APARMLIST; }
+    double NMALIYET() const { return m_lists.NMALIYET; }
+    double NONCEKIMALIYET() const { return m_lists.NONCEKIMALIYET; }
+    double NKAYITLIMALIYET() const { return m_lists.NKAYITLIMALIYET; }
+    int NCOZUMSAYISI() const { return m_lists.NCOZUMSAYISI; }
+    bool LYMKCOZUMVAR() const { return m_lists.LYMKCOZUMVAR; }
+    bool LBMKCOZUMVAR() const { return m_lists.LBMKCOZUMVAR; }
+    bool LBMOKCOZUMVAR() const { return m_lists.LBMOKCOZUMVAR; }
+    bool LYMGKCOZUMVAR() const { return m_lists.LYMGKCOZUMVAR; }
+
+    // The outcome of the last solve: "E" optimum, "H" no solution, empty when none. Solves record it
+    // with recordOutcome(), which also notes the data it was made on.
+    QString CCOZUMDURUMU;
+    // LAMATHAZIR: the active matrix is ready to solve (set by the main window's menu rules).
+    bool LAMATHAZIR = false;
 
     // The grid editors' one-cell clipboard; it outlives the problem.
     std::optional<QString> UPANODEGER;
@@ -168,9 +202,9 @@ public:
     void endLoad();
     QString loadChanges() const;
 
-    // The road every window writes rows by: `list` (one of this problem's lists: AYMLIST, ABMLIST,
-    // ABMOLIST, AYMGLIST, AAMAT, AGMAT) becomes `rows`, and the listeners hear of it when it differs.
-    void setRows(RowList &list, const RowList &rows);
+    // The road every window writes rows by: `list` (one of the row lists: AYMLIST, ABMLIST, ABMOLIST,
+    // AYMGLIST, AAMAT, AGMAT) becomes `rows`, and the listeners hear of it when it differs.
+    void setRows(RowListField list, const RowList &rows);
     void setParameters(const QStringList &parameters);
 
     // Deletions from 1-based positions; each closes the gap.
@@ -210,19 +244,21 @@ signals:
 
 private:
     friend class ProblemChange;
-    struct Lists;
 
+    ProblemLists m_lists;
     QByteArray m_outcomeStamp; // solveInputStamp() when the outcome was recorded
     StoredStamps m_stored;
     ProblemParts m_loadChanged;
     int m_changeDepth = 0;
-    std::unique_ptr<Lists> m_before; // the lists when the outermost ProblemChange began
+    std::unique_ptr<ProblemLists> m_before; // the lists when the outermost ProblemChange began
 };
 
 OpenProblem &openProblem();
 
-// Changes made to the open problem while this lives reach its listeners when it ends: one `changed`
-// for each part whose lists differ from when it began. Scopes nest; the outermost one tells.
+// The one road by which the problem's lists are written: lists() while this lives. The changes reach
+// the problem's listeners when it ends: one `changed` for each part whose lists differ from when it
+// began. Scopes nest; the outermost one tells. A function that writes the lists takes a ProblemLists
+// from its caller's change or opens its own.
 class ProblemChange
 {
 public:
@@ -231,6 +267,9 @@ public:
     ~ProblemChange();
     ProblemChange(const ProblemChange &) = delete;
     ProblemChange &operator=(const ProblemChange &) = delete;
+
+    ProblemLists &lists() { return m_problem.m_lists; }
+    OpenProblem &problem() { return m_problem; }
 
 private:
     OpenProblem &m_problem;

@@ -71,7 +71,7 @@ QString matchedNamesText()
 
 // The older units of the energy and trace nutrients become Mcal and g per kg; `conversions` gets
 // "ME_KA: kcal/kg yerine MCal/Kg" for each.
-bool convertUnit(Row &row, qsizetype n, OpenProblem &p, QStringList &conversions)
+bool convertUnit(Row &row, qsizetype n, ProblemLists &p, QStringList &conversions)
 {
     const QString name = row.value(BMNAME).trimmed();
     const QString newUnit = loadedUnit(name, row.value(BMUNIT));
@@ -80,7 +80,7 @@ bool convertUnit(Row &row, qsizetype n, OpenProblem &p, QStringList &conversions
     conversions.append(QStringLiteral("%1: %2 yerine %3").arg(name, row.value(BMUNIT).trimmed(), newUnit));
     p.ABMBIRIMLERI[n] = newUnit;
     row[BMUNIT] = padded(newUnit, kCellWidth);
-    p.ADONUSENBM.append(name);
+    openProblem().ADONUSENBM.append(name);
     for (int c : {BMFIX, BMLLIMIT, BMULIMIT})
         row[c] = dividedBy1000(row[c]);
     return true;
@@ -133,7 +133,7 @@ QString threeDecimals(const QString &text, bool *ok)
     return SDAYA3(text, 3, 3, ok);
 }
 
-void readIngredients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
+void readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     ListNumbers cells(numbers, QStringLiteral("Yem maddesi"), ProblemPart::Ingredients, threeDecimals);
     for (t.goTop(); !t.eof(); t.skip()) {
@@ -152,7 +152,7 @@ void readIngredients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &number
     }
 }
 
-void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers, QStringList &conversions)
+void readNutrients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers, QStringList &conversions)
 {
     p.ABMLIST.clear();
     for (t.goTop(); !t.eof(); t.skip()) {
@@ -177,7 +177,7 @@ void readNutrients(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers,
     }
 }
 
-void readRatios(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
+void readRatios(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     p.ABMOLIST.clear();
     ListNumbers cells(numbers, QStringLiteral("Oran"), ProblemPart::Ratios,
@@ -198,23 +198,23 @@ void readRatios(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
 // A ratio's limits are in the units of its two nutrients: a ratio on a nutrient the load converted
 // follows it (divided by 1000 when its numerator was converted, multiplied when its denominator was,
 // unchanged when both were), and is saved with it.
-void convertRatioUnits(OpenProblem &p, const QStringList &conversions)
+void convertRatioUnits(ProblemLists &p, const QStringList &conversions)
 {
     for (Row &ratio : p.ABMOLIST) {
-        const bool numerator = p.ADONUSENBM.contains(ratio.value(BMONAME1).trimmed());
-        const bool denominator = p.ADONUSENBM.contains(ratio.value(BMONAME2).trimmed());
+        const bool numerator = openProblem().ADONUSENBM.contains(ratio.value(BMONAME1).trimmed());
+        const bool denominator = openProblem().ADONUSENBM.contains(ratio.value(BMONAME2).trimmed());
         if (numerator == denominator)
             continue;
         const UnitCrossing c = numerator ? UnitCrossing{UnitCrossing::Scaled, 1.0, 1000.0}
                                          : UnitCrossing{UnitCrossing::Scaled, 1000.0, 1.0};
         for (int column : {int(BMOFIX), int(BMOLLIMIT), int(BMOULIMIT), int(BMOKCOZUM)})
             ratio[column] = crossedCell(ratio.value(column), c).value_or(ratio.value(column));
-        p.noteLoadChange(ProblemPart::Ratios, convertedUnitsText(conversions));
+        openProblem().noteLoadChange(ProblemPart::Ratios, convertedUnitsText(conversions));
     }
 }
 
 // Reads the named group records; answers the places (from 0) of the records without a name.
-QList<int> readGroups(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbers)
+QList<int> readGroups(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     p.AYMGADLARI.clear();
     p.AYMGLIST.clear();
@@ -238,7 +238,7 @@ QList<int> readGroups(DBSERVERR &t, OpenProblem &p, ReferenceNumberReader &numbe
 
 // Group record n and membership row n describe one group. A group row stored without a name is no
 // group: its membership row goes with it, so that every later group keeps its own members.
-void dropUnnamedGroupRows(OpenProblem &p, const QList<int> &unnamed)
+void dropUnnamedGroupRows(ProblemLists &p, const QList<int> &unnamed)
 {
     for (qsizetype i = unnamed.size() - 1; i >= 0; --i) {
         if (unnamed.at(i) < p.AGMAT.size())
@@ -246,7 +246,7 @@ void dropUnnamedGroupRows(OpenProblem &p, const QList<int> &unnamed)
     }
 }
 
-void readGroupMatrix(DBSERVERR &t, OpenProblem &p)
+void readGroupMatrix(DBSERVERR &t, ProblemLists &p)
 {
     p.AGMAT.clear();
     t.goTop();
@@ -262,7 +262,7 @@ void readGroupMatrix(DBSERVERR &t, OpenProblem &p)
 }
 
 // Reads the matrix rows stored in the file; leaves the table on the parameter marker (or at the end).
-void readActiveMatrix(DBSERVERR &t, OpenProblem &p)
+void readActiveMatrix(DBSERVERR &t, ProblemLists &p)
 {
     p.AAMAT.clear();
     int n = 0;
@@ -276,14 +276,14 @@ void readActiveMatrix(DBSERVERR &t, OpenProblem &p)
         QStringList cells = decodeYmbmat(text);
         if (n <= p.ABMLIST.size()) {
             const QString name = p.ABMLIST.at(n - 1).value(BMNAME).trimmed();
-            if (p.ADONUSENBM.contains(name))
+            if (openProblem().ADONUSENBM.contains(name))
                 cells = MATDUZELT(name, cells);
         }
         p.AAMAT.append(cells);
     }
 }
 
-void readParameters(DBSERVERR &t, OpenProblem &p)
+void readParameters(DBSERVERR &t, ProblemLists &p)
 {
     if (!t.eof())
         t.skip();
@@ -299,7 +299,7 @@ void readParameters(DBSERVERR &t, OpenProblem &p)
 
 // A problem without ingredients stores its matrix rows as blank records, which the readers skip:
 // each nutrient and each group still has its (empty) row.
-void completeEmptyRows(OpenProblem &p)
+void completeEmptyRows(ProblemLists &p)
 {
     if (!p.AYMADLARI.isEmpty())
         return;
@@ -314,7 +314,7 @@ void completeEmptyRows(OpenProblem &p)
 // short (an older file whose rows were cut at their field's width would have the missing contents
 // taken as 0). Membership rows take
 // four characters a cell and are never cut.
-QString loadProblem(DBSERVERR &t, const OpenProblem &p)
+QString loadProblem(DBSERVERR &t, const ProblemLists &p)
 {
     const int field = t.dbStruct().value(t.fieldPos(QStringLiteral("YMBMAT")) - 1).width;
     const int holds = std::min<int>(kMaxIngredients, field / (kCellWidth + 1));
@@ -469,7 +469,7 @@ QString namelessRowWithContents(DBSERVERR &t)
 // one whose name is gone, or a row a writer left wider). Dropped, they cannot pass to an ingredient
 // added later, and every row pairs with the ingredient list. Membership rows shorter than the
 // ingredients stay so: the ingredients after their end are in no group.
-void dropCellsOfNoName(OpenProblem &p)
+void dropCellsOfNoName(ProblemLists &p)
 {
     const qsizetype ingredients = p.AYMADLARI.size();
     for (RowList *matrix : {&p.AAMAT, &p.AGMAT}) {
@@ -492,7 +492,8 @@ QString miscountedRecords(DbfTable &t)
 
 void WEIGHTCONTROL()
 {
-    OpenProblem &p = openProblem();
+    ProblemChange change;
+    ProblemLists &p = change.lists();
     if (p.ABMADLARI.contains(kWeightNutrient))
         return;
     static const char16_t *const spellings[] = {u"AGIRLIK", u"Ağırlık", u"Ağirlik", u"Agirlik",
@@ -509,7 +510,8 @@ void WEIGHTCONTROL()
 
 void KMOCONTROL()
 {
-    OpenProblem &p = openProblem();
+    ProblemChange change;
+    ProblemLists &p = change.lists();
     if (p.ABMADLARI.contains(kDryMatterNutrient))
         return;
     const qsizetype i = p.ABMADLARI.indexOf(QStringLiteral("KMO"));
@@ -532,16 +534,19 @@ QStringList MATDUZELT(const QString &name, const QStringList &row)
 
 bool AKTPRODIZOLUSTUR(QWidget *owner)
 {
-    OpenProblem &p = openProblem();
-    DBSERVERR &t = *p.OPROBDBF;
+    OpenProblem &problem = openProblem();
+    DBSERVERR &t = *problem.OPROBDBF;
+    // The windows hear of the load when it ended.
+    ProblemChange change(problem);
+    ProblemLists &p = change.lists();
     // However the load ends, the file holds what it read, but what the load changed.
-    p.beginLoad();
-    const auto loaded = qScopeGuard([&p] { p.endLoad(); });
+    problem.beginLoad();
+    const auto loaded = qScopeGuard([&problem] { problem.endLoad(); });
     p.AYMADLARI.clear();
     p.ABMADLARI.clear();
     p.ABMBIRIMLERI.clear();
     p.AYMSTOK.clear();
-    p.ADONUSENBM.clear();
+    openProblem().ADONUSENBM.clear();
     p.AYMLIST.clear();
 
     if (const QString why = miscountedRecords(t); !why.isEmpty())
@@ -583,7 +588,7 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
     // Converted units must reach the file together with the converted matrix rows, or a later save
     // of one without the other would leave them a thousand times apart.
     if (!conversions.isEmpty())
-        p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Matrix, convertedUnitsText(conversions));
+        problem.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Matrix, convertedUnitsText(conversions));
     numbers.tell(owner);
     return true;
 }
@@ -626,7 +631,9 @@ NameMatchAnswer askMatch(QWidget *owner, const QString &caption, const QString &
 
 int CHCKBMNAMES(QWidget *owner, const QStringList &fieldNames, const QString &name, int n)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &p = change.lists();
     // Only nutrient columns not yet taken by another nutrient of the problem are offered, so a match
     // can never make two nutrients of one name.
     QStringList candidates;
@@ -637,12 +644,12 @@ int CHCKBMNAMES(QWidget *owner, const QStringList &fieldNames, const QString &na
     const NameMatchAnswer a = askMatch(owner, QStringLiteral("Besin Maddelerini Eşleştir"), name, candidates);
     if (a.result == NameMatchAnswer::Cancelled || (a.result == NameMatchAnswer::Chosen
                                                    && (a.position < 1 || a.position > candidates.size()))) {
-        p.markStored(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix);
+        problem.markStored(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix);
         return 0;
     }
     if (a.result == NameMatchAnswer::Skipped) {
-        p.deleteNutrient(n);
-        p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix, matchedNamesText());
+        problem.deleteNutrient(n);
+        problem.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios | ProblemPart::Matrix, matchedNamesText());
         return 2;
     }
     const QString chosen = candidates.at(a.position - 1);
@@ -655,13 +662,15 @@ int CHCKBMNAMES(QWidget *owner, const QStringList &fieldNames, const QString &na
         else if (ratio.value(BMONAME2).trimmed() == old)
             ratio[BMONAME2] = padded(chosen, kBmNameWidth);
     }
-    p.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios, matchedNamesText());
+    problem.noteLoadChange(ProblemPart::Nutrients | ProblemPart::Ratios, matchedNamesText());
     return 1;
 }
 
 int CHCKYMNAMES(QWidget *owner, const QStringList &referenceNames, const QString &name, int n)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &p = change.lists();
     QStringList candidates;
     for (const QString &c : referenceNames) {
         if (!p.AYMADLARI.contains(c) && !candidates.contains(c))
@@ -670,19 +679,19 @@ int CHCKYMNAMES(QWidget *owner, const QStringList &referenceNames, const QString
     const NameMatchAnswer a = askMatch(owner, QStringLiteral("Yem Maddelerini Eşleştir"), name, candidates);
     if (a.result == NameMatchAnswer::Cancelled || (a.result == NameMatchAnswer::Chosen
                                                    && (a.position < 1 || a.position > candidates.size()))) {
-        p.markStored(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups);
+        problem.markStored(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups);
         return 0;
     }
     if (a.result == NameMatchAnswer::Skipped) {
-        p.deleteIngredient(n);
-        p.noteLoadChange(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups,
-                         matchedNamesText());
+        problem.deleteIngredient(n);
+        problem.noteLoadChange(ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups,
+                               matchedNamesText());
         return 2;
     }
     const QString chosen = candidates.at(a.position - 1);
     p.AYMADLARI[n - 1] = chosen;
     p.AYMLIST[n - 1][YMNAME] = padded(chosen, kYmNameWidth);
-    p.noteLoadChange(ProblemPart::Ingredients, matchedNamesText());
+    problem.noteLoadChange(ProblemPart::Ingredients, matchedNamesText());
     return 1;
 }
 
@@ -690,7 +699,7 @@ namespace {
 
 // One row per nutrient and one cell per ingredient: the rows the file stored where the caller read
 // them, blanks elsewhere, and "AĞIRLIK" all ones.
-RowList startingMatrix(const OpenProblem &p)
+RowList startingMatrix(const ProblemLists &p)
 {
     const QString centredOne = QStringLiteral("  1.0000   ");
     RowList shaped(p.ABMADLARI.size(), Row(p.AYMADLARI.size(), kBlank11));
@@ -710,7 +719,7 @@ RowList startingMatrix(const OpenProblem &p)
 // the user cancelled.
 bool matchNutrients(QWidget *owner, const QStringList &fields)
 {
-    const OpenProblem &p = openProblem();
+    const ProblemLists &p = openProblem().lists();
     const QStringList nutrientFields = fields.mid(kReferenceFixedFields);
     for (int j = 1; j <= p.ABMADLARI.size();) {
         const QString name = p.ABMADLARI.at(j - 1);
@@ -731,7 +740,7 @@ bool matchNutrients(QWidget *owner, const QStringList &fields)
 // when the user cancelled.
 bool matchIngredients(QWidget *owner, const QStringList &referenceNames)
 {
-    const OpenProblem &p = openProblem();
+    const ProblemLists &p = openProblem().lists();
     for (int i = 1; i <= p.AYMADLARI.size();) {
         if (referenceNames.contains(p.AYMADLARI.at(i - 1))) {
             ++i;
@@ -752,13 +761,14 @@ bool matchIngredients(QWidget *owner, const QStringList &referenceNames)
 QList<std::optional<UnitCrossing>> referenceCrossings(QWidget *owner, const QStringList &nutrientFields,
                                                       const QHash<QString, QString> &units)
 {
-    const OpenProblem &p = openProblem();
+    const OpenProblem &problem = openProblem();
+    const ProblemLists &p = problem.lists();
     QList<std::optional<UnitCrossing>> crossings(p.ABMADLARI.size());
     for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j) {
         const QString &nutrient = p.ABMADLARI.at(j);
         if (nutrient == kWeightNutrient || !nutrientFields.contains(nutrient))
             continue;
-        const QString rowUnit = problemRowUnit(p, j);
+        const QString rowUnit = problemRowUnit(problem, j);
         const QString referenceUnit = units.value(nutrient);
         UnitCrossing c = unitCrossing(referenceUnit, rowUnit);
         if (c.kind == UnitCrossing::Differ) {
@@ -776,7 +786,9 @@ QList<std::optional<UnitCrossing>> referenceCrossings(QWidget *owner, const QStr
 bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStringList &referenceNames,
                            const QList<std::optional<UnitCrossing>> &crossings, const QHash<QString, QString> &units)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &p = change.lists();
     DBSERVERR &rm = *referenceTables().ORMDBF;
     ReferenceNumberReader numbers;
     for (qsizetype i = 0; i < p.AYMADLARI.size(); ++i) {
@@ -799,7 +811,7 @@ bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStr
             if (!cell) {
                 ERRMESS(owner, QString(),
                         unconvertibleValueText(nutrient, p.AYMADLARI.at(i), stored, units.value(nutrient),
-                                               problemRowUnit(p, j)));
+                                               problemRowUnit(problem, j)));
                 return false;
             }
             p.AAMAT[j][i] = *cell;
@@ -813,7 +825,8 @@ bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStr
 // the row's.
 void takeReferenceUnits(const QList<std::optional<UnitCrossing>> &crossings, const QHash<QString, QString> &units)
 {
-    OpenProblem &p = openProblem();
+    ProblemChange change;
+    ProblemLists &p = change.lists();
     for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j) {
         const QString &nutrient = p.ABMADLARI.at(j);
         if (nutrient == kWeightNutrient) {
@@ -831,7 +844,8 @@ void takeReferenceUnits(const QList<std::optional<UnitCrossing>> &crossings, con
 
 bool RMATRISDENOKU(QWidget *owner)
 {
-    OpenProblem &p = openProblem();
+    ProblemChange change;
+    ProblemLists &p = change.lists();
     if (p.ABMADLARI.isEmpty() || p.AYMADLARI.isEmpty())
         return false;
     p.AAMAT = startingMatrix(p);

@@ -67,7 +67,7 @@ bool writeRows(DBSERVERR &t, const ListLayout &list, const std::function<bool(qs
 void QVPARMARRANGE()
 {
     OpenProblem &p = openProblem();
-    p.setParameters(arrangedParameters(p.APARMLIST));
+    p.setParameters(arrangedParameters(p.APARMLIST()));
 }
 
 bool YMKAYDI()
@@ -76,7 +76,7 @@ bool YMKAYDI()
     DBSERVERR &t = *p.OPROBDBF;
     const bool hasStock = t.fieldPos(QStringLiteral("YMSTOKVY")) != 0;
     const bool ok = writeRows(t, ingredientLayout(p), [&](qsizetype i) {
-        return !hasStock || t.fieldPut(QStringLiteral("YMSTOKVY"), p.AYMSTOK.value(i, true));
+        return !hasStock || t.fieldPut(QStringLiteral("YMSTOKVY"), p.AYMSTOK().value(i, true));
     });
     if (ok)
         p.markStored(ProblemPart::Ingredients | ProblemPart::Stock);
@@ -114,8 +114,8 @@ bool MATRIXKAYDI()
     const QString ymbmat = QStringLiteral("YMBMAT");
     if (!startAtFirstRecord(t))
         return false;
-    const qsizetype cells = widthOf(p.AAMAT);
-    for (const Row &row : p.AAMAT) {
+    const qsizetype cells = widthOf(p.AAMAT());
+    for (const Row &row : p.AAMAT()) {
         if (!t.fieldPut(ymbmat, cellsText(row, cells)) || !advance(t))
             return false;
     }
@@ -123,11 +123,11 @@ bool MATRIXKAYDI()
         return false;
     QVPARMARRANGE();
     p.setParameters(storedParameters(p));
-    if (!t.fieldPut(ymbmat, cellsText(p.APARMLIST, p.APARMLIST.size())) || !advance(t))
+    if (!t.fieldPut(ymbmat, cellsText(p.APARMLIST(), p.APARMLIST().size())) || !advance(t))
         return false;
     if (!t.fieldPut(ymbmat, kGrupMarker))
         return false;
-    for (const Row &row : p.AGMAT) {
+    for (const Row &row : p.AGMAT()) {
         if (!advance(t) || !t.fieldPut(ymbmat, cellsText(row, membershipCells(row, p))))
             return false;
     }
@@ -184,7 +184,7 @@ QString groupNameClashes(const OpenProblem &p, int width)
 {
     QList<QString> order;
     QHash<QString, QStringList> byStored;
-    for (const Row &row : p.AYMGLIST) {
+    for (const Row &row : p.AYMGLIST()) {
         const QString stored = row.value(YMGNAME).left(width).trimmed();
         if (!byStored.contains(stored))
             order.append(stored);
@@ -270,15 +270,15 @@ QString namesAgainstColumns(const OpenProblem &p, ProblemParts parts)
     const bool matrix = writesSequence(parts);
     QString why;
     if (writesIngredients(parts) || matrix)
-        why = unpairedNames(p.AYMLIST, YMNAME, p.AYMADLARI, QStringLiteral("Yem maddesi"),
+        why = unpairedNames(p.AYMLIST(), YMNAME, p.AYMADLARI(), QStringLiteral("Yem maddesi"),
                             QStringLiteral("yem maddesi"), QStringLiteral("yem maddelerine"));
     if (why.isEmpty() && (parts.testFlag(ProblemPart::Nutrients) || matrix))
-        why = unpairedNames(p.ABMLIST, BMNAME, p.ABMADLARI, QStringLiteral("Besin maddesi"),
+        why = unpairedNames(p.ABMLIST(), BMNAME, p.ABMADLARI(), QStringLiteral("Besin maddesi"),
                             QStringLiteral("besin maddesi"), QStringLiteral("besin maddelerine"));
     if (why.isEmpty() && (writesIngredients(parts) || matrix))
-        why = columnsOfIngredients(p.AAMAT, p.AYMLIST.size(), QStringLiteral("Aktif matrisin"), false);
+        why = columnsOfIngredients(p.AAMAT(), p.AYMLIST().size(), QStringLiteral("Aktif matrisin"), false);
     if (why.isEmpty() && (writesIngredients(parts) || matrix))
-        why = columnsOfIngredients(p.AGMAT, p.AYMLIST.size(), QStringLiteral("Grup matrisinin"), true);
+        why = columnsOfIngredients(p.AGMAT(), p.AYMLIST().size(), QStringLiteral("Grup matrisinin"), true);
     return why;
 }
 
@@ -286,8 +286,8 @@ QString namesAgainstColumns(const OpenProblem &p, ProblemParts parts)
 // parts that this save writes are checked, against the table's real field widths.
 QString storageProblem(const OpenProblem &p, const DbfTable &t, ProblemParts parts)
 {
-    if (p.AYMLIST.size() > kMaxIngredients)
-        return tooManyIngredientsText(int(p.AYMLIST.size()));
+    if (p.AYMLIST().size() > kMaxIngredients)
+        return tooManyIngredientsText(int(p.AYMLIST().size()));
     if (const QString why = namesAgainstColumns(p, parts); !why.isEmpty())
         return why;
     QHash<QString, int> widths;
@@ -319,9 +319,10 @@ QString storageProblem(const OpenProblem &p, const DbfTable &t, ProblemParts par
         }
         return false;
     };
-    const qsizetype activeCells = widthOf(p.AAMAT);
-    if (tooWide(p.AAMAT, [activeCells](const Row &) { return activeCells; })
-        || tooWide(p.AGMAT, [&p](const Row &row) { return membershipCells(row, p); }) || cellsText(p.APARMLIST, p.APARMLIST.size()).size() > field)
+    const qsizetype activeCells = widthOf(p.AAMAT());
+    if (tooWide(p.AAMAT(), [activeCells](const Row &) { return activeCells; })
+        || tooWide(p.AGMAT(), [&p](const Row &row) { return membershipCells(row, p); })
+        || cellsText(p.APARMLIST(), p.APARMLIST().size()).size() > field)
         return QStringLiteral("Aktif matrisin bir satırı dosyadaki alana (%1 karakter) sığmıyor.").arg(field);
     return {};
 }
@@ -332,7 +333,7 @@ struct SaveState
     OpenProblem::StoredStamps stored;
     QStringList parameterList;
 
-    static SaveState of(const OpenProblem &p) { return {p.storedStamps(), p.APARMLIST}; }
+    static SaveState of(const OpenProblem &p) { return {p.storedStamps(), p.APARMLIST()}; }
     void restore(OpenProblem &p) const
     {
         p.setParameters(parameterList);

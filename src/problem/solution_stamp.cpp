@@ -65,13 +65,13 @@ private:
 // the matrices and the stock.
 void addSolveData(StampHash &hash, const OpenProblem &p, int firstGroupColumn)
 {
-    hash.addRows(p.AYMLIST, 0, YMACOZUM);
-    hash.addRows(p.ABMLIST, 0, BMACOZUM);
-    hash.addRows(p.ABMOLIST, 0, BMOACOZUM);
-    hash.addRows(p.AYMGLIST, firstGroupColumn, YMGACOZUM);
-    hash.addRows(p.AAMAT, 0, -1);
-    hash.addRows(p.AGMAT, 0, -1);
-    hash.addStock(p.AYMSTOK);
+    hash.addRows(p.AYMLIST(), 0, YMACOZUM);
+    hash.addRows(p.ABMLIST(), 0, BMACOZUM);
+    hash.addRows(p.ABMOLIST(), 0, BMOACOZUM);
+    hash.addRows(p.AYMGLIST(), firstGroupColumn, YMGACOZUM);
+    hash.addRows(p.AAMAT(), 0, -1);
+    hash.addRows(p.AGMAT(), 0, -1);
+    hash.addStock(p.AYMSTOK());
 }
 
 } // namespace
@@ -82,9 +82,9 @@ QByteArray solutionStamp(const OpenProblem &p)
         return {};
     StampHash hash;
     hash.add(p.OPROBDBF->path());
-    hash.add(QString::number(p.NCOZUMSAYISI));
+    hash.add(QString::number(p.NCOZUMSAYISI()));
     addSolveData(hash, p, YMGNAME);
-    QStringList parameters = p.APARMLIST;
+    QStringList parameters = p.APARMLIST();
     if (parameters.size() > PARM_SAVEDCOST)
         parameters[PARM_SAVEDCOST].clear();
     hash.addRows({parameters}, 0, -1);
@@ -105,33 +105,33 @@ QByteArray storedStamp(const OpenProblem &p, ProblemPart part)
     // holds rows, and the parameters with the cost, count the solve they were last written by.
     const auto solve = [&](bool counts) {
         if (counts)
-            hash.add(QString::number(p.NCOZUMSAYISI));
+            hash.add(QString::number(p.NCOZUMSAYISI()));
     };
     switch (part) {
     case ProblemPart::Ingredients:
-        solve(!p.AYMLIST.isEmpty());
+        solve(!p.AYMLIST().isEmpty());
         hash.addLayout(ingredientLayout(p));
         break;
     case ProblemPart::Stock:
-        hash.addStock(p.AYMSTOK);
+        hash.addStock(p.AYMSTOK());
         break;
     case ProblemPart::Nutrients:
-        solve(!p.ABMLIST.isEmpty());
+        solve(!p.ABMLIST().isEmpty());
         hash.addLayout(nutrientLayout(p));
         break;
     case ProblemPart::Ratios:
-        solve(!p.ABMOLIST.isEmpty());
+        solve(!p.ABMOLIST().isEmpty());
         hash.addLayout(ratioLayout(p));
         break;
     case ProblemPart::Groups:
         // The group fields and the membership rows, which the matrix writer stores.
-        solve(!p.AYMGLIST.isEmpty());
+        solve(!p.AYMGLIST().isEmpty());
         hash.addLayout(groupLayout(p));
-        for (const Row &row : p.AGMAT)
+        for (const Row &row : p.AGMAT())
             hash.add(cellsText(row, membershipCells(row, p)));
         break;
     case ProblemPart::Matrix:
-        hash.addRows(p.AAMAT, 0, -1);
+        hash.addRows(p.AAMAT(), 0, -1);
         break;
     case ProblemPart::Parameters:
         solve(true);

@@ -13,7 +13,7 @@ namespace {
 // none, and the stored saved solution is written back rather than blanked.
 QString savedSolutionCell(const OpenProblem &p, const Row &row, int current, int saved)
 {
-    return p.NCOZUMSAYISI > 0 ? row.value(current) : row.value(saved);
+    return p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved);
 }
 
 } // namespace
@@ -35,7 +35,7 @@ qsizetype widthOf(const RowList &matrix)
 // Rows of one file may differ in width, and a row cut short would drop its group's later members.
 qsizetype membershipCells(const Row &row, const OpenProblem &p)
 {
-    return std::max(row.size(), p.AYMLIST.size());
+    return std::max(row.size(), p.AYMLIST().size());
 }
 
 QStringList arrangedParameters(QStringList parameters)
@@ -51,9 +51,9 @@ QStringList arrangedParameters(QStringList parameters)
 
 QStringList storedParameters(const OpenProblem &p)
 {
-    QStringList parameters = arrangedParameters(p.APARMLIST);
-    if (p.NMALIYET != 0.0 && parameters.size() >= PARM_COUNT)
-        parameters[PARM_SAVEDCOST] = Str(p.NMALIYET, kCellWidth, 3);
+    QStringList parameters = arrangedParameters(p.APARMLIST());
+    if (p.NMALIYET() != 0.0 && parameters.size() >= PARM_COUNT)
+        parameters[PARM_SAVEDCOST] = Str(p.NMALIYET(), kCellWidth, 3);
     return parameters;
 }
 
@@ -61,9 +61,9 @@ ListLayout ingredientLayout(const OpenProblem &p)
 {
     return {{{QStringLiteral("YMADI"), 25}, {QStringLiteral("YMFIAT"), 11}, {QStringLiteral("YMSABIT"), 12},
              {QStringLiteral("YMALTLIM"), 12}, {QStringLiteral("YMUSTLIM"), 12}, {QStringLiteral("YMKCOZUM"), 12}},
-            p.AYMLIST.size(),
+            p.AYMLIST().size(),
             [&r = p](qsizetype i) {
-                const Row &row = r.AYMLIST.at(i);
+                const Row &row = r.AYMLIST().at(i);
                 return QStringList{row.value(YMNAME), row.value(YMPRICE), row.value(YMFIX), row.value(YMLLIMIT),
                                    row.value(YMULIMIT), savedSolutionCell(r, row, YMACOZUM, YMKCOZUM)};
             }};
@@ -73,9 +73,9 @@ ListLayout nutrientLayout(const OpenProblem &p)
 {
     return {{{QStringLiteral("BMADI"), 15}, {QStringLiteral("BMBIRIM"), 11}, {QStringLiteral("BMSABIT"), 11},
              {QStringLiteral("BMALTLIM"), 11}, {QStringLiteral("BMUSTLIM"), 11}, {QStringLiteral("BMKCOZUM"), 11}},
-            p.ABMLIST.size(),
+            p.ABMLIST().size(),
             [&r = p](qsizetype i) {
-                const Row &row = r.ABMLIST.at(i);
+                const Row &row = r.ABMLIST().at(i);
                 return QStringList{row.value(BMNAME), row.value(BMUNIT), row.value(BMFIX), row.value(BMLLIMIT),
                                    row.value(BMULIMIT), savedSolutionCell(r, row, BMACOZUM, BMKCOZUM)};
             }};
@@ -85,9 +85,9 @@ ListLayout groupLayout(const OpenProblem &p)
 {
     return {{{QStringLiteral("GADI"), kYmgNameWidth}, {QStringLiteral("GSABIT"), 11}, {QStringLiteral("GALTLIM"), 11},
              {QStringLiteral("GUSTLIM"), 11}, {QStringLiteral("GKCOZUM"), 11}},
-            p.AYMGLIST.size(),
+            p.AYMGLIST().size(),
             [&r = p](qsizetype i) {
-                const Row &row = r.AYMGLIST.at(i);
+                const Row &row = r.AYMGLIST().at(i);
                 return QStringList{row.value(YMGNAME), row.value(YMGFIX), row.value(YMGLLIMIT), row.value(YMGULIMIT),
                                    savedSolutionCell(r, row, YMGACOZUM, YMGKCOZUM)};
             }};
@@ -97,9 +97,9 @@ ListLayout ratioLayout(const OpenProblem &p)
 {
     return {{{QStringLiteral("BMADIA"), 15}, {QStringLiteral("BMADIB"), 15}, {QStringLiteral("OSABIT"), 11},
              {QStringLiteral("OALTLIM"), 11}, {QStringLiteral("OUSTLIM"), 11}, {QStringLiteral("OKCOZUM"), 11}},
-            p.ABMOLIST.size(),
+            p.ABMOLIST().size(),
             [&r = p](qsizetype i) {
-                const Row &row = r.ABMOLIST.at(i);
+                const Row &row = r.ABMOLIST().at(i);
                 return QStringList{row.value(BMONAME1), row.value(BMONAME2), row.value(BMOFIX), row.value(BMOLLIMIT),
                                    row.value(BMOULIMIT), savedSolutionCell(r, row, BMOACOZUM, BMOKCOZUM)};
             }};

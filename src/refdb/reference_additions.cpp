@@ -42,12 +42,12 @@ Row nutrientRow(const QString &name, const QString &unit, const QString &fixed =
     return row;
 }
 
-void appendNutrient(OpenProblem &p, const QString &name, const QString &unit, const QString &fixed = QString())
+void appendNutrient(ProblemLists &l, const QString &name, const QString &unit, const QString &fixed = QString())
 {
-    p.ABMADLARI.append(name);
-    p.ABMBIRIMLERI.append(unit);
-    p.ABMLIST.append(nutrientRow(name, unit, fixed));
-    p.AAMAT.append(Row());
+    l.ABMADLARI.append(name);
+    l.ABMBIRIMLERI.append(unit);
+    l.ABMLIST.append(nutrientRow(name, unit, fixed));
+    l.AAMAT.append(Row());
 }
 
 // Asks the matcher with the candidates the problem does not use yet; the chosen candidate's
@@ -129,9 +129,9 @@ QString IngredientAddition::crossedReferenceCell(const QString &field)
 namespace {
 
 // The problem's lists that an ingredient addition changes.
-auto additionTouches(OpenProblem &p)
+auto additionTouches(ProblemLists &l)
 {
-    return std::tie(p.AYMADLARI, p.AYMLIST, p.ABMADLARI, p.ABMBIRIMLERI, p.ABMLIST, p.ABMOLIST, p.AAMAT);
+    return std::tie(l.AYMADLARI, l.AYMLIST, l.ABMADLARI, l.ABMBIRIMLERI, l.ABMLIST, l.ABMOLIST, l.AAMAT);
 }
 
 // Keeps what an addition changes from the moment it starts changing it and puts it back when the
@@ -139,15 +139,15 @@ auto additionTouches(OpenProblem &p)
 class AdditionRollback
 {
 public:
-    explicit AdditionRollback(OpenProblem &p)
-        : m_p(p)
-        , m_kept(additionTouches(p))
+    explicit AdditionRollback(ProblemLists &l)
+        : m_lists(l)
+        , m_kept(additionTouches(l))
     {
     }
     ~AdditionRollback()
     {
         if (!m_committed)
-            additionTouches(m_p) = m_kept;
+            additionTouches(m_lists) = m_kept;
     }
     AdditionRollback(const AdditionRollback &) = delete;
     AdditionRollback &operator=(const AdditionRollback &) = delete;
@@ -160,9 +160,9 @@ private:
     {
         return touched;
     }
-    using Kept = decltype(copied(additionTouches(std::declval<OpenProblem &>())));
+    using Kept = decltype(copied(additionTouches(std::declval<ProblemLists &>())));
 
-    OpenProblem &m_p;
+    ProblemLists &m_lists;
     const Kept m_kept;
     bool m_committed = false;
 };
@@ -189,7 +189,7 @@ IngredientAddition::NewIngredients IngredientAddition::newIngredients(const QLis
         if (!m_rm.goTo(k))
             continue;
         const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
-        if (name.isEmpty() || p.AYMADLARI.contains(name) || added.names.contains(name))
+        if (name.isEmpty() || p.AYMADLARI().contains(name) || added.names.contains(name))
             continue;
         added.names.append(name);
         added.prices.append(m_numbers.problemPrice(name, fieldText(m_rm, QStringLiteral("FIATI"))));
@@ -217,8 +217,8 @@ bool IngredientAddition::settleUnits(const QList<std::pair<QString, QString>> &r
 bool IngredientAddition::settleRowsWithoutColumn()
 {
     const OpenProblem &p = openProblem();
-    for (int j = 1; j <= p.ABMADLARI.size();) {
-        const QString nutrient = p.ABMADLARI.at(j - 1);
+    for (int j = 1; j <= p.ABMADLARI().size();) {
+        const QString nutrient = p.ABMADLARI().at(j - 1);
         if (hasReferenceColumn(nutrient) || nutrient.trimmed() == kWeightNutrient) {
             ++j;
             continue;
@@ -234,41 +234,45 @@ bool IngredientAddition::settleRowsWithoutColumn()
 
 void IngredientAddition::layMatrixRows(bool baseRows, const QString &dryMatterUnit)
 {
-    OpenProblem &p = openProblem();
-    const qsizetype present = p.AYMADLARI.size();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
+    const qsizetype present = l.AYMADLARI.size();
     if (baseRows) {
-        p.ABMADLARI.clear();
-        p.ABMBIRIMLERI.clear();
-        p.ABMLIST.clear();
-        appendNutrient(p, kWeightNutrient, QStringLiteral("Kg/Kg"), centredIn(kFixedWeight, kCellWidth));
-        appendNutrient(p, kDryMatterNutrient, dryMatterUnit);
+        l.ABMADLARI.clear();
+        l.ABMBIRIMLERI.clear();
+        l.ABMLIST.clear();
+        appendNutrient(l, kWeightNutrient, QStringLiteral("Kg/Kg"), centredIn(kFixedWeight, kCellWidth));
+        appendNutrient(l, kDryMatterNutrient, dryMatterUnit);
     } else {
-        for (qsizetype i = 0; i < p.ABMADLARI.size(); ++i)
-            p.AAMAT.append(Row());
+        for (qsizetype i = 0; i < l.ABMADLARI.size(); ++i)
+            l.AAMAT.append(Row());
     }
     // Ingredients already present get their cells in the new rows.
-    for (qsizetype j = 0; j < p.AAMAT.size(); ++j) {
-        const bool weight = p.ABMADLARI.at(j).trimmed() == kWeightNutrient;
-        p.AAMAT[j] = Row(present, weight ? kFixedWeight.rightJustified(kCellWidth, u' ') : kBlankCell);
+    for (qsizetype j = 0; j < l.AAMAT.size(); ++j) {
+        const bool weight = l.ABMADLARI.at(j).trimmed() == kWeightNutrient;
+        l.AAMAT[j] = Row(present, weight ? kFixedWeight.rightJustified(kCellWidth, u' ') : kBlankCell);
     }
 }
 
 void IngredientAddition::appendIngredients(const NewIngredients &added)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
     for (qsizetype n = 0; n < added.names.size(); ++n) {
         m_rm.goTo(added.records.at(n));
-        p.AYMADLARI.append(added.names.at(n));
+        l.AYMADLARI.append(added.names.at(n));
         Row row(YM_COLUMNS, kBlankCell);
         row[YMNAME] = added.names.at(n).leftJustified(kYmNameWidth, u' ');
         row[YMPRICE] = added.prices.at(n);
-        p.AYMLIST.append(row);
+        l.AYMLIST.append(row);
         // Every row has a reference column or is "AĞIRLIK" by now.
-        const qsizetype c = p.AYMADLARI.size();
-        for (qsizetype j = 0; j < p.AAMAT.size(); ++j) {
-            Row &cells = p.AAMAT[j];
+        const qsizetype c = l.AYMADLARI.size();
+        for (qsizetype j = 0; j < l.AAMAT.size(); ++j) {
+            Row &cells = l.AAMAT[j];
             cells.resize(c, kBlankCell);
-            const QString &nutrient = p.ABMADLARI.at(j);
+            const QString &nutrient = l.ABMADLARI.at(j);
             if (hasReferenceColumn(nutrient))
                 cells[c - 1] = crossedReferenceCell(nutrient);
             else if (nutrient.trimmed() == kWeightNutrient)
@@ -281,9 +285,10 @@ void IngredientAddition::appendIngredients(const NewIngredients &added)
 
 bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int room)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
     // The problem's listeners hear of the addition once it is over (and of nothing when it is taken back).
-    const ProblemChange change(p);
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
     m_numbers = ReferenceNumberReader();
     readFieldNames();
 
@@ -294,12 +299,12 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
     // when a later question is cancelled).
     const NewIngredients added = newIngredients(ASECKAYIT);
     if (room < 0)
-        room = kMaxIngredients - int(p.AYMADLARI.size());
-    if (added.names.size() > qMin(room, kMaxIngredients - int(p.AYMADLARI.size()))) {
-        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(p.AYMADLARI.size() + added.names.size())));
+        room = kMaxIngredients - int(l.AYMADLARI.size());
+    if (added.names.size() > qMin(room, kMaxIngredients - int(l.AYMADLARI.size()))) {
+        ERRMESS(m_owner, QString(), tooManyIngredientsText(int(l.AYMADLARI.size() + added.names.size())));
         return false;
     }
-    const bool layBaseRows = p.AAMAT.isEmpty() && p.ABMADLARI.isEmpty();
+    const bool layBaseRows = l.AAMAT.isEmpty() && l.ABMADLARI.isEmpty();
     const QString dryMatter = dryMatterUnit(m_units);
     m_records = added.records;
     if (!added.names.isEmpty()) {
@@ -307,8 +312,8 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
         if (layBaseRows) {
             rows = {{kWeightNutrient, QStringLiteral("Kg/Kg")}, {kDryMatterNutrient, dryMatter}};
         } else {
-            for (qsizetype j = 0; j < p.ABMADLARI.size(); ++j)
-                rows.append({p.ABMADLARI.at(j), problemRowUnit(p, j)});
+            for (qsizetype j = 0; j < l.ABMADLARI.size(); ++j)
+                rows.append({l.ABMADLARI.at(j), problemRowUnit(problem, j)});
         }
         if (!settleUnits(rows))
             return false;
@@ -318,8 +323,8 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
 
     // What follows is this pass's own: the base rows laid for a problem without nutrients are asked
     // about like the problem's own, and a cancel there takes the whole pass back.
-    AdditionRollback rollback(p);
-    if (p.AAMAT.isEmpty())
+    AdditionRollback rollback(l);
+    if (l.AAMAT.isEmpty())
         layMatrixRows(layBaseRows, dryMatter);
     if (!added.names.isEmpty() && layBaseRows && !settleRowsWithoutColumn())
         return false;
@@ -331,33 +336,34 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
 
 int IngredientAddition::BMKONTROL(const QString &nutrient, int j)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
     const QString name = nutrient; // the caller's text may be the list entry renamed below
     const auto [result, chosen] =
-        askMatch(m_owner, QString(), name, AALANADLARI, kReferenceFixedFields, p.ABMADLARI);
+        askMatch(m_owner, QString(), name, AALANADLARI, kReferenceFixedFields, l.ABMADLARI);
     if (result == NameMatchAnswer::Chosen) {
         const QString newName = AALANADLARI.at(chosen);
         // The chosen column's unit is settled before the match changes anything.
-        const std::optional<UnitCrossing> crossing = settleUnit(newName, problemRowUnit(p, j - 1));
+        const std::optional<UnitCrossing> crossing = settleUnit(newName, problemRowUnit(problem, j - 1));
         if (!crossing)
             return 0;
         m_crossings.insert(newName, *crossing);
-        p.ABMADLARI[j - 1] = newName;
-        p.ABMLIST[j - 1][BMNAME] = newName.leftJustified(kBmNameWidth, u' ');
-        ABMOGIRCHK(name, newName);
+        l.ABMADLARI[j - 1] = newName;
+        l.ABMLIST[j - 1][BMNAME] = newName.leftJustified(kBmNameWidth, u' ');
+        ABMOGIRCHK(l, name, newName);
         return 1;
     }
     if (result == NameMatchAnswer::Skipped) {
-        p.deleteNutrient(j);
+        problem.deleteNutrient(j);
         return 2;
     }
     return 0;
 }
 
-void ABMOGIRCHK(const QString &oldName, const QString &newName)
+void ABMOGIRCHK(ProblemLists &l, const QString &oldName, const QString &newName)
 {
-    OpenProblem &p = openProblem();
-    for (Row &row : p.ABMOLIST) {
+    for (Row &row : l.ABMOLIST) {
         for (int column : {int(BMONAME1), int(BMONAME2)}) {
             if (row.value(column).trimmed() == oldName)
                 row[column] = newName.leftJustified(kBmNameWidth, u' ');
@@ -399,12 +405,14 @@ QString NutrientAddition::cellOf(quint32 record, const QString &field)
 // Fills matrix row `row` from the reference field for every ingredient, settling the missing ones.
 void NutrientAddition::fillRow(int row, const QString &field, int &count, bool *aborted)
 {
-    OpenProblem &p = openProblem();
-    p.AAMAT[row - 1] = Row(count, kBlankCell);
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
+    l.AAMAT[row - 1] = Row(count, kBlankCell);
     for (int i = 1; i <= count;) {
-        const qsizetype at = ARMYMADI.indexOf(p.AYMADLARI.at(i - 1));
+        const qsizetype at = ARMYMADI.indexOf(l.AYMADLARI.at(i - 1));
         if (at >= 0) {
-            p.AAMAT[row - 1][i - 1] = cellOf(ARMRECNO.at(at), field);
+            l.AAMAT[row - 1][i - 1] = cellOf(ARMRECNO.at(at), field);
             ++i;
             continue;
         }
@@ -422,31 +430,32 @@ void NutrientAddition::fillRow(int row, const QString &field, int &count, bool *
 
 bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
 {
-    OpenProblem &p = openProblem();
-    const ProblemChange change(p);
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
     m_numbers = ReferenceNumberReader();
-    int count = int(p.AAMAT.isEmpty() ? p.AYMADLARI.size() : p.AAMAT.first().size());
-    const qsizetype before = p.AAMAT.isEmpty() ? 0 : p.ABMADLARI.size();
+    int count = int(l.AAMAT.isEmpty() ? l.AYMADLARI.size() : l.AAMAT.first().size());
+    const qsizetype before = l.AAMAT.isEmpty() ? 0 : l.ABMADLARI.size();
     bool aborted = false;
     auto takeBack = [&] {
-        p.ABMADLARI.resize(before);
-        p.ABMBIRIMLERI.resize(before);
-        p.ABMLIST.resize(before);
-        p.AAMAT.resize(before);
+        l.ABMADLARI.resize(before);
+        l.ABMBIRIMLERI.resize(before);
+        l.ABMLIST.resize(before);
+        l.AAMAT.resize(before);
         return false;
     };
 
-    if (p.AAMAT.isEmpty()) {
+    if (l.AAMAT.isEmpty()) {
         const QString fixed = centredIn(kFixedWeight, kCellWidth);
-        p.ABMADLARI.clear();
-        p.ABMBIRIMLERI.clear();
-        p.ABMLIST.clear();
-        appendNutrient(p, kWeightNutrient, QStringLiteral("Kg/Kg"), fixed);
+        l.ABMADLARI.clear();
+        l.ABMBIRIMLERI.clear();
+        l.ABMLIST.clear();
+        appendNutrient(l, kWeightNutrient, QStringLiteral("Kg/Kg"), fixed);
         if (count > 0) {
-            p.AAMAT[0] = Row(count, fixed);
+            l.AAMAT[0] = Row(count, fixed);
             // Its contents come from its reference column, so the row takes its definition's unit.
             const qsizetype km = AABRRE.indexOf(kDryMatterNutrient);
-            appendNutrient(p, kDryMatterNutrient,
+            appendNutrient(l, kDryMatterNutrient,
                            dryMatterUnit({{kDryMatterNutrient, km >= 0 ? ABIRIM.value(km) : QString()}}));
             fillRow(2, kDryMatterNutrient, count, &aborted);
             if (aborted)
@@ -462,11 +471,11 @@ bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
         if (position < 1 || position > AABRRE.size())
             continue;
         const QString name = AABRRE.at(position - 1);
-        if (p.ABMADLARI.contains(name))
+        if (l.ABMADLARI.contains(name))
             continue;
-        appendNutrient(p, name, ABIRIM.value(position - 1));
+        appendNutrient(l, name, ABIRIM.value(position - 1));
         if (count > 0) {
-            fillRow(int(p.AAMAT.size()), name, count, &aborted);
+            fillRow(int(l.AAMAT.size()), name, count, &aborted);
             if (aborted)
                 return takeBack();
         }
@@ -477,18 +486,20 @@ bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
 
 int NutrientAddition::YMKONTROL(int row, const QString &field, int i)
 {
-    OpenProblem &p = openProblem();
+    OpenProblem &problem = openProblem();
+    ProblemChange change(problem);
+    ProblemLists &l = change.lists();
     const auto [result, chosen] = askMatch(m_owner, QStringLiteral("Yem Maddelerini Eşleştir"),
-                                           p.AYMADLARI.at(i - 1), ARMYMADI, 0, p.AYMADLARI);
+                                           l.AYMADLARI.at(i - 1), ARMYMADI, 0, l.AYMADLARI);
     if (result == NameMatchAnswer::Chosen) {
         const QString name = ARMYMADI.at(chosen);
-        p.AYMADLARI[i - 1] = name;
-        p.AYMLIST[i - 1][YMNAME] = name.leftJustified(kYmNameWidth, u' ');
-        p.AAMAT[row - 1][i - 1] = cellOf(ARMRECNO.at(chosen), field);
+        l.AYMADLARI[i - 1] = name;
+        l.AYMLIST[i - 1][YMNAME] = name.leftJustified(kYmNameWidth, u' ');
+        l.AAMAT[row - 1][i - 1] = cellOf(ARMRECNO.at(chosen), field);
         return 1;
     }
     if (result == NameMatchAnswer::Skipped) {
-        p.deleteIngredient(i);
+        problem.deleteIngredient(i);
         return 2;
     }
     return 0;

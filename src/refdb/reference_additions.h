@@ -15,6 +15,7 @@ class QWidget;
 namespace vexo {
 
 class DbfTable;
+struct ProblemLists;
 
 // Adding ingredients of the reference matrix to the open problem. The table stands open; positions
 // of rows and columns are counted from 1 as the problem lists are numbered for the user.
@@ -81,8 +82,8 @@ private:
     QHash<QString, UnitCrossing> m_crossings;  // by reference column (the nutrient's name)
 };
 
-// The ratio rows naming `oldName` name `newName` instead.
-void ABMOGIRCHK(const QString &oldName, const QString &newName);
+// The ratio rows naming `oldName` name `newName` instead: part of a change of the open problem.
+void ABMOGIRCHK(ProblemLists &l, const QString &oldName, const QString &newName);
 // The ratio rows naming `name` are removed.
 void DELBMOGIRCHK(const QString &name);
 

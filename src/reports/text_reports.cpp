@@ -324,9 +324,9 @@ bool writeActiveMatrixReport(QWidget *owner)
 {
     // Copies: the report reads the matrix as it was when it started.
     const OpenProblem &problem = openProblem();
-    const QStringList ingredients = problem.AYMADLARI;
-    const QStringList nutrients = problem.ABMADLARI;
-    const RowList matrix = problem.AAMAT;
+    const QStringList ingredients = problem.AYMADLARI();
+    const QStringList nutrients = problem.ABMADLARI();
+    const RowList matrix = problem.AAMAT();
     return RFILEANDTEXT(owner, activeMatrixReportPath(), DOAMATREPORT(ingredients, nutrients, matrix, PROBFILENAME()));
 }
 

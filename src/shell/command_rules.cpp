@@ -9,10 +9,10 @@ ProblemShape ProblemShape::of(const OpenProblem &problem)
 {
     ProblemShape s;
     s.open = problem.isOpen();
-    s.ingredients = int(problem.AYMADLARI.size());
-    s.nutrients = int(problem.ABMADLARI.size());
-    s.matrixRows = int(problem.AAMAT.size());
-    s.firstRowCells = problem.AAMAT.isEmpty() ? 0 : int(problem.AAMAT.first().size());
+    s.ingredients = int(problem.AYMADLARI().size());
+    s.nutrients = int(problem.ABMADLARI().size());
+    s.matrixRows = int(problem.AAMAT().size());
+    s.firstRowCells = problem.AAMAT().isEmpty() ? 0 : int(problem.AAMAT().first().size());
     return s;
 }
 

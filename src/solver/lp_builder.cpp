@@ -106,12 +106,12 @@ bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
     const std::size_t columns = AMALIYET_.size();
     NYMSAYISI_ = unsigned(columns);
     for (std::size_t k = 0; k < ASINIR_.size(); ++k)
-        ATABLO_.push_back(numberRow(p.AAMAT.value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
+        ATABLO_.push_back(numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
                                     m_unreadNumbers));
     // The members of each named group row: the membership row of the same place.
-    if (!p.AGMAT.isEmpty()) {
+    if (!p.AGMAT().isEmpty()) {
         for (int k : m_groupListRows)
-            AYMGMATRIS_.push_back(numberRow(p.AGMAT.value(k), columns, AYMGADI_.value(qsizetype(AYMGMATRIS_.size())),
+            AYMGMATRIS_.push_back(numberRow(p.AGMAT().value(k), columns, AYMGADI_.value(qsizetype(AYMGMATRIS_.size())),
                                             AYMADI_, m_unreadNumbers));
     }
     if (!m_unreadNumbers.isEmpty()) {
@@ -123,8 +123,8 @@ bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
 
 void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
 {
-    AYMADI_ = p.AYMADLARI;
-    ASTOK_.assign(p.AYMSTOK.cbegin(), p.AYMSTOK.cend());
+    AYMADI_ = p.AYMADLARI();
+    ASTOK_.assign(p.AYMSTOK().cbegin(), p.AYMSTOK().cend());
 
     const double nil = std::numeric_limits<double>::quiet_NaN();
     // The fixed value and the two limits of a row, in that order.
@@ -137,7 +137,7 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
         }
         return read;
     };
-    for (const Row &r : p.AYMLIST) {
+    for (const Row &r : p.AYMLIST()) {
         if (isBlank(r.value(YMNAME)))
             continue;
         const QString where = r.value(YMNAME).trimmed() + QStringLiteral(" - Fiyat");
@@ -157,8 +157,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     AYMADI_ = AYMADI_.mid(0, n);
     ASTOK_.resize(std::size_t(n), true);
 
-    ASATIRADI_ = p.ABMADLARI;
-    for (const Row &r : p.ABMLIST) {
+    ASATIRADI_ = p.ABMADLARI();
+    for (const Row &r : p.ABMLIST()) {
         if (isBlank(r.value(BMNAME)))
             continue;
         const std::vector<Limit> v = limits(r, {BMFIX, BMLLIMIT, BMULIMIT}, BMNAME, 1.0);
@@ -168,7 +168,7 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
         ASATIRADI_.append(QString());
     ASATIRADI_ = ASATIRADI_.mid(0, qsizetype(ASINIR_.size()));
 
-    for (const Row &r : p.ABMOLIST) {
+    for (const Row &r : p.ABMOLIST()) {
         if (isBlank(r.value(BMONAME1)) || isBlank(r.value(BMONAME2)))
             continue;
         ABMOTANIM_num_.append(r.value(BMONAME1).trimmed());
@@ -180,8 +180,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     // Group list row k and membership row k describe one group; its name is the one its row shows.
     // A row without a name takes no part: neither its limits nor its members reach the programme,
     // and it gets no result row.
-    for (qsizetype k = 0; k < p.AYMGLIST.size(); ++k) {
-        const Row &r = p.AYMGLIST.at(k);
+    for (qsizetype k = 0; k < p.AYMGLIST().size(); ++k) {
+        const Row &r = p.AYMGLIST().at(k);
         if (isBlank(r.value(YMGNAME)))
             continue;
         m_groupListRows.push_back(int(k));

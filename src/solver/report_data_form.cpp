@@ -24,15 +24,15 @@ ReportDataForm::ReportDataForm(OpenProblem &problem)
 {
     const OpenProblem &p = m_problem;
     for (int f = 0; f < FIELD_COUNT; ++f)
-        m_text[f] = p.APARMLIST.value(PARM_CAPACITY + f);
-    m_parametersAtOpening = p.APARMLIST;
+        m_text[f] = p.APARMLIST().value(PARM_CAPACITY + f);
+    m_parametersAtOpening = p.APARMLIST();
     m_mixerLast = m_text[MIXCAPA];
 }
 
 void ReportDataForm::store(Field f)
 {
     OpenProblem &p = m_problem;
-    QStringList parameters = p.APARMLIST;
+    QStringList parameters = p.APARMLIST();
     const int at = int(PARM_CAPACITY) + int(f);
     while (parameters.size() <= at)
         parameters.append(QString());
@@ -126,7 +126,7 @@ bool ReportDataForm::accept(QString *why)
     NFORMAT = NRTIPI == 1 && m_pdf ? 1 : 2;
     OpenProblem &p = m_problem;
     if (p.LPRMDEG()) {
-        QStringList parameters = p.APARMLIST;
+        QStringList parameters = p.APARMLIST();
         while (parameters.size() < PARM_COUNT)
             parameters.append(QString());
         parameters[PARM_CAPACITY] = CMCAPAX;

@@ -96,9 +96,9 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, 
         const QString name = names.at(qsizetype(r)).trimmed();
         row.name = name;
         if (row.group == ReportInput::RowGroup::Nutrient && p) {
-            const qsizetype b = p->ABMADLARI.indexOf(name);
+            const qsizetype b = p->ABMADLARI().indexOf(name);
             if (b >= 0)
-                row.name = name + u',' + p->ABMBIRIMLERI.value(b).trimmed();
+                row.name = name + u',' + p->ABMBIRIMLERI().value(b).trimmed();
         }
         if (row.group == ReportInput::RowGroup::Ingredient && !solver.AYMADI().contains(name))
             continue; // not a column of this solve

@@ -145,11 +145,12 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
     const SolutionFigures &f = m_figures;
 
     // Costs and the counter; the problem's listeners hear of the new results once they are in.
-    const ProblemChange delivered(p);
-    if (p.NMALIYET != 0.0)
-        p.NONCEKIMALIYET = p.NMALIYET;
-    p.NMALIYET = MROUND(f.costSum, 3);
-    ++p.NCOZUMSAYISI;
+    ProblemChange delivered(p);
+    ProblemLists &l = delivered.lists();
+    if (l.NMALIYET != 0.0)
+        l.NONCEKIMALIYET = l.NMALIYET;
+    l.NMALIYET = MROUND(f.costSum, 3);
+    ++l.NCOZUMSAYISI;
 
     // Then their texts: the rows of the full row list before a split maximum copy is folded into its
     // own row (the detailed report shows both), and the four result tables.
@@ -202,7 +203,7 @@ QStringList writeList(const OpenProblem &p, ResultRows which, RowList &list, con
 {
     if (table.isEmpty())
         return {};
-    const WriteBackInput input{p.NCOZUMSAYISI, savedFlag, p.AYMSTOK, p.ABMADLARI};
+    const WriteBackInput input{p.NCOZUMSAYISI(), savedFlag, p.AYMSTOK(), p.ABMADLARI()};
     const WriteBackResult written = writeBackResults(which, list, table, input);
     if (!written.ok)
         told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
@@ -213,23 +214,30 @@ QStringList writeList(const OpenProblem &p, ResultRows which, RowList &list, con
 
 void KY_OPTIMIZER::ADDRESULTS1(OpenProblem &p)
 {
-    writeList(p, ResultRows::Ingredients, p.AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR, m_told);
+    ProblemChange change(p);
+    writeList(p, ResultRows::Ingredients, change.lists().AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR(),
+              m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS2(OpenProblem &p)
 {
-    m_nutrientStatusTexts =
-        writeList(p, ResultRows::Nutrients, p.ABMLIST, ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR, m_told);
+    ProblemChange change(p);
+    m_nutrientStatusTexts = writeList(p, ResultRows::Nutrients, change.lists().ABMLIST, ownResults(ResultRows::Nutrients),
+                                      p.LBMKCOZUMVAR(), m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS3(OpenProblem &p)
 {
-    writeList(p, ResultRows::Ratios, p.ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR, m_told);
+    ProblemChange change(p);
+    writeList(p, ResultRows::Ratios, change.lists().ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR(),
+              m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS4(OpenProblem &p)
 {
-    writeList(p, ResultRows::Groups, p.AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR, m_told);
+    ProblemChange change(p);
+    writeList(p, ResultRows::Groups, change.lists().AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR(),
+              m_told);
 }
 
 } // namespace vexo

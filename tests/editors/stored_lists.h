@@ -42,13 +42,13 @@ inline StoredLists storedByTheProblem(const OpenProblem &p)
     StoredLists s;
     s.ingredients = trimmedRows(ingredientLayout(p));
     for (qsizetype i = 0; i < s.ingredients.size(); ++i)
-        s.ingredients[i].append(p.AYMSTOK.value(i, true) ? QStringLiteral("T") : QStringLiteral("F"));
+        s.ingredients[i].append(p.AYMSTOK().value(i, true) ? QStringLiteral("T") : QStringLiteral("F"));
     s.nutrients = trimmedRows(nutrientLayout(p));
     s.ratios = trimmedRows(ratioLayout(p));
     s.groups = trimmedRows(groupLayout(p));
-    for (const Row &row : p.AAMAT)
-        s.matrix.append(trimmedAll(decodeYmbmat(cellsText(row, widthOf(p.AAMAT)))));
-    for (const Row &row : p.AGMAT)
+    for (const Row &row : p.AAMAT())
+        s.matrix.append(trimmedAll(decodeYmbmat(cellsText(row, widthOf(p.AAMAT())))));
+    for (const Row &row : p.AGMAT())
         s.members.append(trimmedAll(decodeYmbmat(cellsText(row, membershipCells(row, p)))));
     s.parameters = trimmedAll(storedParameters(p));
     return s;

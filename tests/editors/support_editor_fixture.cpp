@@ -127,12 +127,14 @@ void ScriptedDialogs::showContributions(QWidget *, const QString &nutrient, cons
 void addIngredientAsDialogDoes(const QString &name, const QString &price)
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     Row row(YM_COLUMNS, QString(11, u' '));
     row[YMNAME] = name.leftJustified(kYmNameWidth);
     row[YMPRICE] = price.rightJustified(11);
-    p.AYMLIST.append(row);
-    p.AYMADLARI.append(name);
-    for (Row &m : p.AAMAT)
+    l.AYMLIST.append(row);
+    l.AYMADLARI.append(name);
+    for (Row &m : l.AAMAT)
         m.append(Str(1.0, 11, 4));
     p.markUnstored(ProblemPart::Matrix);
 }
@@ -140,13 +142,15 @@ void addIngredientAsDialogDoes(const QString &name, const QString &price)
 void addNutrientAsDialogDoes(const QString &name, const QString &unit)
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     Row row(BM_COLUMNS, QString(11, u' '));
     row[BMNAME] = name.leftJustified(kBmNameWidth);
     row[BMUNIT] = unit.leftJustified(11);
-    p.ABMLIST.append(row);
-    p.ABMADLARI.append(name);
-    p.ABMBIRIMLERI.append(unit);
-    p.AAMAT.append(Row(p.AYMLIST.size(), Str(2.0, 11, 4)));
+    l.ABMLIST.append(row);
+    l.ABMADLARI.append(name);
+    l.ABMBIRIMLERI.append(unit);
+    l.AAMAT.append(Row(l.AYMLIST.size(), Str(2.0, 11, 4)));
     p.markUnstored(ProblemPart::Matrix);
 }
 

@@ -56,7 +56,7 @@ TEST_F(EditorModel, AProblemNeverSolvedShowsNotSolvedWhateverItsOutcome)
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
-    openProblem().NCOZUMSAYISI = 1;
+    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
     ConstraintEditModel solved(EditorKind::Nutrient);
     solved.setUp();
     EXPECT_EQ(solved.status(), SolutionStatus::Optimal);
@@ -105,7 +105,7 @@ TEST_F(EditorModel, RefusedLimitKeepsTheRowAndShowsTheBoxAfterTheTone)
 
 TEST_F(EditorModel, ValueStoredMarksTheSolutionOutOfDate)
 {
-    openProblem().NCOZUMSAYISI = 1;
+    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
     openProblem().recordOutcome(QStringLiteral("E"));
     ConstraintEditModel bm(EditorKind::Nutrient);
     bm.setUp();
@@ -147,7 +147,7 @@ TEST_F(EditorModel, ClipboardCommandsWorkOnTheCurrentCell)
     EXPECT_EQ(p.UPANODEGER, std::optional<QString>(c("20.000"))) << "a result column is never copied";
 
     // Paste into an out-of-stock row, which typing refuses.
-    p.AYMSTOK[3] = false;
+    ProblemChange{p}.lists().AYMSTOK[3] = false;
     m.setCurrent(4, 3);
     EXPECT_FALSE(m.beginEdit(3));
     m.PASTE();
@@ -163,7 +163,7 @@ TEST_F(EditorModel, CommitsChangeOnlyWhatWasEditedAndEmptyTheClipboard)
     QSignalSpy endEdit(&ym, &ConstraintEditModel::endEditRequested);
     ym.SONKONT2();
     EXPECT_EQ(endEdit.size(), 1);
-    EXPECT_EQ(p.AYMLIST, ym.rows());
+    EXPECT_EQ(p.AYMLIST(), ym.rows());
     EXPECT_FALSE(p.LYMDEG()) << "a commit without an edit changes nothing, so closing asks nothing";
     EXPECT_FALSE(ym.GIRDEG);
     EXPECT_FALSE(p.UPANODEGER.has_value());
@@ -179,7 +179,7 @@ TEST_F(EditorModel, CommitsChangeOnlyWhatWasEditedAndEmptyTheClipboard)
     bm.endEdit(5, QStringLiteral("25"));
     bm.SONKONT();
     EXPECT_TRUE(p.LBMDEG());
-    EXPECT_EQ(p.ABMLIST[2][BMULIMIT], c("25.0000"));
+    EXPECT_EQ(p.ABMLIST()[2][BMULIMIT], c("25.0000"));
     EXPECT_FALSE(bm.hasServer());
     bm.PASTE();
     bm.COPY();
@@ -205,7 +205,7 @@ TEST_F(EditorModel, SolveWithoutAReadyMatrixOnlyTellsTheStatusBar)
     m.PBCOZUM();
     ASSERT_EQ(bar.size(), 1);
     EXPECT_EQ(bar.first().first().toString(), QStringLiteral("Yeterli veri girişi yapılmadı..."));
-    EXPECT_EQ(openProblem().NCOZUMSAYISI, 0);
+    EXPECT_EQ(openProblem().NCOZUMSAYISI(), 0);
 }
 
 TEST_F(EditorModel, SolveWritesTheResultsIntoTheGridAsIntoTheList)
@@ -216,16 +216,16 @@ TEST_F(EditorModel, SolveWritesTheResultsIntoTheGridAsIntoTheList)
     m.setCurrent(2, 4);
     m.endEdit(4, QStringLiteral("10")); // SOYA at least 10 %
     m.PBCOZUM();
-    ASSERT_EQ(p.NCOZUMSAYISI, 1);
+    ASSERT_EQ(p.NCOZUMSAYISI(), 1);
     EXPECT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
     EXPECT_EQ(m.status(), SolutionStatus::Optimal);
     EXPECT_FALSE(m.GIRDEG) << "the solver holds the results itself";
     EXPECT_TRUE(p.LYMDEG());
-    EXPECT_EQ(m.rows(), p.AYMLIST) << "the grid shows what the solver wrote into the list";
-    EXPECT_EQ(p.AYMLIST[1][YMLLIMIT], c("10.000"));
+    EXPECT_EQ(m.rows(), p.AYMLIST()) << "the grid shows what the solver wrote into the list";
+    EXPECT_EQ(p.AYMLIST()[1][YMLLIMIT], c("10.000"));
     EXPECT_EQ(m.currentRow(), 2);
     EXPECT_EQ(m.currentColumn(), 4);
-    EXPECT_EQ(m.costs().current, Str(p.NMALIYET, 11, 3));
+    EXPECT_EQ(m.costs().current, Str(p.NMALIYET(), 11, 3));
     double share = 0.0;
     for (const Row &r : m.rows())
         share += Val(r[YMACOZUM]);
@@ -233,7 +233,7 @@ TEST_F(EditorModel, SolveWritesTheResultsIntoTheGridAsIntoTheList)
 
     const RowList first = m.rows();
     m.PBCOZUM();
-    ASSERT_EQ(p.NCOZUMSAYISI, 2);
+    ASSERT_EQ(p.NCOZUMSAYISI(), 2);
     for (int n = 0; n < first.size(); ++n) {
         EXPECT_EQ(m.rows()[n][YMOCOZUM], first[n][YMACOZUM]);
         EXPECT_EQ(m.rows()[n][YMCFARKI], isBlank(first[n][YMACOZUM]) ? B : c("0.000"));
@@ -246,10 +246,10 @@ TEST_F(EditorModel, NutrientSolveFillsTheDryMatterAmounts)
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
     m.PBCOZUM();
-    ASSERT_EQ(openProblem().NCOZUMSAYISI, 1);
+    ASSERT_EQ(openProblem().NCOZUMSAYISI(), 1);
     EXPECT_EQ(m.rows()[0][BMKMYYUZ], c("1.0000"));
     EXPECT_EQ(m.rows()[1][BMKMYYUZ], m.rows()[1][BMACOZUM]);
-    EXPECT_EQ(m.rows(), openProblem().ABMLIST);
+    EXPECT_EQ(m.rows(), openProblem().ABMLIST());
 }
 
 // Without a dry-matter nutrient the amounts on a dry-matter basis cannot be worked out: the nutrient
@@ -268,7 +268,7 @@ TEST_F(EditorModel, ANutrientSolveWithoutDryMatterSaysSoOnTheStatusBar)
         m.setUp();
         QSignalSpy bar(&m, &ConstraintEditModel::statusBarText);
         m.PBCOZUM();
-        ASSERT_EQ(openProblem().NCOZUMSAYISI, 1);
+        ASSERT_EQ(openProblem().NCOZUMSAYISI(), 1);
         QStringList texts;
         for (const QList<QVariant> &signal : bar)
             texts << signal.first().toString();
@@ -289,10 +289,10 @@ TEST_F(EditorModel, AFailedSolveLeavesTheGridButKeepsTheCommit)
     }
     const RowList before = m.rows();
     m.PBCOZUM();
-    EXPECT_EQ(p.NCOZUMSAYISI, 0);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 0);
     EXPECT_EQ(m.rows(), before);
     EXPECT_TRUE(p.LYMDEG()) << "the edits reached the list before the solve";
-    EXPECT_EQ(p.AYMLIST, before);
+    EXPECT_EQ(p.AYMLIST(), before);
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
     EXPECT_FALSE(messages.shown().isEmpty()) << "the solver told why";
 }

@@ -27,7 +27,7 @@ protected:
     {
         EXPECT_EQ(openProblem().checkInvariants(), QStringList()) << when;
         OpenProblem &p = openProblem();
-        const RowList &list = m.kind() == EditorKind::Ratio ? p.ABMOLIST : editorList(p, m.kind());
+        const RowList &list = m.kind() == EditorKind::Ratio ? p.ABMOLIST() : editorList(p, m.kind());
         if (m.kind() != EditorKind::Ratio) {
             EXPECT_EQ(m.rows().size(), list.size()) << when;
         }
@@ -53,17 +53,17 @@ TEST_F(EditorOperations, DeletingAnIngredientTakesItsMatrixAndMembershipCells)
 {
     ConstraintEditModel m(EditorKind::Ingredient);
     m.setUp();
-    const Row arpaContent{openProblem().AAMAT[1][0], openProblem().AAMAT[1][2], openProblem().AAMAT[1][3]};
+    const Row arpaContent{openProblem().AAMAT()[1][0], openProblem().AAMAT()[1][2], openProblem().AAMAT()[1][3]};
     m.setCurrent(2, 3);
     messages.answer(MessageAnswer::Yes);
     m.PBSIL();
 
     OpenProblem &p = openProblem();
     EXPECT_EQ(names(m), (QStringList{"MISIR", "ARPA", "KEPEK"}));
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"MISIR", "ARPA", "KEPEK"}));
-    EXPECT_EQ(p.AAMAT[1], arpaContent) << "the KM row lost SOYA's cell only";
-    EXPECT_EQ(p.AGMAT[0], (Row{"1.0", "1.0", "0.0"}));
-    EXPECT_EQ(p.AGMAT[1], (Row{"0.0", "0.0", "0.0"}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"MISIR", "ARPA", "KEPEK"}));
+    EXPECT_EQ(p.AAMAT()[1], arpaContent) << "the KM row lost SOYA's cell only";
+    EXPECT_EQ(p.AGMAT()[0], (Row{"1.0", "1.0", "0.0"}));
+    EXPECT_EQ(p.AGMAT()[1], (Row{"0.0", "0.0", "0.0"}));
     EXPECT_TRUE(p.LYMSTOKDEG() && p.LAMATDEG() && p.LYMGDEG());
     EXPECT_TRUE(m.GIRDEG);
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
@@ -88,7 +88,7 @@ TEST_F(EditorOperations, DeclinedOrEmptyDeletionChangesNothing)
     messages.answer(MessageAnswer::No);
     m.PBSIL();
     EXPECT_EQ(m.rows(), before);
-    EXPECT_EQ(openProblem().AYMLIST.size(), 4);
+    EXPECT_EQ(openProblem().AYMLIST().size(), 4);
     EXPECT_FALSE(m.GIRDEG);
 
     m.rows().clear();
@@ -115,19 +115,23 @@ TEST_F(EditorOperations, DeletingANutrientTakesItsMatrixRowAndItsRatios)
 {
     OpenProblem &p = openProblem();
     // A second and a third ratio naming HP, the last one as denominator, next to each other.
-    p.ABMOLIST.append(p.ABMOLIST.first());
-    p.ABMOLIST.last()[BMONAME1] = kDryMatterNutrient.leftJustified(15);
-    p.ABMOLIST.last()[BMONAME2] = QStringLiteral("HP").leftJustified(15);
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST.append(p.ABMOLIST().first());
+        l.ABMOLIST.last()[BMONAME1] = kDryMatterNutrient.leftJustified(15);
+        l.ABMOLIST.last()[BMONAME2] = QStringLiteral("HP").leftJustified(15);
+    }
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
-    const Row kmRow = p.AAMAT[1];
+    const Row kmRow = p.AAMAT()[1];
     m.setCurrent(3, 4);
     messages.answer(MessageAnswer::Yes);
     m.PBSIL();
     EXPECT_EQ(names(m), (QStringList{kWeightNutrient, kDryMatterNutrient}));
-    EXPECT_EQ(p.AAMAT.size(), 2);
-    EXPECT_EQ(p.AAMAT[1], kmRow);
-    EXPECT_TRUE(p.ABMOLIST.isEmpty()) << "both ratios naming HP are gone";
+    EXPECT_EQ(p.AAMAT().size(), 2);
+    EXPECT_EQ(p.AAMAT()[1], kmRow);
+    EXPECT_TRUE(p.ABMOLIST().isEmpty()) << "both ratios naming HP are gone";
     EXPECT_TRUE(p.LBMODEG());
     EXPECT_EQ(m.currentRow(), 2);
     expectInStep(m, "after deleting HP");
@@ -156,10 +160,10 @@ TEST_F(EditorOperations, DeletingARatioTakesItFromTheListAtOnce)
     messages.answer(MessageAnswer::Yes);
     m.PBSIL();
     EXPECT_TRUE(m.rows().isEmpty());
-    EXPECT_TRUE(openProblem().ABMOLIST.isEmpty());
+    EXPECT_TRUE(openProblem().ABMOLIST().isEmpty());
     EXPECT_TRUE(openProblem().LBMODEG());
     m.SONKONT2();
-    EXPECT_TRUE(openProblem().ABMOLIST.isEmpty());
+    EXPECT_TRUE(openProblem().ABMOLIST().isEmpty());
     EXPECT_TRUE(openProblem().LBMODEG());
 }
 
@@ -177,10 +181,10 @@ TEST_F(EditorOperations, AddedIngredientsAreInStockAndAskTheirGroup)
 
     OpenProblem &p = openProblem();
     EXPECT_EQ(names(m), (QStringList{"MISIR", "SOYA", "ARPA", "KEPEK", "BALIK UNU", "MELAS"}));
-    EXPECT_EQ(p.AYMSTOK.mid(4), (QList<bool>{true, true}));
+    EXPECT_EQ(p.AYMSTOK().mid(4), (QList<bool>{true, true}));
     EXPECT_EQ(dialogs.asked, (QStringList{"addIngredients 81", "assignGroup BALIK UNU", "assignGroup MELAS"}));
-    EXPECT_EQ(p.AGMAT[0].mid(4), (Row{"0.0000", "0.0000"}));
-    EXPECT_EQ(p.AGMAT[1].mid(4), (Row{"1.0000", "0.0000"}));
+    EXPECT_EQ(p.AGMAT()[0].mid(4), (Row{"0.0000", "0.0000"}));
+    EXPECT_EQ(p.AGMAT()[1].mid(4), (Row{"1.0000", "0.0000"}));
     EXPECT_TRUE(p.LYMGDEG() && p.LYMSTOKDEG() && m.GIRDEG);
     EXPECT_EQ(m.rows().at(4).size(), YM_COLUMNS);
     expectInStep(m, "after adding two");
@@ -189,9 +193,13 @@ TEST_F(EditorOperations, AddedIngredientsAreInStockAndAskTheirGroup)
 TEST_F(EditorOperations, AddingWithoutGroupsAsksNothing)
 {
     OpenProblem &p = openProblem();
-    p.AYMGLIST.clear();
-    p.AYMGADLARI.clear();
-    p.AGMAT.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMGLIST.clear();
+        l.AYMGADLARI.clear();
+        l.AGMAT.clear();
+    }
     ConstraintEditModel m(EditorKind::Ingredient);
     m.setUp();
     dialogs.onAddIngredients = [](int) {
@@ -223,7 +231,7 @@ TEST_F(EditorOperations, AnIngredientTheGridRefusesLeavesTheProblem)
     m.YEMMADEKLE();
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(names(m).last(), QStringLiteral("MELAS"));
-    EXPECT_EQ(openProblem().AYMADLARI.last(), QStringLiteral("MELAS"));
+    EXPECT_EQ(openProblem().AYMADLARI().last(), QStringLiteral("MELAS"));
     EXPECT_EQ(dialogs.asked.mid(1), QStringList{"assignGroup MELAS"});
     expectInStep(m, "after a refused row");
 }
@@ -232,10 +240,14 @@ TEST_F(EditorOperations, TheIngredientListNeverGrowsPast85)
 {
     for (int i = 4; i < 84; ++i)
         test::addIngredientAsDialogDoes(QStringLiteral("YM%1").arg(i), QStringLiteral("1.000"));
-    openProblem().AYMSTOK = QList<bool>(84, true);
-    openProblem().AGMAT.clear();
-    openProblem().AYMGLIST.clear();
-    openProblem().AYMGADLARI.clear();
+    {
+        ProblemChange change(openProblem());
+        ProblemLists &l = change.lists();
+        l.AYMSTOK = QList<bool>(84, true);
+        l.AGMAT.clear();
+        l.AYMGLIST.clear();
+        l.AYMGADLARI.clear();
+    }
     ConstraintEditModel m(EditorKind::Ingredient);
     m.setUp();
     dialogs.onAddIngredients = [](int) {
@@ -289,7 +301,7 @@ TEST_F(EditorOperations, ANutrientTheGridRefusesLeavesTheProblem)
         return true;
     };
     m.BESMADEKLE();
-    EXPECT_EQ(openProblem().ABMADLARI.size(), 3);
+    EXPECT_EQ(openProblem().ABMADLARI().size(), 3);
     expectInStep(m, "after a refused nutrient");
 }
 
@@ -349,7 +361,7 @@ TEST_F(EditorOperations, StockToggleFlipsTheFlagAndBlocksTyping)
     m.setUp();
     m.setCurrent(3, 2);
     m.YMSTOKKONT();
-    EXPECT_EQ(openProblem().AYMSTOK, (QList<bool>{true, true, false, true}));
+    EXPECT_EQ(openProblem().AYMSTOK(), (QList<bool>{true, true, false, true}));
     EXPECT_TRUE(openProblem().LYMSTOKDEG() && m.GIRDEG);
     EXPECT_FALSE(m.beginEdit(2));
     m.YMSTOKKONT();
@@ -368,7 +380,7 @@ TEST_F(EditorOperations, ViewersGetTheCurrentRow)
     bm.HYMADKATILIYOR();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().text, QStringLiteral("Henüz çözüm yapılmadı!"));
-    openProblem().NCOZUMSAYISI = 1;
+    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
     bm.HYMADKATILIYOR();
     const QString contributions =
         QStringLiteral("contributions ") + QStringLiteral("HP").leftJustified(15) + u'|' + QString(11, u' ');

@@ -223,7 +223,7 @@ private:
                      return addition.AMAT_YMEKLE_KY({5}, room);
                  };
                  run(w, "YEMMADEKLE");
-                 QCOMPARE(openProblem().AYMADLARI.last(), u"BUGDAY"_s);
+                 QCOMPARE(openProblem().AYMADLARI().last(), u"BUGDAY"_s);
              }},
             {u"add dialog closed without a choice"_s, Place::Ingredients,
              [=, this](QWidget *w) {
@@ -253,7 +253,7 @@ private:
                      return addition.BESINMADDESIEKLE({1});
                  };
                  run(w, "BESMADEKLE");
-                 QCOMPARE(openProblem().ABMADLARI.last(), u"CA"_s);
+                 QCOMPARE(openProblem().ABMADLARI().last(), u"CA"_s);
              }},
             {u"nothing changed"_s, Place::Nutrients, [](QWidget *) {}, false},
             {u"ratio limit typed"_s, Place::Ratios, [=](QWidget *w) { goTo(editor(w), 1, 5); type(editor(w), u"0,9"_s); }},
@@ -412,27 +412,27 @@ private slots:
         messages->answer(MessageAnswer::Yes);
         QVERIFY(w->runCommand(QStringLiteral("PBSIL")));
         QCOMPARE(w->server()->LASTREC(), 3);
-        QCOMPARE(p.AYMADLARI, (QStringList{"MISIR", "SOYA", "ARPA"}));
-        QCOMPARE(p.AAMAT.first().size(), 3);
+        QCOMPARE(p.AYMADLARI(), (QStringList{"MISIR", "SOYA", "ARPA"}));
+        QCOMPARE(p.AAMAT().first().size(), 3);
         QCOMPARE(p.checkInvariants(), QStringList());
 
         // Solve from the editor with the real solver.
         goTo(w, 2, 3);
         QVERIFY(w->runCommand(QStringLiteral("PBCOZUM")));
-        QCOMPARE(p.NCOZUMSAYISI, 1);
+        QCOMPARE(p.NCOZUMSAYISI(), 1);
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm optimum"));
         QCOMPARE(w->server()->RECNO(), 2);
         QCOMPARE(w->BROWSER()->CURRENTCOLUMN(), 3);
         QCOMPARE(cell(w, 2, 6), c("30.000"));
-        QCOMPARE(w->costField(102)->text(), Str(p.NMALIYET, 11, 3));
+        QCOMPARE(w->costField(102)->text(), Str(p.NMALIYET(), 11, 3));
         QVERIFY(!w->model().GIRDEG);
 
         // Close: the rows reach the list; the price question is not asked with the option off.
         QVERIFY(w->runCommand(QStringLiteral("CLOSE")));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
-        QCOMPARE(p.AYMLIST.size(), 3);
-        QCOMPARE(p.AYMLIST[0][YMPRICE], c("12.500"));
-        QCOMPARE(p.AYMLIST[1][YMFIX], c("30.000"));
+        QCOMPARE(p.AYMLIST().size(), 3);
+        QCOMPARE(p.AYMLIST()[0][YMPRICE], c("12.500"));
+        QCOMPARE(p.AYMLIST()[1][YMFIX], c("30.000"));
         QVERIFY(p.LYMDEG());
         QVERIFY(!p.UPANODEGER.has_value());
         QCOMPARE(messages->unexpectedQuestions(), 0);
@@ -443,9 +443,9 @@ private slots:
     void twelveCharacterValuesShowWhole()
     {
         OpenProblem &p = openProblem();
-        p.AYMLIST[0][YMLLIMIT] = QStringLiteral("      12.345");
-        p.AYMLIST[0][YMKCOZUM] = QStringLiteral("       8.000");
-        p.AYMLIST[1][YMULIMIT] = QStringLiteral("     40.000 ");
+        vexo::ProblemChange{p}.lists().AYMLIST[0][YMLLIMIT] = QStringLiteral("      12.345");
+        vexo::ProblemChange{p}.lists().AYMLIST[0][YMKCOZUM] = QStringLiteral("       8.000");
+        vexo::ProblemChange{p}.lists().AYMLIST[1][YMULIMIT] = QStringLiteral("     40.000 ");
         ConstraintEditWindow *w = open(EditorKind::Ingredient);
         QVERIFY(w);
         QCOMPARE(cell(w, 1, YMLLIMIT + 1), c("12.345"));
@@ -542,7 +542,7 @@ private slots:
         w->runCommand(QStringLiteral("PBSIL"));
         QCOMPARE(w->server()->LASTREC(), 3);
         QVERIFY(w->runCommand(QStringLiteral("PBCOZUM")));
-        QCOMPARE(p.NCOZUMSAYISI, 1);
+        QCOMPARE(p.NCOZUMSAYISI(), 1);
         QCOMPARE(cell(w, 1, 8), c("1.0000"));
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm optimum"));
         // A typed value puts the solution out of date.
@@ -554,13 +554,13 @@ private slots:
         messages->answer(MessageAnswer::Yes);
         w->runCommand(QStringLiteral("PBSIL"));
         QCOMPARE(w->server()->LASTREC(), 2);
-        QVERIFY(p.ABMOLIST.isEmpty());
+        QVERIFY(p.ABMOLIST().isEmpty());
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm yapılmadı"));
 
         const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
-        QCOMPARE(p.ABMLIST.size(), 2);
+        QCOMPARE(p.ABMLIST().size(), 2);
         QVERIFY(p.LBMDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
@@ -585,7 +585,7 @@ private slots:
 
         const QString fixed = cell(w, 1, 3);
         QCOMPARE(fixed.trimmed(), QStringLiteral("1.0000"));
-        const RowList nutrients = p.ABMLIST;
+        const RowList nutrients = p.ABMLIST();
         const bool changedBefore = p.LBMDEG();
         const QString reserved = QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız...");
         const struct
@@ -616,7 +616,7 @@ private slots:
             QVERIFY2(messages->shown().size() == shown + 1, r.road);
             QVERIFY2(messages->shown().last().text == reserved, r.road);
             QVERIFY2(cell(w, 1, 3) == fixed, r.road);
-            QVERIFY2(p.ABMLIST == nutrients, r.road);
+            QVERIFY2(p.ABMLIST() == nutrients, r.road);
             QVERIFY2(p.UPANODEGER == clipboard, r.road);
             QVERIFY2(p.LBMDEG() == changedBefore, r.road);
             QVERIFY2(!w->model().GIRDEG, r.road);
@@ -661,7 +661,7 @@ private slots:
         QCOMPARE(cell(w, 2, 4), c("4.0000"));
 
         QVERIFY(w->runCommand(QStringLiteral("PBCOZUM")));
-        QCOMPARE(p.NCOZUMSAYISI, 1);
+        QCOMPARE(p.NCOZUMSAYISI(), 1);
         QVERIFY(!cell(w, 1, 6).trimmed().isEmpty());
         goTo(w, 1, 1);
         messages->answer(MessageAnswer::Yes);
@@ -669,8 +669,8 @@ private slots:
         const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
-        QCOMPARE(p.ABMOLIST.size(), 1);
-        QCOMPARE(p.ABMOLIST[0][BMONAME1], kDryMatterNutrient.leftJustified(15));
+        QCOMPARE(p.ABMOLIST().size(), 1);
+        QCOMPARE(p.ABMOLIST()[0][BMONAME1], kDryMatterNutrient.leftJustified(15));
         QVERIFY(p.LBMODEG());
     }
 
@@ -712,14 +712,14 @@ private slots:
         QPointer<ConstraintEditWindow> firstIngredients(ingredients);
         goTo(ingredients, 2, 2);
         type(ingredients, QStringLiteral("0,75"));
-        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("0.750"))); // typed: in the list at once
+        QCOMPARE(p.AYMLIST()[1][YMPRICE], c(QStringLiteral("0.750"))); // typed: in the list at once
 
         ConstraintEditWindow *nutrients = open(EditorKind::Nutrient);
         QVERIFY(nutrients);
         QCOMPARE(shell->GETDATAWINDOWS().size(), 1);
         QVERIFY(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")));
         QTRY_VERIFY(firstIngredients.isNull());
-        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("0.750")));
+        QCOMPARE(p.AYMLIST()[1][YMPRICE], c(QStringLiteral("0.750")));
 
         // KEPEK has no reference record; the user skips it, so it leaves the problem.
         test::ScriptedMatcher matcher;
@@ -734,7 +734,7 @@ private slots:
         QVERIFY(nutrients->runCommand(QStringLiteral("BESMADEKLE")));
         QCOMPARE(matcher.asked.size(), 1);
         QCOMPARE(matcher.asked.first().name, QStringLiteral("KEPEK"));
-        QCOMPARE(p.AYMADLARI, names);
+        QCOMPARE(p.AYMADLARI(), names);
         QCOMPARE(nutrients->server()->LASTREC(), 4);
         QCOMPARE(p.checkInvariants(), QStringList());
 
@@ -748,12 +748,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), 5000);
 
         QCOMPARE(p.checkInvariants(), QStringList());
-        QCOMPARE(p.AYMADLARI, names);
-        QCOMPARE(p.AYMLIST[1][YMPRICE], c(QStringLiteral("0.750")));
-        QCOMPARE(p.AYMLIST[2][YMPRICE], c(QStringLiteral("0.400")));
-        QCOMPARE(p.ABMADLARI.last(), QStringLiteral("CA"));
-        QCOMPARE(p.AAMAT.last(), (Row{c("0.100"), c("0.200"), c("0.300")}));
-        for (const Row &membership : std::as_const(p.AGMAT))
+        QCOMPARE(p.AYMADLARI(), names);
+        QCOMPARE(p.AYMLIST()[1][YMPRICE], c(QStringLiteral("0.750")));
+        QCOMPARE(p.AYMLIST()[2][YMPRICE], c(QStringLiteral("0.400")));
+        QCOMPARE(p.ABMADLARI().last(), QStringLiteral("CA"));
+        QCOMPARE(p.AAMAT().last(), (Row{c("0.100"), c("0.200"), c("0.300")}));
+        for (const Row &membership : std::as_const(p.AGMAT()))
             QCOMPARE(membership.size(), 3);
     }
 
@@ -921,7 +921,7 @@ private slots:
         BBROWSER *grid = w->BROWSER();
         goTo(w, 2, 1);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
-        QVERIFY(!p.AYMSTOK.at(1));
+        QVERIFY(!p.AYMSTOK().at(1));
         // A click reaches the grid's row a pass later: each check waits for what the click brings.
         auto clickRow = [&](int row) {
             const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
@@ -931,7 +931,7 @@ private slots:
         clickRow(2);
         QTRY_COMPARE_WITH_TIMEOUT(shell->statusText(), kOutOfStockWarning, 5000);
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
-        QVERIFY(p.AYMSTOK.at(1));
+        QVERIFY(p.AYMSTOK().at(1));
         QCOMPARE(shell->statusText(), QString());
 
         QVERIFY(w->runCommand(QStringLiteral("YMSTOKKONT")));
@@ -1011,7 +1011,7 @@ private slots:
         QVERIFY(shell->CLOSEWINDOWSEXIST());
 
         // A changed price makes it older too.
-        openProblem().AYMLIST[0][YMPRICE] = c("99.000");
+        vexo::ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = c("99.000");
         messages->answer(MessageAnswer::No);
         shellCommands().run(QStringLiteral("REPORTPAD"));
         QCOMPARE(questions(), 3);
@@ -1112,7 +1112,7 @@ private slots:
         const QString closing = w->model().traits().className;
         w->runCommand(QStringLiteral("CLOSE"));
         QTRY_VERIFY_WITH_TIMEOUT(!shell->GETDATAWINDOW(closing), 5000);
-        const Row &kept = openProblem().ABMLIST.at(2);
+        const Row &kept = openProblem().ABMLIST().at(2);
         QCOMPARE(kept.at(BMLLIMIT).trimmed(), QStringLiteral("21.0000"));
         QCOMPARE(kept.at(BMULIMIT).trimmed(), QStringLiteral("23.0000"));
     }
@@ -1380,7 +1380,7 @@ private slots:
         QVERIFY(openProblem().isOpen());
         QCOMPARE(shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), static_cast<QWidget *>(w));
         QCOMPARE(cell(w, 1, 2), c("780.000"));
-        QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
+        QCOMPARE(openProblem().AYMLIST().at(0).at(YMPRICE), c("780.000"));
         QVERIFY(openProblem().anyChanged());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
@@ -1396,7 +1396,7 @@ private slots:
         }
         QVERIFY(shell->isVisible());
         QVERIFY(openProblem().isOpen());
-        QCOMPARE(openProblem().AYMLIST.at(0).at(YMPRICE), c("780.000"));
+        QCOMPARE(openProblem().AYMLIST().at(0).at(YMPRICE), c("780.000"));
         QVERIFY(openProblem().anyChanged());
 
         // "Hayır" still closes without saving.
@@ -1497,7 +1497,7 @@ private slots:
         QList<ProblemChange> changes = problemChanges(reference.get());
         changes.append({u"solved in the editor"_s, Place::Ingredients, [](QWidget *w) {
                             QVERIFY(qobject_cast<ConstraintEditWindow *>(w)->runCommand(u"PBCOZUM"_s));
-                            QCOMPARE(openProblem().NCOZUMSAYISI, 1);
+                            QCOMPARE(openProblem().NCOZUMSAYISI(), 1);
                         }});
         const auto found = std::find_if(changes.begin(), changes.end(),
                                         [&](const ProblemChange &c) { return c.name == change; });
@@ -1553,7 +1553,7 @@ private slots:
         // window (row, list column) with the keys and the text they leave.
         struct Case
         {
-            RowList &list;
+            RowListField list;
             int row, column;
             QString elsewhere;
             int typedRow, typedColumn;
@@ -1561,11 +1561,11 @@ private slots:
             int gridOffset; // the grid's field of list column c is c + gridOffset
         };
         const Case cases[] = {
-            {p.AYMLIST, 1, YMPRICE, c(u"33.000"_s), 2, YMPRICE, u"21"_s, c(u"21.000"_s), 1},
-            {p.ABMLIST, 3, BMLLIMIT, c(u"19.0000"_s), 3, BMULIMIT, u"30"_s, c(u"30.0000"_s), 1},
-            {p.ABMOLIST, 1, BMOLLIMIT, c(u"0.4000"_s), 1, BMOULIMIT, u"0,9"_s, c(u"0.9000"_s), 1},
-            {p.AYMGLIST, 2, YMGULIMIT, c(u"50.000"_s), 1, YMGLLIMIT, u"10"_s, c(u"10.000"_s), 1},
-            {p.AAMAT, 3, 0, c(u"9.0000"_s), 3, 1, u"45"_s, c(u"45.0000"_s), 2},
+            {&ProblemLists::AYMLIST, 1, YMPRICE, c(u"33.000"_s), 2, YMPRICE, u"21"_s, c(u"21.000"_s), 1},
+            {&ProblemLists::ABMLIST, 3, BMLLIMIT, c(u"19.0000"_s), 3, BMULIMIT, u"30"_s, c(u"30.0000"_s), 1},
+            {&ProblemLists::ABMOLIST, 1, BMOLLIMIT, c(u"0.4000"_s), 1, BMOULIMIT, u"0,9"_s, c(u"0.9000"_s), 1},
+            {&ProblemLists::AYMGLIST, 2, YMGULIMIT, c(u"50.000"_s), 1, YMGLLIMIT, u"10"_s, c(u"10.000"_s), 1},
+            {&ProblemLists::AAMAT, 3, 0, c(u"9.0000"_s), 3, 1, u"45"_s, c(u"45.0000"_s), 2},
         };
         const Case &k = cases[place];
         QWidget *w = openPlace(Place(place));
@@ -1580,7 +1580,7 @@ private slots:
             server = m->server();
         QVERIFY(server && grid);
 
-        RowList rows = k.list;
+        RowList rows = p.lists().*k.list;
         rows[k.row - 1][k.column] = k.elsewhere;
         p.setRows(k.list, rows);
         QCOMPARE(server->textAt(k.row, k.column + k.gridOffset), k.elsewhere);
@@ -1593,12 +1593,12 @@ private slots:
         QTest::keyClicks(grid->currentEditor(), k.keys.mid(1));
         QTest::keyClick(grid->currentEditor(), Qt::Key_Return);
         waitForStoredEdit(grid);
-        QCOMPARE(k.list.at(k.typedRow - 1).at(k.typedColumn), k.typed);
-        QCOMPARE(k.list.at(k.row - 1).at(k.column), k.elsewhere);
+        QCOMPARE((p.lists().*k.list).at(k.typedRow - 1).at(k.typedColumn), k.typed);
+        QCOMPARE((p.lists().*k.list).at(k.row - 1).at(k.column), k.elsewhere);
 
         QVERIFY(shell->CLOSEWINDOWSEXIST());
-        QCOMPARE(k.list.at(k.typedRow - 1).at(k.typedColumn), k.typed);
-        QCOMPARE(k.list.at(k.row - 1).at(k.column), k.elsewhere);
+        QCOMPARE((p.lists().*k.list).at(k.typedRow - 1).at(k.typedColumn), k.typed);
+        QCOMPARE((p.lists().*k.list).at(k.row - 1).at(k.column), k.elsewhere);
         QCOMPARE(p.checkInvariants(), QStringList());
         QCOMPARE(messages->unexpectedQuestions(), 0);
     }

@@ -33,10 +33,14 @@ private slots:
     {
         OpenProblem &p = openProblem();
         p.reset();
-        p.AYMADLARI = {"MISIR"};
-        p.ABMADLARI = {"KM", "HP"};
-        p.ABMBIRIMLERI = {"%", "%"};
-        p.AAMAT = {{Str(88, 11, 4)}, {Str(8.8, 11, 4)}};
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMADLARI = {"MISIR"};
+            l.ABMADLARI = {"KM", "HP"};
+            l.ABMBIRIMLERI = {"%", "%"};
+            l.AAMAT = {{Str(88, 11, 4)}, {Str(8.8, 11, 4)}};
+        }
         installShownEditorDialogs();
         QString seen;
         whenModal([&seen](QWidget *w) { seen = w->objectName(); });

@@ -26,14 +26,16 @@ struct Fixture
     OpenProblem p;
     Fixture()
     {
-        p.AYMADLARI = {"MISIR", "ARPA", "SOYA"};
-        p.ABMADLARI = {"AĞIRLIK", "KM", "HP", "CA"};
-        p.ABMBIRIMLERI = {"", "%", "%"};
-        p.AAMAT = {{cell(1), cell(1), cell(1)},
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
+        l.AYMADLARI = {"MISIR", "ARPA", "SOYA"};
+        l.ABMADLARI = {"AĞIRLIK", "KM", "HP", "CA"};
+        l.ABMBIRIMLERI = {"", "%", "%"};
+        l.AAMAT = {{cell(1), cell(1), cell(1)},
                    {cell(88), "           ", cell(80)},
                    {cell(8.8), cell(11), cell(44)},
                    {cell(0.02), cell(0.05), cell(0.3)}};
-        p.AYMLIST = {ingredient("MISIR", "    60.0000"), ingredient("ARPA", "           "),
+        l.AYMLIST = {ingredient("MISIR", "    60.0000"), ingredient("ARPA", "           "),
                      ingredient("SOYA", "   *40.0000")};
     }
 };
@@ -54,7 +56,7 @@ TEST(ContributionRows, DryMatterColumn)
     EXPECT_EQ(empty[0][4], "     1.0000");
     EXPECT_EQ(empty[1][4], "     0.0000");
     EXPECT_EQ(empty[2][4], "     0.0000");
-    f.p.ABMADLARI[1] = "KMX";
+    ProblemChange{f.p}.lists().ABMADLARI[1] = "KMX";
     EXPECT_EQ(nutrientContentRows(f.p, "SOYA")[2][4], "     0.0000");
 }
 
@@ -86,8 +88,8 @@ TEST(ContributionRows, ZeroBlankAndUnknown)
 TEST(ContributionRows, CommaContentsReadAsTheSolveReadsThem)
 {
     Fixture f;
-    f.p.AAMAT[1][0] = QStringLiteral("       88,0");
-    f.p.AAMAT[2][0] = QStringLiteral("        8,8");
+    ProblemChange{f.p}.lists().AAMAT[1][0] = QStringLiteral("       88,0");
+    ProblemChange{f.p}.lists().AAMAT[2][0] = QStringLiteral("        8,8");
     EXPECT_EQ(nutrientContentRows(f.p, "MISIR")[2][4], "    10.0000");
     EXPECT_EQ(contributionRows(f.p, "HP", "   *22.8800")[0][3], " 23.08");
 }

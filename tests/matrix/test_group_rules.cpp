@@ -28,13 +28,15 @@ Row groupRow(const char *name, const char *fix, const char *lo, const char *hi)
 // An open problem of four ingredients without groups.
 void fourIngredients(OpenProblem &p)
 {
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     p.reset();
     for (const char *name : {"MISIR", "ARPA", "SOYA", "KEPEK"}) {
         Row row(YM_COLUMNS, B);
         row[YMNAME] = QString::fromLatin1(name).leftJustified(25);
-        p.AYMLIST << row;
-        p.AYMADLARI << QString::fromLatin1(name);
-        p.AYMSTOK << true;
+        l.AYMLIST << row;
+        l.AYMADLARI << QString::fromLatin1(name);
+        l.AYMSTOK << true;
     }
 }
 
@@ -189,25 +191,25 @@ TEST(GroupMembership, AddDefineAndDelete)
     grid << groupRow("G1", "", "", "");
     placeGroupName(p, 1, QStringLiteral("G1"));
     YGKAYDET(p, 1, {1, 2});
-    EXPECT_EQ(p.AGMAT, RowList({{"1.0", "1.0", "0.0", "0.0"}}));
+    EXPECT_EQ(p.AGMAT(), RowList({{"1.0", "1.0", "0.0", "0.0"}}));
     // G2 with ingredients 1 and 3 of four.
     EXPECT_EQ(rowForNewGroup(grid), 2);
     grid << groupRow("G2", "", "", "");
     placeGroupName(p, 2, QStringLiteral("G2"));
     YGKAYDET(p, 2, {1, 3});
-    EXPECT_EQ(p.AGMAT.at(1), Row({"1.0", "0.0", "1.0", "0.0"}));
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"G1", "G2"}));
+    EXPECT_EQ(p.AGMAT().at(1), Row({"1.0", "0.0", "1.0", "0.0"}));
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"G1", "G2"}));
     EXPECT_TRUE(p.LYMGDEG());
     // Re-defining group 1 keeps its name.
     YGKAYDET(p, 1, {2, 4});
-    EXPECT_EQ(p.AGMAT.at(0), Row({"0.0", "1.0", "0.0", "1.0"}));
+    EXPECT_EQ(p.AGMAT().at(0), Row({"0.0", "1.0", "0.0", "1.0"}));
     commitGroupRows(p, grid);
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u'\n').toStdString();
 
     // A short membership row is never written past its end.
-    p.AGMAT[0] = Row({"0.0", "0.0"});
+    ProblemChange{p}.lists().AGMAT[0] = Row({"0.0", "0.0"});
     YGKAYDET(p, 1, {1, 4});
-    EXPECT_EQ(p.AGMAT.at(0), Row({"1.0", "0.0"}));
+    EXPECT_EQ(p.AGMAT().at(0), Row({"1.0", "0.0"}));
 
     // A row whose name was emptied is reused, and the new name takes its place.
     grid[0][YMGNAME] = QString(25, u' ');
@@ -215,20 +217,20 @@ TEST(GroupMembership, AddDefineAndDelete)
     placeGroupName(p, 1, QStringLiteral("G3"));
     YGKAYDET(p, 1, {3, 4});
     grid[0][YMGNAME] = QStringLiteral("G3").leftJustified(25);
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"G3", "G2"}));
-    EXPECT_EQ(p.AGMAT.at(0), Row({"0.0", "0.0"}));
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"G3", "G2"}));
+    EXPECT_EQ(p.AGMAT().at(0), Row({"0.0", "0.0"}));
 
     // Deleting the last, then the only group.
     YGMATSIL(p, 2);
     YGNAMSIL(p, 2);
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"G3"}));
-    EXPECT_EQ(p.AGMAT.size(), 1);
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"G3"}));
+    EXPECT_EQ(p.AGMAT().size(), 1);
     YGMATSIL(p, 5); // past the end: nothing
     YGNAMSIL(p, 5);
-    EXPECT_EQ(p.AGMAT.size(), 1);
+    EXPECT_EQ(p.AGMAT().size(), 1);
     YGMATSIL(p, 1);
     YGNAMSIL(p, 1);
-    EXPECT_TRUE(p.AGMAT.isEmpty() && p.AYMGADLARI.isEmpty());
+    EXPECT_TRUE(p.AGMAT().isEmpty() && p.AYMGADLARI().isEmpty());
 }
 
 TEST(GroupCommit, MatduzenleCutsToTheShorter)
@@ -253,15 +255,15 @@ TEST(GroupCommit, MatduzenleCutsToTheShorter)
         for (int i = 0; i < c.gridRows; ++i)
             grid << groupRow(QStringLiteral("G%1").arg(i + 1).toUtf8().constData(), "", "", "");
         for (int i = 0; i < c.names; ++i)
-            p.AYMGADLARI << QStringLiteral("G%1").arg(i + 1);
+            ProblemChange{p}.lists().AYMGADLARI << QStringLiteral("G%1").arg(i + 1);
         for (int i = 0; i < c.memberships; ++i)
-            p.AGMAT << Row(4, QStringLiteral("0.0"));
+            ProblemChange{p}.lists().AGMAT << Row(4, QStringLiteral("0.0"));
         commitGroupRows(p, grid);
-        EXPECT_EQ(p.AYMGADLARI.size(), c.namesAfter);
-        EXPECT_EQ(p.AGMAT.size(), c.membershipsAfter);
-        EXPECT_EQ(p.AYMGLIST.size(), c.listAfter);
+        EXPECT_EQ(p.AYMGADLARI().size(), c.namesAfter);
+        EXPECT_EQ(p.AGMAT().size(), c.membershipsAfter);
+        EXPECT_EQ(p.AYMGLIST().size(), c.listAfter);
         EXPECT_TRUE(p.LYMGDEG());
-        EXPECT_EQ(p.AYMGADLARI.value(c.namesAfter - 1), QStringLiteral("G%1").arg(c.namesAfter));
+        EXPECT_EQ(p.AYMGADLARI().value(c.namesAfter - 1), QStringLiteral("G%1").arg(c.namesAfter));
     }
 }
 
@@ -269,7 +271,7 @@ TEST(GroupSolve, RefusalsGoToTheStatusBar)
 {
     OpenProblem p;
     fourIngredients(p);
-    p.AYMGADLARI = {"G1", "G2"};
+    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2"};
     p.LAMATHAZIR = true;
     EXPECT_EQ(solveRefusal(p, 3), kNamedNotDefinedText);
     EXPECT_EQ(solveRefusal(p, 2), std::nullopt);
@@ -281,17 +283,17 @@ TEST(GroupCommit, NamesFollowTheNameCells)
 {
     OpenProblem p;
     fourIngredients(p);
-    p.AYMGADLARI = {"G1", "G2", "G3"};
-    p.AGMAT = {Row(4, "0.0"), Row(4, "0.0"), Row(4, "0.0")};
+    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2", "G3"};
+    ProblemChange{p}.lists().AGMAT = {Row(4, "0.0"), Row(4, "0.0"), Row(4, "0.0")};
     RowList grid = {groupRow("TAHIL", "", "", ""), groupRow("", "", "", ""), groupRow("G3", "", "", "")};
     commitGroupRows(p, grid);
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"TAHIL", "", "G3"}));
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"TAHIL", "", "G3"}));
     // A name given in the grid to a row the member dialog never defined stays out of the names.
     grid << groupRow("YENI", "", "", "");
     followGroupNames(p, grid);
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"TAHIL", "", "G3"}));
-    EXPECT_FALSE(groupNameTaken(p.AYMGADLARI, QStringLiteral("G2")));
-    EXPECT_TRUE(groupNameTaken(p.AYMGADLARI, QStringLiteral("TAHIL")));
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"TAHIL", "", "G3"}));
+    EXPECT_FALSE(groupNameTaken(p.AYMGADLARI(), QStringLiteral("G2")));
+    EXPECT_TRUE(groupNameTaken(p.AYMGADLARI(), QStringLiteral("TAHIL")));
 }
 
 TEST(GroupDialogs, PreTickingSaveChecksAndNames)
@@ -314,8 +316,8 @@ TEST(GroupAssignment, NewIngredientsGetOneCellPerGroup)
 {
     OpenProblem p;
     fourIngredients(p);
-    p.AYMGADLARI = {"G1", "G2"};
-    p.AGMAT = {Row({"1.0", "1.0"}), Row({"0.0", "1.0"})};
+    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2"};
+    ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0"}), Row({"0.0", "1.0"})};
     QStringList asked;
     const QList<int> answers = {2, 0};
     assignNewIngredientGroups(p, [&](const QString &name) {
@@ -323,8 +325,8 @@ TEST(GroupAssignment, NewIngredientsGetOneCellPerGroup)
         return answers.at(asked.size() - 1);
     });
     EXPECT_EQ(asked, QStringList({"SOYA", "KEPEK"}));
-    EXPECT_EQ(p.AGMAT.at(0), Row({"1.0", "1.0", "0.0000", "0.0000"}));
-    EXPECT_EQ(p.AGMAT.at(1), Row({"0.0", "1.0", "1.0000", "0.0000"}));
+    EXPECT_EQ(p.AGMAT().at(0), Row({"1.0", "1.0", "0.0000", "0.0000"}));
+    EXPECT_EQ(p.AGMAT().at(1), Row({"0.0", "1.0", "1.0000", "0.0000"}));
     EXPECT_TRUE(p.LYMGDEG());
 
     OpenProblem none;

@@ -52,11 +52,13 @@ struct ScriptedMatrixDialogs : MatrixDialogs
 void fillProblem()
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     p.reset();
-    p.AYMADLARI = {"MISIR                    ", "SOYA KUSPESI 44          "};
-    p.ABMADLARI = {"AĞIRLIK", "KM", "HP", "CA", "P"};
-    p.ABMBIRIMLERI = {"", "%", "%", "%", ""};
-    p.AAMAT = {{cell(1), cell(1)},
+    l.AYMADLARI = {"MISIR                    ", "SOYA KUSPESI 44          "};
+    l.ABMADLARI = {"AĞIRLIK", "KM", "HP", "CA", "P"};
+    l.ABMBIRIMLERI = {"", "%", "%", "%", ""};
+    l.AAMAT = {{cell(1), cell(1)},
                {cell(2), cell(88)},
                {cell(0.4), cell(44)},
                {cell(1), cell(0.3)},
@@ -106,7 +108,7 @@ private slots:
 
     void openAndCloseWithoutEditChangesNothing()
     {
-        const RowList before = openProblem().AAMAT;
+        const RowList before = openProblem().AAMAT();
         openProblem().UPANODEGER = cell(5);
         {
             auto *w = new BAMAT_GIR_WIN;
@@ -114,7 +116,7 @@ private slots:
             w->CLOSE();
         }
         QCoreApplication::processEvents();
-        QCOMPARE(openProblem().AAMAT, before);
+        QCOMPARE(openProblem().AAMAT(), before);
         QVERIFY(!openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
     }
@@ -150,7 +152,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(openProblem().LAMATDEG());
         QVERIFY(!openProblem().UPANODEGER.has_value());
-        const RowList &m = openProblem().AAMAT;
+        const RowList &m = openProblem().AAMAT();
         QCOMPARE(m.size(), 5);
         for (const Row &r : m)
             QCOMPARE(r.size(), 2);
@@ -181,7 +183,7 @@ private slots:
         QCOMPARE(w.server()->textAt(3, 3), cell(44)); // other column untouched
         QVERIFY(openProblem().LAMATDEG());              // before any commit
         QVERIFY(w.girdeg());
-        QCOMPARE(openProblem().AAMAT[2][0], QStringLiteral("     0.6000")); // in the matrix at once
+        QCOMPARE(openProblem().AAMAT()[2][0], QStringLiteral("     0.6000")); // in the matrix at once
     }
 
     // As in the reference matrix: a macro nutrient without a value in the column is refused with its
@@ -247,21 +249,25 @@ private slots:
     void fullSizeMatrixCommitsItsShape()
     {
         OpenProblem &p = openProblem();
-        p.AYMADLARI.clear();
-        p.ABMADLARI.clear();
-        p.ABMBIRIMLERI.clear();
-        p.AAMAT.clear();
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMADLARI.clear();
+            l.ABMADLARI.clear();
+            l.ABMBIRIMLERI.clear();
+            l.AAMAT.clear();
+        }
         for (int i = 1; i <= kMaxIngredients; ++i)
-            p.AYMADLARI.append(QStringLiteral("YEM %1 KIRMA").arg(i).leftJustified(25));
+            ProblemChange{p}.lists().AYMADLARI.append(QStringLiteral("YEM %1 KIRMA").arg(i).leftJustified(25));
         for (int j = 1; j <= 60; ++j) {
-            p.ABMADLARI.append(j == 1 ? QStringLiteral("KM") : QStringLiteral("BM%1").arg(j));
-            p.ABMBIRIMLERI.append(QStringLiteral("%"));
+            ProblemChange{p}.lists().ABMADLARI.append(j == 1 ? QStringLiteral("KM") : QStringLiteral("BM%1").arg(j));
+            ProblemChange{p}.lists().ABMBIRIMLERI.append(QStringLiteral("%"));
             Row row;
             for (int i = 1; i <= kMaxIngredients; ++i)
                 row.append(cell((i * 7 + j) % 100 / 10.0));
-            p.AAMAT.append(row);
+            ProblemChange{p}.lists().AAMAT.append(row);
         }
-        const RowList before = p.AAMAT;
+        const RowList before = p.AAMAT();
         QElapsedTimer timer;
         timer.start();
         auto *w = new BAMAT_GIR_WIN;
@@ -284,11 +290,11 @@ private slots:
         if (const QByteArray shot = qgetenv("VEXO_MATRIX_SHOT"); !shot.isEmpty()) {
             w->grab().save(QString::fromLocal8Bit(shot));
         }
-        QCOMPARE(p.AAMAT.size(), 60);
-        QCOMPARE(p.AAMAT[59].size(), kMaxIngredients);
-        QCOMPARE(p.AAMAT[59][kMaxIngredients - 1], QStringLiteral("           "));
-        p.AAMAT[59][kMaxIngredients - 1] = before[59][kMaxIngredients - 1];
-        QCOMPARE(p.AAMAT, before);
+        QCOMPARE(p.AAMAT().size(), 60);
+        QCOMPARE(p.AAMAT()[59].size(), kMaxIngredients);
+        QCOMPARE(p.AAMAT()[59][kMaxIngredients - 1], QStringLiteral("           "));
+        ProblemChange{p}.lists().AAMAT[59][kMaxIngredients - 1] = before[59][kMaxIngredients - 1];
+        QCOMPARE(p.AAMAT(), before);
         w->CLOSE();
     }
 
@@ -301,9 +307,13 @@ private slots:
         QCOMPARE(w.server()->LASTREC(), 5);
         {
             const ProblemChange change(p);
-            p.ABMADLARI.append(QStringLiteral("NA"));
-            p.ABMBIRIMLERI.append(QStringLiteral("%"));
-            p.AAMAT.append({cell(0.1), cell(0.2)});
+            {
+                ProblemChange change(p);
+                ProblemLists &l = change.lists();
+                l.ABMADLARI.append(QStringLiteral("NA"));
+                l.ABMBIRIMLERI.append(QStringLiteral("%"));
+                l.AAMAT.append({cell(0.1), cell(0.2)});
+            }
         }
         QCOMPARE(w.server()->LASTREC(), 6);
         QCOMPARE(w.server()->textAt(6, 1).trimmed(), QStringLiteral("NA, %"));
@@ -311,9 +321,9 @@ private slots:
         w.server()->GOTO(6);
         w.BROWSER()->setCURRENTCOLUMN(2);
         w.FDELETE();
-        QCOMPARE(p.AAMAT.size(), 6);
-        QCOMPARE(p.AAMAT[5], (Row{QStringLiteral("           "), cell(0.2)}));
-        QCOMPARE(p.AAMAT[2][0], cell(0.4));
+        QCOMPARE(p.AAMAT().size(), 6);
+        QCOMPARE(p.AAMAT()[5], (Row{QStringLiteral("           "), cell(0.2)}));
+        QCOMPARE(p.AAMAT()[2][0], cell(0.4));
     }
 
     void linkingThatDoesNotFitChangesNothing()
@@ -321,8 +331,8 @@ private slots:
         test::ScriptedMessages messages;
         ScriptedMatrixDialogs dialogs;
         setMatrixDialogs(&dialogs);
-        openProblem().AAMAT[1][0] = cell(0.0001);
-        openProblem().AAMAT[2][0] = cell(500);
+        ProblemChange{openProblem()}.lists().AAMAT[1][0] = cell(0.0001);
+        ProblemChange{openProblem()}.lists().AAMAT[2][0] = cell(500);
         openProblem().markStored(ProblemPart::Matrix); // as the file holds it
         dialogs.choice = 1;
         dialogs.value = QStringLiteral("  9000.0000");

@@ -18,17 +18,19 @@ private slots:
     void init()
     {
         OpenProblem &p = openProblem();
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
         p.reset();
-        p.AYMADLARI = {"MISIR", "SOYA"};
-        p.ABMADLARI = {"KM", "HP"};
-        p.ABMBIRIMLERI = {"%", "%"};
-        p.AAMAT = {{Str(88, 11, 4), Str(90, 11, 4)}, {Str(8.8, 11, 4), Str(45, 11, 4)}};
+        l.AYMADLARI = {"MISIR", "SOYA"};
+        l.ABMADLARI = {"KM", "HP"};
+        l.ABMBIRIMLERI = {"%", "%"};
+        l.AAMAT = {{Str(88, 11, 4), Str(90, 11, 4)}, {Str(8.8, 11, 4), Str(45, 11, 4)}};
         Row a(YM_COLUMNS, QStringLiteral("           "));
         a[YMNAME] = QStringLiteral("MISIR");
         a[YMACOZUM] = QStringLiteral("    50.0000");
         Row b = a;
         b[YMNAME] = QStringLiteral("SOYA");
-        p.AYMLIST = {a, b};
+        l.AYMLIST = {a, b};
     }
 
     void contentViewerListsEveryNutrient()

@@ -28,13 +28,15 @@ namespace {
 void fourIngredients()
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     p.reset();
     for (const char *name : {"MISIR", "ARPA", "SOYA", "KEPEK"}) {
         Row row(YM_COLUMNS, QString(11, u' '));
         row[YMNAME] = QString::fromLatin1(name).leftJustified(25);
-        p.AYMLIST << row;
-        p.AYMADLARI << QString::fromLatin1(name);
-        p.AYMSTOK << true;
+        l.AYMLIST << row;
+        l.AYMADLARI << QString::fromLatin1(name);
+        l.AYMSTOK << true;
     }
     p.LAMATHAZIR = true;
 }
@@ -49,10 +51,10 @@ GroupSolveResult delivered(bool optimum, const ResultTable &groups)
     OpenProblem &p = openProblem();
     {
         const ProblemChange delivery(p);
-        RowList rows = p.AYMGLIST;
-        const WriteBackInput input{p.NCOZUMSAYISI, p.LYMGKCOZUMVAR, {}, {}};
+        RowList rows = p.AYMGLIST();
+        const WriteBackInput input{p.NCOZUMSAYISI(), p.LYMGKCOZUMVAR(), {}, {}};
         if (writeBackResults(ResultRows::Groups, rows, groups, input).ok)
-            p.setRows(p.AYMGLIST, rows);
+            p.setRows(&ProblemLists::AYMGLIST, rows);
         else
             ERRMESS(nullptr, QStringLiteral("Hata..."), resultMismatchText());
     }
@@ -88,7 +90,7 @@ private slots:
         BYM_GRUBU_WIN::setSolver([&](QWidget *) {
             ++solves;
             // The solver has committed group list in hand: two groups.
-            [&] { QCOMPARE(openProblem().AYMGLIST.size(), 2); }();
+            [&] { QCOMPARE(openProblem().AYMGLIST().size(), 2); }();
             return delivered(true, {{num("30.000"), num("1.250")}, {QStringLiteral("    *12.345"), num("0.500")}});
         });
 
@@ -100,8 +102,8 @@ private slots:
         w->GRPBELIRLE();
         w->PBEKLE();
         QCOMPARE(askedNew, QList<bool>({true, true}));
-        QCOMPARE(p.AYMGADLARI, QStringList({"G1", "G2"}));
-        QCOMPARE(p.AGMAT, RowList({{"1.0", "1.0", "0.0", "0.0"}, {"1.0", "0.0", "1.0", "0.0"}}));
+        QCOMPARE(p.AYMGADLARI(), QStringList({"G1", "G2"}));
+        QCOMPARE(p.AGMAT(), RowList({{"1.0", "1.0", "0.0", "0.0"}, {"1.0", "0.0", "1.0", "0.0"}}));
         QVERIFY(p.LYMGDEG());
         QCOMPARE(w->server()->LASTREC(), 2);
 
@@ -121,7 +123,7 @@ private slots:
         QCOMPARE(w->server()->textAt(1, 5), num("30.000"));
         QCOMPARE(w->server()->textAt(2, 5), QStringLiteral("    *12.345"));
         QCOMPARE(w->server()->textAt(2, 6), num("0.500"));
-        QCOMPARE(p.AYMGLIST.at(1).at(YMGLLIMIT), num("12.500"));
+        QCOMPARE(p.AYMGLIST().at(1).at(YMGLLIMIT), num("12.500"));
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm optimum"));
 
         // A save while open commits and keeps the window.
@@ -130,23 +132,23 @@ private slots:
         p.UPANODEGER = num("40.000");
         w->PASTE();
         w->SONKONT2();
-        QCOMPARE(p.AYMGLIST.at(0).at(YMGULIMIT), num("40.000"));
+        QCOMPARE(p.AYMGLIST().at(0).at(YMGULIMIT), num("40.000"));
         QVERIFY(w->isVisible());
 
         // Delete G1 after the question.
         messages.answer(MessageAnswer::Yes);
         w->server()->GOTO(1);
         w->PBSIL();
-        QCOMPARE(p.AYMGADLARI, QStringList({"G2"}));
-        QCOMPARE(p.AGMAT, RowList({{"1.0", "0.0", "1.0", "0.0"}}));
+        QCOMPARE(p.AYMGADLARI(), QStringList({"G2"}));
+        QCOMPARE(p.AGMAT(), RowList({{"1.0", "0.0", "1.0", "0.0"}}));
         QCOMPARE(w->PBDURUM()->toolTip(), QStringLiteral("Çözüm yapılmadı"));
 
         QPointer<BYM_GRUBU_WIN> guard(w);
         w->CLOSE();
         QTRY_VERIFY(guard.isNull());
-        QCOMPARE(p.AYMGLIST.size(), 1);
-        QCOMPARE(p.AYMGLIST.at(0).at(YMGNAME).trimmed(), QStringLiteral("G2"));
-        QCOMPARE(p.AYMGLIST.at(0).at(YMGLLIMIT), num("12.500"));
+        QCOMPARE(p.AYMGLIST().size(), 1);
+        QCOMPARE(p.AYMGLIST().at(0).at(YMGNAME).trimmed(), QStringLiteral("G2"));
+        QCOMPARE(p.AYMGLIST().at(0).at(YMGLLIMIT), num("12.500"));
         QVERIFY(p.UPANODEGER.has_value());
         QVERIFY(p.checkInvariants().isEmpty());
         QCOMPARE(messages.unexpectedQuestions(), 0);
@@ -184,12 +186,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
         fourIngredients();
         OpenProblem &p = openProblem();
-        p.AYMGADLARI = {"G1"};
-        p.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        p.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
-        p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
-        p.AYMGLIST[0][YMGLLIMIT] = num("10.000");
-        p.AYMGLIST[0][YMGULIMIT] = num("40.000");
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+            l.AYMGLIST[0][YMGLLIMIT] = num("10.000");
+            l.AYMGLIST[0][YMGULIMIT] = num("40.000");
+        }
         auto *w = qobject_cast<BYM_GRUBU_WIN *>(openGroupWindow());
         QVERIFY(w);
         QTest::qWait(20);
@@ -222,10 +228,14 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        p.AYMGADLARI = {"G1"};
-        p.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        p.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
-        p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(25);
+        }
         int solves = 0;
         QPointer<BYM_GRUBU_WIN> w;
         BYM_GRUBU_WIN::setSolver([&](QWidget *) {
@@ -249,7 +259,7 @@ private slots:
         w->PBCOZUM();
         QCOMPARE(solves, 1);
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(p.AYMGLIST.at(0).at(YMGACOZUM), num("5.000"));
+        QCOMPARE(p.AYMGLIST().at(0).at(YMGACOZUM), num("5.000"));
     }
 
     // The window shows what the delivery wrote and writes nothing itself: a table that does not fit
@@ -260,11 +270,15 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        p.AYMGADLARI = {"G1", "G2"};
-        p.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"}), Row({"0.0", "0.0", "1.0", "1.0"})};
-        p.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
-        p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
-        p.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1", "G2"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"}), Row({"0.0", "0.0", "1.0", "1.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' ')), Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(kYmgNameWidth);
+            l.AYMGLIST[1][YMGNAME] = QStringLiteral("G2").leftJustified(kYmgNameWidth);
+        }
         bool optimum = true;
         ResultTable answer{{num("5.000"), num("1.000")}};
         BYM_GRUBU_WIN::setSolver([&](QWidget *) { return delivered(optimum, answer); });
@@ -295,8 +309,8 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        p.AYMGADLARI = {"Tahıl"};
-        p.AGMAT = {Row({"1.0", "0.0", "1.0000", "0.0"})};
+        ProblemChange{p}.lists().AYMGADLARI = {"Tahıl"};
+        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "0.0", "1.0000", "0.0"})};
         {
             GRUP_BELIR_DLG d(nullptr, GRUP_BELIR_DLG::Existing{1, QStringLiteral("Tahıl")});
             QCOMPARE(d.GETTOTSELNO(), 2);
@@ -377,13 +391,17 @@ private slots:
             QTest::keyClicks(d.SLE_GADI, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
             QCOMPARE(d.SLE_GADI->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
         }
-        p.AYMGADLARI = {"G1"};
-        p.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
-        p.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
-        p.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(15);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMGADLARI = {"G1"};
+            l.AGMAT = {Row({"1.0", "1.0", "0.0", "0.0"})};
+            l.AYMGLIST = {Row(YMG_COLUMNS, QString(11, u' '))};
+            l.AYMGLIST[0][YMGNAME] = QStringLiteral("G1").leftJustified(15);
+        }
         QStringList namesSeen;
         BYM_GRUBU_WIN::setMemberDialog([&](QWidget *, std::optional<GRUP_BELIR_DLG::Existing>) {
-            namesSeen = openProblem().AYMGADLARI;
+            namesSeen = openProblem().AYMGADLARI();
             return GroupDialogResult{0, QString(), {}};
         });
         auto *w = new BYM_GRUBU_WIN;
@@ -402,8 +420,8 @@ private slots:
         w->PBEKLE();
         QCOMPARE(namesSeen, QStringList({"TAHIL VE BAKLAG"}));
         w->SONKONT2();
-        QCOMPARE(p.AYMGLIST.at(0).at(YMGNAME).trimmed(), QStringLiteral("TAHIL VE BAKLAG"));
-        QCOMPARE(p.AYMGADLARI, QStringList({"TAHIL VE BAKLAG"}));
+        QCOMPARE(p.AYMGLIST().at(0).at(YMGNAME).trimmed(), QStringLiteral("TAHIL VE BAKLAG"));
+        QCOMPARE(p.AYMGADLARI(), QStringList({"TAHIL VE BAKLAG"}));
         QPointer<BYM_GRUBU_WIN> guard(w);
         w->CLOSE();
         QTRY_VERIFY(guard.isNull());
@@ -413,7 +431,7 @@ private slots:
     {
         test::ScriptedMessages messages;
         fourIngredients();
-        openProblem().AYMGADLARI = {"G1", "G2"};
+        ProblemChange{openProblem()}.lists().AYMGADLARI = {"G1", "G2"};
         GRUP_ATAMA_DLG d(nullptr, QStringLiteral("SOYA"));
         QCOMPARE(d.FT_YMAD->text(), QStringLiteral("SOYA YM grubunu seçiniz"));
         QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));

@@ -85,8 +85,8 @@ TEST(NutrientUnits, RowUnitAndDryMatterUnit)
 {
     OpenProblem &p = openProblem();
     p.reset();
-    p.ABMLIST = {Row{"ME_KA", "MCal/Kg    "}, Row{"HP", B11}, Row{"KM"}};
-    p.ABMBIRIMLERI = {"kcal/kg", "%", "%"};
+    ProblemChange{p}.lists().ABMLIST = {Row{"ME_KA", "MCal/Kg    "}, Row{"HP", B11}, Row{"KM"}};
+    ProblemChange{p}.lists().ABMBIRIMLERI = {"kcal/kg", "%", "%"};
     EXPECT_EQ(problemRowUnit(p, 0), "MCal/Kg"); // the row's cell is what is saved
     EXPECT_EQ(problemRowUnit(p, 1), "%");
     EXPECT_EQ(problemRowUnit(p, 2), "%");

@@ -56,7 +56,7 @@ int startCopy(const QString &path, const QStringList &names, int said, int go)
         });
         Came came = Other;
         if (DOOPENFILE(host, path))
-            came = openProblem().AYMADLARI == names ? OwnProblem : Other;
+            came = openProblem().AYMADLARI() == names ? OwnProblem : Other;
         else if (messages.shown().size() == 2
                  && messages.shown()[0].text.contains(QStringLiteral("dönüştürülemedi; dosya olduğu gibi kaldı. : ")))
             came = RefusedWithAWord;
@@ -139,7 +139,7 @@ TEST(OlderLayoutConversion, TwoCopiesAtOnceEachGetTheirOwnProblemOrAWord)
         for (const Copy &copy : copies) {
             test::ScriptedMessages messages;
             ASSERT_TRUE(test::loadProblem(copy.path));
-            EXPECT_EQ(openProblem().AYMADLARI, copy.names) << copy.path.toStdString();
+            EXPECT_EQ(openProblem().AYMADLARI(), copy.names) << copy.path.toStdString();
             EXPECT_EQ(openProblem().OPROBDBF->fCount(), 25);
             openProblem().reset();
             const QStringList left = QDir(QFileInfo(copy.path).absolutePath()).entryList(QDir::Files | QDir::Hidden);

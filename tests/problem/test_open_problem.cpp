@@ -14,31 +14,33 @@ const QString B11(11, u' ');
 // Five ingredients A..E, three nutrients, two ratios, one group; a consistent open problem.
 void buildProblem(OpenProblem &p)
 {
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     p.reset();
     for (const char *n : {"A", "B", "C", "D", "E"}) {
-        p.AYMADLARI << QString::fromLatin1(n);
-        p.AYMLIST << Row{pad(QString::fromLatin1(n), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+        l.AYMADLARI << QString::fromLatin1(n);
+        l.AYMLIST << Row{pad(QString::fromLatin1(n), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+        l.AYMSTOK << true;
     }
     for (const char *n : {"HP", "KALSIYUM", "TFOSFOR"}) {
-        p.ABMADLARI << QString::fromLatin1(n);
-        p.ABMBIRIMLERI << QStringLiteral("%");
-        p.ABMLIST << Row{pad(QString::fromLatin1(n), 15), pad(QStringLiteral("%"), 11), B11, B11, B11, B11,
+        l.ABMADLARI << QString::fromLatin1(n);
+        l.ABMBIRIMLERI << QStringLiteral("%");
+        l.ABMLIST << Row{pad(QString::fromLatin1(n), 15), pad(QStringLiteral("%"), 11), B11, B11, B11, B11,
                          B11, B11, B11, B11, B11, B11};
         Row cells;
         for (int i = 1; i <= 5; ++i)
             cells << QStringLiteral("%1").arg(QString::fromLatin1(n) + QString::number(i), 11);
-        p.AAMAT << cells;
+        l.AAMAT << cells;
     }
-    p.ABMOLIST << Row{pad(QStringLiteral("KALSIYUM"), 15), pad(QStringLiteral("TFOSFOR"), 15), B11, B11, B11,
+    l.ABMOLIST << Row{pad(QStringLiteral("KALSIYUM"), 15), pad(QStringLiteral("TFOSFOR"), 15), B11, B11, B11,
                       B11, B11, B11, B11, B11, B11};
-    p.ABMOLIST << Row{pad(QStringLiteral("HP"), 15), pad(QStringLiteral("TFOSFOR"), 15), B11, B11, B11, B11,
+    l.ABMOLIST << Row{pad(QStringLiteral("HP"), 15), pad(QStringLiteral("TFOSFOR"), 15), B11, B11, B11, B11,
                       B11, B11, B11, B11, B11};
-    p.ABMOLIST << Row{pad(QStringLiteral("TFOSFOR"), 15), pad(QStringLiteral("KALSIYUM"), 15), B11, B11, B11,
+    l.ABMOLIST << Row{pad(QStringLiteral("TFOSFOR"), 15), pad(QStringLiteral("KALSIYUM"), 15), B11, B11, B11,
                       B11, B11, B11, B11, B11, B11};
-    p.AYMGADLARI << QStringLiteral("TAHIL");
-    p.AYMGLIST << Row{pad(QStringLiteral("TAHIL"), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11};
-    p.AGMAT << Row{QStringLiteral("1.0"), QStringLiteral("0.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
+    l.AYMGADLARI << QStringLiteral("TAHIL");
+    l.AYMGLIST << Row{pad(QStringLiteral("TAHIL"), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11};
+    l.AGMAT << Row{QStringLiteral("1.0"), QStringLiteral("0.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
                    QStringLiteral("0.0")};
     // As a load leaves it: the file holds every part.
     p.markStored();
@@ -52,19 +54,19 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     buildProblem(p);
     p.UPANODEGER = QStringLiteral("     1.2500");
     p.ADONUSENBM = {QStringLiteral("ME_KA")};
-    p.NMALIYET = 3.5;
-    p.NCOZUMSAYISI = 2;
+    ProblemChange{p}.lists().NMALIYET = 3.5;
+    ProblemChange{p}.lists().NCOZUMSAYISI = 2;
     p.CCOZUMDURUMU = QStringLiteral("E");
     p.markUnstored();
-    p.LBMKCOZUMVAR = true;
+    ProblemChange{p}.lists().LBMKCOZUMVAR = true;
     p.reset();
-    EXPECT_TRUE(p.AYMLIST.isEmpty() && p.ABMLIST.isEmpty() && p.AAMAT.isEmpty() && p.AGMAT.isEmpty()
-                && p.AYMSTOK.isEmpty() && p.APARMLIST.isEmpty() && p.AYMGADLARI.isEmpty());
-    EXPECT_EQ(p.NMALIYET, 0.0);
-    EXPECT_EQ(p.NCOZUMSAYISI, 0);
+    EXPECT_TRUE(p.AYMLIST().isEmpty() && p.ABMLIST().isEmpty() && p.AAMAT().isEmpty() && p.AGMAT().isEmpty()
+                && p.AYMSTOK().isEmpty() && p.APARMLIST().isEmpty() && p.AYMGADLARI().isEmpty());
+    EXPECT_EQ(p.NMALIYET(), 0.0);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 0);
     EXPECT_TRUE(p.CCOZUMDURUMU.isEmpty());
     EXPECT_FALSE(p.anyChanged());
-    EXPECT_FALSE(p.LBMKCOZUMVAR);
+    EXPECT_FALSE(p.LBMKCOZUMVAR());
     EXPECT_FALSE(p.isOpen());
     EXPECT_EQ(p.UPANODEGER, QStringLiteral("     1.2500"));
     EXPECT_EQ(p.ADONUSENBM, QStringList{QStringLiteral("ME_KA")});
@@ -80,70 +82,70 @@ TEST(OpenProblem, TheLastOutcomeHoldsOnlyForTheDataItWasMadeOn)
     struct Change
     {
         const char *what;
-        std::function<void(OpenProblem &)> apply;
+        std::function<void(ProblemChange &)> apply;
         bool outdates;
     };
     const QString v = QStringLiteral("     12.500");
     const QList<Change> changes = {
-        {"stock", [](OpenProblem &p) { p.AYMSTOK[1] = false; }, true},
-        {"price", [&](OpenProblem &p) { p.AYMLIST[0][YMPRICE] = v; }, true},
-        {"ingredient fixed value", [&](OpenProblem &p) { p.AYMLIST[2][YMFIX] = v; }, true},
-        {"ingredient lower limit", [&](OpenProblem &p) { p.AYMLIST[2][YMLLIMIT] = v; }, true},
-        {"ingredient upper limit", [&](OpenProblem &p) { p.AYMLIST[2][YMULIMIT] = v; }, true},
-        {"nutrient fixed value", [&](OpenProblem &p) { p.ABMLIST[0][BMFIX] = v; }, true},
-        {"nutrient limit", [&](OpenProblem &p) { p.ABMLIST[1][BMULIMIT] = v; }, true},
-        {"ratio limit", [&](OpenProblem &p) { p.ABMOLIST[0][BMOLLIMIT] = v; }, true},
-        {"group limit", [&](OpenProblem &p) { p.AYMGLIST[0][YMGFIX] = v; }, true},
-        {"group member", [](OpenProblem &p) { p.AGMAT[0][1] = QStringLiteral("1.0"); }, true},
-        {"matrix cell", [&](OpenProblem &p) { p.AAMAT[2][4] = v; }, true},
+        {"stock", [](ProblemChange &c) { c.lists().AYMSTOK[1] = false; }, true},
+        {"price", [&](ProblemChange &c) { c.lists().AYMLIST[0][YMPRICE] = v; }, true},
+        {"ingredient fixed value", [&](ProblemChange &c) { c.lists().AYMLIST[2][YMFIX] = v; }, true},
+        {"ingredient lower limit", [&](ProblemChange &c) { c.lists().AYMLIST[2][YMLLIMIT] = v; }, true},
+        {"ingredient upper limit", [&](ProblemChange &c) { c.lists().AYMLIST[2][YMULIMIT] = v; }, true},
+        {"nutrient fixed value", [&](ProblemChange &c) { c.lists().ABMLIST[0][BMFIX] = v; }, true},
+        {"nutrient limit", [&](ProblemChange &c) { c.lists().ABMLIST[1][BMULIMIT] = v; }, true},
+        {"ratio limit", [&](ProblemChange &c) { c.lists().ABMOLIST[0][BMOLLIMIT] = v; }, true},
+        {"group limit", [&](ProblemChange &c) { c.lists().AYMGLIST[0][YMGFIX] = v; }, true},
+        {"group member", [](ProblemChange &c) { c.lists().AGMAT[0][1] = QStringLiteral("1.0"); }, true},
+        {"matrix cell", [&](ProblemChange &c) { c.lists().AAMAT[2][4] = v; }, true},
         {"a digit moved into the next cell, the texts end to end the same",
-         [](OpenProblem &p) {
-             const QString both = p.AAMAT[2][3] + p.AAMAT[2][4];
-             p.AAMAT[2][3] = both.chopped(12);
-             p.AAMAT[2][4] = both.right(12);
+         [](ProblemChange &c) {
+             const QString both = c.lists().AAMAT[2][3] + c.lists().AAMAT[2][4];
+             c.lists().AAMAT[2][3] = both.chopped(12);
+             c.lists().AAMAT[2][4] = both.right(12);
          },
          true},
-        {"ingredient removed", [](OpenProblem &p) { p.deleteIngredient(5); }, true},
-        {"nutrient removed", [](OpenProblem &p) { p.deleteNutrient(3); }, true},
-        {"ratio removed", [](OpenProblem &p) { p.ABMOLIST.removeLast(); }, true},
+        {"ingredient removed", [](ProblemChange &c) { c.problem().deleteIngredient(5); }, true},
+        {"nutrient removed", [](ProblemChange &c) { c.problem().deleteNutrient(3); }, true},
+        {"ratio removed", [](ProblemChange &c) { c.lists().ABMOLIST.removeLast(); }, true},
         {"ingredient added",
-         [&](OpenProblem &p) {
-             p.AYMADLARI << QStringLiteral("F");
-             p.AYMLIST << Row{pad(QStringLiteral("F"), 25), v, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-             p.AYMSTOK << true;
-             for (Row &cells : p.AAMAT)
+         [&](ProblemChange &c) {
+             c.lists().AYMADLARI << QStringLiteral("F");
+             c.lists().AYMLIST << Row{pad(QStringLiteral("F"), 25), v, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+             c.lists().AYMSTOK << true;
+             for (Row &cells : c.lists().AAMAT)
                  cells << B11;
          },
          true},
         {"nutrient added",
-         [](OpenProblem &p) {
-             p.ABMLIST << Row(BM_COLUMNS, B11);
-             p.AAMAT << Row(5, B11);
+         [](ProblemChange &c) {
+             c.lists().ABMLIST << Row(BM_COLUMNS, B11);
+             c.lists().AAMAT << Row(5, B11);
          },
          true},
         {"results written back",
-         [&](OpenProblem &p) {
-             p.AYMLIST[0][YMACOZUM] = QStringLiteral("     *3.897");
-             p.ABMLIST[0][BMACOZUM] = v;
-             p.ABMOLIST[0][BMOACOZUM] = v;
-             p.AYMGLIST[0][YMGACOZUM] = v;
-             p.NCOZUMSAYISI = 3;
-             p.NMALIYET = 9.5;
+         [&](ProblemChange &c) {
+             c.lists().AYMLIST[0][YMACOZUM] = QStringLiteral("     *3.897");
+             c.lists().ABMLIST[0][BMACOZUM] = v;
+             c.lists().ABMOLIST[0][BMOACOZUM] = v;
+             c.lists().AYMGLIST[0][YMGACOZUM] = v;
+             c.lists().NCOZUMSAYISI = 3;
+             c.lists().NMALIYET = 9.5;
          },
          false},
         {"group renamed",
-         [](OpenProblem &p) {
-             p.AYMGLIST[0][YMGNAME] = pad(QStringLiteral("TANE"), 25);
-             p.AYMGADLARI[0] = QStringLiteral("TANE");
+         [](ProblemChange &c) {
+             c.lists().AYMGLIST[0][YMGNAME] = pad(QStringLiteral("TANE"), 25);
+             c.lists().AYMGADLARI[0] = QStringLiteral("TANE");
          },
          false},
         {"saved, report data",
-         [](OpenProblem &p) {
-             p.markStored();
-             p.APARMLIST = {QStringLiteral("1"), QStringLiteral("1000")};
+         [](ProblemChange &c) {
+             c.problem().markStored();
+             c.lists().APARMLIST = {QStringLiteral("1"), QStringLiteral("1000")};
          },
          false},
-        {"the same value again", [](OpenProblem &p) { p.AYMLIST[0][YMPRICE] = QString(p.AYMLIST[0][YMPRICE]); }, false},
+        {"the same value again", [](ProblemChange &c) { c.lists().AYMLIST[0][YMPRICE] = QString(c.lists().AYMLIST[0][YMPRICE]); }, false},
     };
     for (const QString &outcome : {QStringLiteral("E"), QStringLiteral("H")}) {
         for (const Change &change : changes) {
@@ -153,7 +155,10 @@ TEST(OpenProblem, TheLastOutcomeHoldsOnlyForTheDataItWasMadeOn)
             EXPECT_TRUE(p.holdingOutcome().isEmpty()) << "no solve yet";
             p.recordOutcome(outcome);
             EXPECT_EQ(p.holdingOutcome(), outcome);
-            change.apply(p);
+            {
+                ProblemChange scope(p);
+                change.apply(scope);
+            }
             EXPECT_EQ(p.holdingOutcome(), change.outdates ? QString() : outcome);
             EXPECT_EQ(p.CCOZUMDURUMU, outcome) << "the outcome itself is kept";
             // The next solve holds again.
@@ -172,9 +177,9 @@ TEST(OpenProblem, DeletingTheThirdOfFiveIngredientsClosesTheGapEverywhere)
     ASSERT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
     p.deleteIngredient(3);
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"A", "B", "D", "E"}));
-    EXPECT_EQ(p.AAMAT[0][2].trimmed(), QStringLiteral("HP4"));
-    EXPECT_EQ(p.AGMAT[0], (Row{"1.0", "0.0", "0.0", "0.0"}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"A", "B", "D", "E"}));
+    EXPECT_EQ(p.AAMAT()[0][2].trimmed(), QStringLiteral("HP4"));
+    EXPECT_EQ(p.AGMAT()[0], (Row{"1.0", "0.0", "0.0", "0.0"}));
     EXPECT_TRUE(p.LYMDEG() && p.LYMSTOKDEG() && p.LAMATDEG() && p.LYMGDEG());
     p.reset();
 }
@@ -185,11 +190,11 @@ TEST(OpenProblem, DeletingANutrientRemovesItsRowAndEveryRatioNamingIt)
     buildProblem(p);
     p.deleteNutrient(2); // KALSIYUM
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"HP", "TFOSFOR"}));
-    EXPECT_EQ(p.AAMAT.size(), 2);
-    EXPECT_EQ(p.AAMAT[1][0].trimmed(), QStringLiteral("TFOSFOR1"));
-    ASSERT_EQ(p.ABMOLIST.size(), 1);
-    EXPECT_EQ(p.ABMOLIST[0][BMONAME1].trimmed(), QStringLiteral("HP"));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"HP", "TFOSFOR"}));
+    EXPECT_EQ(p.AAMAT().size(), 2);
+    EXPECT_EQ(p.AAMAT()[1][0].trimmed(), QStringLiteral("TFOSFOR1"));
+    ASSERT_EQ(p.ABMOLIST().size(), 1);
+    EXPECT_EQ(p.ABMOLIST()[0][BMONAME1].trimmed(), QStringLiteral("HP"));
     EXPECT_TRUE(p.LBMDEG() && p.LAMATDEG() && p.LBMODEG());
     p.reset();
 }
@@ -198,15 +203,15 @@ TEST(OpenProblem, MatrixDeletionsOutOfRangeChangeNothing)
 {
     OpenProblem &p = openProblem();
     buildProblem(p);
-    const RowList before = p.AAMAT;
+    const RowList before = p.AAMAT();
     p.DELMATCOL(6);
     p.DELMATROW(4);
     p.DELMATROW(0);
     p.DELGMATCOL(9);
-    EXPECT_EQ(p.AAMAT, before);
+    EXPECT_EQ(p.AAMAT(), before);
     EXPECT_FALSE(p.LAMATDEG());
     EXPECT_FALSE(p.LYMGDEG());
-    p.AAMAT.clear();
+    ProblemChange{p}.lists().AAMAT.clear();
     p.markStored(ProblemPart::Matrix); // a problem whose file holds no matrix
     p.DELMATCOL(1);
     EXPECT_FALSE(p.LAMATDEG());
@@ -218,19 +223,19 @@ TEST(OpenProblem, SavedSolutionFlagsAndStockList)
     OpenProblem &p = openProblem();
     buildProblem(p);
     p.KAYITLICOZUM();
-    EXPECT_FALSE(p.LYMKCOZUMVAR || p.LBMKCOZUMVAR || p.LBMOKCOZUMVAR || p.LYMGKCOZUMVAR);
-    p.AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
+    EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR() || p.LYMGKCOZUMVAR());
+    ProblemChange{p}.lists().AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
     p.KAYITLICOZUM();
-    EXPECT_TRUE(p.LYMGKCOZUMVAR);
-    EXPECT_FALSE(p.LYMKCOZUMVAR || p.LBMKCOZUMVAR || p.LBMOKCOZUMVAR);
+    EXPECT_TRUE(p.LYMGKCOZUMVAR());
+    EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR());
 
-    p.AYMSTOK.clear();
-    p.AYMADLARI = {"A", "B", "C"};
+    ProblemChange{p}.lists().AYMSTOK.clear();
+    ProblemChange{p}.lists().AYMADLARI = {"A", "B", "C"};
     p.STOKARRAY();
-    EXPECT_EQ(p.AYMSTOK, (QList<bool>{true, true, true}));
-    p.AYMSTOK = {false};
+    EXPECT_EQ(p.AYMSTOK(), (QList<bool>{true, true, true}));
+    ProblemChange{p}.lists().AYMSTOK = {false};
     p.STOKARRAY();
-    EXPECT_EQ(p.AYMSTOK, (QList<bool>{false}));
+    EXPECT_EQ(p.AYMSTOK(), (QList<bool>{false}));
     p.reset();
 }
 
@@ -238,10 +243,14 @@ TEST(OpenProblem, InvariantCheckNamesBrokenRules)
 {
     OpenProblem &p = openProblem();
     buildProblem(p);
-    p.AAMAT[1].removeLast();
-    p.ABMOLIST[0][BMONAME2] = pad(QStringLiteral("YOK"), 15);
-    p.AYMADLARI[1] = QStringLiteral("A");
-    p.AYMLIST[1][YMNAME] = pad(QStringLiteral("A"), 25);
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AAMAT[1].removeLast();
+        l.ABMOLIST[0][BMONAME2] = pad(QStringLiteral("YOK"), 15);
+        l.AYMADLARI[1] = QStringLiteral("A");
+        l.AYMLIST[1][YMNAME] = pad(QStringLiteral("A"), 25);
+    }
     const QStringList broken = p.checkInvariants();
     EXPECT_EQ(broken.size(), 3) << broken.join(u';').toStdString();
     p.reset();

@@ -57,11 +57,13 @@ QList<ProblemPart> heard(const QSignalSpy &spy)
 void storedProblem()
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     p.reset();
     test::setProblem(3, QStringLiteral("YM"));
-    p.ABMOLIST = {Row{QStringLiteral("HP").leftJustified(15), QStringLiteral("KM").leftJustified(15), B11,
+    l.ABMOLIST = {Row{QStringLiteral("HP").leftJustified(15), QStringLiteral("KM").leftJustified(15), B11,
                       num("0.1000"), B11, B11, B11, B11, B11, B11, B11}};
-    p.APARMLIST = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg"),
+    l.APARMLIST = {QStringLiteral("K"), QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg"),
                    QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     p.markStored();
 }
@@ -69,7 +71,7 @@ void storedProblem()
 struct Edit
 {
     const char *what;
-    std::function<void(OpenProblem &)> apply;
+    std::function<void(ProblemChange &)> apply;
     ProblemParts changes; // what a save then has to store
 };
 
@@ -80,42 +82,42 @@ struct Edit
 TEST(ProblemChanges, EachEditChangesItsOwnPartUntilItIsUndone)
 {
     const QList<Edit> edits = {
-        {"a price", [](OpenProblem &p) { p.AYMLIST[1][YMPRICE] = num("12.500"); }, ProblemPart::Ingredients},
-        {"an ingredient limit", [](OpenProblem &p) { p.AYMLIST[0][YMULIMIT] = num("40.000"); },
+        {"a price", [](ProblemChange &c) { c.lists().AYMLIST[1][YMPRICE] = num("12.500"); }, ProblemPart::Ingredients},
+        {"an ingredient limit", [](ProblemChange &c) { c.lists().AYMLIST[0][YMULIMIT] = num("40.000"); },
          ProblemPart::Ingredients},
-        {"the stock", [](OpenProblem &p) { p.AYMSTOK[2] = false; }, ProblemPart::Stock},
-        {"a nutrient minimum", [](OpenProblem &p) { p.ABMLIST[0][BMLLIMIT] = num("18.0000"); },
+        {"the stock", [](ProblemChange &c) { c.lists().AYMSTOK[2] = false; }, ProblemPart::Stock},
+        {"a nutrient minimum", [](ProblemChange &c) { c.lists().ABMLIST[0][BMLLIMIT] = num("18.0000"); },
          ProblemPart::Nutrients},
-        {"a nutrient's unit", [](OpenProblem &p) { p.ABMLIST[1][BMUNIT] = QStringLiteral("g/kg").leftJustified(11); },
+        {"a nutrient's unit", [](ProblemChange &c) { c.lists().ABMLIST[1][BMUNIT] = QStringLiteral("g/kg").leftJustified(11); },
          ProblemPart::Nutrients},
-        {"a ratio maximum", [](OpenProblem &p) { p.ABMOLIST[0][BMOULIMIT] = num("0.2000"); }, ProblemPart::Ratios},
-        {"a ratio removed", [](OpenProblem &p) { p.ABMOLIST.clear(); }, ProblemPart::Ratios},
-        {"a group limit", [](OpenProblem &p) { p.AYMGLIST[0][YMGULIMIT] = num("60.000"); }, ProblemPart::Groups},
-        {"a group member", [](OpenProblem &p) { p.AGMAT[0][1] = QStringLiteral("0.0"); }, ProblemPart::Groups},
-        {"a matrix cell", [](OpenProblem &p) { p.AAMAT[1][2] = num("44.0000"); }, ProblemPart::Matrix},
-        {"the company", [](OpenProblem &p) { p.APARMLIST[PARM_COMPANY] = QStringLiteral("Yem A.Ş."); },
+        {"a ratio maximum", [](ProblemChange &c) { c.lists().ABMOLIST[0][BMOULIMIT] = num("0.2000"); }, ProblemPart::Ratios},
+        {"a ratio removed", [](ProblemChange &c) { c.lists().ABMOLIST.clear(); }, ProblemPart::Ratios},
+        {"a group limit", [](ProblemChange &c) { c.lists().AYMGLIST[0][YMGULIMIT] = num("60.000"); }, ProblemPart::Groups},
+        {"a group member", [](ProblemChange &c) { c.lists().AGMAT[0][1] = QStringLiteral("0.0"); }, ProblemPart::Groups},
+        {"a matrix cell", [](ProblemChange &c) { c.lists().AAMAT[1][2] = num("44.0000"); }, ProblemPart::Matrix},
+        {"the company", [](ProblemChange &c) { c.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("Yem A.Ş."); },
          ProblemPart::Parameters},
-        {"an ingredient deleted", [](OpenProblem &p) { p.deleteIngredient(2); },
+        {"an ingredient deleted", [](ProblemChange &c) { c.problem().deleteIngredient(2); },
          ProblemPart::Ingredients | ProblemPart::Stock | ProblemPart::Matrix | ProblemPart::Groups},
-        {"a nutrient deleted", [](OpenProblem &p) { p.deleteNutrient(1); },
+        {"a nutrient deleted", [](ProblemChange &c) { c.problem().deleteNutrient(1); },
          ProblemPart::Nutrients | ProblemPart::Matrix | ProblemPart::Ratios},
         // Columns a save does not store: the windows hear of them, the file needs nothing.
-        {"an entry price shown", [](OpenProblem &p) { p.AYMLIST[0][YMAZFIAT] = num("3.000"); }, {}},
-        {"a shadow price shown", [](OpenProblem &p) { p.ABMLIST[0][BMSPRICE] = num("0.5000"); }, {}},
-        {"the same text again", [](OpenProblem &p) { p.AYMLIST[0][YMPRICE] = QString(p.AYMLIST[0][YMPRICE]); }, {}},
+        {"an entry price shown", [](ProblemChange &c) { c.lists().AYMLIST[0][YMAZFIAT] = num("3.000"); }, {}},
+        {"a shadow price shown", [](ProblemChange &c) { c.lists().ABMLIST[0][BMSPRICE] = num("0.5000"); }, {}},
+        {"the same text again", [](ProblemChange &c) { c.lists().AYMLIST[0][YMPRICE] = QString(c.lists().AYMLIST[0][YMPRICE]); }, {}},
     };
     for (const Edit &e : edits) {
         SCOPED_TRACE(e.what);
         storedProblem();
         OpenProblem &p = openProblem();
-        const RowList ym = p.AYMLIST, bm = p.ABMLIST, bmo = p.ABMOLIST, ymg = p.AYMGLIST, amat = p.AAMAT, gmat = p.AGMAT;
-        const QStringList names = p.AYMADLARI, nutrients = p.ABMADLARI, units = p.ABMBIRIMLERI, parameters = p.APARMLIST;
-        const QList<bool> stock = p.AYMSTOK;
+        const RowList ym = p.AYMLIST(), bm = p.ABMLIST(), bmo = p.ABMOLIST(), ymg = p.AYMGLIST(), amat = p.AAMAT(), gmat = p.AGMAT();
+        const QStringList names = p.AYMADLARI(), nutrients = p.ABMADLARI(), units = p.ABMBIRIMLERI(), parameters = p.APARMLIST();
+        const QList<bool> stock = p.AYMSTOK();
         ASSERT_FALSE(p.anyChanged());
         QSignalSpy told(&p, &OpenProblem::changed);
         {
-            const ProblemChange change(p);
-            e.apply(p);
+            ProblemChange change(p);
+            e.apply(change);
         }
         EXPECT_EQ(partsOf(p.changedParts()), partsOf(e.changes));
         for (ProblemPart part : heard(told))
@@ -124,9 +126,13 @@ TEST(ProblemChanges, EachEditChangesItsOwnPartUntilItIsUndone)
             EXPECT_TRUE(heard(told).contains(part));
 
         // Put back as it was, nothing is left to save.
-        p.AYMLIST = ym, p.ABMLIST = bm, p.ABMOLIST = bmo, p.AYMGLIST = ymg, p.AAMAT = amat, p.AGMAT = gmat;
-        p.AYMADLARI = names, p.ABMADLARI = nutrients, p.ABMBIRIMLERI = units, p.APARMLIST = parameters;
-        p.AYMSTOK = stock;
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST = ym, l.ABMLIST = bm, l.ABMOLIST = bmo, l.AYMGLIST = ymg, l.AAMAT = amat, l.AGMAT = gmat;
+            l.AYMADLARI = names, l.ABMADLARI = nutrients, l.ABMBIRIMLERI = units, l.APARMLIST = parameters;
+            l.AYMSTOK = stock;
+        }
         EXPECT_FALSE(p.anyChanged());
     }
     openProblem().reset();
@@ -139,22 +145,22 @@ TEST(ProblemChanges, TheRoadTellsOnlyWhatDiffers)
     storedProblem();
     OpenProblem &p = openProblem();
     QSignalSpy told(&p, &OpenProblem::changed);
-    p.setRows(p.AAMAT, p.AAMAT);
-    p.setParameters(p.APARMLIST);
+    p.setRows(&ProblemLists::AAMAT, p.AAMAT());
+    p.setParameters(p.APARMLIST());
     {
-        const ProblemChange change(p);
-        const QString price = p.AYMLIST[0][YMPRICE];
-        p.AYMLIST[0][YMPRICE] = num("99.000");
-        p.AYMLIST[0][YMPRICE] = price;
+        ProblemChange change(p);
+        const QString price = p.AYMLIST()[0][YMPRICE];
+        change.lists().AYMLIST[0][YMPRICE] = num("99.000");
+        change.lists().AYMLIST[0][YMPRICE] = price;
     }
     EXPECT_TRUE(told.isEmpty());
 
-    RowList rows = p.AYMGLIST;
+    RowList rows = p.AYMGLIST();
     rows[0][YMGFIX] = num("25.000");
     {
         const ProblemChange outer(p);
-        p.setRows(p.AYMGLIST, rows);
-        p.setRows(p.AAMAT, RowList(p.AAMAT.size(), Row(3, num("1.0000"))));
+        p.setRows(&ProblemLists::AYMGLIST, rows);
+        p.setRows(&ProblemLists::AAMAT, RowList(p.AAMAT().size(), Row(3, num("1.0000"))));
         EXPECT_TRUE(told.isEmpty()) << "the outermost scope tells";
     }
     EXPECT_EQ(heard(told), (QList<ProblemPart>{ProblemPart::Groups, ProblemPart::Matrix}));
@@ -172,14 +178,17 @@ TEST(ProblemChanges, ResultsOfASolveAreAChangeUntilSaved)
     OpenProblem &p = openProblem();
     ASSERT_FALSE(p.anyChanged());
     // What a solve delivers: the counter, the cost, the current columns (the same blanks here).
-    p.NCOZUMSAYISI = 1;
-    p.NMALIYET = 12.5;
+    {
+        ProblemChange change(p);
+        change.lists().NCOZUMSAYISI = 1;
+        change.lists().NMALIYET = 12.5;
+    }
     EXPECT_EQ(partsOf(p.changedParts()),
               (QList<ProblemPart>{ProblemPart::Ingredients, ProblemPart::Nutrients, ProblemPart::Groups,
                                   ProblemPart::Parameters}));
     ASSERT_TRUE(PROBDBFUPDATE());
     EXPECT_FALSE(p.anyChanged());
-    EXPECT_EQ(p.APARMLIST.value(PARM_SAVEDCOST), num("12.500"));
+    EXPECT_EQ(p.APARMLIST().value(PARM_SAVEDCOST), num("12.500"));
     p.reset();
 }
 

@@ -104,31 +104,31 @@ TEST(ProblemLoader, UnitConversionsRenamesAndSkippedRecords)
     EXPECT_EQ(p.checkInvariants(), (QStringList{"membership rows differ from the groups",
                                                 "a ratio names a nutrient the problem does not have"}));
 
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"Mısır", "Soya", "Arpa"}));
-    EXPECT_EQ(p.AYMSTOK, (QList<bool>{true, false, false}));
-    EXPECT_EQ(p.AYMLIST[0][YMNAME], QStringLiteral("Mısır").leftJustified(25));
-    EXPECT_EQ(p.AYMLIST[0][YMKCOZUM], num("55.000") + u' '); // the file field is 12 wide
-    EXPECT_EQ(p.AYMLIST[0].size(), 11);
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"Mısır", "Soya", "Arpa"}));
+    EXPECT_EQ(p.AYMSTOK(), (QList<bool>{true, false, false}));
+    EXPECT_EQ(p.AYMLIST()[0][YMNAME], QStringLiteral("Mısır").leftJustified(25));
+    EXPECT_EQ(p.AYMLIST()[0][YMKCOZUM], num("55.000") + u' '); // the file field is 12 wide
+    EXPECT_EQ(p.AYMLIST()[0].size(), 11);
 
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"ME_KA", "AĞIRLIK", "KM", "me_ka"}));
-    EXPECT_EQ(p.ABMBIRIMLERI[0], QStringLiteral("MCal/Kg"));
-    EXPECT_EQ(p.ABMLIST[0][BMUNIT], QStringLiteral("MCal/Kg    "));
-    EXPECT_EQ(p.ABMLIST[0][BMLLIMIT], QStringLiteral("     2.8500"));
-    EXPECT_EQ(p.ABMLIST[0][BMULIMIT], B11);
-    EXPECT_EQ(p.ABMLIST[1][BMNAME], QStringLiteral("AĞIRLIK        "));
-    EXPECT_EQ(p.ABMLIST[1][BMFIX], num("2875.5")); // not a converted nutrient
-    EXPECT_EQ(p.ABMLIST[3][BMLLIMIT], num("2600.0000")); // names compare exactly
-    EXPECT_EQ(p.ABMLIST[0].size(), 12);
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"ME_KA", "AĞIRLIK", "KM", "me_ka"}));
+    EXPECT_EQ(p.ABMBIRIMLERI()[0], QStringLiteral("MCal/Kg"));
+    EXPECT_EQ(p.ABMLIST()[0][BMUNIT], QStringLiteral("MCal/Kg    "));
+    EXPECT_EQ(p.ABMLIST()[0][BMLLIMIT], QStringLiteral("     2.8500"));
+    EXPECT_EQ(p.ABMLIST()[0][BMULIMIT], B11);
+    EXPECT_EQ(p.ABMLIST()[1][BMNAME], QStringLiteral("AĞIRLIK        "));
+    EXPECT_EQ(p.ABMLIST()[1][BMFIX], num("2875.5")); // not a converted nutrient
+    EXPECT_EQ(p.ABMLIST()[3][BMLLIMIT], num("2600.0000")); // names compare exactly
+    EXPECT_EQ(p.ABMLIST()[0].size(), 12);
     EXPECT_EQ(p.ADONUSENBM, QStringList{"ME_KA"});
-    EXPECT_EQ(p.AAMAT[0], (QStringList{"     3.1000", B11, "     2.8000"}));
-    EXPECT_EQ(p.AAMAT[3], (QStringList{"2600", "2700", "2800"}));
+    EXPECT_EQ(p.AAMAT()[0], (QStringList{"     3.1000", B11, "     2.8000"}));
+    EXPECT_EQ(p.AAMAT()[3], (QStringList{"2600", "2700", "2800"}));
 
     // The ratio with only one name is skipped; the renamed KM is not renamed in ratios.
-    ASSERT_EQ(p.ABMOLIST.size(), 1);
-    EXPECT_EQ(p.ABMOLIST[0][BMONAME1].trimmed(), QStringLiteral("KMO"));
-    EXPECT_EQ(p.AYMGADLARI, QStringList{"TAHIL"});
-    EXPECT_TRUE(p.AGMAT.isEmpty());
-    EXPECT_DOUBLE_EQ(p.NKAYITLIMALIYET, 12.345);
+    ASSERT_EQ(p.ABMOLIST().size(), 1);
+    EXPECT_EQ(p.ABMOLIST()[0][BMONAME1].trimmed(), QStringLiteral("KMO"));
+    EXPECT_EQ(p.AYMGADLARI(), QStringList{"TAHIL"});
+    EXPECT_TRUE(p.AGMAT().isEmpty());
+    EXPECT_DOUBLE_EQ(p.NKAYITLIMALIYET(), 12.345);
     // The converted units and rows must be saved together.
     EXPECT_TRUE(p.LBMDEG());
     EXPECT_TRUE(p.LAMATDEG());
@@ -152,15 +152,15 @@ TEST(ProblemLoader, SavedLevelsFollowTheirConvertedRows)
     test::writeProblemFile(path, recs);
     ASSERT_TRUE(load(path));
     const OpenProblem &p = openProblem();
-    ASSERT_EQ(p.ABMLIST.size(), 2);
-    EXPECT_EQ(p.ABMLIST[0][BMLLIMIT], QStringLiteral("     2.8500"));
-    EXPECT_EQ(p.ABMLIST[0][BMKCOZUM], QStringLiteral("     2.9000"));
-    EXPECT_EQ(p.ABMLIST[1][BMKCOZUM], num("21.5000")); // a row that was not converted
-    ASSERT_EQ(p.ABMOLIST.size(), 2);
-    EXPECT_EQ(p.ABMOLIST[0][BMOLLIMIT], QStringLiteral("     0.1300"));
-    EXPECT_EQ(p.ABMOLIST[0][BMOKCOZUM], QStringLiteral("     0.1350"));
-    EXPECT_EQ(p.ABMOLIST[1][BMOULIMIT], QStringLiteral("     8.0000"));
-    EXPECT_EQ(p.ABMOLIST[1][BMOKCOZUM], QStringLiteral("     7.4000"));
+    ASSERT_EQ(p.ABMLIST().size(), 2);
+    EXPECT_EQ(p.ABMLIST()[0][BMLLIMIT], QStringLiteral("     2.8500"));
+    EXPECT_EQ(p.ABMLIST()[0][BMKCOZUM], QStringLiteral("     2.9000"));
+    EXPECT_EQ(p.ABMLIST()[1][BMKCOZUM], num("21.5000")); // a row that was not converted
+    ASSERT_EQ(p.ABMOLIST().size(), 2);
+    EXPECT_EQ(p.ABMOLIST()[0][BMOLLIMIT], QStringLiteral("     0.1300"));
+    EXPECT_EQ(p.ABMOLIST()[0][BMOKCOZUM], QStringLiteral("     0.1350"));
+    EXPECT_EQ(p.ABMOLIST()[1][BMOULIMIT], QStringLiteral("     8.0000"));
+    EXPECT_EQ(p.ABMOLIST()[1][BMOKCOZUM], QStringLiteral("     7.4000"));
 }
 
 // A group record stored without a name is no group: its membership row leaves with it, so the group
@@ -182,10 +182,10 @@ TEST(ProblemLoader, AGroupRecordWithoutANameTakesItsMembershipRowAlong)
     test::writeProblemFile(path, recs);
     ASSERT_TRUE(load(path));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMGADLARI, (QStringList{"TAHIL", "KARMA"}));
-    ASSERT_EQ(p.AYMGLIST.size(), 2);
-    EXPECT_EQ(p.AYMGLIST[1][YMGLLIMIT], num("75.000"));
-    EXPECT_EQ(p.AGMAT, (RowList{{"1.0", "0.0", "1.0"}, {"1.0", "1.0", "0.0"}}));
+    EXPECT_EQ(p.AYMGADLARI(), (QStringList{"TAHIL", "KARMA"}));
+    ASSERT_EQ(p.AYMGLIST().size(), 2);
+    EXPECT_EQ(p.AYMGLIST()[1][YMGLLIMIT], num("75.000"));
+    EXPECT_EQ(p.AGMAT(), (RowList{{"1.0", "0.0", "1.0"}, {"1.0", "1.0", "0.0"}}));
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u',').toStdString();
 }
 
@@ -202,16 +202,16 @@ TEST(ProblemLoader, ConversionOfAMinimumKeepsFourDecimals)
                                   {{"YMBMAT", kPrmMarker}}});
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMLIST[0][BMLLIMIT], QStringLiteral("     2.8755"));
-    EXPECT_EQ(p.ABMLIST[0][BMULIMIT], QStringLiteral("     3.0000"));
-    EXPECT_EQ(p.ABMLIST[1][BMUNIT], QStringLiteral("g/Kg       "));
-    EXPECT_EQ(p.ABMLIST[1][BMFIX], QStringLiteral("     1.5000"));
-    EXPECT_EQ(p.ABMLIST[2][BMFIX], num("1500")); // already g/Kg
-    EXPECT_EQ(p.AAMAT[0], QStringList{"     0.0010"});
-    EXPECT_EQ(p.AAMAT[1], QStringList{"     1.5000"});
-    EXPECT_EQ(p.AAMAT[2], QStringList{num("7")}); // already g/Kg
-    EXPECT_TRUE(p.APARMLIST.isEmpty());
-    EXPECT_EQ(p.NKAYITLIMALIYET, 0.0);
+    EXPECT_EQ(p.ABMLIST()[0][BMLLIMIT], QStringLiteral("     2.8755"));
+    EXPECT_EQ(p.ABMLIST()[0][BMULIMIT], QStringLiteral("     3.0000"));
+    EXPECT_EQ(p.ABMLIST()[1][BMUNIT], QStringLiteral("g/Kg       "));
+    EXPECT_EQ(p.ABMLIST()[1][BMFIX], QStringLiteral("     1.5000"));
+    EXPECT_EQ(p.ABMLIST()[2][BMFIX], num("1500")); // already g/Kg
+    EXPECT_EQ(p.AAMAT()[0], QStringList{"     0.0010"});
+    EXPECT_EQ(p.AAMAT()[1], QStringList{"     1.5000"});
+    EXPECT_EQ(p.AAMAT()[2], QStringList{num("7")}); // already g/Kg
+    EXPECT_TRUE(p.APARMLIST().isEmpty());
+    EXPECT_EQ(p.NKAYITLIMALIYET(), 0.0);
 }
 
 TEST(ProblemLoader, OlderLayoutWithoutStockAndSavedSolutions)
@@ -229,12 +229,12 @@ TEST(ProblemLoader, OlderLayoutWithoutStockAndSavedSolutions)
     }
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"A", "B"}));
-    EXPECT_EQ(p.AAMAT, (RowList{{num("9.5"), num("1.5")}}));
-    EXPECT_EQ(p.AYMSTOK, (QList<bool>{true, true}));
-    EXPECT_EQ(p.AYMLIST[0][YMKCOZUM], B11);
-    EXPECT_EQ(p.ABMLIST[0][BMKCOZUM], B11);
-    EXPECT_EQ(p.APARMLIST, (QStringList{"K", "1000.00", "Krş", "Kg"}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"A", "B"}));
+    EXPECT_EQ(p.AAMAT(), (RowList{{num("9.5"), num("1.5")}}));
+    EXPECT_EQ(p.AYMSTOK(), (QList<bool>{true, true}));
+    EXPECT_EQ(p.AYMLIST()[0][YMKCOZUM], B11);
+    EXPECT_EQ(p.ABMLIST()[0][BMKCOZUM], B11);
+    EXPECT_EQ(p.APARMLIST(), (QStringList{"K", "1000.00", "Krş", "Kg"}));
 }
 
 TEST(ProblemSaver, TwoNutrientsThreeIngredientsOneGroupLayout)
@@ -246,22 +246,26 @@ TEST(ProblemSaver, TwoNutrientsThreeIngredientsOneGroupLayout)
     EXPECT_EQ(PROBFILENAME(), QStringLiteral("YERLESIM"));
     EXPECT_EQ(PROBFILEBASE() + QStringLiteral(".VKD"), path);
     OpenProblem &p = openProblem();
-    for (const char *n : {"Mısır", "Soya", "Arpa"}) {
-        p.AYMADLARI << QString::fromUtf8(n);
-        p.AYMLIST << Row{QString::fromUtf8(n).leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"Mısır", "Soya", "Arpa"}) {
+            l.AYMADLARI << QString::fromUtf8(n);
+            l.AYMLIST << Row{QString::fromUtf8(n).leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
+        for (const char *n : {"HP", "KM"}) {
+            l.ABMADLARI << QString::fromLatin1(n);
+            l.ABMBIRIMLERI << "%";
+            l.ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
+                             num("10.0000"), B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AAMAT << Row{num("8.5000"), num("44.0000"), num("11.0000")};
+        }
+        l.AYMGADLARI << "TAHIL";
+        l.AYMGLIST << Row{QStringLiteral("TAHIL").leftJustified(25), B11, B11, num("60.000"), B11, B11, B11, B11, B11, B11};
+        l.AGMAT << Row{"1.0", "0.0", "1.0"};
+        l.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     }
-    for (const char *n : {"HP", "KM"}) {
-        p.ABMADLARI << QString::fromLatin1(n);
-        p.ABMBIRIMLERI << "%";
-        p.ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
-                         num("10.0000"), B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AAMAT << Row{num("8.5000"), num("44.0000"), num("11.0000")};
-    }
-    p.AYMGADLARI << "TAHIL";
-    p.AYMGLIST << Row{QStringLiteral("TAHIL").leftJustified(25), B11, B11, num("60.000"), B11, B11, B11, B11, B11, B11};
-    p.AGMAT << Row{"1.0", "0.0", "1.0"};
-    p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     EXPECT_FALSE(p.anyChanged());
@@ -281,11 +285,11 @@ TEST(ProblemSaver, TwoNutrientsThreeIngredientsOneGroupLayout)
     }
 
     ASSERT_TRUE(load(path));
-    EXPECT_EQ(openProblem().AAMAT.size(), 2);
-    EXPECT_EQ(openProblem().AAMAT[1][1], num("44.0000"));
-    EXPECT_EQ(openProblem().AGMAT, (RowList{{"1.0", "0.0", "1.0"}}));
-    EXPECT_EQ(openProblem().AYMGLIST[0][YMGULIMIT], num("60.000"));
-    EXPECT_EQ(openProblem().AYMGLIST[0][YMGNAME], QStringLiteral("TAHIL").leftJustified(15));
+    EXPECT_EQ(openProblem().AAMAT().size(), 2);
+    EXPECT_EQ(openProblem().AAMAT()[1][1], num("44.0000"));
+    EXPECT_EQ(openProblem().AGMAT(), (RowList{{"1.0", "0.0", "1.0"}}));
+    EXPECT_EQ(openProblem().AYMGLIST()[0][YMGULIMIT], num("60.000"));
+    EXPECT_EQ(openProblem().AYMGLIST()[0][YMGNAME], QStringLiteral("TAHIL").leftJustified(15));
 }
 
 TEST(ProblemSaver, OnlyTheDirtyPartChangesAndShrunkListsAreBlanked)
@@ -307,7 +311,7 @@ TEST(ProblemSaver, OnlyTheDirtyPartChangesAndShrunkListsAreBlanked)
     // Only the nutrient list: three rows remain.
     p.deleteNutrient(5);
     p.deleteNutrient(4);
-    p.ABMLIST[0][BMLLIMIT] = num("1.0000");
+    ProblemChange{p}.lists().ABMLIST[0][BMLLIMIT] = num("1.0000");
     p.markStored(ProblemPart::Matrix);
     p.markStored(ProblemPart::Ratios);
     ASSERT_TRUE(p.LBMDEG());
@@ -341,12 +345,16 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
                                   {{"BMADI", "KM"}, {"YMADI", "B"}, {"YMBMAT", num("3") + "," + num("4") + ","}}});
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    for (const char *n : {"C", "D"}) {
-        p.AYMADLARI << QString::fromLatin1(n);
-        p.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"C", "D"}) {
+            l.AYMADLARI << QString::fromLatin1(n);
+            l.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
-    p.AAMAT.clear();
+    ProblemChange{p}.lists().AAMAT.clear();
     p.markStored();
     p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
@@ -356,9 +364,13 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
     EXPECT_TRUE(recs[3]["BMADI"].toString().trimmed().isEmpty());
 
     // An empty list blanks every record's fields of its group.
-    p.AYMLIST.clear();
-    p.AYMADLARI.clear();
-    p.AYMSTOK.clear();
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMLIST.clear();
+        l.AYMADLARI.clear();
+        l.AYMSTOK.clear();
+    }
     p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     recs = test::readTable(path);
@@ -386,31 +398,31 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     QVPARMARRANGE();
     // Every save completes the list so: completing it changes nothing a save stores.
     EXPECT_FALSE(p.LPRMDEG());
-    ASSERT_EQ(p.APARMLIST.size(), 8);
-    EXPECT_EQ(p.APARMLIST[4], QString(40, u' '));
-    EXPECT_EQ(p.APARMLIST[7], B11);
+    ASSERT_EQ(p.APARMLIST().size(), 8);
+    EXPECT_EQ(p.APARMLIST()[4], QString(40, u' '));
+    EXPECT_EQ(p.APARMLIST()[7], B11);
 
-    p.APARMLIST[PARM_COMPANY] = QStringLiteral("Yem, Sanayi A.Ş.").leftJustified(40);
-    p.NMALIYET = 123.4567;
+    ProblemChange{p}.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("Yem, Sanayi A.Ş.").leftJustified(40);
+    ProblemChange{p}.lists().NMALIYET = 123.4567;
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
     ASSERT_TRUE(load(path));
-    ASSERT_EQ(openProblem().APARMLIST.size(), 8);
-    EXPECT_EQ(openProblem().APARMLIST[PARM_COMPANY], QStringLiteral("Yem  Sanayi A.Ş.").leftJustified(40));
-    EXPECT_EQ(openProblem().APARMLIST[PARM_SAVEDCOST], QStringLiteral("    123.457"));
-    EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET, 123.457);
+    ASSERT_EQ(openProblem().APARMLIST().size(), 8);
+    EXPECT_EQ(openProblem().APARMLIST()[PARM_COMPANY], QStringLiteral("Yem  Sanayi A.Ş.").leftJustified(40));
+    EXPECT_EQ(openProblem().APARMLIST()[PARM_SAVEDCOST], QStringLiteral("    123.457"));
+    EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET(), 123.457);
 
     // Without a solve the stored cost stays.
     openProblem().markUnstored(ProblemPart::Parameters);
     ASSERT_TRUE(PROBDBFUPDATE());
     openProblem().reset();
     ASSERT_TRUE(load(path));
-    EXPECT_EQ(openProblem().APARMLIST[PARM_SAVEDCOST], QStringLiteral("    123.457"));
+    EXPECT_EQ(openProblem().APARMLIST()[PARM_SAVEDCOST], QStringLiteral("    123.457"));
 
     // An empty list gets the defaults with the currency TL.
-    openProblem().APARMLIST.clear();
+    ProblemChange{openProblem()}.lists().APARMLIST.clear();
     QVPARMARRANGE();
-    EXPECT_EQ(openProblem().APARMLIST.mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
+    EXPECT_EQ(openProblem().APARMLIST().mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
 }
 
 // The saved cost is read as every stored number is: wholly one number or none.
@@ -424,8 +436,8 @@ TEST(ProblemLoader, ASavedCostThatIsNoNumberIsNone)
         test::writeProblemFile(path, {{{"YMADI", "A"}, {"YMBMAT", kPrmMarker}},
                                       {{"YMBMAT", QStringLiteral("K,1000.00,TL,Kg,F,A,H,%1,").arg(QLatin1String(stored))}}});
         ASSERT_TRUE(load(path));
-        EXPECT_EQ(openProblem().APARMLIST.value(PARM_SAVEDCOST), QLatin1String(stored));
-        EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET, cost) << stored;
+        EXPECT_EQ(openProblem().APARMLIST().value(PARM_SAVEDCOST), QLatin1String(stored));
+        EXPECT_DOUBLE_EQ(openProblem().NKAYITLIMALIYET(), cost) << stored;
     }
 }
 
@@ -441,17 +453,17 @@ TEST(ProblemSaver, SaveBeforeAnySolveKeepsTheSavedSolution)
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
     ASSERT_TRUE(load(path));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMKCOZUM].trimmed(), QStringLiteral("60.000"));
-    EXPECT_EQ(openProblem().ABMLIST[0][BMKCOZUM].trimmed(), QStringLiteral("18.0000"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMKCOZUM].trimmed(), QStringLiteral("60.000"));
+    EXPECT_EQ(openProblem().ABMLIST()[0][BMKCOZUM].trimmed(), QStringLiteral("18.0000"));
 
     // After a solve the current solution becomes the saved one.
-    openProblem().NCOZUMSAYISI = 1;
-    openProblem().AYMLIST[0][YMACOZUM] = num("100.000");
+    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
+    ProblemChange{openProblem()}.lists().AYMLIST[0][YMACOZUM] = num("100.000");
     openProblem().markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     openProblem().reset();
     ASSERT_TRUE(load(path));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMKCOZUM].trimmed(), QStringLiteral("100.000"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMKCOZUM].trimmed(), QStringLiteral("100.000"));
 }
 
 TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
@@ -462,15 +474,19 @@ TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
     ASSERT_TRUE(DATAFOPEN(nullptr, path));
     OpenProblem &p = openProblem();
     const auto fill = [&](int n) {
-        p.AYMLIST.clear();
-        p.AYMADLARI.clear();
-        p.AYMSTOK.clear();
-        p.AAMAT = {Row()};
-        for (int i = 1; i <= n; ++i) {
-            p.AYMADLARI << QStringLiteral("YM%1").arg(i);
-            p.AYMLIST << Row{p.AYMADLARI.last().leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-            p.AYMSTOK << true;
-            p.AAMAT[0] << num("1.2345");
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST.clear();
+            l.AYMADLARI.clear();
+            l.AYMSTOK.clear();
+            l.AAMAT = {Row()};
+            for (int i = 1; i <= n; ++i) {
+                l.AYMADLARI << QStringLiteral("YM%1").arg(i);
+                l.AYMLIST << Row{p.AYMADLARI().last().leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+                l.AYMSTOK << true;
+                l.AAMAT[0] << num("1.2345");
+            }
         }
         p.markUnstored();
     };
@@ -487,8 +503,8 @@ TEST(ProblemSaver, TooManyIngredientsAreRefusedAndNothingIsWritten)
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
     ASSERT_TRUE(load(path));
-    ASSERT_EQ(openProblem().AAMAT.size(), 1);
-    EXPECT_EQ(openProblem().AAMAT[0].size(), 85);
+    ASSERT_EQ(openProblem().AAMAT().size(), 1);
+    EXPECT_EQ(openProblem().AAMAT()[0].size(), 85);
 }
 
 namespace {
@@ -523,10 +539,14 @@ TEST(ProblemSaver, ARefusedAppendFailsTheSaveAndKeepsTheFlags)
     ASSERT_TRUE(DATAFILECREATE(nullptr, path));
     OpenProblem &p = openProblem();
     p.OPROBDBF = std::make_unique<RefusingTable>(path, 1);
-    for (const char *n : {"A", "B"}) {
-        p.AYMADLARI << QString::fromLatin1(n);
-        p.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (const char *n : {"A", "B"}) {
+            l.AYMADLARI << QString::fromLatin1(n);
+            l.AYMLIST << Row{QString::fromLatin1(n).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
     p.markUnstored(ProblemPart::Ingredients);
     messages.answer(MessageAnswer::Cancel);

@@ -66,20 +66,22 @@ void makeProblem(const QString &path, int ingredients)
     ASSERT_TRUE(DATAFILECREATE(nullptr, path));
     ASSERT_TRUE(DATAFOPEN(nullptr, path));
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     for (int i = 0; i < ingredients; ++i) {
         const QString name = QStringLiteral("YM%1").arg(i + 1);
-        p.AYMADLARI << name;
-        p.AYMLIST << Row{name.leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+        l.AYMADLARI << name;
+        l.AYMLIST << Row{name.leftJustified(25), num("0.250"), B11, B11, B11, B11, B11, B11, B11, B11, B11};
+        l.AYMSTOK << true;
     }
     for (const char *n : {"HP", "KM"}) {
-        p.ABMADLARI << QString::fromLatin1(n);
-        p.ABMBIRIMLERI << QStringLiteral("%");
-        p.ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
+        l.ABMADLARI << QString::fromLatin1(n);
+        l.ABMBIRIMLERI << QStringLiteral("%");
+        l.ABMLIST << Row{QString::fromLatin1(n).leftJustified(15), QStringLiteral("%").leftJustified(11), B11,
                          num("10.0000"), B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AAMAT << Row(ingredients, num("8.5000"));
+        l.AAMAT << Row(ingredients, num("8.5000"));
     }
-    p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
+    l.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), B11};
     p.markUnstored();
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
@@ -152,14 +154,14 @@ TEST_F(FileCommands, OpeningLoadsSetsTheCaptionAndOpensTheIngredientEditor)
     makeProblem(inData, 3);
     ASSERT_TRUE(DOOPENFILE(host, inData));
     EXPECT_EQ(host.caption, QStringLiteral("VEXO_Zud 2.6 - lower.vkd"));
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 3);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 3);
     EXPECT_EQ(host.log, (QStringList{"MI_ENADISABLE", "YM_GIRIS", "OBFIRST"}));
 
     QDir(env.path(".")).mkpath(QStringLiteral("elsewhere"));
     const QString other = env.path("elsewhere/B.VKD");
     makeProblem(other, 2);
     ASSERT_TRUE(DOOPENFILE(host, inData));
-    ASSERT_EQ(openProblem().AYMADLARI.size(), 3);
+    ASSERT_EQ(openProblem().AYMADLARI().size(), 3);
     ASSERT_TRUE(DOOPENFILE(host, other));
     EXPECT_EQ(host.caption, QStringLiteral("VEXO_Zud 2.6 - ") + other);
     EXPECT_EQ(openProblem().checkInvariants(), QStringList());
@@ -173,7 +175,7 @@ TEST_F(FileCommands, OpeningAnotherFileCommitsEditorsThenOffersToSaveTheFirst)
     makeProblem(a, 2);
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
-    openProblem().AYMLIST[0][YMPRICE] = num("9.990");
+    ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = num("9.990");
     openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Yes);
@@ -185,9 +187,9 @@ TEST_F(FileCommands, OpeningAnotherFileCommitsEditorsThenOffersToSaveTheFirst)
     EXPECT_EQ(messages.shown()[0].text,
               QStringLiteral("A.VKD dosyasındaki veriler değişmiş.\n\nDeğişiklikleri kaydetmek istiyor musunuz?"));
     EXPECT_EQ(openPath(), b);
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 3); // none of A's rows reached B
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 3); // none of A's rows reached B
     ASSERT_TRUE(DOOPENFILE(host, a));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("9.990"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("9.990"));
 }
 
 TEST_F(FileCommands, AnEditorThatRefusesToCloseStopsOpenCloseAndNew)
@@ -215,10 +217,14 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
     ASSERT_TRUE(DOOPENFILE(host, a));
     // 86 ingredients cannot be stored: the saver refuses and writes nothing.
     OpenProblem &p = openProblem();
-    for (int i = p.AYMADLARI.size(); i < kMaxIngredients + 1; ++i) {
-        p.AYMADLARI << QStringLiteral("EK%1").arg(i);
-        p.AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
-        p.AYMSTOK << true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        for (int i = p.AYMADLARI().size(); i < kMaxIngredients + 1; ++i) {
+            l.AYMADLARI << QStringLiteral("EK%1").arg(i);
+            l.AYMLIST << Row{QStringLiteral("EK%1").arg(i).leftJustified(25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+            l.AYMSTOK << true;
+        }
     }
     p.markUnstored(ProblemPart::Ingredients);
     const QByteArray before = test::fileBytes(a);
@@ -235,14 +241,14 @@ TEST_F(FileCommands, AFailedSaveIsToldAndNothingIsDiscardedAfterIt)
     messages.answer(MessageAnswer::Yes);
     EXPECT_FALSE(DOOPENFILE(host, b));
     EXPECT_EQ(openPath(), a);
-    EXPECT_EQ(p.AYMADLARI.size(), kMaxIngredients + 1);
+    EXPECT_EQ(p.AYMADLARI().size(), kMaxIngredients + 1);
     EXPECT_TRUE(p.LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
 
     messages.answer(MessageAnswer::No); // only an explicit No discards
     EXPECT_TRUE(FILECLOSE(host));
     EXPECT_FALSE(openProblem().isOpen());
-    EXPECT_TRUE(openProblem().AYMADLARI.isEmpty());
+    EXPECT_TRUE(openProblem().AYMADLARI().isEmpty());
 }
 
 TEST_F(FileCommands, CloseWithChangesSavesOnYesAndDiscardsOnNo)
@@ -252,13 +258,13 @@ TEST_F(FileCommands, CloseWithChangesSavesOnYesAndDiscardsOnNo)
     for (MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QString price = answer == MessageAnswer::Yes ? num("1.500") : num("7.700");
-        openProblem().AYMLIST[1][YMPRICE] = price;
+        ProblemChange{openProblem()}.lists().AYMLIST[1][YMPRICE] = price;
         openProblem().markUnstored(ProblemPart::Ingredients);
         messages.answer(answer);
         EXPECT_TRUE(FILECLOSE(host));
         EXPECT_FALSE(openProblem().isOpen());
         ASSERT_TRUE(DOOPENFILE(host, a));
-        EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("1.500"));
+        EXPECT_EQ(openProblem().AYMLIST()[1][YMPRICE], num("1.500"));
         ASSERT_TRUE(FILECLOSE(host));
     }
 }
@@ -272,7 +278,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
     const QByteArray before = test::fileBytes(a);
-    openProblem().AYMLIST[1][YMPRICE] = num("7.700");
+    ProblemChange{openProblem()}.lists().AYMLIST[1][YMPRICE] = num("7.700");
     openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Cancel);
@@ -283,7 +289,7 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     EXPECT_EQ(messages.shown()[0].style, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_FALSE(host.log.contains(QStringLiteral("closeEditors")));
     EXPECT_EQ(openPath(), a);
-    EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("7.700"));
+    EXPECT_EQ(openProblem().AYMLIST()[1][YMPRICE], num("7.700"));
     EXPECT_TRUE(openProblem().LYMDEG());
     EXPECT_EQ(test::fileBytes(a), before);
     EXPECT_EQ(messages.unexpectedQuestions(), 0);
@@ -329,14 +335,14 @@ TEST_F(FileCommands, NewOverAnExistingFileAsksAndOverTheOpenFileReplacesIt)
     EXPECT_EQ(messages.shown().last().text, QStringLiteral("A.VKD dosyası mevcut!\n\nÜzerine yazılsın mı?"));
     EXPECT_EQ(test::fileBytes(a), before);
     EXPECT_EQ(openPath(), a);
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 2);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 2);
 
     messages.clear();
     messages.answer(MessageAnswer::Yes);
     YENIDOSYAGIR(host);
     EXPECT_EQ(messages.shown().size(), 1); // no save question for the replaced file
     EXPECT_EQ(openPath(), a);
-    EXPECT_TRUE(openProblem().AYMADLARI.isEmpty());
+    EXPECT_TRUE(openProblem().AYMADLARI().isEmpty());
     EXPECT_EQ(test::readTable(a).size(), 3);
 }
 
@@ -408,7 +414,7 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QByteArray original = test::fileBytes(a);
         OpenProblem &p = openProblem();
-        p.AYMLIST[0][1] = num("0.433");
+        ProblemChange{p}.lists().AYMLIST[0][1] = num("0.433");
         p.markUnstored(ProblemPart::Ingredients);
         const QString target = env.path(vkd ? "YENI.VKD" : "KOPYA.VVD");
         dialogs.answer(target);
@@ -417,7 +423,7 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         EXPECT_EQ(test::fileBytes(a), original) << "the open file is left as it is";
         EXPECT_TRUE(test::fileBytes(target).contains("0.433")) << "the new file holds the change";
         EXPECT_EQ(openPath(), vkd ? target : a);
-        EXPECT_EQ(p.AYMLIST[0][1], num("0.433"));
+        EXPECT_EQ(p.AYMLIST()[0][1], num("0.433"));
         EXPECT_EQ(p.LYMDEG(), !vkd);
         EXPECT_EQ(p.anyChanged(), !vkd);
         p.markStored();
@@ -508,7 +514,7 @@ TEST_F(FileCommands, OpeningLeavesTheFilesModeAsItWasAndAProtectedFileOpensReadO
         if (protectedByUser) {
             EXPECT_EQ(host.status, QStringLiteral("A.VKD dosyası salt okunur açıldı: değişiklikler ancak Farklı "
                                                   "Kaydet ile başka bir adla kaydedilebilir."));
-            openProblem().AYMLIST[0][1] = num("0.433");
+            ProblemChange{openProblem()}.lists().AYMLIST[0][1] = num("0.433");
             openProblem().markUnstored(ProblemPart::Ingredients);
             messages.answer(MessageAnswer::No);
             EXPECT_FALSE(KAYDET(host));
@@ -536,7 +542,7 @@ TEST_F(FileCommands, AnOlderFileConvertsOnceInPlace)
     ASSERT_EQ(fieldCount(path), 20);
     ASSERT_TRUE(DOOPENFILE(host, path));
     EXPECT_EQ(fieldCount(path), 25);
-    EXPECT_EQ(openProblem().AYMADLARI, (QStringList{"A", "B"}));
+    EXPECT_EQ(openProblem().AYMADLARI(), (QStringList{"A", "B"}));
     EXPECT_TRUE(messages.shown().isEmpty());
     const QByteArray converted = test::fileBytes(path);
     ASSERT_TRUE(FILECLOSE(host));
@@ -656,7 +662,7 @@ TEST_F(FileCommands, FailuresFromTheTableOnLeaveNoProblemOpen)
         EXPECT_FALSE(DOOPENFILE(host, r.path));
         EXPECT_EQ(!messages.shown().isEmpty(), r.messageShown);
         EXPECT_FALSE(openProblem().isOpen());
-        EXPECT_TRUE(openProblem().AYMADLARI.isEmpty());
+        EXPECT_TRUE(openProblem().AYMADLARI().isEmpty());
         EXPECT_EQ(host.log.last(), QStringLiteral("MI_ENADISABLE"));
     }
     appGlobals().LRMDENOKU = false;

@@ -82,22 +82,22 @@ TEST(ProblemNumbers, SpreadsheetNumbersComeInAsTheProgramsOwn)
     const OpenProblem &p = openProblem();
     const QString blank11(11, u' ');
     const QString blank12(12, u' ');
-    ASSERT_EQ(p.AYMLIST.size(), 2);
+    ASSERT_EQ(p.AYMLIST().size(), 2);
     // The ingredient editor's form: three decimals; a blank cell stays blank, a minus stays.
-    EXPECT_EQ(p.AYMLIST[0].mid(YMPRICE, 4), (Row{num("0.425"), blank12, num("12.500"), num("40.000")}));
-    EXPECT_EQ(p.AYMLIST[1][YMFIX], num("-2.500"));
+    EXPECT_EQ(p.AYMLIST()[0].mid(YMPRICE, 4), (Row{num("0.425"), blank12, num("12.500"), num("40.000")}));
+    EXPECT_EQ(p.AYMLIST()[1][YMFIX], num("-2.500"));
     // Letters are no value, never the digits before them.
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], blank11);
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], blank11);
     // The nutrient editor's form: the nutrient's decimals (four without a definition), four shown.
-    EXPECT_EQ(p.ABMLIST[0][BMLLIMIT], num("12.5000"));
-    EXPECT_EQ(p.ABMLIST[1][BMFIX], num("88.0000"));
-    EXPECT_EQ(p.ABMLIST[1][BMLLIMIT], blank11);
+    EXPECT_EQ(p.ABMLIST()[0][BMLLIMIT], num("12.5000"));
+    EXPECT_EQ(p.ABMLIST()[1][BMFIX], num("88.0000"));
+    EXPECT_EQ(p.ABMLIST()[1][BMLLIMIT], blank11);
     // Ratios take four decimals, groups three.
-    ASSERT_EQ(p.ABMOLIST.size(), 1);
-    EXPECT_EQ(p.ABMOLIST[0][BMOULIMIT], num("0.5000"));
-    ASSERT_EQ(p.AYMGLIST.size(), 1);
-    EXPECT_EQ(p.AYMGLIST[0][YMGLLIMIT], num("10.250"));
-    EXPECT_EQ(p.AYMGLIST[0][YMGFIX], blank11);
+    ASSERT_EQ(p.ABMOLIST().size(), 1);
+    EXPECT_EQ(p.ABMOLIST()[0][BMOULIMIT], num("0.5000"));
+    ASSERT_EQ(p.AYMGLIST().size(), 1);
+    EXPECT_EQ(p.AYMGLIST()[0][YMGLLIMIT], num("10.250"));
+    EXPECT_EQ(p.AYMGLIST()[0][YMGFIX], blank11);
 
     // The cell that holds no number is named once, by list, row, field and text.
     ASSERT_EQ(messages.shown().size(), 1);
@@ -132,15 +132,15 @@ TEST(ProblemNumbers, OwnNumbersLoadUnchanged)
     ASSERT_TRUE(load(path));
     const OpenProblem &p = openProblem();
     const QList<Record> stored = test::readTable(path);
-    ASSERT_EQ(p.AYMLIST.size(), 1);
-    EXPECT_EQ(p.AYMLIST[0].mid(YMPRICE, 4),
+    ASSERT_EQ(p.AYMLIST().size(), 1);
+    EXPECT_EQ(p.AYMLIST()[0].mid(YMPRICE, 4),
               (Row{stored[0]["YMFIAT"].toString(), stored[0]["YMSABIT"].toString(), stored[0]["YMALTLIM"].toString(),
                    stored[0]["YMUSTLIM"].toString()}));
-    EXPECT_EQ(p.AYMLIST[0][YMLLIMIT], num("12.500") + u' ');
-    EXPECT_EQ(p.ABMLIST[0][BMLLIMIT], num("12.5000"));
-    EXPECT_EQ(p.ABMLIST[1][BMFIX], num("88.0000"));
-    EXPECT_EQ(p.ABMOLIST[0][BMOULIMIT], num("0.5000"));
-    EXPECT_EQ(p.AYMGLIST[0][YMGLLIMIT], num("10.250"));
+    EXPECT_EQ(p.AYMLIST()[0][YMLLIMIT], num("12.500") + u' ');
+    EXPECT_EQ(p.ABMLIST()[0][BMLLIMIT], num("12.5000"));
+    EXPECT_EQ(p.ABMLIST()[1][BMFIX], num("88.0000"));
+    EXPECT_EQ(p.ABMOLIST()[0][BMOULIMIT], num("0.5000"));
+    EXPECT_EQ(p.AYMGLIST()[0][YMGLLIMIT], num("10.250"));
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_FALSE(anyListChanged(p));
 }

@@ -98,8 +98,8 @@ TEST(ProblemRoundTrip, NutrientAndGroupRowsWithoutIngredientsComeBack)
     ASSERT_TRUE(PROBDBFUPDATE());
     ASSERT_TRUE(loadProblem(path));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AAMAT, RowList(3, Row()));
-    EXPECT_EQ(p.AGMAT, RowList(2, Row()));
+    EXPECT_EQ(p.AAMAT(), RowList(3, Row()));
+    EXPECT_EQ(p.AGMAT(), RowList(2, Row()));
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
 }
 
@@ -112,13 +112,13 @@ TEST(ProblemRoundTrip, InvariantCheckSeesMissingMatrixRows)
         std::function<void(OpenProblem &)> spoil;
         const char *rule;
     } cases[] = {
-        {"no matrix rows for the nutrients", [](OpenProblem &p) { p.AAMAT.clear(); },
+        {"no matrix rows for the nutrients", [](OpenProblem &p) { ProblemChange{p}.lists().AAMAT.clear(); },
          "active matrix rows differ from the nutrients"},
-        {"one matrix row short", [](OpenProblem &p) { p.AAMAT.removeLast(); },
+        {"one matrix row short", [](OpenProblem &p) { ProblemChange{p}.lists().AAMAT.removeLast(); },
          "active matrix rows differ from the nutrients"},
-        {"no membership rows for the groups", [](OpenProblem &p) { p.AGMAT.clear(); },
+        {"no membership rows for the groups", [](OpenProblem &p) { ProblemChange{p}.lists().AGMAT.clear(); },
          "membership rows differ from the groups"},
-        {"a membership row one cell short", [](OpenProblem &p) { p.AGMAT[0].removeLast(); },
+        {"a membership row one cell short", [](OpenProblem &p) { ProblemChange{p}.lists().AGMAT[0].removeLast(); },
          "a membership row differs from the ingredients"},
     };
     for (const auto &c : cases) {
@@ -166,7 +166,7 @@ TEST(ProblemLoadRefusals, MatrixRowsWithFewerCellsThanIngredientsAreRefused)
                                              {{"YMADI", "D"}, {"YMBMAT", kGrupMarker}}},
                                             48));
     EXPECT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AAMAT, (RowList{{num("1.0"), num("2.0"), num("3.0"), num("4.0")}}));
+    EXPECT_EQ(openProblem().AAMAT(), (RowList{{num("1.0"), num("2.0"), num("3.0"), num("4.0")}}));
 }
 
 // A nutrient without its matrix row would count as 0 in every ingredient: such a file is not opened.
@@ -196,7 +196,7 @@ TEST(ProblemLoadRefusals, FewerMatrixRowsThanNutrientsAreRefused)
     records.append({{"YMBMAT", "K,1000.00,Krş,Kg,"}});
     test::writeProblemFile(path, records);
     EXPECT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AAMAT.size(), 3);
+    EXPECT_EQ(openProblem().AAMAT().size(), 3);
     EXPECT_TRUE(openProblem().checkInvariants().isEmpty()) << openProblem().checkInvariants().join(u',').toStdString();
     EXPECT_EQ(messages.shown().size(), 1);
 }
@@ -352,11 +352,11 @@ TEST(ProblemSaveRefusals, GroupNamesThatTheFileWouldMakeEqualAreRefused)
     EXPECT_EQ(checksum(path), before);
 
     // A long name that stays unique is stored cut to the field, as the file has always held it.
-    openProblem().AYMGLIST[2][YMGNAME] = QStringLiteral("KARMA").leftJustified(25);
-    openProblem().AYMGADLARI[2] = QStringLiteral("KARMA");
+    ProblemChange{openProblem()}.lists().AYMGLIST[2][YMGNAME] = QStringLiteral("KARMA").leftJustified(25);
+    ProblemChange{openProblem()}.lists().AYMGADLARI[2] = QStringLiteral("KARMA");
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMGADLARI,
+    EXPECT_EQ(openProblem().AYMGADLARI(),
               (QStringList{"KABA YEMLER GRU", "TAHIL", "KARMA", "ENERJI KAYNAKLA"}));
 }
 
@@ -373,9 +373,9 @@ TEST(ProblemSaveRefusals, AGroupNameStoredTwiceIsSavedAsItWas)
     QString why;
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMGADLARI,
+    EXPECT_EQ(openProblem().AYMGADLARI(),
               (QStringList{"TAHIL", "KABA YEMLER GRU", "TAHIL", "KABA YEMLER GRU"}));
-    EXPECT_EQ(openProblem().AGMAT.size(), 4);
+    EXPECT_EQ(openProblem().AGMAT().size(), 4);
 
     setProblem(3, {QStringLiteral("HP")}, twice + QStringList{QStringLiteral("KABA YEMLER GRUBU 2")});
     const QByteArray before = checksum(path);
@@ -409,7 +409,7 @@ TEST(ProblemSaveRefusals, ASecondSaverIsRefusedAndKeepsItsFlags)
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     EXPECT_FALSE(openProblem().anyChanged());
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 4);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 4);
 }
 
 // A problem opened through a link is saved into the file the link names; the link stays a link.
@@ -424,7 +424,7 @@ TEST(ProblemSaveFaults, ASaveThroughALinkReplacesTheFileItNames)
     ASSERT_TRUE(PROBDBFUPDATE());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 6);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 6);
 }
 
 // Writes that fail part way (a file-size limit on the saving process, which fails a write as a full
@@ -468,9 +468,9 @@ TEST(ProblemSaveFaults, AFailedWriteLeavesTheFileAsItWas)
         }
         ASSERT_TRUE(loadProblem(path));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMADLARI.size(), 40);
-        EXPECT_EQ(p.AYMADLARI.first(), QStringLiteral("YENI1"));
-        EXPECT_EQ(p.AAMAT, RowList(3, Row(40, num("1.2500"))));
+        EXPECT_EQ(p.AYMADLARI().size(), 40);
+        EXPECT_EQ(p.AYMADLARI().first(), QStringLiteral("YENI1"));
+        EXPECT_EQ(p.AAMAT(), RowList(3, Row(40, num("1.2500"))));
         EXPECT_TRUE(p.checkInvariants().isEmpty());
     }
 }
@@ -482,10 +482,10 @@ QString wholeProblemFault(const QString &path)
     if (!loadProblem(path))
         return QStringLiteral("the file does not load");
     const OpenProblem &p = openProblem();
-    const int n = int(p.AYMADLARI.size());
+    const int n = int(p.AYMADLARI().size());
     if (n == 0)
         return QStringLiteral("no ingredients");
-    const QString prefix = p.AYMADLARI.first().left(p.AYMADLARI.first().size() - 1);
+    const QString prefix = p.AYMADLARI().first().left(p.AYMADLARI().first().size() - 1);
     const QHash<QString, std::pair<QString, QList<int>>> kinds = {
         {QStringLiteral("YM"), {QStringLiteral("1.2500"), {2}}},
         {QStringLiteral("BIR"), {QStringLiteral("1.0000"), {30, 31, 32}}},
@@ -493,12 +493,12 @@ QString wholeProblemFault(const QString &path)
     if (!kinds.contains(prefix) || !kinds.value(prefix).second.contains(n))
         return QStringLiteral("%1 ingredients named %2...").arg(n).arg(prefix);
     for (int i = 0; i < n; ++i) {
-        if (p.AYMADLARI.at(i) != prefix + QString::number(i + 1))
-            return QStringLiteral("ingredient %1 is %2 among %3").arg(i + 1).arg(p.AYMADLARI.at(i), prefix);
+        if (p.AYMADLARI().at(i) != prefix + QString::number(i + 1))
+            return QStringLiteral("ingredient %1 is %2 among %3").arg(i + 1).arg(p.AYMADLARI().at(i), prefix);
     }
-    if (p.AAMAT != RowList(2, Row(n, num(kinds.value(prefix).first))))
+    if (p.AAMAT() != RowList(2, Row(n, num(kinds.value(prefix).first))))
         return QStringLiteral("the matrix is not %1's").arg(prefix);
-    if (p.AGMAT != RowList(1, Row(n, QStringLiteral("1.0"))))
+    if (p.AGMAT() != RowList(1, Row(n, QStringLiteral("1.0"))))
         return QStringLiteral("the membership is not %1's").arg(prefix);
     if (!p.checkInvariants().isEmpty())
         return p.checkInvariants().join(u';');
@@ -563,7 +563,7 @@ TEST(ProblemSaveFaults, TwoProcessesSavingOneFileNeverMixTheirRecords)
     EXPECT_TRUE(leftovers(path).isEmpty()) << leftovers(path).join(u' ').toStdString();
     EXPECT_EQ(wholeProblemFault(path), QString());
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_FALSE(openProblem().AYMADLARI.first().startsWith(QStringLiteral("YM"))) << "nobody saved";
+    EXPECT_FALSE(openProblem().AYMADLARI().first().startsWith(QStringLiteral("YM"))) << "nobody saved";
 }
 
 // The fault as a user meets it: a disk with no room left (a 64 KiB tmpfs, filled up). The problem
@@ -610,7 +610,7 @@ TEST(ProblemSaveFaults, AFullDiskLeavesEveryFileAsItWas)
 
         check(QFile::remove(folder + QStringLiteral("/DOLGU")), "the filler goes");
         check(PROBDBFUPDATE(), "with room again the save goes through");
-        check(loadProblem(path) && openProblem().AYMADLARI.size() == 20, "the saved file is wholly the new one");
+        check(loadProblem(path) && openProblem().AYMADLARI().size() == 20, "the saved file is wholly the new one");
         openProblem().reset();
         return ok;
     });
@@ -728,7 +728,7 @@ TEST(ProblemFileCommandFaults, ASaveOntoAFileAnotherProgramChangedIsRefusedAndOf
         EXPECT_TRUE(text.contains(QStringLiteral("Farklı Kaydet"))) << c.what;
         EXPECT_EQ(messages.shown()[0].style & MB_YESNO, unsigned(MB_YESNO)) << c.what;
         EXPECT_TRUE(openProblem().LYMDEG()) << c.what;
-        EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("99.000")) << c.what;
+        EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("99.000")) << c.what;
         EXPECT_EQ(checksum(path), theirs) << c.what;
         EXPECT_TRUE(copiesBeside(path).isEmpty()) << c.what;
 
@@ -745,10 +745,10 @@ TEST(ProblemFileCommandFaults, ASaveOntoAFileAnotherProgramChangedIsRefusedAndOf
         EXPECT_EQ(checksum(path), theirs) << c.what;
         ASSERT_TRUE(loadProblem(mine)) << c.what;
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMADLARI.size(), 85) << c.what;
-        EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("99.000")) << c.what;
-        EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("10.000")) << c.what;
-        EXPECT_EQ(p.AAMAT, RowList(2, Row(85, num("1.2500")))) << c.what;
+        EXPECT_EQ(p.AYMADLARI().size(), 85) << c.what;
+        EXPECT_EQ(p.AYMLIST()[0][YMPRICE], num("99.000")) << c.what;
+        EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("10.000")) << c.what;
+        EXPECT_EQ(p.AAMAT(), RowList(2, Row(85, num("1.2500")))) << c.what;
         EXPECT_TRUE(p.checkInvariants().isEmpty()) << c.what;
         openProblem().reset();
     }
@@ -774,7 +774,7 @@ TEST(ProblemSaveRights, TheSavedFileKeepsItsOwnerGroupAndMode)
     EXPECT_EQ(st.st_gid, 5678u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("12.000"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("12.000"));
 }
 
 // An ordinary user's save, where the system does not let the copy keep the owner (only the superuser
@@ -845,7 +845,7 @@ TEST(ProblemSaveRights, AnOwnerOrGroupThatCannotBeKeptIsToldWhenItWouldChangeWho
         EXPECT_EQ(st.st_uid, c.ownerAfter) << c.what;
         EXPECT_EQ(st.st_gid, c.groupAfter) << c.what;
         ASSERT_TRUE(loadProblem(path)) << c.what;
-        EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("55.000")) << c.what;
+        EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("55.000")) << c.what;
         openProblem().reset();
     }
 }
@@ -989,7 +989,7 @@ TEST(ProblemSaveFaults, ACopyThatAWriterHoldsIsLeftAlone)
     ::close(ready[0]);
     EXPECT_TRUE(copiesBeside(path).isEmpty());
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMADLARI.first(), QStringLiteral("YENI"));
+    EXPECT_EQ(openProblem().AYMADLARI().first(), QStringLiteral("YENI"));
     openProblem().reset();
 
     // Only the writer's lock on its copy tells that it is at work, and only the program's own marked

@@ -102,24 +102,24 @@ TEST(ReferenceLoad, MatchingRenamesNutrientAndRatiosAndIngredient)
     // ARPA is taken by another ingredient of the problem.
     EXPECT_EQ(matcher.asked[1].candidates, QStringList{"SOYA KUSPESI"});
 
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"KM", "KALSIYUM", "AĞIRLIK", "HP"}));
-    EXPECT_EQ(p.ABMOLIST[0][BMONAME1], QStringLiteral("KALSIYUM").leftJustified(15));
-    EXPECT_EQ(p.AYMLIST[1][YMNAME], QStringLiteral("SOYA KUSPESI").leftJustified(25));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"KM", "KALSIYUM", "AĞIRLIK", "HP"}));
+    EXPECT_EQ(p.ABMOLIST()[0][BMONAME1], QStringLiteral("KALSIYUM").leftJustified(15));
+    EXPECT_EQ(p.AYMLIST()[1][YMNAME], QStringLiteral("SOYA KUSPESI").leftJustified(25));
     EXPECT_TRUE(p.LBMDEG() && p.LBMODEG() && p.LYMDEG());
 
     // Contents come from the reference columns, the stored rows are ignored.
-    EXPECT_EQ(p.AAMAT[0], (Row{num("88.0000"), num("89.0000"), num("89.0000")}));
-    EXPECT_EQ(p.AAMAT[1], (Row{num("0.0200"), num("0.3000"), B11}));
-    EXPECT_EQ(p.AAMAT[2], (Row(3, QStringLiteral("  1.0000   "))));
-    EXPECT_EQ(p.AAMAT[3][1], num("44.0000"));
+    EXPECT_EQ(p.AAMAT()[0], (Row{num("88.0000"), num("89.0000"), num("89.0000")}));
+    EXPECT_EQ(p.AAMAT()[1], (Row{num("0.0200"), num("0.3000"), B11}));
+    EXPECT_EQ(p.AAMAT()[2], (Row(3, QStringLiteral("  1.0000   "))));
+    EXPECT_EQ(p.AAMAT()[3][1], num("44.0000"));
     // Prices: the reference's, except where it is blank.
-    EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("0.310"));
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.600"));
+    EXPECT_EQ(p.AYMLIST()[0][YMPRICE], num("0.310"));
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("0.600"));
     // Units by abbreviation, whatever the order of the definitions.
-    EXPECT_EQ(p.ABMLIST[1][BMUNIT], QStringLiteral("g/kg").leftJustified(11));
-    EXPECT_EQ(p.ABMLIST[3][BMUNIT], QStringLiteral("% HP").leftJustified(11));
-    EXPECT_EQ(p.ABMLIST[2][BMUNIT], QStringLiteral("Kg/Kg").leftJustified(11));
-    EXPECT_EQ(p.APARMLIST.mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
+    EXPECT_EQ(p.ABMLIST()[1][BMUNIT], QStringLiteral("g/kg").leftJustified(11));
+    EXPECT_EQ(p.ABMLIST()[3][BMUNIT], QStringLiteral("% HP").leftJustified(11));
+    EXPECT_EQ(p.ABMLIST()[2][BMUNIT], QStringLiteral("Kg/Kg").leftJustified(11));
+    EXPECT_EQ(p.APARMLIST().mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
     EXPECT_FALSE(referenceTables().ORMDBF);
     EXPECT_FALSE(referenceTables().OBMDESCDBF);
 }
@@ -137,18 +137,18 @@ TEST(ReferenceLoad, SkippingDropsTheNutrientItsRowAndRatios)
     ASSERT_TRUE(loadWithReference(path));
     OpenProblem &p = openProblem();
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"KM", "AĞIRLIK", "HP"}));
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"MISIR", "ARPA"}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"KM", "AĞIRLIK", "HP"}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"MISIR", "ARPA"}));
     // The weight row stays "1.0000" after the nutrient before it was dropped.
-    EXPECT_EQ(p.AAMAT[1], (Row(2, QStringLiteral("  1.0000   "))));
+    EXPECT_EQ(p.AAMAT()[1], (Row(2, QStringLiteral("  1.0000   "))));
     // KM and HP, whose units differ from the reference's, were kept as the file holds them (the
     // unanswered questions say No): the stored cells of the ingredients that stayed.
     EXPECT_EQ(messages.unexpectedQuestions(), 2);
-    EXPECT_EQ(p.AAMAT[0], (Row{"1", "3"}));
-    EXPECT_EQ(p.AAMAT[2], (Row{"1", "1"}));
-    EXPECT_EQ(p.ABMLIST[0][BMUNIT].trimmed(), QStringLiteral("?"));
-    ASSERT_EQ(p.ABMOLIST.size(), 1); // the ratio on CA went, the one on HP and KM stayed
-    EXPECT_EQ(p.ABMOLIST[0][BMONAME1].trimmed(), QStringLiteral("HP"));
+    EXPECT_EQ(p.AAMAT()[0], (Row{"1", "3"}));
+    EXPECT_EQ(p.AAMAT()[2], (Row{"1", "1"}));
+    EXPECT_EQ(p.ABMLIST()[0][BMUNIT].trimmed(), QStringLiteral("?"));
+    ASSERT_EQ(p.ABMOLIST().size(), 1); // the ratio on CA went, the one on HP and KM stayed
+    EXPECT_EQ(p.ABMOLIST()[0][BMONAME1].trimmed(), QStringLiteral("HP"));
 }
 
 TEST(ReferenceLoad, CancelEndsTheLoadAndClosesBothTables)
@@ -178,7 +178,7 @@ TEST(ReferenceLoad, EmptyListsLoadAsStoredAndMissingReferenceIsTold)
     test::writeProblemFile(path, {{{"BMADI", "HP"}, {"YMBMAT", kPrmMarker}}, {{"YMBMAT", "K,1000.00,TL,Kg,"}}});
     ASSERT_TRUE(loadWithReference(path));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(openProblem().APARMLIST.size(), 4);
+    EXPECT_EQ(openProblem().APARMLIST().size(), 4);
 
     const QString full = env.path("TAM.VKD");
     test::writeProblemFile(full, problemRecords());
@@ -314,13 +314,13 @@ TEST(ReferenceLoad, SpreadsheetDecimalCommasComeInAsTheProgramsNumbers)
                                   {{"YMBMAT", "K,1000.00,TL,Kg,"}}});
     ASSERT_TRUE(loadWithReference(path));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("0.310"));
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.425"));
+    EXPECT_EQ(p.AYMLIST()[0][YMPRICE], num("0.310"));
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("0.425"));
     // A price that is no number is no value: the problem's own price stays.
-    EXPECT_EQ(p.AYMLIST[2][YMPRICE], num("0.700"));
-    EXPECT_EQ(p.AAMAT[0], (Row{num("88.0000"), num("77.5000"), num("89.0000")}));
+    EXPECT_EQ(p.AYMLIST()[2][YMPRICE], num("0.700"));
+    EXPECT_EQ(p.AAMAT()[0], (Row{num("88.0000"), num("77.5000"), num("89.0000")}));
     // "12abc" is no value, not 12.
-    EXPECT_EQ(p.AAMAT[1], (Row{num("2.5000"), num("12.5000"), B11}));
+    EXPECT_EQ(p.AAMAT()[1], (Row{num("2.5000"), num("12.5000"), B11}));
 
     // The cells that hold no number are named together, in one box.
     ASSERT_EQ(messages.shown().size(), 1);

@@ -363,7 +363,7 @@ TEST(SaveAsRescue, AProblemOnAReadOnlyMediumOpensAndItsEditsGoElsewhere)
         test::ScriptedFileDialogs dialogs;
         QuietHost host;
         QStringList faults;
-        if (!DOOPENFILE(host, path) || openProblem().AYMADLARI.value(0) != QStringLiteral("YM1")) {
+        if (!DOOPENFILE(host, path) || openProblem().AYMADLARI().value(0) != QStringLiteral("YM1")) {
             for (const MessageRequest &m : messages.shown())
                 std::fprintf(stderr, "read-only: box: %s\n", qPrintable(m.text));
             return false;
@@ -393,6 +393,6 @@ TEST(SaveAsRescue, AProblemOnAReadOnlyMediumOpensAndItsEditsGoElsewhere)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(checksum(folder + QStringLiteral("/OKU.VKD")), before);
     ASSERT_TRUE(test::loadProblem(target));
-    EXPECT_EQ(openProblem().AYMLIST.value(0).value(YMPRICE).trimmed(), QStringLiteral("44.000"));
+    EXPECT_EQ(openProblem().AYMLIST().value(0).value(YMPRICE).trimmed(), QStringLiteral("44.000"));
     openProblem().reset();
 }

@@ -372,7 +372,7 @@ TEST(SaveIdentity, APausedSaverDoesNotOverwriteAFileSavedMeanwhile)
     ASSERT_EQ(receive(paused.in()), 'x');
     ASSERT_EQ(::rename(native(theirs).constData(), native(path).constData()), 0);
     const int second = test::runInChild([&] {
-        if (!loadProblem(path) || openProblem().AYMADLARI.value(0) != QStringLiteral("DIS1"))
+        if (!loadProblem(path) || openProblem().AYMADLARI().value(0) != QStringLiteral("DIS1"))
             return false;
         setProblem(11, QStringLiteral("IKI"));
         return PROBDBFUPDATE();
@@ -574,7 +574,7 @@ TEST(SaveRights, TheAccessControlListAndExtendedAttributesAreKept)
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
     EXPECT_FALSE(aclOf(plain).contains(QStringLiteral("nobody"))) << aclOf(plain).toStdString();
     ASSERT_TRUE(loadProblem(shared));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("12.000"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("12.000"));
     openProblem().reset();
 }
 
@@ -631,7 +631,7 @@ TEST(SaveRights, AnAttributeAnOrdinaryUserCannotSetDoesNotStopTheSave)
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_TRUE(othersBeside(path).isEmpty()) << othersBeside(path).join(u' ').toStdString();
     ASSERT_TRUE(loadProblem(path));
-    EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("55.000"));
+    EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("55.000"));
     openProblem().reset();
 }
 
@@ -665,7 +665,7 @@ TEST(SaveRights, AGroupThatCannotBeKeptGivesNobodyMoreAccess)
         EXPECT_EQ(st.st_gid, 65534u);
         EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
         ASSERT_TRUE(loadProblem(path));
-        EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("44.000"));
+        EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("44.000"));
         openProblem().reset();
     }
 }
@@ -765,7 +765,7 @@ TEST(SaveRights, AFileSystemWithoutModesOrExchangeStillSavesAndRefusesReplacedFi
         changeOnePrice(QStringLiteral("33.000"));
         QString why;
         check(PROBDBFUPDATE(&why), QStringLiteral("the save: ") + why);
-        check(loadProblem(path) && openProblem().AYMLIST.value(0).value(YMPRICE) == num("33.000"), QStringLiteral("the saved price"));
+        check(loadProblem(path) && openProblem().AYMLIST().value(0).value(YMPRICE) == num("33.000"), QStringLiteral("the saved price"));
 
         check(writeProblem(theirs, 7, QStringLiteral("DIS")), QStringLiteral("the other file is written"));
         check(loadPausing(path, [&] { ::rename(native(theirs).constData(), native(path).constData()); }),
@@ -868,7 +868,7 @@ TEST(SaveIdentity, ChangesThatLeaveTheBytesAloneDoNotRefuseTheSave)
         EXPECT_EQ(refused, 0) << c.what << ": " << firstReason.toStdString();
         openProblem().reset();
         ASSERT_TRUE(loadProblem(path));
-        EXPECT_EQ(openProblem().AYMLIST[0][YMPRICE], num("49.000")) << c.what;
+        EXPECT_EQ(openProblem().AYMLIST()[0][YMPRICE], num("49.000")) << c.what;
         openProblem().reset();
     }
     // The attribute, the mode and the list that the other program set are what the saved file has.

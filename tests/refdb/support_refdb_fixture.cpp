@@ -35,13 +35,15 @@ QByteArray bytesOf(const QString &path)
 void addBlankNutrients(const QStringList &names)
 {
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     for (const QString &n : names) {
         Row row(BM_COLUMNS, QString(kCellWidth, u' '));
         row[BMNAME] = n.leftJustified(kBmNameWidth);
-        p.ABMLIST.append(row);
-        p.ABMADLARI.append(n);
-        p.ABMBIRIMLERI.append(QString());
-        p.AAMAT.append(Row());
+        l.ABMLIST.append(row);
+        l.ABMADLARI.append(n);
+        l.ABMBIRIMLERI.append(QString());
+        l.AAMAT.append(Row());
     }
 }
 

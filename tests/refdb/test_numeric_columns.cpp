@@ -137,9 +137,9 @@ TEST_F(NumericColumns, ALoadKeepsTheOwnPriceOfANullAndTakesEveryNumberWhole)
 
         ASSERT_TRUE(loadWithTheOptionOn(file));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("0.310"));
-        EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.250")) << "a NULL price is no price, never 0";
-        EXPECT_EQ(p.AAMAT[2], (Row{num("100000.0000"), num("0.0001")}));
+        EXPECT_EQ(p.AYMLIST()[0][YMPRICE], num("0.310"));
+        EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("0.250")) << "a NULL price is no price, never 0";
+        EXPECT_EQ(p.AAMAT()[2], (Row{num("100000.0000"), num("0.0001")}));
         KY_OPTIMIZER solved;
         solveShown(solved, SolveRequest{openProblem()});
         ASSERT_EQ(solved.outcome(), SolveOutcome::Optimum);
@@ -161,8 +161,8 @@ TEST_F(NumericColumns, ALoadNamesAnIngredientLeftWithoutAPrice)
     const QString file = path(QStringLiteral("NOPRICE.VKD"));
     storedProblem(std::nullopt).saveTo(file);
     ASSERT_TRUE(loadWithTheOptionOn(file));
-    EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], B11);
-    EXPECT_EQ(openProblem().AAMAT[2], (Row{B11, B11}));
+    EXPECT_EQ(openProblem().AYMLIST()[1][YMPRICE], B11);
+    EXPECT_EQ(openProblem().AAMAT()[2], (Row{B11, B11}));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNoNumbers + "MISIR - VITA: \"1.0e5x\"\n\n" + kNoPrice + "ARPA");
 }
@@ -176,11 +176,11 @@ TEST_F(NumericColumns, AnAdditionTakesNumbersWholeAndNamesTheIngredientsWithoutA
     auto rm = openMatrix();
     IngredientAddition add(*rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({1, 2, 3}));
-    ASSERT_EQ(p.AYMLIST.size(), 3);
-    EXPECT_EQ(p.AYMLIST[0][YMPRICE], num("0.310"));
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], B11);
-    EXPECT_EQ(p.AYMLIST[2][YMPRICE], B11);
-    EXPECT_EQ(p.AAMAT[1], (Row{num("100000.0000"), num("0.0001"), B11}));
+    ASSERT_EQ(p.AYMLIST().size(), 3);
+    EXPECT_EQ(p.AYMLIST()[0][YMPRICE], num("0.310"));
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], B11);
+    EXPECT_EQ(p.AYMLIST()[2][YMPRICE], B11);
+    EXPECT_EQ(p.AAMAT()[1], (Row{num("100000.0000"), num("0.0001"), B11}));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNoPrice + "ARPA\nYULAF");
 }
@@ -194,7 +194,7 @@ TEST_F(NumericColumns, ANegativePriceIsNamedAndNotTaken)
         auto rm = openMatrix();
         IngredientAddition add(*rm, nullptr);
         ASSERT_TRUE(add.AMAT_YMEKLE_KY({1, 2}));
-        EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], B11);
+        EXPECT_EQ(openProblem().AYMLIST()[1][YMPRICE], B11);
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_EQ(m_messages.shown()[0].text,
                   kNegative + "ARPA - FIATI: \"-2.000000000000000\"\n\n" + kNoPrice + "ARPA");
@@ -203,7 +203,7 @@ TEST_F(NumericColumns, ANegativePriceIsNamedAndNotTaken)
     const QString file = path(QStringLiteral("NEGATIVE.VKD"));
     storedProblem().saveTo(file);
     ASSERT_TRUE(loadWithTheOptionOn(file));
-    EXPECT_EQ(openProblem().AYMLIST[1][YMPRICE], num("0.250"));
+    EXPECT_EQ(openProblem().AYMLIST()[1][YMPRICE], num("0.250"));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNegative + "ARPA - FIATI: \"-2.000000000000000\"");
 }
@@ -232,8 +232,8 @@ TEST_F(NumericColumns, ABlankDecimalsCellStatesNoDecimals)
     auto rm = openMatrix();
     IngredientAddition add(*rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({1}));
-    EXPECT_EQ(openProblem().AAMAT[1], Row{num("11.5678")});
-    EXPECT_EQ(openProblem().AAMAT[2], Row{num("0.0001")});
+    EXPECT_EQ(openProblem().AAMAT()[1], Row{num("11.5678")});
+    EXPECT_EQ(openProblem().AAMAT()[2], Row{num("0.0001")});
 
     const std::optional<RmDescriptions> editor = GETBMDATA();
     ASSERT_TRUE(editor.has_value());
@@ -406,6 +406,6 @@ TEST_F(NumericColumns, ATableOgr2ogrWritesLoadsTheSame)
     storedProblem().saveTo(file);
     ASSERT_TRUE(loadWithTheOptionOn(file));
     const OpenProblem &p2 = openProblem();
-    EXPECT_EQ(p2.AYMLIST[1][YMPRICE], num("0.250"));
-    EXPECT_EQ(p2.AAMAT[2], (Row{num("100000.0000"), num("0.0001")}));
+    EXPECT_EQ(p2.AYMLIST()[1][YMPRICE], num("0.250"));
+    EXPECT_EQ(p2.AAMAT()[2], (Row{num("100000.0000"), num("0.0001")}));
 }

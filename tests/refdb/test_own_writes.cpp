@@ -151,8 +151,8 @@ TEST_F(OwnWrites, EveryWriterOfTheProgramIsReadBackAsItsOwn)
         ingredients.setUp();
         ingredients.YEMMADEKLE();
     }
-    ASSERT_EQ(openProblem().AYMADLARI, (QStringList{"MISIR", "SOYA", "ARPA"}));
-    ASSERT_EQ(openProblem().ABMADLARI.value(0), QStringLiteral("AĞIRLIK"));
+    ASSERT_EQ(openProblem().AYMADLARI(), (QStringList{"MISIR", "SOYA", "ARPA"}));
+    ASSERT_EQ(openProblem().ABMADLARI().value(0), QStringLiteral("AĞIRLIK"));
     SCOPED_TRACE("after the ingredients' addition");
     expectReadAsOwn(path);
 
@@ -161,7 +161,7 @@ TEST_F(OwnWrites, EveryWriterOfTheProgramIsReadBackAsItsOwn)
         ConstraintEditModel nutrients(EditorKind::Nutrient);
         nutrients.setUp();
         nutrients.BESMADEKLE();
-        ASSERT_EQ(openProblem().ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP", "CA"}));
+        ASSERT_EQ(openProblem().ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP", "CA"}));
         type(nutrients, 3, 4, QStringLiteral("12,5"));
         type(nutrients, 4, 5, QStringLiteral("2"));
         ConstraintEditModel ingredients(EditorKind::Ingredient);
@@ -172,7 +172,7 @@ TEST_F(OwnWrites, EveryWriterOfTheProgramIsReadBackAsItsOwn)
         ratios.setUp();
         dialogs.choices = QStringList{"CA", "HP"};
         ratios.PBEKLE();
-        ASSERT_EQ(openProblem().ABMOLIST.size(), 1);
+        ASSERT_EQ(openProblem().ABMOLIST().size(), 1);
         type(ratios, 1, 5, QStringLiteral("0,05"));
         expectReadAsOwn(path);
     }
@@ -223,7 +223,7 @@ TEST_F(OwnWrites, EveryWriterOfTheProgramIsReadBackAsItsOwn)
         ASSERT_TRUE(DOOPENFILE(host, older)) << shown().toStdString();
         EXPECT_FALSE(openProblem().anyChanged());
         EXPECT_EQ(openProblem().loadChanges().toStdString(), "");
-        EXPECT_EQ(openProblem().AYMADLARI, (QStringList{"MISIR", "SOYA", "ARPA"}));
+        EXPECT_EQ(openProblem().AYMADLARI(), (QStringList{"MISIR", "SOYA", "ARPA"}));
         expectReadAsOwn(older);
     }
     ASSERT_TRUE(FILECLOSE(host));

@@ -72,24 +72,26 @@ protected:
     static void makeProblem(const QStringList &ingredients, const QStringList &nutrients)
     {
         OpenProblem &p = openProblem();
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
         for (const QString &y : ingredients) {
             Row row(YM_COLUMNS, B11);
             row[YMNAME] = y.leftJustified(25);
-            p.AYMLIST.append(row);
-            p.AYMADLARI.append(y);
-            p.AYMSTOK.append(true);
+            l.AYMLIST.append(row);
+            l.AYMADLARI.append(y);
+            l.AYMSTOK.append(true);
         }
         for (int j = 0; j < nutrients.size(); ++j) {
             Row row(BM_COLUMNS, B11);
             row[BMNAME] = nutrients.at(j).leftJustified(15);
             row[BMUNIT] = QStringLiteral("u").leftJustified(11);
-            p.ABMLIST.append(row);
-            p.ABMADLARI.append(nutrients.at(j));
-            p.ABMBIRIMLERI.append("u");
+            l.ABMLIST.append(row);
+            l.ABMADLARI.append(nutrients.at(j));
+            l.ABMBIRIMLERI.append("u");
             Row cells;
             for (int i = 0; i < ingredients.size(); ++i)
                 cells.append(QStringLiteral("c%1%2").arg(j + 1).arg(i + 1).rightJustified(11));
-            p.AAMAT.append(cells);
+            l.AAMAT.append(cells);
         }
         p.markStored(); // as the file holds it
     }
@@ -98,14 +100,14 @@ protected:
         Row row(BMO_COLUMNS, B11);
         row[BMONAME1] = a.leftJustified(15);
         row[BMONAME2] = b.leftJustified(15);
-        openProblem().ABMOLIST.append(row);
+        ProblemChange{openProblem()}.lists().ABMOLIST.append(row);
     }
     // What the ingredient editor does after a successful addition, then the problem's rules.
     static void expectConsistentAfterCaller()
     {
         OpenProblem &p = openProblem();
-        while (p.AYMSTOK.size() < p.AYMLIST.size())
-            p.AYMSTOK.append(true);
+        while (p.AYMSTOK().size() < p.AYMLIST().size())
+            ProblemChange{p}.lists().AYMSTOK.append(true);
         EXPECT_EQ(p.checkInvariants(), QStringList());
     }
     static QStringList column(const RowList &rows, int c)
@@ -147,8 +149,8 @@ struct ProblemState
 
     static ProblemState of(const OpenProblem &p)
     {
-        return {p.AYMADLARI, p.ABMADLARI, p.ABMBIRIMLERI, p.AYMGADLARI, p.AYMLIST, p.ABMLIST, p.ABMOLIST,
-                p.AYMGLIST, p.AAMAT, p.AGMAT, p.AYMSTOK,
+        return {p.AYMADLARI(), p.ABMADLARI(), p.ABMBIRIMLERI(), p.AYMGADLARI(), p.AYMLIST(), p.ABMLIST(), p.ABMOLIST(),
+                p.AYMGLIST(), p.AAMAT(), p.AGMAT(), p.AYMSTOK(),
                 {p.LYMDEG(), p.LYMSTOKDEG(), p.LBMDEG(), p.LBMODEG(), p.LYMGDEG(), p.LAMATDEG(), p.LPRMDEG()}};
     }
     void expectIn(const OpenProblem &p) const
@@ -177,15 +179,15 @@ TEST_F(ReferenceAdditionTest, EmptyProblemGetsTheBaseRowsAndTheReferenceTexts)
     IngredientAddition add(*m_rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({3, 1}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"ARPA", "MISIR"}));
-    EXPECT_EQ(column(p.AYMLIST, YMPRICE), (QStringList{num("0.250"), num("0.310")}));
-    EXPECT_EQ(p.AYMLIST.at(0).size(), YM_COLUMNS);
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM"}));
-    EXPECT_EQ(p.ABMBIRIMLERI, (QStringList{"Kg/Kg", "%"}));
-    EXPECT_EQ(p.ABMLIST.at(0), (Row{"AĞIRLIK        ", "Kg/Kg      ", kWeightCentred, B11, B11, B11, B11, B11,
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"ARPA", "MISIR"}));
+    EXPECT_EQ(column(p.AYMLIST(), YMPRICE), (QStringList{num("0.250"), num("0.310")}));
+    EXPECT_EQ(p.AYMLIST().at(0).size(), YM_COLUMNS);
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM"}));
+    EXPECT_EQ(p.ABMBIRIMLERI(), (QStringList{"Kg/Kg", "%"}));
+    EXPECT_EQ(p.ABMLIST().at(0), (Row{"AĞIRLIK        ", "Kg/Kg      ", kWeightCentred, B11, B11, B11, B11, B11,
                                     B11, B11, B11, B11}));
-    EXPECT_EQ(p.ABMLIST.at(1).at(BMFIX), B11);
-    EXPECT_EQ(p.AAMAT, (RowList{{kWeightRight, kWeightRight}, {num("89.5000"), num("88.0000")}}));
+    EXPECT_EQ(p.ABMLIST().at(1).at(BMFIX), B11);
+    EXPECT_EQ(p.AAMAT(), (RowList{{kWeightRight, kWeightRight}, {num("89.5000"), num("88.0000")}}));
     EXPECT_TRUE(p.LBMDEG() && p.LYMDEG() && p.LAMATDEG());
     EXPECT_TRUE(matcher.asked.isEmpty());
     expectConsistentAfterCaller();
@@ -206,14 +208,14 @@ TEST_F(ReferenceAdditionTest, WhichRecordsAreAppended)
         IngredientAddition add(*m_rm, nullptr);
         EXPECT_TRUE(add.AMAT_YMEKLE_KY(c.records));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMADLARI, c.after);
+        EXPECT_EQ(p.AYMADLARI(), c.after);
         // A pass that appends nothing changes nothing a save would write.
         EXPECT_EQ(p.LYMDEG() && p.LAMATDEG(), c.after != c.before);
         EXPECT_EQ(p.LYMDEG() || p.LAMATDEG(), c.after != c.before);
         expectConsistentAfterCaller();
     }
     // The record first in the list's order supplies the values.
-    EXPECT_EQ(openProblem().AAMAT.at(1), Row{num("2.0000")});
+    EXPECT_EQ(openProblem().AAMAT().at(1), Row{num("2.0000")});
 }
 
 TEST_F(ReferenceAdditionTest, NutrientWithoutAColumnIsMatchedOnceAndRenamedEverywhere)
@@ -231,11 +233,11 @@ TEST_F(ReferenceAdditionTest, NutrientWithoutAColumnIsMatchedOnceAndRenamedEvery
     // Only nutrient columns the problem does not use yet are offered.
     EXPECT_EQ(matcher.asked.at(0).candidates, (QStringList{"KM", "CA"}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
-    EXPECT_EQ(p.ABMLIST.at(1).at(BMNAME), "KM             ");
-    EXPECT_EQ(column(p.ABMOLIST, BMONAME1), (QStringList{"KM             ", "HP             "}));
-    EXPECT_EQ(column(p.ABMOLIST, BMONAME2), (QStringList{"HP             ", "KM             "}));
-    EXPECT_EQ(p.AAMAT.at(1), (Row{num("88.0000"), num("89.0000")}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
+    EXPECT_EQ(p.ABMLIST().at(1).at(BMNAME), "KM             ");
+    EXPECT_EQ(column(p.ABMOLIST(), BMONAME1), (QStringList{"KM             ", "HP             "}));
+    EXPECT_EQ(column(p.ABMOLIST(), BMONAME2), (QStringList{"HP             ", "KM             "}));
+    EXPECT_EQ(p.AAMAT().at(1), (Row{num("88.0000"), num("89.0000")}));
     EXPECT_TRUE(p.LBMODEG() && p.LBMDEG());
     expectConsistentAfterCaller();
 }
@@ -252,9 +254,9 @@ TEST_F(ReferenceAdditionTest, SkippedNutrientsLeaveWithTheirRowsAndRatios)
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({1, 3}));
     EXPECT_EQ(matcher.asked.size(), 2);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMADLARI, QStringList{"HP"});
-    EXPECT_TRUE(p.ABMOLIST.isEmpty());
-    EXPECT_EQ(p.AAMAT, (RowList{{num("c31"), num("8.5000"), num("11.0000")}}));
+    EXPECT_EQ(p.ABMADLARI(), QStringList{"HP"});
+    EXPECT_TRUE(p.ABMOLIST().isEmpty());
+    EXPECT_EQ(p.AAMAT(), (RowList{{num("c31"), num("8.5000"), num("11.0000")}}));
     expectConsistentAfterCaller();
 }
 
@@ -267,8 +269,8 @@ TEST_F(ReferenceAdditionTest, CancelTakesBackThisPassButKeepsConfirmedRenames)
     IngredientAddition add(*m_rm, nullptr);
     EXPECT_FALSE(add.AMAT_YMEKLE_KY({1, 3}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, QStringList{"SOYA"});
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"CA", "HP", "fosfor"}));
+    EXPECT_EQ(p.AYMADLARI(), QStringList{"SOYA"});
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"CA", "HP", "fosfor"}));
     EXPECT_TRUE(p.LBMDEG());
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
@@ -282,11 +284,11 @@ TEST_F(ReferenceAdditionTest, MoreThanTheProblemHoldsIsRefusedBeforeAnyChange)
     IngredientAddition add(*m_rm, nullptr);
     EXPECT_FALSE(add.AMAT_YMEKLE_KY({1, 2}));
     EXPECT_EQ(m_messages.shown().size(), 1);
-    EXPECT_EQ(openProblem().AYMADLARI, many);
+    EXPECT_EQ(openProblem().AYMADLARI(), many);
     EXPECT_FALSE(openProblem().LYMDEG());
     // One more still fits.
     EXPECT_TRUE(add.AMAT_YMEKLE_KY({2}));
-    EXPECT_EQ(openProblem().AYMADLARI.size(), kMaxIngredients);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), kMaxIngredients);
     expectConsistentAfterCaller();
 }
 
@@ -297,8 +299,8 @@ TEST_F(ReferenceAdditionTest, IngredientsAlreadyPresentGetCellsInTheNewBaseRows)
     IngredientAddition add(*m_rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({3}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"SOYA", "OT", "ARPA"}));
-    EXPECT_EQ(p.AAMAT, (RowList{{kWeightRight, kWeightRight, kWeightRight}, {B11, B11, num("89.5000")}}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"SOYA", "OT", "ARPA"}));
+    EXPECT_EQ(p.AAMAT(), (RowList{{kWeightRight, kWeightRight, kWeightRight}, {B11, B11, num("89.5000")}}));
     expectConsistentAfterCaller();
 }
 
@@ -309,9 +311,9 @@ TEST_F(ReferenceAdditionTest, RoomLeftByTheCallerLimitsTheAddition)
     // Two new names (SOYA is skipped) but room for one: refused whole, with the message.
     EXPECT_FALSE(add.AMAT_YMEKLE_KY({1, 2, 3}, 1));
     EXPECT_EQ(m_messages.shown().size(), 1);
-    EXPECT_EQ(openProblem().AYMADLARI, QStringList{"SOYA"});
+    EXPECT_EQ(openProblem().AYMADLARI(), QStringList{"SOYA"});
     EXPECT_TRUE(add.AMAT_YMEKLE_KY({1, 2}, 1));
-    EXPECT_EQ(openProblem().AYMADLARI, (QStringList{"SOYA", "MISIR"}));
+    EXPECT_EQ(openProblem().AYMADLARI(), (QStringList{"SOYA", "MISIR"}));
     expectConsistentAfterCaller();
 }
 
@@ -332,8 +334,8 @@ TEST_F(ReferenceAdditionTest, CancelWhileLayingTheBaseRowsTakesThemBack)
     // The leading fields are no nutrient's column.
     EXPECT_EQ(matcher.asked.at(0).candidates, QStringList{"HP"});
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, QStringList{"SOYA"});
-    EXPECT_TRUE(p.ABMADLARI.isEmpty() && p.ABMLIST.isEmpty() && p.ABMBIRIMLERI.isEmpty() && p.AAMAT.isEmpty());
+    EXPECT_EQ(p.AYMADLARI(), QStringList{"SOYA"});
+    EXPECT_TRUE(p.ABMADLARI().isEmpty() && p.ABMLIST().isEmpty() && p.ABMBIRIMLERI().isEmpty() && p.AAMAT().isEmpty());
     EXPECT_FALSE(p.LBMDEG() || p.LYMDEG());
     EXPECT_EQ(p.checkInvariants(), QStringList());
     table.close();
@@ -359,9 +361,9 @@ TEST_F(ReferenceAdditionTest, AnAdditionCutShortAtAnyStepLeavesNothingOfItself)
         std::function<void(ProblemState &)> confirmed = [](ProblemState &) {}; // what stays
     };
     const auto wideValue = [&](OpenProblem &p) {
-        for (qsizetype j = 0; j < p.ABMLIST.size(); ++j) {
-            p.ABMBIRIMLERI[j] = "kcal/kg";
-            p.ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
+        for (qsizetype j = 0; j < p.ABMLIST().size(); ++j) {
+            ProblemChange{p}.lists().ABMBIRIMLERI[j] = "kcal/kg";
+            ProblemChange{p}.lists().ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
         }
         ASSERT_TRUE(m_rm->goTo(5));
         m_rm->fieldPut("HP", QStringLiteral("123456789.0")); // twelve digits in kcal/kg
@@ -437,7 +439,7 @@ TEST_F(ReferenceAdditionTest, NutrientNamedLikeALeadingFieldIsAskedNotFilledWith
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({1}));
     ASSERT_EQ(matcher.asked.size(), 1);
     EXPECT_EQ(matcher.asked.at(0).candidates, (QStringList{"KM", "HP", "CA"}));
-    EXPECT_EQ(openProblem().ABMADLARI, QStringList{"AĞIRLIK"});
+    EXPECT_EQ(openProblem().ABMADLARI(), QStringList{"AĞIRLIK"});
     expectConsistentAfterCaller();
 }
 
@@ -469,13 +471,13 @@ TEST_F(NutrientAdditionTest, BaseRowsWithAndWithoutIngredients)
         makeProblem({"SOYA", "MISIR"}, {});
         ASSERT_TRUE(adder()->BESINMADDESIEKLE({2}));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
+        EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
         // KM's contents come from its reference column, so its row takes its definition's unit.
-        EXPECT_EQ(p.ABMBIRIMLERI, (QStringList{"Kg/Kg", "% KM", "% HP"}));
-        EXPECT_EQ(p.ABMLIST.at(1).at(BMUNIT), QStringLiteral("% KM").leftJustified(11));
-        EXPECT_EQ(p.ABMLIST.at(0).at(BMFIX), kWeightCentred);
+        EXPECT_EQ(p.ABMBIRIMLERI(), (QStringList{"Kg/Kg", "% KM", "% HP"}));
+        EXPECT_EQ(p.ABMLIST().at(1).at(BMUNIT), QStringLiteral("% KM").leftJustified(11));
+        EXPECT_EQ(p.ABMLIST().at(0).at(BMFIX), kWeightCentred);
         // The first of two equal reference names supplies the values.
-        EXPECT_EQ(p.AAMAT, (RowList{{kWeightCentred, kWeightCentred}, {num("89.0000"), num("88.0000")},
+        EXPECT_EQ(p.AAMAT(), (RowList{{kWeightCentred, kWeightCentred}, {num("89.0000"), num("88.0000")},
                                     {num("44.0000"), num("8.5000")}}));
         EXPECT_TRUE(p.LAMATDEG() && p.LBMDEG());
         EXPECT_EQ(p.checkInvariants(), QStringList());
@@ -483,9 +485,9 @@ TEST_F(NutrientAdditionTest, BaseRowsWithAndWithoutIngredients)
     openProblem().reset();
     ASSERT_TRUE(adder()->BESINMADDESIEKLE({2}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
-    EXPECT_EQ(p.ABMBIRIMLERI, (QStringList{"Kg/Kg", "% KM", "% HP"}));
-    EXPECT_EQ(p.AAMAT, (RowList{{}, {}, {}}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
+    EXPECT_EQ(p.ABMBIRIMLERI(), (QStringList{"Kg/Kg", "% KM", "% HP"}));
+    EXPECT_EQ(p.AAMAT(), (RowList{{}, {}, {}}));
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
 
@@ -494,9 +496,9 @@ TEST_F(NutrientAdditionTest, PresentNutrientKeepsItsValuesAndUnknownFieldGivesBl
     makeProblem({"ARPA"}, {"AĞIRLIK", "HP"});
     ASSERT_TRUE(adder()->BESINMADDESIEKLE({2, 4}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "HP", "YOK"}));
-    EXPECT_EQ(p.AAMAT.at(1), Row{num("c21")});
-    EXPECT_EQ(p.AAMAT.at(2), Row{B11});
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "HP", "YOK"}));
+    EXPECT_EQ(p.AAMAT().at(1), Row{num("c21")});
+    EXPECT_EQ(p.AAMAT().at(2), Row{B11});
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
 
@@ -509,8 +511,8 @@ TEST_F(NutrientAdditionTest, DefinitionsNamedLikeTheLeadingFieldsGiveBlanks)
     a->ABIRIM = {"a", "b", "c", "d"};
     ASSERT_TRUE(a->BESINMADDESIEKLE({1, 2, 3, 4}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KOD", "YM_ADI", "FIATI", "GRUBU"}));
-    EXPECT_EQ(p.AAMAT.mid(1), (RowList{{B11}, {B11}, {B11}, {B11}}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KOD", "YM_ADI", "FIATI", "GRUBU"}));
+    EXPECT_EQ(p.AAMAT().mid(1), (RowList{{B11}, {B11}, {B11}, {B11}}));
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
 
@@ -519,9 +521,13 @@ TEST_F(NutrientAdditionTest, UnknownIngredientAskedPerNutrientUntilMatched)
     ScriptedMatcher matcher;
     makeProblem({"MISIR", "YULAF"}, {"AĞIRLIK"});
     matcher.script.enqueue({NameMatchAnswer::Skipped, {}});
-    openProblem().AYMGLIST.append(Row(YMG_COLUMNS, B11));
-    openProblem().AYMGADLARI.append("G");
-    openProblem().AGMAT.append(Row{"1.0000", "0.0000"});
+    {
+        ProblemChange change(openProblem());
+        ProblemLists &l = change.lists();
+        l.AYMGLIST.append(Row(YMG_COLUMNS, B11));
+        l.AYMGADLARI.append("G");
+        l.AGMAT.append(Row{"1.0000", "0.0000"});
+    }
     {
         ASSERT_TRUE(adder()->BESINMADDESIEKLE({1, 2}));
         ASSERT_EQ(matcher.asked.size(), 1);
@@ -529,10 +535,10 @@ TEST_F(NutrientAdditionTest, UnknownIngredientAskedPerNutrientUntilMatched)
         // Names the problem uses and repeated names are not offered.
         EXPECT_EQ(matcher.asked.at(0).candidates, (QStringList{"SOYA", "ARPA", "Arpa"}));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMADLARI, QStringList{"MISIR"});
-        EXPECT_EQ(p.AYMSTOK.size(), 1);
-        EXPECT_EQ(p.AGMAT, RowList{{"1.0000"}});
-        EXPECT_EQ(p.AAMAT, (RowList{{num("c11")}, {num("0.0200")}, {num("8.5000")}}));
+        EXPECT_EQ(p.AYMADLARI(), QStringList{"MISIR"});
+        EXPECT_EQ(p.AYMSTOK().size(), 1);
+        EXPECT_EQ(p.AGMAT(), RowList{{"1.0000"}});
+        EXPECT_EQ(p.AAMAT(), (RowList{{num("c11")}, {num("0.0200")}, {num("8.5000")}}));
         EXPECT_TRUE(p.LYMDEG() && p.LYMSTOKDEG() && p.LYMGDEG());
         EXPECT_EQ(p.checkInvariants(), QStringList());
     }
@@ -543,9 +549,9 @@ TEST_F(NutrientAdditionTest, UnknownIngredientAskedPerNutrientUntilMatched)
     ASSERT_TRUE(adder()->BESINMADDESIEKLE({1, 2}));
     EXPECT_EQ(matcher.asked.size(), 1);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"ARPA", "SOYA"}));
-    EXPECT_EQ(p.AYMLIST.at(0).at(YMNAME), QStringLiteral("ARPA").leftJustified(25));
-    EXPECT_EQ(p.AAMAT.at(2), (Row{num("11.0000"), num("44.0000")}));
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"ARPA", "SOYA"}));
+    EXPECT_EQ(p.AYMLIST().at(0).at(YMNAME), QStringLiteral("ARPA").leftJustified(25));
+    EXPECT_EQ(p.AAMAT().at(2), (Row{num("11.0000"), num("44.0000")}));
     EXPECT_EQ(p.checkInvariants(), QStringList());
 }
 
@@ -557,8 +563,8 @@ TEST_F(NutrientAdditionTest, CancelTakesBackTheAppendedRows)
     matcher.script.enqueue({NameMatchAnswer::Cancelled, {}});
     EXPECT_FALSE(adder()->BESINMADDESIEKLE({1, 2}));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMADLARI, (QStringList{"MISIR", "OT"}));
-    EXPECT_EQ(p.ABMADLARI, QStringList{"AĞIRLIK"});
+    EXPECT_EQ(p.AYMADLARI(), (QStringList{"MISIR", "OT"}));
+    EXPECT_EQ(p.ABMADLARI(), QStringList{"AĞIRLIK"});
     EXPECT_EQ(p.checkInvariants(), QStringList());
 
     // Cancelled while laying the base rows: nothing of them stays.
@@ -566,7 +572,7 @@ TEST_F(NutrientAdditionTest, CancelTakesBackTheAppendedRows)
     makeProblem({"OT"}, {});
     matcher.script.enqueue({NameMatchAnswer::Cancelled, {}});
     EXPECT_FALSE(adder()->BESINMADDESIEKLE({2}));
-    EXPECT_TRUE(openProblem().ABMADLARI.isEmpty());
+    EXPECT_TRUE(openProblem().ABMADLARI().isEmpty());
     EXPECT_EQ(openProblem().checkInvariants(), QStringList());
 }
 

@@ -70,12 +70,12 @@ TEST_F(SpreadsheetAddition, IngredientsComeInWithTheProgramsNumbers)
     IngredientAddition add(*m_rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({1, 2, 3, 4}));
     const OpenProblem &p = openProblem();
-    ASSERT_EQ(p.AYMLIST.size(), 4);
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.425"));
-    EXPECT_EQ(p.AYMLIST[2][YMPRICE], num("0.250"));
-    EXPECT_EQ(p.AYMLIST[3][YMPRICE], num("0.280"));
+    ASSERT_EQ(p.AYMLIST().size(), 4);
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("0.425"));
+    EXPECT_EQ(p.AYMLIST()[2][YMPRICE], num("0.250"));
+    EXPECT_EQ(p.AYMLIST()[3][YMPRICE], num("0.280"));
     // AĞIRLIK and KM are laid first; KM's contents come from its column.
-    EXPECT_EQ(p.AAMAT, (RowList{{kWeightRight, kWeightRight, kWeightRight, kWeightRight},
+    EXPECT_EQ(p.AAMAT(), (RowList{{kWeightRight, kWeightRight, kWeightRight, kWeightRight},
                                 {num("88.0000"), num("77.5000"), num("89.0000"), num("89.0000")}}));
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
@@ -87,7 +87,7 @@ TEST_F(SpreadsheetAddition, CellsThatAreNoNumberAreNamedOnceAndLeftEmpty)
     test::addBlankNutrients({"AĞIRLIK", "HS"});
     IngredientAddition add(*m_rm, nullptr);
     ASSERT_TRUE(add.AMAT_YMEKLE_KY({2, 3, 4}));
-    EXPECT_EQ(p.AAMAT[1], (Row{num("12.5000"), B11, B11}));
+    EXPECT_EQ(p.AAMAT()[1], (Row{num("12.5000"), B11, B11}));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNoNumbers + "ARPA - HS: \"12abc\"\nYULAF - HS: \"1.234,5\"");
 
@@ -97,18 +97,22 @@ TEST_F(SpreadsheetAddition, CellsThatAreNoNumberAreNamedOnceAndLeftEmpty)
     for (const QString &y : {QStringLiteral("İSPANAKÇIK"), QStringLiteral("ARPA")}) {
         Row row(YM_COLUMNS, B11);
         row[YMNAME] = y.leftJustified(25);
-        p.AYMLIST.append(row);
-        p.AYMADLARI.append(y);
-        p.AYMSTOK.append(true);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST.append(row);
+            l.AYMADLARI.append(y);
+            l.AYMSTOK.append(true);
+        }
     }
     NutrientAddition nutrients(*m_rm, nullptr);
     nutrients.AABRRE = {"KM", "HS"};
     nutrients.ABIRIM = {"%", "%"};
     nutrients.GETRNOOFYM();
     ASSERT_TRUE(nutrients.BESINMADDESIEKLE({2}));
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HS"}));
-    EXPECT_EQ(p.AAMAT[1], (Row{num("77.5000"), num("89.0000")}));
-    EXPECT_EQ(p.AAMAT[2], (Row{num("12.5000"), B11}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HS"}));
+    EXPECT_EQ(p.AAMAT()[1], (Row{num("77.5000"), num("89.0000")}));
+    EXPECT_EQ(p.AAMAT()[2], (Row{num("12.5000"), B11}));
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, kNoNumbers + "ARPA - HS: \"12abc\"");
 }
@@ -290,9 +294,9 @@ TEST_F(SpreadsheetDataRoot, ALoadFromASpreadsheetsMatrixSolvesWithItsValues)
     ASSERT_TRUE(DATAFOPEN(nullptr, file));
     ASSERT_TRUE(AKTPRODIZOLUSTUR(nullptr));
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[1][YMPRICE], num("0.425"));
-    EXPECT_EQ(p.AAMAT[1][1], num("77.5000"));
-    EXPECT_EQ(p.AAMAT[2][1], num("12.5000"));
+    EXPECT_EQ(p.AYMLIST()[1][YMPRICE], num("0.425"));
+    EXPECT_EQ(p.AAMAT()[1][1], num("77.5000"));
+    EXPECT_EQ(p.AAMAT()[2][1], num("12.5000"));
     KY_OPTIMIZER solved;
     solveShown(solved, SolveRequest{openProblem()});
     ASSERT_EQ(solved.outcome(), SolveOutcome::Optimum);

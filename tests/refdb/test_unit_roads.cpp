@@ -154,7 +154,7 @@ Optimum glpkOptimumOf(const FeedProblem &fp)
         return out;
     }
     for (std::size_t c = 0; c < o.columnOf.size(); ++c)
-        out.shares.insert(openProblem().AYMLIST.at(o.columnOf[c]).at(YMNAME).trimmed(), o.x[c]);
+        out.shares.insert(openProblem().AYMLIST().at(o.columnOf[c]).at(YMNAME).trimmed(), o.x[c]);
     openProblem().reset();
     return out;
 }
@@ -186,8 +186,8 @@ public:
     MessageAnswer show(const MessageRequest &request) override
     {
         if (request.buttons() != MB_OK) {
-            ingredientsAtQuestion.append(openProblem().AYMADLARI.size());
-            matrixAtQuestion.append(openProblem().AAMAT);
+            ingredientsAtQuestion.append(openProblem().AYMADLARI().size());
+            matrixAtQuestion.append(openProblem().AAMAT());
         }
         return ScriptedMessages::show(request);
     }
@@ -197,23 +197,23 @@ public:
 
 qsizetype nutrientRow(const QString &name)
 {
-    return openProblem().ABMADLARI.indexOf(name);
+    return openProblem().ABMADLARI().indexOf(name);
 }
 
 qsizetype ingredientColumn(const QString &name)
 {
-    return openProblem().AYMADLARI.indexOf(name);
+    return openProblem().AYMADLARI().indexOf(name);
 }
 
 QString cellOf(const QString &nutrient, const QString &ingredient)
 {
     const OpenProblem &p = openProblem();
-    return p.AAMAT.value(nutrientRow(nutrient)).value(ingredientColumn(ingredient));
+    return p.AAMAT().value(nutrientRow(nutrient)).value(ingredientColumn(ingredient));
 }
 
 QString unitOf(const QString &nutrient)
 {
-    return openProblem().ABMLIST.value(nutrientRow(nutrient)).value(BMUNIT).trimmed();
+    return openProblem().ABMLIST().value(nutrientRow(nutrient)).value(BMUNIT).trimmed();
 }
 
 class UnitRoads : public ::testing::Test
@@ -249,8 +249,8 @@ protected:
         const bool added = addition.AMAT_YMEKLE_KY(records);
         closeReferenceTables();
         OpenProblem &p = openProblem();
-        while (p.AYMSTOK.size() < p.AYMLIST.size())
-            p.AYMSTOK.append(true);
+        while (p.AYMSTOK().size() < p.AYMLIST().size())
+            ProblemChange{p}.lists().AYMSTOK.append(true);
         return added;
     }
 
@@ -287,7 +287,7 @@ protected:
         openProblem().reset();
         ASSERT_TRUE(DATAFILECREATE(nullptr, file));
         ASSERT_TRUE(DATAFOPEN(nullptr, file));
-        openProblem().APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '),
+        ProblemChange{openProblem()}.lists().APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '),
                                    QString(40, u' '), B11};
     }
 
@@ -309,7 +309,7 @@ protected:
 
     static void setLimit(const QString &nutrient, int column, double value)
     {
-        openProblem().ABMLIST[nutrientRow(nutrient)][column] = num(value);
+        ProblemChange{openProblem()}.lists().ABMLIST[nutrientRow(nutrient)][column] = num(value);
     }
 
     static void removeIngredient(const QString &name)
@@ -337,7 +337,7 @@ TEST_F(UnitRoads, TheWheatAddedBackAfterReopeningComesInMcalPerKg)
     newProblem(file);
     ASSERT_TRUE(addNutrients({"ME_KA", "HP"}));
     ASSERT_TRUE(addIngredients({1, 2, 3, 4}));
-    EXPECT_EQ(openProblem().ABMADLARI, (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
+    EXPECT_EQ(openProblem().ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
     EXPECT_EQ(unitOf("ME_KA"), "kcal/kg");
     setLimit("ME_KA", BMLLIMIT, 2800.0);
     setLimit("HP", BMLLIMIT, 21.0);
@@ -346,7 +346,7 @@ TEST_F(UnitRoads, TheWheatAddedBackAfterReopeningComesInMcalPerKg)
 
     reopen(file);
     EXPECT_EQ(unitOf("ME_KA"), "MCal/Kg");
-    EXPECT_EQ(openProblem().ABMLIST[nutrientRow("ME_KA")][BMLLIMIT], num(2.8));
+    EXPECT_EQ(openProblem().ABMLIST()[nutrientRow("ME_KA")][BMLLIMIT], num(2.8));
     EXPECT_EQ(cellOf("ME_KA", "ARPA"), num(2.64));
     EXPECT_EQ(cellOf("ME_KA", "MISIR"), num(3.35));
     EXPECT_EQ(cellOf("ME_KA", "SOYA KUSPESI"), num(2.23));
@@ -420,16 +420,16 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
     Broiler b;
     b.feeds = {"ARPA", "MISIR", "SOYA KUSPESI"};
     broiler(b).install();
-    const RowList matrixBefore = openProblem().AAMAT;
-    const RowList ingredientsBefore = openProblem().AYMLIST;
+    const RowList matrixBefore = openProblem().AAMAT();
+    const RowList ingredientsBefore = openProblem().AYMLIST();
 
     messages.answer(MessageAnswer::No);
     EXPECT_FALSE(addIngredients({kWheatRecord}));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).text, differingUnitsText("HP", "%", "g/kg", UnitRoad::IngredientAddition));
     EXPECT_EQ(messages.ingredientsAtQuestion, (QList<qsizetype>{3}));
-    EXPECT_EQ(openProblem().AAMAT, matrixBefore);
-    EXPECT_EQ(openProblem().AYMLIST, ingredientsBefore);
+    EXPECT_EQ(openProblem().AAMAT(), matrixBefore);
+    EXPECT_EQ(openProblem().AYMLIST(), ingredientsBefore);
 
     messages.answer(MessageAnswer::Yes);
     EXPECT_TRUE(addIngredients({kWheatRecord}));
@@ -446,9 +446,13 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
         broiler(b).install();
         OpenProblem &p = openProblem();
         const qsizetype j = nutrientRow("ME_KA");
-        p.ABMADLARI[j] = QStringLiteral("ENERJI");
-        p.ABMLIST[j][BMNAME] = QStringLiteral("ENERJI").leftJustified(kBmNameWidth);
-        p.ABMLIST[j][BMUNIT] = unit.leftJustified(kCellWidth);
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.ABMADLARI[j] = QStringLiteral("ENERJI");
+            l.ABMLIST[j][BMNAME] = QStringLiteral("ENERJI").leftJustified(kBmNameWidth);
+            l.ABMLIST[j][BMUNIT] = unit.leftJustified(kCellWidth);
+        }
         matcher.script.enqueue({NameMatchAnswer::Chosen, QStringLiteral("ME_KA")});
     };
     energyNamed(QStringLiteral("MCal/Kg"));
@@ -459,7 +463,7 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
 
     messages.clear();
     energyNamed(QStringLiteral("Mcal/lb"));
-    const RowList nutrients = openProblem().ABMLIST;
+    const RowList nutrients = openProblem().ABMLIST();
     messages.answer(MessageAnswer::Yes); // protein
     messages.answer(MessageAnswer::No);  // energy
     EXPECT_FALSE(addIngredients({kWheatRecord}));
@@ -467,8 +471,8 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
     EXPECT_EQ(messages.shown().at(1).text,
               differingUnitsText("ME_KA", "Mcal/lb", "kcal/kg", UnitRoad::IngredientAddition));
     // Neither the match nor the ingredient stays.
-    EXPECT_EQ(openProblem().ABMLIST, nutrients);
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 3);
+    EXPECT_EQ(openProblem().ABMLIST(), nutrients);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 3);
     EXPECT_EQ(openProblem().checkInvariants(), QStringList());
     messages.clear();
 
@@ -483,14 +487,14 @@ TEST_F(UnitRoads, DifferingUnitsAreAskedBeforeAnIngredientIsAdded)
     b.meUnit = QStringLiteral("kcal/kg");
     b.meScale = 1.0;
     broiler(b).install();
-    const RowList before = openProblem().AAMAT;
+    const RowList before = openProblem().AAMAT();
     EXPECT_FALSE(addIngredients({kWheatRecord}));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).caption, "Hata...");
     EXPECT_EQ(messages.shown().at(0).text,
               unconvertibleValueText("ME_KA", "BUGDAY", "123456789.0", "MCal/Kg", "kcal/kg"));
-    EXPECT_EQ(openProblem().AAMAT, before);
-    EXPECT_EQ(openProblem().AYMADLARI.size(), 3);
+    EXPECT_EQ(openProblem().AAMAT(), before);
+    EXPECT_EQ(openProblem().AYMADLARI().size(), 3);
 }
 
 // Nutrients added from the reference come in their definitions' units, the dry matter laid as a base
@@ -514,17 +518,23 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     ASSERT_TRUE(addIngredients({1, 2, 3, 4}));
     OpenProblem &p = openProblem();
     // The ingredient addition lays the same base rows: the dry matter in its definition's unit.
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM"}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
     EXPECT_EQ(cellOf("KM", "ARPA"), num(890.0));
-    p.ABMADLARI.clear();
-    p.ABMBIRIMLERI.clear();
-    p.ABMLIST.clear();
-    p.AAMAT.clear();
+    // The problem without its nutrients, for the next addition to lay the base rows again.
+    const auto dropNutrients = [&p] {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMADLARI.clear();
+        l.ABMBIRIMLERI.clear();
+        l.ABMLIST.clear();
+        l.AAMAT.clear();
+    };
+    dropNutrients();
     ASSERT_TRUE(addNutrients({"ME_KA", "HP"}));
-    EXPECT_EQ(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
+    EXPECT_EQ(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "ME_KA", "HP"}));
     EXPECT_EQ(unitOf("KM"), "g/kg");
-    EXPECT_EQ(p.ABMBIRIMLERI.value(nutrientRow("KM")), "g/kg");
+    EXPECT_EQ(p.ABMBIRIMLERI().value(nutrientRow("KM")), "g/kg");
     EXPECT_EQ(unitOf("ME_KA"), "kcal/kg");
     EXPECT_EQ(cellOf("KM", "ARPA"), num(890.0));
     EXPECT_EQ(cellOf("ME_KA", "ARPA"), num(2640.0));
@@ -537,10 +547,7 @@ TEST_F(UnitRoads, NutrientsAddedFromTheReferenceComeInTheirDefinitionsUnits)
     RefUnits noDryMatterUnit = kKcal;
     noDryMatterUnit.km = QString();
     writeReference(root.dir.path(), noDryMatterUnit);
-    p.ABMADLARI.clear();
-    p.ABMBIRIMLERI.clear();
-    p.ABMLIST.clear();
-    p.AAMAT.clear();
+    dropNutrients();
     ASSERT_TRUE(addNutrients({"HP"}));
     EXPECT_EQ(unitOf("KM"), "%");
 }
@@ -573,7 +580,7 @@ TEST_F(UnitRoads, ContentsReadFromTheReferenceOnOpenTakeTheRowsUnit)
         for (int open = 1; open <= 2; ++open) {
             reopen(file, true);
             EXPECT_EQ(unitOf("ME_KA"), "MCal/Kg");
-            EXPECT_EQ(openProblem().ABMLIST[nutrientRow("ME_KA")][BMLLIMIT], num(2.8));
+            EXPECT_EQ(openProblem().ABMLIST()[nutrientRow("ME_KA")][BMLLIMIT], num(2.8));
             EXPECT_EQ(cellOf("ME_KA", "BUGDAY"), num(3.05));
             EXPECT_EQ(cellOf("ME_KA", "SOYA KUSPESI"), num(2.23));
             EXPECT_EQ(messages.shown().size(), 0);
@@ -596,7 +603,7 @@ TEST_F(UnitRoads, DifferingUnitsOnOpenAreAskedAndNoKeepsTheFile)
     const Optimum want = glpkOptimumOf(broiler({}));
     const FeedProblem fp = broiler({});
     fp.install();
-    const RowList storedMatrix = openProblem().AAMAT;
+    const RowList storedMatrix = openProblem().AAMAT();
     openProblem().reset();
 
     messages.answer(MessageAnswer::No);
@@ -606,7 +613,7 @@ TEST_F(UnitRoads, DifferingUnitsOnOpenAreAskedAndNoKeepsTheFile)
     ASSERT_EQ(messages.matrixAtQuestion.size(), 1);
     // At the question no reference content had gone in yet.
     EXPECT_EQ(messages.matrixAtQuestion.at(0).at(nutrientRow("ME_KA")), storedMatrix.at(2));
-    EXPECT_EQ(openProblem().AAMAT.at(nutrientRow("HP")), storedMatrix.at(3));
+    EXPECT_EQ(openProblem().AAMAT().at(nutrientRow("HP")), storedMatrix.at(3));
     EXPECT_EQ(unitOf("HP"), "%");
     EXPECT_EQ(cellOf("ME_KA", "BUGDAY"), num(3.05));
     expectSolvesTo(want, "protein kept from the file");
@@ -700,10 +707,10 @@ TEST_F(UnitRoads, TheLoadConvertsLimitsContentsAndRatiosTogether)
         const OpenProblem &p = openProblem();
         EXPECT_EQ(unitOf("ME_KA"), "MCal/Kg");
         EXPECT_EQ(unitOf("DEMIR"), "g/Kg");
-        EXPECT_EQ(p.ABMLIST[nutrientRow("DEMIR")][BMLLIMIT], num(0.07));
+        EXPECT_EQ(p.ABMLIST()[nutrientRow("DEMIR")][BMLLIMIT], num(0.07));
         EXPECT_EQ(cellOf("DEMIR", "SOYA KUSPESI"), num(0.15));
-        ASSERT_EQ(p.ABMOLIST.size(), 1);
-        EXPECT_EQ(p.ABMOLIST[0][BMOLLIMIT], num(0.135));
+        ASSERT_EQ(p.ABMOLIST().size(), 1);
+        EXPECT_EQ(p.ABMOLIST()[0][BMOLLIMIT], num(0.135));
         EXPECT_EQ(p.ADONUSENBM, open == 1 ? (QStringList{"ME_KA", "DEMIR"}) : QStringList());
         EXPECT_EQ(p.LBMODEG(), open == 1);
         expectSolvesTo(want, "loaded");
@@ -717,6 +724,6 @@ TEST_F(UnitRoads, TheLoadConvertsLimitsContentsAndRatiosTogether)
     QFile::remove(file);
     fp.saveTo(file);
     reopen(file);
-    EXPECT_EQ(openProblem().ABMOLIST[0][BMOULIMIT], num(7.5));
-    EXPECT_EQ(openProblem().ABMOLIST[1][BMOFIX], num(40.0));
+    EXPECT_EQ(openProblem().ABMOLIST()[0][BMOULIMIT], num(7.5));
+    EXPECT_EQ(openProblem().ABMOLIST()[1][BMOFIX], num(40.0));
 }

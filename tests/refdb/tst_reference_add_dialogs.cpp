@@ -365,7 +365,7 @@ private slots:
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 0u);
         QVERIFY(messages.shown().isEmpty());
-        QVERIFY(openProblem().AYMADLARI.isEmpty());
+        QVERIFY(openProblem().AYMADLARI().isEmpty());
     }
 
     void clickTicksTheRowAndMakesTheNameCurrent()
@@ -425,9 +425,13 @@ private slots:
         for (const QString &name : {QStringLiteral("ÇAYIR"), QStringLiteral("İNCİR")}) {
             Row row(YM_COLUMNS, QString(kCellWidth, u' '));
             row[YMNAME] = name.leftJustified(kYmNameWidth);
-            p.AYMLIST.append(row);
-            p.AYMADLARI.append(name);
-            p.AYMSTOK.append(true);
+            {
+                ProblemChange change(p);
+                ProblemLists &l = change.lists();
+                l.AYMLIST.append(row);
+                l.AYMADLARI.append(name);
+                l.AYMSTOK.append(true);
+            }
         }
         DATADLGSENSITIVESEARCH d(nullptr);
         d.CBGROUPS->setCurrentIndex(3); // B: ÇAYIR and İNCİR
@@ -435,7 +439,7 @@ private slots:
         d.PBHSEC();
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1u);
-        QCOMPARE(p.AYMADLARI.size(), 2);
+        QCOMPARE(p.AYMADLARI().size(), 2);
         QVERIFY(p.LYMDEG() && p.LAMATDEG());
         QCOMPARE(p.checkInvariants(), QStringList());
     }
@@ -456,7 +460,7 @@ private slots:
         QCOMPARE(messages.shown().at(0).style, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION)); // Escape stays
         QCOMPARE(d.NRESULT, 1u);
         QCOMPARE(d.result(), 1);
-        QCOMPARE(openProblem().AYMADLARI, (QStringList{"ÇAYIR", "İNCİR"}));
+        QCOMPARE(openProblem().AYMADLARI(), (QStringList{"ÇAYIR", "İNCİR"}));
     }
 
     // Leaving either add dialog with ticked rows asks whether they are added; Escape or the box's
@@ -481,11 +485,11 @@ private slots:
                 QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Seçilen yem maddeleri var!\r\n\r\nAktif matrise ekleyecek misiniz?")});
                 QVERIFY(d.isVisible());
                 QVERIFY(d.chkdeg());
-                QVERIFY(openProblem().AYMADLARI.isEmpty());
+                QVERIFY(openProblem().AYMADLARI().isEmpty());
             }
             test::RealBoxes boxes({Act::Yes});
             d.close();
-            QCOMPARE(openProblem().AYMADLARI, (QStringList{"ÇAYIR", "İNCİR"}));
+            QCOMPARE(openProblem().AYMADLARI(), (QStringList{"ÇAYIR", "İNCİR"}));
         }
 
         BBESMADEKLE_DLG e(nullptr);
@@ -493,7 +497,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&e));
         e.BROWSER->SERVER()->GOTO(2);
         e.CHKSELECT();
-        const QStringList before = openProblem().ABMADLARI;
+        const QStringList before = openProblem().ABMADLARI();
         {
             test::RealBoxes boxes({Act::Escape});
             e.PBIPTAL();
@@ -501,11 +505,11 @@ private slots:
         }
         QVERIFY(e.isVisible());
         QVERIFY(e.chkdeg());
-        QCOMPARE(openProblem().ABMADLARI, before);
+        QCOMPARE(openProblem().ABMADLARI(), before);
         test::RealBoxes boxes({Act::No});
         e.PBIPTAL();
         QVERIFY(!e.isVisible());
-        QCOMPARE(openProblem().ABMADLARI, before);
+        QCOMPARE(openProblem().ABMADLARI(), before);
     }
 
     void groupChangeDropsTicks()
@@ -520,7 +524,7 @@ private slots:
         QVERIFY(!d.CHKSTATUS());
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 0u);
-        QVERIFY(openProblem().AYMADLARI.isEmpty());
+        QVERIFY(openProblem().AYMADLARI().isEmpty());
     }
 
     void cancelWithTicksAsks_data()
@@ -543,7 +547,7 @@ private slots:
         QCOMPARE(messages.shown().at(0).text,
                  QStringLiteral("Seçilen yem maddeleri var!\r\n\r\nAktif matrise ekleyecek misiniz?"));
         QCOMPARE(d.NRESULT, yes ? 1u : 0u);
-        QCOMPARE(openProblem().AYMADLARI, yes ? (QStringList{"ÇAYIR", "İNCİR"}) : QStringList());
+        QCOMPARE(openProblem().AYMADLARI(), yes ? (QStringList{"ÇAYIR", "İNCİR"}) : QStringList());
         QVERIFY(!referenceTables().ORMDBF);
     }
 
@@ -574,8 +578,8 @@ private slots:
         d.PBHSEC();
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1u);
-        QCOMPARE(openProblem().AYMADLARI, QStringList{"SONUNCU"});
-        QCOMPARE(openProblem().AAMAT.at(1), Row{QStringLiteral("1001").rightJustified(11)});
+        QCOMPARE(openProblem().AYMADLARI(), QStringList{"SONUNCU"});
+        QCOMPARE(openProblem().AAMAT().at(1), Row{QStringLiteral("1001").rightJustified(11)});
     }
 
     void nutrientDialogTicksAndAdds()
@@ -600,7 +604,7 @@ private slots:
         e.PBIPTAL();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(e.NRESULT, 1);
-        QCOMPARE(openProblem().ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
+        QCOMPARE(openProblem().ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
         QCOMPARE(openProblem().checkInvariants(), QStringList());
         QVERIFY(!referenceTables().ORMDBF && !referenceTables().OBMDESCDBF);
     }
@@ -628,7 +632,7 @@ private slots:
         QCOMPARE(messages.shown().at(0).text,
                  QStringLiteral("Seçilen besin maddeleri var!\r\n\r\nAktif matrise eklensin mi?"));
         QCOMPARE(d.NRESULT, 1);
-        QCOMPARE(openProblem().ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
+        QCOMPARE(openProblem().ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
     }
 
     void nutrientDialogUntickAllThenAddAddsNothing()
@@ -639,7 +643,7 @@ private slots:
         d.PBHKALDIR();
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 0);
-        QVERIFY(openProblem().ABMADLARI.isEmpty());
+        QVERIFY(openProblem().ABMADLARI().isEmpty());
         QVERIFY(messages.shown().isEmpty());
     }
 
@@ -656,7 +660,7 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(d.NRESULT, 0);
         QCOMPARE(d.result(), 0);
-        QVERIFY(openProblem().ABMADLARI.isEmpty());
+        QVERIFY(openProblem().ABMADLARI().isEmpty());
         QVERIFY(!referenceTables().ORMDBF && !referenceTables().OBMDESCDBF);
     }
 
@@ -687,7 +691,7 @@ private slots:
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1);
         // No ingredient in the problem: "AĞIRLIK", then "KM" is not a definition here, then HP.
-        QCOMPARE(openProblem().ABMADLARI, (QStringList{"AĞIRLIK", "HP"}));
+        QCOMPARE(openProblem().ABMADLARI(), (QStringList{"AĞIRLIK", "HP"}));
     }
 
     void everyColumnShowsWithoutScrollingSideways()
@@ -741,10 +745,14 @@ private slots:
         Row energy(BM_COLUMNS, QString(kCellWidth, u' '));
         energy[BMNAME] = QStringLiteral("ME_KA").leftJustified(kBmNameWidth);
         energy[BMUNIT] = QStringLiteral("MCal/Kg").leftJustified(kCellWidth);
-        p.ABMLIST = {energy};
-        p.ABMADLARI = {"ME_KA"};
-        p.ABMBIRIMLERI = {"MCal/Kg"};
-        p.AAMAT = {Row()};
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.ABMLIST = {energy};
+            l.ABMADLARI = {"ME_KA"};
+            l.ABMBIRIMLERI = {"MCal/Kg"};
+            l.AAMAT = {Row()};
+        }
 
         DATADLGSENSITIVESEARCH d(nullptr);
         QVERIFY(d.opened());
@@ -753,7 +761,7 @@ private slots:
         d.PBHSEC();
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1u);
-        QCOMPARE(p.AAMAT, (RowList{{QStringLiteral("3.0500").rightJustified(11)}}));
+        QCOMPARE(p.AAMAT(), (RowList{{QStringLiteral("3.0500").rightJustified(11)}}));
         QVERIFY(messages.shown().isEmpty());
 
         // Without the definitions the units are unknown: the dialog says so and does not open.
@@ -779,18 +787,22 @@ private slots:
         OpenProblem &p = openProblem();
         Row row(YM_COLUMNS, QString(kCellWidth, u' '));
         row[YMNAME] = QStringLiteral("ARPA").leftJustified(kYmNameWidth);
-        p.AYMLIST = {row};
-        p.AYMADLARI = {"ARPA"};
-        p.AYMSTOK = {true};
+        {
+            ProblemChange change(p);
+            ProblemLists &l = change.lists();
+            l.AYMLIST = {row};
+            l.AYMADLARI = {"ARPA"};
+            l.AYMSTOK = {true};
+        }
         BBESMADEKLE_DLG d(nullptr);
         QVERIFY(d.opened());
         d.BROWSER->SERVER()->GOTO(2); // HP
         d.CHKSELECT();
         d.PBEKLE();
         QCOMPARE(d.NRESULT, 1);
-        QCOMPARE(p.ABMADLARI, (QStringList{"AĞIRLIK", "KM", "HP"}));
-        QCOMPARE(p.ABMBIRIMLERI.at(1), QStringLiteral("g/kg"));
-        QCOMPARE(p.ABMLIST.at(1).at(BMUNIT), QStringLiteral("g/kg").leftJustified(kCellWidth));
+        QCOMPARE(p.ABMADLARI(), (QStringList{"AĞIRLIK", "KM", "HP"}));
+        QCOMPARE(p.ABMBIRIMLERI().at(1), QStringLiteral("g/kg"));
+        QCOMPARE(p.ABMLIST().at(1).at(BMUNIT), QStringLiteral("g/kg").leftJustified(kCellWidth));
     }
 
     void missingReferenceGivesNothing()

@@ -20,6 +20,8 @@ inline bool writeFeedFixture(const QString &path, QString *error)
         return false;
     const QString b(kCellWidth, u' ');
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     const struct
     {
         const char *name;
@@ -27,9 +29,9 @@ inline bool writeFeedFixture(const QString &path, QString *error)
     } ingredients[] = {{"MISIR", "0.300"}, {"SOYA KUSPESI", "0.550"}, {"BUGDAY KEPEGI", "0.200"}};
     for (const auto &i : ingredients) {
         const QString name = QString::fromLatin1(i.name);
-        p.AYMADLARI << name;
-        p.AYMLIST << Row{name.leftJustified(kYmNameWidth), num(i.price), b, b, b, b, b, b, b, b, b};
-        p.AYMSTOK << true;
+        l.AYMADLARI << name;
+        l.AYMLIST << Row{name.leftJustified(kYmNameWidth), num(i.price), b, b, b, b, b, b, b, b, b};
+        l.AYMSTOK << true;
     }
     const struct
     {
@@ -41,13 +43,13 @@ inline bool writeFeedFixture(const QString &path, QString *error)
                      {"HS", "", "7.0000", {num("2.5000"), num("6.0000"), num("10.0000")}}};
     for (const auto &n : nutrients) {
         const QString name = QString::fromLatin1(n.name);
-        p.ABMADLARI << name;
-        p.ABMBIRIMLERI << QStringLiteral("%");
-        p.ABMLIST << Row{name.leftJustified(kBmNameWidth), QStringLiteral("%").leftJustified(kCellWidth), b,
+        l.ABMADLARI << name;
+        l.ABMBIRIMLERI << QStringLiteral("%");
+        l.ABMLIST << Row{name.leftJustified(kBmNameWidth), QStringLiteral("%").leftJustified(kCellWidth), b,
                          *n.min ? num(n.min) : b, *n.max ? num(n.max) : b, b, b, b, b, b, b, b};
-        p.AAMAT << n.content;
+        l.AAMAT << n.content;
     }
-    p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), b};
+    l.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), b};
     p.markUnstored();
     const bool saved = PROBDBFUPDATE(error);
     openProblem().reset();

@@ -643,10 +643,14 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
 
     OpenProblem &p = openProblem();
     p.reset();
-    p.AYMADLARI = {"MISIR", "SOYA"};
-    p.ABMADLARI = {"KM", "HP"};
-    p.ABMBIRIMLERI = {"%", "%"};
-    p.AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMADLARI = {"MISIR", "SOYA"};
+        l.ABMADLARI = {"KM", "HP"};
+        l.ABMBIRIMLERI = {"%", "%"};
+        l.AAMAT = {{QString(11, u' '), QString(11, u' ')}, {QString(11, u' '), QString(11, u' ')}};
+    }
     // The active matrix editor, opened in the main window as its command opens it.
     QApplication::setActiveWindow(ui.mainWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ui.mainWindow()));
@@ -667,8 +671,8 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
     }
     w->CLOSE();
     QCoreApplication::processEvents();
-    EXPECT_EQ(p.AAMAT.at(0).at(0), QStringLiteral("     8.5600")); // KM: four decimals
-    EXPECT_EQ(p.AAMAT.at(1).at(0), QStringLiteral("     8.5000")); // HP: one decimal
+    EXPECT_EQ(p.AAMAT().at(0).at(0), QStringLiteral("     8.5600")); // KM: four decimals
+    EXPECT_EQ(p.AAMAT().at(1).at(0), QStringLiteral("     8.5000")); // HP: one decimal
     p.reset();
     referenceTables().ABMDESC.clear();
 }

@@ -384,9 +384,9 @@ QString stateOf(SSHELLWINDOW &window)
     const OpenProblem &p = openProblem();
     parts << (window.shownMenu() ? window.shownMenu()->table().name : QStringLiteral("-"));
     parts << QString::number(p.isOpen()) << PROBFILENAME() << QString::number(p.anyChanged())
-          << QString::number(p.AYMLIST.size()) << QString::number(p.ABMLIST.size())
-          << QString::number(p.ABMOLIST.size()) << QString::number(p.AYMGLIST.size())
-          << QString::number(p.AAMAT.size()) << QString::number(p.AGMAT.size());
+          << QString::number(p.AYMLIST().size()) << QString::number(p.ABMLIST().size())
+          << QString::number(p.ABMOLIST().size()) << QString::number(p.AYMGLIST().size())
+          << QString::number(p.AAMAT().size()) << QString::number(p.AGMAT().size());
     const QList<QMdiSubWindow *> subs = window.canvas()->subWindowList();
     parts << QString::number(subs.size());
     for (QMdiSubWindow *sub : subs) {
@@ -486,7 +486,7 @@ class CommandSweepTest : public QObject
                 // An unsaved change the program must never lose.
                 OpenProblem &p = openProblem();
                 ProblemChange change(p);
-                p.AYMLIST[0][YMPRICE] = QStringLiteral("0.777").rightJustified(kCellWidth);
+                ProblemChange{p}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("0.777").rightJustified(kCellWidth);
             }
             window->MI_ENADISABLE();
         }

@@ -100,12 +100,14 @@ private:
         QVERIFY(DATAFILECREATE(nullptr, path));
         QVERIFY(DATAFOPEN(nullptr, path));
         OpenProblem &p = openProblem();
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
         for (int i = 0; i < ingredients; ++i)
-            p.AYMADLARI << QStringLiteral("Y%1").arg(i);
+            l.AYMADLARI << QStringLiteral("Y%1").arg(i);
         for (int i = 0; i < nutrients; ++i)
-            p.ABMADLARI << QStringLiteral("B%1").arg(i);
+            l.ABMADLARI << QStringLiteral("B%1").arg(i);
         for (int r = 0; r < rows; ++r)
-            p.AAMAT << Row(cells, QStringLiteral("1"));
+            l.AAMAT << Row(cells, QStringLiteral("1"));
     }
 
 private slots:
@@ -425,11 +427,11 @@ private slots:
 
         window.setWindowTitle(QStringLiteral("VEXO_Zud 2.6 - SEKIL.VKD"));
         openProblem().OPROBDBF.reset();
-        openProblem().NCOZUMSAYISI = 3;
+        ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 3;
         window.MI_ENADISABLE();
         QCOMPARE(window.windowTitle(), kProgramTitle);
-        QVERIFY(openProblem().AYMADLARI.isEmpty() && openProblem().AAMAT.isEmpty());
-        QCOMPARE(openProblem().NCOZUMSAYISI, 0);
+        QVERIFY(openProblem().AYMADLARI().isEmpty() && openProblem().AAMAT().isEmpty());
+        QCOMPARE(openProblem().NCOZUMSAYISI(), 0);
         QVERIFY(!menu.isEnabled(28406) && menu.isEnabled(28417) && menu.isEnabled(28420));
         QVERIFY(pane->isItemEnabled(QStringLiteral("VERI_RAPORU"), QStringLiteral("HMFIATLIST")));
     }

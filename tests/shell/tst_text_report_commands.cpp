@@ -54,11 +54,13 @@ class TextReportCommandsTest : public QObject
         QVERIFY(DATAFILECREATE(nullptr, path));
         QVERIFY(DATAFOPEN(nullptr, path));
         OpenProblem &p = openProblem();
-        p.AYMADLARI = {QStringLiteral("ARPA"), QStringLiteral("MISIR")};
-        p.ABMADLARI = {QStringLiteral("KM"), QStringLiteral("HP")};
-        p.AAMAT = {Row{QStringLiteral("88.0"), QStringLiteral("87.5")}};
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMADLARI = {QStringLiteral("ARPA"), QStringLiteral("MISIR")};
+        l.ABMADLARI = {QStringLiteral("KM"), QStringLiteral("HP")};
+        l.AAMAT = {Row{QStringLiteral("88.0"), QStringLiteral("87.5")}};
         if (matrixReady)
-            p.AAMAT << Row{QStringLiteral("11.5"), QStringLiteral("8.75")};
+            l.AAMAT << Row{QStringLiteral("11.5"), QStringLiteral("8.75")};
     }
 
     static QList<PADWIN *> pads() { return reportPads() ? reportPads()->GETCHILDWINDOWS() : QList<PADWIN *>(); }

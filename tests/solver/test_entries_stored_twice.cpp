@@ -41,10 +41,10 @@ Loaded saveOpenAndSolve(const FeedProblem &fp, const QString &path)
     if (!DOOPENFILE(host, path))
         return out;
     OpenProblem &p = openProblem();
-    out.ingredients = p.AYMLIST.size();
-    out.nutrients = p.ABMLIST.size();
-    out.ratios = p.ABMOLIST.size();
-    out.groups = p.AYMGLIST.size();
+    out.ingredients = p.AYMLIST().size();
+    out.nutrients = p.ABMLIST().size();
+    out.ratios = p.ABMOLIST().size();
+    out.groups = p.AYMGLIST().size();
     const SolveVerdict v = solveInstalled();
     out.optimum = v.optimum;
     out.cost = v.cost;

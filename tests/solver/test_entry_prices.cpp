@@ -110,8 +110,8 @@ TEST(EntryPrices, DegenerateOptimumShowsTheLeastWorthNotTheBasis)
     EXPECT_EQ(s.entryPrices()[2], 10.0);
     EXPECT_EQ(s.entryPrices()[3], -5.0);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[2][YMAZFIAT], "     10.000");
-    EXPECT_EQ(p.AYMLIST[3][YMAZFIAT], "    < 0.000");
+    EXPECT_EQ(p.AYMLIST()[2][YMAZFIAT], "     10.000");
+    EXPECT_EQ(p.AYMLIST()[3][YMAZFIAT], "    < 0.000");
     // GİMFD: how far the price must fall.
     EXPECT_EQ(leftOutLine(s, "F"), "F                              20.000       10.0000      10.000");
     EXPECT_EQ(leftOutLine(s, "D"), "D                               8.000       13.0000     < 0.000");
@@ -152,7 +152,7 @@ TEST(EntryPrices, AnEntryPriceNotSettledWithinThePassesShowsNoNumber)
         if (!std::isnan(s.entryPrices()[std::size_t(c)]))
             continue;
         ++unsettled;
-        EXPECT_EQ(p.AYMLIST[c][YMAZFIAT], kBlank) << c;
+        EXPECT_EQ(p.AYMLIST()[c][YMAZFIAT], kBlank) << c;
         EXPECT_EQ(leftOutLine(s, name), name.leftJustified(25) + u' ' + Str(c == 2 ? 20.0 : 8.0, 11, 3));
     }
     EXPECT_GE(unsettled, 1);
@@ -192,7 +192,7 @@ TEST(EntryPrices, OwnLimitOfZeroShowsWhatTheIngredientIsWorth)
         EXPECT_NEAR(s.costSum(), 5.0, 1e-9);
         ASSERT_EQ(s.shares()[2], 0.0);
         EXPECT_EQ(s.AAUTOYM_[2][1], QString::fromUtf8(c.list));
-        EXPECT_EQ(openProblem().AYMLIST[2][YMAZFIAT], QString::fromUtf8(c.list));
+        EXPECT_EQ(openProblem().AYMLIST()[2][YMAZFIAT], QString::fromUtf8(c.list));
         EXPECT_EQ(leftOutLine(s, "K"), QString::fromUtf8(c.line));
         const auto exact = glpkEntryThresholds({2});
         ASSERT_TRUE(exact[0]);
@@ -219,7 +219,7 @@ TEST(EntryPrices, NoPriceLetsItIn)
     solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.entryPrices()[2], -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(openProblem().AYMLIST[2][YMAZFIAT], "    < 0.000");
+    EXPECT_EQ(openProblem().AYMLIST()[2][YMAZFIAT], "    < 0.000");
     EXPECT_EQ(leftOutLine(s, "Z"), "Z                               3.000 *************     < 0.000");
     const auto exact = glpkEntryThresholds({2});
     ASSERT_TRUE(exact[0]);

@@ -52,33 +52,33 @@ void compareDuals(const KY_OPTIMIZER &s, const OracleResult &o, unsigned seed, T
     // then has no group row.
     int ingredientRows = 0;
     for (int n : o.columnOf) {
-        const Row &r = p.AYMLIST[n];
+        const Row &r = p.AYMLIST()[n];
         ingredientRows += isBlank(r[YMFIX]) ? 1 + int(!isBlank(r[YMULIMIT])) : 1;
     }
     const int groupFirst = ratioEnd + ingredientRows;
     for (int r = ratioEnd; r < names.size(); ++r) {
         bool groupName = false;
-        for (const Row &g : p.AYMGLIST)
+        for (const Row &g : p.AYMGLIST())
             groupName = groupName || (!isBlank(g[YMGNAME]) && g[YMGNAME].trimmed() == names[r].trimmed());
         EXPECT_EQ(groupName, r >= groupFirst) << "seed " << seed << " row " << r << " " << names[r].toStdString();
     }
     const PricesByName ours = shadowPricesByName(s, groupFirst);
     const auto &nutrient = ours.nutrient, &ratio = ours.ratio, &group = ours.group;
     QHash<QString, int> ratioCount;
-    for (const Row &r : p.ABMOLIST)
+    for (const Row &r : p.ABMOLIST())
         ++ratioCount[KY_OPTIMIZER::GETNTRUNCATED(r[BMONAME1].trimmed(), r[BMONAME2].trimmed())];
     for (const OracleRow &row : o.rows) {
         double ours = 0.0;
         if (row.kind == OracleRow::Nutrient) {
-            ours = nutrient.value(p.ABMADLARI[row.index]);
+            ours = nutrient.value(p.ABMADLARI()[row.index]);
         } else if (row.kind == OracleRow::Ratio) {
-            const Row &r = p.ABMOLIST[row.index];
+            const Row &r = p.ABMOLIST()[row.index];
             const QString name = KY_OPTIMIZER::GETNTRUNCATED(r[BMONAME1].trimmed(), r[BMONAME2].trimmed());
             if (ratioCount.value(name) != 1)
                 continue;
             ours = ratio.value(name);
         } else {
-            ours = group.value(p.AYMGLIST[row.index][YMGNAME].trimmed());
+            ours = group.value(p.AYMGLIST()[row.index][YMGNAME].trimmed());
         }
         EXPECT_NEAR(ours, row.dual, 1e-6 * (1.0 + std::fabs(row.dual)))
             << "seed " << seed << " row kind " << row.kind << " index " << row.index;
@@ -262,7 +262,7 @@ TEST(GlpkOracle, EntryPricesOfHandMadeProblems)
         EXPECT_NEAR(s.costSum(), o.cost, 1e-6);
         ASSERT_EQ(s.shares()[std::size_t(c.column)], 0.0);
         EXPECT_EQ(s.AAUTOYM_[c.column][1], QString::fromUtf8(c.entry));
-        EXPECT_EQ(openProblem().AYMLIST[c.column][YMAZFIAT], QString::fromUtf8(c.entry));
+        EXPECT_EQ(openProblem().AYMLIST()[c.column][YMAZFIAT], QString::fromUtf8(c.entry));
         Tally tally;
         ASSERT_TRUE(o.nonDegenerate);
         compareDuals(s, o, 0, tally);
@@ -280,7 +280,7 @@ TEST(GlpkOracle, AGroupRowWithoutANameTakesNoPart)
     ScriptedMessages messages;
     threeGroupProblem().install();
     OpenProblem &p = openProblem();
-    p.AYMGLIST[1][YMGNAME] = QString(kYmgNameWidth, u' ');
+    ProblemChange{p}.lists().AYMGLIST[1][YMGNAME] = QString(kYmgNameWidth, u' ');
     const OracleResult o = glpkOracle();
     ASSERT_TRUE(o.optimum);
     EXPECT_NEAR(o.cost, 0.4975, 1e-9);
@@ -293,10 +293,10 @@ TEST(GlpkOracle, AGroupRowWithoutANameTakesNoPart)
     expectLimitsMet(s.shares(), o.columnOf, 0);
     EXPECT_EQ(s.ASATIRADI().mid(s.ASATIRADI().size() - 2), (QStringList{"TAHIL", "KARMA"}));
     // The results go to the named rows; the row without a name shows none.
-    EXPECT_EQ(p.AYMGLIST[0][YMGACOZUM], QStringLiteral("     65.000"));
-    EXPECT_EQ(p.AYMGLIST[1][YMGACOZUM], QString(11, u' '));
-    EXPECT_EQ(p.AYMGLIST[1][YMGGFIAT], QString(11, u' '));
-    EXPECT_EQ(p.AYMGLIST[2][YMGACOZUM], QStringLiteral("     75.000"));
+    EXPECT_EQ(p.AYMGLIST()[0][YMGACOZUM], QStringLiteral("     65.000"));
+    EXPECT_EQ(p.AYMGLIST()[1][YMGACOZUM], QString(11, u' '));
+    EXPECT_EQ(p.AYMGLIST()[1][YMGGFIAT], QString(11, u' '));
+    EXPECT_EQ(p.AYMGLIST()[2][YMGACOZUM], QStringLiteral("     75.000"));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -311,7 +311,7 @@ TEST(GlpkOracle, SeededProblemsWithAnEmptiedGroupName)
             continue;
         fp.install();
         OpenProblem &p = openProblem();
-        p.AYMGLIST[qsizetype(seed % unsigned(fp.groups.size()))][YMGNAME] = QString(kYmgNameWidth, u' ');
+        ProblemChange{p}.lists().AYMGLIST[qsizetype(seed % unsigned(fp.groups.size()))][YMGNAME] = QString(kYmgNameWidth, u' ');
         ++emptied;
         ScriptedMessages messages;
         const OracleResult o = glpkOracle();
@@ -341,10 +341,10 @@ std::vector<double> nutrientLevels(const std::vector<double> &x, const std::vect
     const OpenProblem &p = openProblem();
     std::vector<int> position; // of each ingredient list row among the named rows
     int named = 0;
-    for (const Row &r : p.AYMLIST)
+    for (const Row &r : p.AYMLIST())
         position.push_back(isBlank(r[YMNAME]) ? -1 : named++);
     std::vector<double> levels;
-    for (const QStringList &cells : p.AAMAT) {
+    for (const QStringList &cells : p.AAMAT()) {
         double v = 0.0;
         for (std::size_t c = 0; c < columnOf.size() && c < x.size(); ++c)
         {
@@ -432,7 +432,7 @@ TEST(GlpkOracle, MixedScaleProblemsAndTheirResolves)
         // Up to two left-out ingredients without limits of their own, whose entry price shows.
         int picked = 0;
         for (std::size_t c = 0; c < shares.size() && picked < 2; ++c) {
-            const Row row = openProblem().AYMLIST[columnOf[c]];
+            const Row row = openProblem().AYMLIST()[columnOf[c]];
             if (shares[c] != 0.0 || !std::isfinite(entry[c]) || entry[c] < 0.01 || !isBlank(row[YMFIX])
                 || !isBlank(row[YMLLIMIT]) || !isBlank(row[YMULIMIT]))
                 continue;
@@ -440,7 +440,7 @@ TEST(GlpkOracle, MixedScaleProblemsAndTheirResolves)
             const double shown = Val(Str(entry[c], 11, 3));
             for (const double price : {shown - 0.001, shown + 0.001}) {
                 fp.install();
-                openProblem().AYMLIST[columnOf[c]][YMPRICE] = Str(price, 11, 3);
+                ProblemChange{openProblem()}.lists().AYMLIST[columnOf[c]][YMPRICE] = Str(price, 11, 3);
                 const std::string again = what + " column " + std::to_string(c) + " at " + std::to_string(price);
                 std::vector<double> unused, now;
                 ++tally.resolves;

@@ -36,7 +36,7 @@ TEST(GroupWindowSolve, GroupSharesAgreeWithGlpk)
         if (!o.optimum || !o.nonDegenerate || prices.size() != problem.ingredients.size())
             continue;
         ScriptedMessages messages;
-        const RowList membership = p.AGMAT;
+        const RowList membership = p.AGMAT();
         BYM_GRUBU_WIN w;
         w.PBCOZUM();
         ASSERT_EQ(p.CCOZUMDURUMU, QStringLiteral("E")) << "seed " << seed;
@@ -51,7 +51,7 @@ TEST(GroupWindowSolve, GroupSharesAgreeWithGlpk)
             EXPECT_NEAR(Val(withoutViolationMark(cellText).trimmed()), share, 0.0015)
                 << "seed " << seed << " group " << g << " cell '" << cellText.toStdString() << "'";
             // The window shows what the solver wrote into the group list.
-            EXPECT_EQ(cellText, p.AYMGLIST.at(g).at(YMGACOZUM));
+            EXPECT_EQ(cellText, p.AYMGLIST().at(g).at(YMGACOZUM));
         }
         ++compared;
     }
@@ -73,12 +73,12 @@ TEST(GroupWindowSolve, AGroupWhoseNameWasCutTakesNoPart)
     w.CUT();
     w.PBCOZUM();
     ASSERT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
-    EXPECT_NEAR(p.NMALIYET, 0.4975, 0.00051);
-    EXPECT_EQ(p.AYMGADLARI, QStringList({"TAHIL", "", "KARMA"}));
+    EXPECT_NEAR(p.NMALIYET(), 0.4975, 0.00051);
+    EXPECT_EQ(p.AYMGADLARI(), QStringList({"TAHIL", "", "KARMA"}));
     const QString shares[] = {QStringLiteral("     65.000"), QString(11, u' '), QStringLiteral("     75.000")};
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(w.server()->textAt(r, YMGACOZUM + 1), shares[r - 1]) << "row " << r;
-        EXPECT_EQ(p.AYMGLIST.at(r - 1).at(YMGACOZUM), shares[r - 1]) << "row " << r;
+        EXPECT_EQ(p.AYMGLIST().at(r - 1).at(YMGACOZUM), shares[r - 1]) << "row " << r;
     }
     EXPECT_EQ(w.server()->textAt(2, YMGGFIAT + 1), QString(11, u' '));
     EXPECT_TRUE(messages.shown().isEmpty());

@@ -22,9 +22,9 @@ std::vector<std::vector<double>> members()
 {
     const OpenProblem &p = openProblem();
     std::vector<std::vector<double>> out;
-    for (const Row &row : p.AGMAT) {
+    for (const Row &row : p.AGMAT()) {
         std::vector<double> m;
-        for (qsizetype i = 0; i < p.AYMLIST.size(); ++i)
+        for (qsizetype i = 0; i < p.AYMLIST().size(); ++i)
             m.push_back(row.value(i).trimmed().toDouble());
         out.push_back(m);
     }
@@ -54,8 +54,8 @@ TEST(MembershipSave, RowsOfDifferentWidthsSurviveSaveAndOpen)
     std::rotate(problem.membership.begin(), problem.membership.begin() + 2, problem.membership.end());
     problem.install();
     OpenProblem &p = openProblem();
-    ASSERT_EQ(p.AYMGADLARI.value(0), QStringLiteral("KARMA"));
-    p.AGMAT[0] = p.AGMAT[0].mid(0, 2);
+    ASSERT_EQ(p.AYMGADLARI().value(0), QStringLiteral("KARMA"));
+    ProblemChange{p}.lists().AGMAT[0] = p.AGMAT()[0].mid(0, 2);
     const std::vector<std::vector<double>> before = members();
     const OracleResult solved = glpkOracle();
     ASSERT_TRUE(solved.optimum);

@@ -93,8 +93,8 @@ Solved openAndSolve(const QString &path)
     KY_OPTIMIZER solver;
     solveShown(solver, SolveRequest{openProblem()});
     EXPECT_TRUE(solver.LOPTI_) << path.toStdString();
-    out.cost = p.NMALIYET;
-    for (const Row &row : p.AYMLIST)
+    out.cost = p.NMALIYET();
+    for (const Row &row : p.AYMLIST())
         out.shares << row.value(YMACOZUM);
     openProblem().reset();
     return out;

@@ -156,7 +156,7 @@ TEST(PhaseOneVerdict, ZeroDivisorProblemGetsItsDetailedReport)
     // weight row's value, marked where it is not the whole batch.
     const OpenProblem &p = openProblem();
     double total = 0.0;
-    for (const Row &row : p.AYMLIST) {
+    for (const Row &row : p.AYMLIST()) {
         const double share = Val(QString(row[YMACOZUM]).remove(u'*'));
         total += share;
         if (share > 0.0005) {
@@ -166,7 +166,7 @@ TEST(PhaseOneVerdict, ZeroDivisorProblemGetsItsDetailedReport)
         }
     }
     EXPECT_GT(total, 0.0);
-    const QString weight = p.ABMLIST[0][BMACOZUM];
+    const QString weight = p.ABMLIST()[0][BMACOZUM];
     EXPECT_NEAR(Val(QString(weight).remove(u'*')), total / 100.0, 1e-3) << weight.toStdString();
     EXPECT_EQ(weight.contains(u'*'), std::fabs(total - 100.0) > 0.01) << weight.toStdString();
     // Broken limits are marked in the report's table of limits and in the lists.
@@ -177,7 +177,7 @@ TEST(PhaseOneVerdict, ZeroDivisorProblemGetsItsDetailedReport)
         << report.toStdString();
     int markedInLists = 0;
     const std::pair<const RowList *, int> results[] = {
-        {&p.AYMLIST, YMACOZUM}, {&p.ABMLIST, BMACOZUM}, {&p.ABMOLIST, BMOACOZUM}, {&p.AYMGLIST, YMGACOZUM}};
+        {&p.AYMLIST(), YMACOZUM}, {&p.ABMLIST(), BMACOZUM}, {&p.ABMOLIST(), BMOACOZUM}, {&p.AYMGLIST(), YMGACOZUM}};
     for (const auto &[list, column] : results) {
         for (const Row &row : *list)
             markedInLists += row[column].contains(u'*') ? 1 : 0;

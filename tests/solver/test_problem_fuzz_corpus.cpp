@@ -65,18 +65,26 @@ TEST(ProblemFuzzCorpus, TheProbeTellsTheInvariantsALoadBroke)
     EXPECT_TRUE(broken.isEmpty()) << broken.join(u';').toStdString();
 
     OpenProblem p;
-    p.AYMADLARI = {QStringLiteral("MISIR"), QStringLiteral("ARPA")};
-    p.AYMSTOK = {true, true};
-    p.AYMLIST = {Row(YM_COLUMNS, QString(11, u' '))};
-    p.AYMLIST[0][YMNAME] = QStringLiteral("MISIR");
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMADLARI = {QStringLiteral("MISIR"), QStringLiteral("ARPA")};
+        l.AYMSTOK = {true, true};
+        l.AYMLIST = {Row(YM_COLUMNS, QString(11, u' '))};
+        l.AYMLIST[0][YMNAME] = QStringLiteral("MISIR");
+    }
     const QStringList outOfStep = p.checkInvariants();
     ASSERT_FALSE(outOfStep.isEmpty());
     EXPECT_EQ(invariantsNoLoadBreaks(outOfStep), outOfStep);
 
     OpenProblem q;
-    q.ABMOLIST = {Row(BMO_COLUMNS, QString(11, u' '))};
-    q.ABMOLIST[0][BMONAME1] = QStringLiteral("HP");
-    q.ABMOLIST[0][BMONAME2] = QStringLiteral("KM");
+    {
+        ProblemChange change(q);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST = {Row(BMO_COLUMNS, QString(11, u' '))};
+        l.ABMOLIST[0][BMONAME1] = QStringLiteral("HP");
+        l.ABMOLIST[0][BMONAME2] = QStringLiteral("KM");
+    }
     const QStringList stored = q.checkInvariants();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(invariantsNoLoadBreaks(stored).isEmpty());

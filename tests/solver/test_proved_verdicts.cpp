@@ -270,13 +270,18 @@ TEST(ProvedVerdicts, NeighboursOfTheFixturesAgreeWithGlpksExactSolver)
         openProblem().reset();
         ASSERT_TRUE(DOOPENFILE(host, path)) << name.toStdString();
         std::vector<double> prices;
-        for (const Row &row : openProblem().AYMLIST)
+        for (const Row &row : openProblem().AYMLIST())
             prices.push_back(Val(row.value(YMPRICE)));
         std::mt19937 rng(7u);
         for (int k = 0; k < 20; ++k) {
-            for (qsizetype j = 0; j < openProblem().AYMLIST.size(); ++j) {
-                const double moved = prices[std::size_t(j)] * (1.0 + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng));
-                openProblem().AYMLIST[j][YMPRICE] = Str(moved, 11, 4);
+            {
+                ProblemChange change(openProblem());
+                RowList &ingredients = change.lists().AYMLIST;
+                for (qsizetype j = 0; j < ingredients.size(); ++j) {
+                    const double moved =
+                        prices[std::size_t(j)] * (1.0 + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng));
+                    ingredients[j][YMPRICE] = Str(moved, 11, 4);
+                }
             }
             expectGlpksExactVerdict(name.toStdString() + " neighbour " + std::to_string(k), optimum, infeasible, asGiven);
         }

@@ -35,7 +35,7 @@ protected:
     {
         OpenProblem &p = openProblem();
         p.reset();
-        p.APARMLIST = QStringList{QStringLiteral("K"),  QStringLiteral("    1000.00"), QStringLiteral("TL"),
+        ProblemChange{p}.lists().APARMLIST = QStringList{QStringLiteral("K"),  QStringLiteral("    1000.00"), QStringLiteral("TL"),
                                   QStringLiteral("Kg"), QStringLiteral("Firma"),       QStringLiteral("Yem"),
                                   QStringLiteral("Ali"), QString(11, u' ')};
         p.markStored();
@@ -142,7 +142,7 @@ TEST_F(ReportDataDialog, LeavingTheCapacityNormalisesItAndOkStoresCommaFreeTexts
     d.okButton()->click();
     EXPECT_EQ(d.result(), 1);
     EXPECT_EQ(form.CSKADIX, QStringLiteral("Yem  Gıda"));
-    const QStringList &parm = openProblem().APARMLIST;
+    const QStringList &parm = openProblem().APARMLIST();
     EXPECT_EQ(parm.at(PARM_CAPACITY), QStringLiteral("2500.50"));
     EXPECT_EQ(parm.at(PARM_WEIGHTUNIT), QStringLiteral("K g"));
     EXPECT_EQ(parm.at(PARM_COMPANY), QStringLiteral("Yem  Gıda"));
@@ -169,7 +169,7 @@ TEST_F(ReportDataDialog, ACapacityThatIsNoNumberIsRefusedAndTheLastOneKept)
         SCOPED_TRACE(c.label);
         ScriptedMessages messages;
         openProblem().markStored(ProblemPart::Parameters);
-        openProblem().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
+        ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
         ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
@@ -214,7 +214,7 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
     for (const QString &stored : {QString(11, u' '), QStringLiteral("abc")}) {
         SCOPED_TRACE(stored.toStdString());
         ScriptedMessages messages;
-        openProblem().APARMLIST[PARM_CAPACITY] = stored;
+        ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = stored;
         ReportDataForm form(openProblem());
         QString why;
         EXPECT_FALSE(form.accept(&why));
@@ -238,18 +238,18 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
         ReportDataForm asked(openProblem());
         EXPECT_TRUE(askReportData(nullptr, asked));
         EXPECT_EQ(asked.CMCAPAX, QStringLiteral("800.00"));
-        EXPECT_EQ(openProblem().APARMLIST.at(PARM_CAPACITY), QStringLiteral("800.00"));
+        EXPECT_EQ(openProblem().APARMLIST().at(PARM_CAPACITY), QStringLiteral("800.00"));
         EXPECT_FALSE(messages.toneLog().isEmpty());
     }
 }
 
 TEST_F(ReportDataDialog, OkWithTheFlagAlreadySetStoresTheTexts)
 {
-    openProblem().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
+    ProblemChange{openProblem()}.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
     openProblem().markUnstored(ProblemPart::Parameters);
     ReportDataForm form(openProblem());
     form.accept();
-    EXPECT_EQ(openProblem().APARMLIST.at(PARM_COMPANY), QStringLiteral("Firma  A.Ş."));
+    EXPECT_EQ(openProblem().APARMLIST().at(PARM_COMPANY), QStringLiteral("Firma  A.Ş."));
     EXPECT_TRUE(openProblem().LPRMDEG());
 }
 
@@ -261,7 +261,7 @@ TEST_F(ReportDataDialog, EscapeInAFieldCancelsAndRestoresTheFlag)
             openProblem().markUnstored(ProblemPart::Parameters);
         else
             openProblem().markStored(ProblemPart::Parameters);
-        const QStringList parm = openProblem().APARMLIST;
+        const QStringList parm = openProblem().APARMLIST();
         ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
@@ -272,7 +272,7 @@ TEST_F(ReportDataDialog, EscapeInAFieldCancelsAndRestoresTheFlag)
         EXPECT_EQ(d.result(), 0);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(openProblem().LPRMDEG(), before);
-        EXPECT_EQ(openProblem().APARMLIST, parm);
+        EXPECT_EQ(openProblem().APARMLIST(), parm);
     }
 }
 
@@ -308,7 +308,7 @@ TEST(ActAlertStop, StopButtonEndsTheSolveAtTheNextCount)
     FeedProblem fp = randomProblem(7, RandomShape{30, 20, true});
     fp.install();
     installSolverDialogs();
-    const RowList ym = openProblem().AYMLIST;
+    const RowList ym = openProblem().AYMLIST();
     int clickedAt = -1;
     int highest = 0;
     int seen = 0;
@@ -340,7 +340,7 @@ TEST(ActAlertStop, StopButtonEndsTheSolveAtTheNextCount)
     EXPECT_EQ(highest, clickedAt);
     EXPECT_EQ(solver.RESULT(), 0);
     EXPECT_EQ(solver.outcome(), SolveOutcome::Stopped);
-    EXPECT_EQ(openProblem().AYMLIST, ym);
+    EXPECT_EQ(openProblem().AYMLIST(), ym);
     EXPECT_EQ(openProblem().CCOZUMDURUMU, QStringLiteral("H"));
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<ACTALERT *>(w)) << "the dialog was not destroyed";

@@ -126,7 +126,7 @@ protected:
     {
         fp.install();
         OpenProblem &p = openProblem();
-        p.APARMLIST = QStringList{QStringLiteral("K"),       QStringLiteral("    1000.00"), QStringLiteral("TL"),
+        ProblemChange{p}.lists().APARMLIST = QStringList{QStringLiteral("K"),       QStringLiteral("    1000.00"), QStringLiteral("TL"),
                                   QStringLiteral("Kg"),      QStringLiteral("Örnek Yem Sanayi"),
                                   QStringLiteral("Besi Yemi"), QStringLiteral("Şükrü Çağlar"), QString(11, u' ')};
         problemPath = QDir(root.path()).filePath(name);
@@ -585,22 +585,22 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     open(optimumProblem());
     OpenProblem &p = openProblem();
     p.CCOZUMDURUMU = QStringLiteral("E");
-    p.NMALIYET = 12.5;
+    ProblemChange{p}.lists().NMALIYET = 12.5;
     p.markUnstored(ProblemPart::Parameters); // a change made before the dialog opened must survive the Cancel
-    const RowList ym = p.AYMLIST, bm = p.ABMLIST;
-    const QStringList parm = p.APARMLIST;
+    const RowList ym = p.AYMLIST(), bm = p.ABMLIST();
+    const QStringList parm = p.APARMLIST();
     script(Choice{}, false, [](ReportDataForm &form) { form.edit(ReportDataForm::SLE_SKADI, QStringLiteral("Yeni, Ad")); });
     const SolveRoadResult r = runInteractiveSolve(nullptr);
     EXPECT_EQ(r.result, 0);
     EXPECT_FALSE(r.resultsWritten);
     EXPECT_TRUE(r.status.isEmpty());
     EXPECT_EQ(r.show, SolveRoadResult::Show::Nothing);
-    EXPECT_EQ(p.AYMLIST, ym);
-    EXPECT_EQ(p.ABMLIST, bm);
-    EXPECT_EQ(p.APARMLIST, parm);
+    EXPECT_EQ(p.AYMLIST(), ym);
+    EXPECT_EQ(p.ABMLIST(), bm);
+    EXPECT_EQ(p.APARMLIST(), parm);
     EXPECT_EQ(p.CCOZUMDURUMU, QStringLiteral("E"));
-    EXPECT_EQ(p.NMALIYET, 12.5);
-    EXPECT_EQ(p.NCOZUMSAYISI, 0);
+    EXPECT_EQ(p.NMALIYET(), 12.5);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 0);
     EXPECT_TRUE(p.LPRMDEG());
     EXPECT_FALSE(p.LYMDEG() || p.LBMDEG());
     EXPECT_FALSE(QFileInfo::exists(reportPath()));
@@ -626,13 +626,13 @@ TEST_F(ReportRoad, OkWritesResultsAndTheParametersWithoutCommas)
     const SolveRoadResult r = runInteractiveSolve(nullptr);
     ASSERT_EQ(r.result, 1);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.NCOZUMSAYISI, 1);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 1);
     EXPECT_TRUE(p.LYMDEG());
-    EXPECT_FALSE(isBlank(p.AYMLIST.at(1).at(YMACOZUM))); // SOYA KÜSPESİ is chosen
-    EXPECT_EQ(p.APARMLIST.at(PARM_COMPANY), QStringLiteral("Yem  Gıda"));
-    EXPECT_EQ(p.APARMLIST.at(PARM_CURRENCY), QStringLiteral("T L"));
-    EXPECT_EQ(p.APARMLIST.at(PARM_CAPACITY), QStringLiteral("2500.50"));
-    for (const QString &v : p.APARMLIST)
+    EXPECT_FALSE(isBlank(p.AYMLIST().at(1).at(YMACOZUM))); // SOYA KÜSPESİ is chosen
+    EXPECT_EQ(p.APARMLIST().at(PARM_COMPANY), QStringLiteral("Yem  Gıda"));
+    EXPECT_EQ(p.APARMLIST().at(PARM_CURRENCY), QStringLiteral("T L"));
+    EXPECT_EQ(p.APARMLIST().at(PARM_CAPACITY), QStringLiteral("2500.50"));
+    for (const QString &v : p.APARMLIST())
         EXPECT_FALSE(v.contains(u',')) << v.toStdString();
     const QString text = lastReport().CSONRAPORMETNI();
     EXPECT_TRUE(text.contains(QStringLiteral("§ ŞİRKET ADI: Yem  Gıda")));
@@ -863,9 +863,9 @@ TEST_F(ReportRoad, TheReportIsOfTheRequestsProblem)
     opened.setParameters({QStringLiteral("K"), QStringLiteral("     250.00"), QStringLiteral("EUR"),
                           QStringLiteral("Ton"), QStringLiteral("Başka Firma"), QStringLiteral("Başka Yem"),
                           QStringLiteral("Başka Biri"), QString(11, u' ')});
-    const RowList openedRows = opened.ABMLIST;
-    const QStringList openedParameters = opened.APARMLIST;
-    const int openedSolves = opened.NCOZUMSAYISI;
+    const RowList openedRows = opened.ABMLIST();
+    const QStringList openedParameters = opened.APARMLIST();
+    const int openedSolves = opened.NCOZUMSAYISI();
 
     // The problem solved: the golden one with the golden report data, its preparer typed.
     OpenProblem requested;
@@ -881,12 +881,12 @@ TEST_F(ReportRoad, TheReportIsOfTheRequestsProblem)
     ASSERT_EQ(run.result, 1);
     EXPECT_EQ(run.report.preparer, QStringLiteral("Şükrü Çağlar"));
     expectGolden(writtenReport(), QStringLiteral("optimum_detay.TXT"));
-    EXPECT_EQ(requested.NCOZUMSAYISI, 1);
-    EXPECT_EQ(requested.APARMLIST.at(PARM_PREPARER), QStringLiteral("Şükrü Çağlar"));
+    EXPECT_EQ(requested.NCOZUMSAYISI(), 1);
+    EXPECT_EQ(requested.APARMLIST().at(PARM_PREPARER), QStringLiteral("Şükrü Çağlar"));
 
-    EXPECT_EQ(opened.ABMLIST, openedRows);
-    EXPECT_EQ(opened.APARMLIST, openedParameters);
-    EXPECT_EQ(opened.NCOZUMSAYISI, openedSolves);
+    EXPECT_EQ(opened.ABMLIST(), openedRows);
+    EXPECT_EQ(opened.APARMLIST(), openedParameters);
+    EXPECT_EQ(opened.NCOZUMSAYISI(), openedSolves);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -896,11 +896,11 @@ TEST_F(ReportRoad, StopButtonEndsTheSolveWithoutResults)
     ProgressScope progress;
     progress.log.stopAfterCounts = 0; // pressed before the first pass
     script(Choice{});
-    const RowList ym = openProblem().AYMLIST;
+    const RowList ym = openProblem().AYMLIST();
     const SolveRoadResult r = runInteractiveSolve(nullptr);
     EXPECT_EQ(r.result, 0);
     EXPECT_FALSE(r.resultsWritten);
-    EXPECT_EQ(openProblem().AYMLIST, ym);
+    EXPECT_EQ(openProblem().AYMLIST(), ym);
     EXPECT_EQ(progress.log.closed, 1);
 }
 

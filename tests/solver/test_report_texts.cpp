@@ -525,7 +525,7 @@ void installGroupedProblem(bool withMembership)
     fp.membership = {{1.0, 1.0, 0.0}};
     fp.install();
     if (!withMembership)
-        openProblem().AGMAT.clear();
+        ProblemChange{openProblem()}.lists().AGMAT.clear();
 }
 
 } // namespace

@@ -45,10 +45,10 @@ TEST(Results, BrokenIngredientMinimumIsMarked)
     EXPECT_EQ(s.AAUTOYM_[0][0], "          *");
     EXPECT_EQ(s.AAUTOYM_[1][0], "    100.000");
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "     *     ");
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "    100.000");
+    EXPECT_EQ(p.AYMLIST()[0][YMACOZUM], "     *     ");
+    EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], "    100.000");
     // Met limits carry no mark.
-    EXPECT_EQ(p.ABMLIST[1][BMACOZUM], "    10.0000");
+    EXPECT_EQ(p.ABMLIST()[1][BMACOZUM], "    10.0000");
     EXPECT_EQ(s.ISARETVARMI(4, 0.0, 0.05, 5), "      *");
     EXPECT_EQ(s.ISARETVARMI(4, 0.05, 0.05, 5), "       ");
 }
@@ -104,23 +104,23 @@ TEST(Results, EntryPricesShadowPricesAndDryMatter)
     ASSERT_TRUE(s.LOPTI_);
     const OpenProblem &p = openProblem();
     // 75 % A and 25 % C; B enters at 20 - 10, D's reduced cost is above its price.
-    EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "     75.000");
-    EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], "     10.000");
-    EXPECT_EQ(p.AYMLIST[2][YMACOZUM], "     25.000");
-    EXPECT_EQ(p.AYMLIST[3][YMAZFIAT], "    < 0.000");
-    EXPECT_EQ(p.NMALIYET, 7.5);
+    EXPECT_EQ(p.AYMLIST()[0][YMACOZUM], "     75.000");
+    EXPECT_EQ(p.AYMLIST()[1][YMAZFIAT], "     10.000");
+    EXPECT_EQ(p.AYMLIST()[2][YMACOZUM], "     25.000");
+    EXPECT_EQ(p.AYMLIST()[3][YMAZFIAT], "    < 0.000");
+    EXPECT_EQ(p.NMALIYET(), 7.5);
     // Binding fixed weight: positive; binding maximum: below zero; a minimum that does not bind: 0.
-    EXPECT_EQ(p.ABMLIST[0][BMSPRICE], "    12.5000");
-    EXPECT_EQ(p.ABMLIST[1][BMSPRICE], "   < 0.0000");
-    EXPECT_EQ(p.ABMLIST[2][BMSPRICE], "     0.0000");
+    EXPECT_EQ(p.ABMLIST()[0][BMSPRICE], "    12.5000");
+    EXPECT_EQ(p.ABMLIST()[1][BMSPRICE], "   < 0.0000");
+    EXPECT_EQ(p.ABMLIST()[2][BMSPRICE], "     0.0000");
     // A nutrient without a limit: its value and no shadow price.
-    EXPECT_EQ(p.ABMLIST[3][BMACOZUM], "     1.5000");
-    EXPECT_EQ(p.ABMLIST[3][BMSPRICE], kBlank);
+    EXPECT_EQ(p.ABMLIST()[3][BMACOZUM], "     1.5000");
+    EXPECT_EQ(p.ABMLIST()[3][BMSPRICE], kBlank);
     // In the dry matter: the weight row 1, KM its own value, the others scaled.
-    EXPECT_EQ(p.ABMLIST[0][BMKMYYUZ], "     1.0000");
-    EXPECT_EQ(p.ABMLIST[1][BMKMYYUZ], "     2.2857");
-    EXPECT_EQ(p.ABMLIST[2][BMKMYYUZ], "    87.5000");
-    EXPECT_EQ(p.ABMLIST[3][BMKMYYUZ], "     1.7143");
+    EXPECT_EQ(p.ABMLIST()[0][BMKMYYUZ], "     1.0000");
+    EXPECT_EQ(p.ABMLIST()[1][BMKMYYUZ], "     2.2857");
+    EXPECT_EQ(p.ABMLIST()[2][BMKMYYUZ], "    87.5000");
+    EXPECT_EQ(p.ABMLIST()[3][BMKMYYUZ], "     1.7143");
 }
 
 TEST(Results, DryMatterWithoutKm)
@@ -133,7 +133,7 @@ TEST(Results, DryMatterWithoutKm)
     fp.install();
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
-    for (const Row &r : openProblem().ABMLIST)
+    for (const Row &r : openProblem().ABMLIST())
         EXPECT_EQ(r[BMKMYYUZ], "     0.0000");
 }
 
@@ -152,7 +152,7 @@ TEST(Results, TwoSidedLimitShowsTheRowThatBinds)
     ASSERT_EQ(s.AAUTOBM_.size(), 3);
     EXPECT_EQ(s.AAUTOBM_[1], (QStringList{"     3.0000", "   < 0.0000"}));
     EXPECT_EQ(s.AAUTOBM_[2], (QStringList{"     3.0000", "   < 0.0000"}));
-    EXPECT_EQ(openProblem().ABMLIST[1][BMSPRICE], "   < 0.0000");
+    EXPECT_EQ(openProblem().ABMLIST()[1][BMSPRICE], "   < 0.0000");
     ASSERT_EQ(s.rowMarks().size(), s.ASATIRADI().size());
 }
 
@@ -170,7 +170,7 @@ TEST(Results, BrokenMaximumOfATwoSidedLimitIsMarked)
     EXPECT_FALSE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Infeasible);
     EXPECT_TRUE(s.AAUTOBM_[1][0].contains(u'*'));
-    EXPECT_TRUE(openProblem().ABMLIST[1][BMACOZUM].contains(u'*'));
+    EXPECT_TRUE(openProblem().ABMLIST()[1][BMACOZUM].contains(u'*'));
 }
 
 TEST(Results, NegativeLimitsGiveTheRightOptimum)
@@ -187,9 +187,9 @@ TEST(Results, NegativeLimitsGiveTheRightOptimum)
     ASSERT_TRUE(s.LOPTI_);
     // -10 a + 4 (1 - a) = -1 at the cheapest: a = 5/14.
     EXPECT_NEAR(s.shares()[0], 5.0 / 14.0, 1e-9);
-    EXPECT_EQ(openProblem().ABMLIST[1][BMACOZUM], "    -1.0000");
+    EXPECT_EQ(openProblem().ABMLIST()[1][BMACOZUM], "    -1.0000");
     // The maximum binds and raising it lowers the cost: a shadow price below zero.
-    EXPECT_EQ(openProblem().ABMLIST[1][BMSPRICE], "   < 0.0000");
+    EXPECT_EQ(openProblem().ABMLIST()[1][BMSPRICE], "   < 0.0000");
     ASSERT_TRUE(s.shadowPrices()[2]);
     EXPECT_NEAR(*s.shadowPrices()[2], -10.0 / 14.0, 1e-7);
 }
@@ -210,10 +210,10 @@ TEST(Results, TinyRequirementIsMetAfterAll)
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
     EXPECT_NEAR(s.shares()[1], 0.5, 1e-9);
-    EXPECT_EQ(openProblem().NMALIYET, 15.0);
+    EXPECT_EQ(openProblem().NMALIYET(), 15.0);
     EXPECT_EQ(s.AAUTOBM_[1], (QStringList{"     0.0001", " 50000.0000"}));
     // Below 0.001 the list shows no value.
-    EXPECT_EQ(openProblem().ABMLIST[1][BMACOZUM], kBlank);
+    EXPECT_EQ(openProblem().ABMLIST()[1][BMACOZUM], kBlank);
 }
 
 TEST(Results, ArtificialVariableAtZeroDoesNotSpoilTheOptimum)
@@ -228,7 +228,7 @@ TEST(Results, ArtificialVariableAtZeroDoesNotSpoilTheOptimum)
     solveShown(s, SolveRequest{openProblem()});
     EXPECT_TRUE(s.LOPTI_);
     EXPECT_EQ(s.shares()[1], 0.0);
-    EXPECT_EQ(openProblem().NMALIYET, 10.0);
+    EXPECT_EQ(openProblem().NMALIYET(), 10.0);
 }
 
 TEST(Results, SecondSolveFillsPreviousAndDifferenceColumns)
@@ -243,45 +243,45 @@ TEST(Results, SecondSolveFillsPreviousAndDifferenceColumns)
     fp.membership = {{1, 1, 0, 0}};
     fp.install();
     OpenProblem &p = openProblem();
-    const Row before = p.AYMLIST[0];
+    const Row before = p.AYMLIST()[0];
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
     }
-    EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "     50.000");
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "     50.000");
-    EXPECT_EQ(p.AYMLIST[0][YMOCOZUM], before[YMOCOZUM]);
-    EXPECT_EQ(p.AYMLIST[0][YMCFARKI], before[YMCFARKI]);
-    EXPECT_EQ(p.NMALIYET, 15.0);
-    EXPECT_EQ(p.NONCEKIMALIYET, 0.0);
-    EXPECT_EQ(p.AYMGLIST[0][YMGACOZUM], "    100.000");
+    EXPECT_EQ(p.AYMLIST()[0][YMACOZUM], "     50.000");
+    EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], "     50.000");
+    EXPECT_EQ(p.AYMLIST()[0][YMOCOZUM], before[YMOCOZUM]);
+    EXPECT_EQ(p.AYMLIST()[0][YMCFARKI], before[YMCFARKI]);
+    EXPECT_EQ(p.NMALIYET(), 15.0);
+    EXPECT_EQ(p.NONCEKIMALIYET(), 0.0);
+    EXPECT_EQ(p.AYMGLIST()[0][YMGACOZUM], "    100.000");
 
     // The second solve: B much dearer, C takes the place of A and B.
-    p.AYMLIST[1][YMPRICE] = "     60.000";
+    ProblemChange{p}.lists().AYMLIST[1][YMPRICE] = "     60.000";
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
     }
-    EXPECT_EQ(p.NCOZUMSAYISI, 2);
-    EXPECT_EQ(p.NMALIYET, 30.0);
-    EXPECT_EQ(p.NONCEKIMALIYET, 15.0);
-    EXPECT_EQ(p.AYMLIST[1][YMOCOZUM], "     50.000");
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], kBlank);
-    EXPECT_EQ(p.AYMLIST[1][YMCFARKI], "    -50.000");
-    EXPECT_EQ(p.AYMLIST[2][YMACOZUM], "    100.000");
-    EXPECT_EQ(p.AYMLIST[2][YMCFARKI], "    100.000");
+    EXPECT_EQ(p.NCOZUMSAYISI(), 2);
+    EXPECT_EQ(p.NMALIYET(), 30.0);
+    EXPECT_EQ(p.NONCEKIMALIYET(), 15.0);
+    EXPECT_EQ(p.AYMLIST()[1][YMOCOZUM], "     50.000");
+    EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], kBlank);
+    EXPECT_EQ(p.AYMLIST()[1][YMCFARKI], "    -50.000");
+    EXPECT_EQ(p.AYMLIST()[2][YMACOZUM], "    100.000");
+    EXPECT_EQ(p.AYMLIST()[2][YMCFARKI], "    100.000");
     // Both results below 0.001: blank, not "0.000".
-    EXPECT_EQ(p.AYMLIST[3][YMOCOZUM], kBlank);
-    EXPECT_EQ(p.AYMLIST[3][YMACOZUM], kBlank);
-    EXPECT_EQ(p.AYMLIST[3][YMCFARKI], kBlank);
+    EXPECT_EQ(p.AYMLIST()[3][YMOCOZUM], kBlank);
+    EXPECT_EQ(p.AYMLIST()[3][YMACOZUM], kBlank);
+    EXPECT_EQ(p.AYMLIST()[3][YMCFARKI], kBlank);
     // Equal results give "0.000".
-    EXPECT_EQ(p.ABMLIST[1][BMOCOZUM], "     2.0000");
-    EXPECT_EQ(p.ABMLIST[1][BMCFARKI], "      0.000");
-    EXPECT_EQ(p.ABMOLIST[0][BMOOCOZUM], "     2.0000");
-    EXPECT_EQ(p.ABMOLIST[0][BMOCFARKI], "      0.000");
-    EXPECT_EQ(p.AYMGLIST[0][YMGOCOZUM], "    100.000");
-    EXPECT_EQ(p.AYMGLIST[0][YMGACOZUM], kBlank);
-    EXPECT_EQ(p.AYMGLIST[0][YMGCFARKI], "   -100.000");
+    EXPECT_EQ(p.ABMLIST()[1][BMOCOZUM], "     2.0000");
+    EXPECT_EQ(p.ABMLIST()[1][BMCFARKI], "      0.000");
+    EXPECT_EQ(p.ABMOLIST()[0][BMOOCOZUM], "     2.0000");
+    EXPECT_EQ(p.ABMOLIST()[0][BMOCFARKI], "      0.000");
+    EXPECT_EQ(p.AYMGLIST()[0][YMGOCOZUM], "    100.000");
+    EXPECT_EQ(p.AYMGLIST()[0][YMGACOZUM], kBlank);
+    EXPECT_EQ(p.AYMGLIST()[0][YMGCFARKI], "   -100.000");
 }
 
 TEST(Results, ZeroCostIsNotCarriedIntoThePreviousCost)
@@ -293,18 +293,18 @@ TEST(Results, ZeroCostIsNotCarriedIntoThePreviousCost)
     fp.content = {{1, 1}};
     fp.install();
     OpenProblem &p = openProblem();
-    p.NONCEKIMALIYET = 4.0;
+    ProblemChange{p}.lists().NONCEKIMALIYET = 4.0;
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
     }
-    EXPECT_EQ(p.NMALIYET, 0.0);
-    EXPECT_EQ(p.NONCEKIMALIYET, 4.0);
+    EXPECT_EQ(p.NMALIYET(), 0.0);
+    EXPECT_EQ(p.NONCEKIMALIYET(), 4.0);
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
     }
-    EXPECT_EQ(p.NONCEKIMALIYET, 4.0);
+    EXPECT_EQ(p.NONCEKIMALIYET(), 4.0);
 }
 
 TEST(Results, SavedSolutionDifferences)
@@ -316,17 +316,21 @@ TEST(Results, SavedSolutionDifferences)
     fp.content = {{1, 1}, {1, 3}};
     fp.install();
     OpenProblem &p = openProblem();
-    p.AYMLIST[0][YMKCOZUM] = "     40.000";
-    p.AYMLIST[1][YMKCOZUM] = "  *  0.0004";
-    p.LYMKCOZUMVAR = true;
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.AYMLIST[0][YMKCOZUM] = "     40.000";
+        l.AYMLIST[1][YMKCOZUM] = "  *  0.0004";
+        l.LYMKCOZUMVAR = true;
+    }
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
     }
-    EXPECT_EQ(p.AYMLIST[0][YMKCFARKI], "     10.000");
-    EXPECT_EQ(p.AYMLIST[1][YMKCFARKI], "     50.000");
+    EXPECT_EQ(p.AYMLIST()[0][YMKCFARKI], "     10.000");
+    EXPECT_EQ(p.AYMLIST()[1][YMKCFARKI], "     50.000");
     // Lists without the flag keep their second difference column.
-    EXPECT_EQ(p.ABMLIST[1][BMKCFARKI], kBlank);
+    EXPECT_EQ(p.ABMLIST()[1][BMKCFARKI], kBlank);
 }
 
 TEST(Results, RatioAndGroupRowsThatTakeNoPart)
@@ -341,19 +345,23 @@ TEST(Results, RatioAndGroupRowsThatTakeNoPart)
     fp.membership = {{0, 1}};
     fp.install();
     OpenProblem &p = openProblem();
-    p.ABMOLIST[0][BMOACOZUM] = "     9.9999";
-    p.ABMOLIST.append(Row(BMO_COLUMNS, kBlank));
-    p.ABMOLIST.last()[BMONAME1] = "N";
-    p.ABMOLIST.last()[BMOACOZUM] = "     1.0000";
+    {
+        ProblemChange change(p);
+        ProblemLists &l = change.lists();
+        l.ABMOLIST[0][BMOACOZUM] = "     9.9999";
+        l.ABMOLIST.append(Row(BMO_COLUMNS, kBlank));
+        l.ABMOLIST.last()[BMONAME1] = "N";
+        l.ABMOLIST.last()[BMOACOZUM] = "     1.0000";
+    }
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
     ASSERT_EQ(s.AAUTOBMO_.size(), 1);
-    EXPECT_EQ(p.ABMOLIST[0][BMOACOZUM], "     9.9999"); // a name not found: untouched
-    EXPECT_EQ(p.ABMOLIST[1][BMOACOZUM], "     2.0000");
-    EXPECT_EQ(p.ABMOLIST[1][BMOSPRICE], "     0.0000");
-    EXPECT_EQ(p.ABMOLIST[2][BMOACOZUM], kBlank); // a name empty: blank
-    EXPECT_EQ(p.AYMGLIST[0][YMGACOZUM], "     50.000");
-    EXPECT_EQ(p.AYMGLIST[0][YMGGFIAT], "     0.0000");
+    EXPECT_EQ(p.ABMOLIST()[0][BMOACOZUM], "     9.9999"); // a name not found: untouched
+    EXPECT_EQ(p.ABMOLIST()[1][BMOACOZUM], "     2.0000");
+    EXPECT_EQ(p.ABMOLIST()[1][BMOSPRICE], "     0.0000");
+    EXPECT_EQ(p.ABMOLIST()[2][BMOACOZUM], kBlank); // a name empty: blank
+    EXPECT_EQ(p.AYMGLIST()[0][YMGACOZUM], "     50.000");
+    EXPECT_EQ(p.AYMGLIST()[0][YMGGFIAT], "     0.0000");
 }
 
 TEST(Results, EntryPriceForms)
@@ -376,9 +384,9 @@ TEST(Results, EntryPriceForms)
         EXPECT_EQ(s.AAUTOYM_[2], (QStringList{kBlank, expected[k]}));
         EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", expected[k]}));
         const OpenProblem &p = openProblem();
-        EXPECT_EQ(p.AYMLIST[1][YMACOZUM], kBlank);
-        EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], expected[k]);
-        EXPECT_EQ(p.AYMLIST[2][YMAZFIAT], expected[k]);
+        EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], kBlank);
+        EXPECT_EQ(p.AYMLIST()[1][YMAZFIAT], expected[k]);
+        EXPECT_EQ(p.AYMLIST()[2][YMAZFIAT], expected[k]);
     }
 }
 
@@ -400,6 +408,6 @@ TEST(Results, ShareTooSmallToShowIsInTheFormula)
     EXPECT_EQ(s.AAUTOYM_[1], (QStringList{"      0.000", kBlank}));
     EXPECT_EQ(s.AAUTOYM_[0][1], kBlank); // shown in the formula: no entry price
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "      0.000");
-    EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], kBlank);
+    EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], "      0.000");
+    EXPECT_EQ(p.AYMLIST()[1][YMAZFIAT], kBlank);
 }

@@ -27,6 +27,17 @@ using namespace vexo::test;
 
 namespace {
 
+// A cell of one of the open problem's row lists, read and written through the problem's own road.
+struct ListCell
+{
+    RowListField list = nullptr; // nullptr: no cell
+    qsizetype row = 0;
+    int column = 0;
+
+    QString text() const { return (openProblem().lists().*list).at(row).at(column); }
+    void set(const QString &text) const { (ProblemChange{}.lists().*list)[row][column] = text; }
+};
+
 // A broiler starter: ten feeds, energy in MCal/Kg, Ca/P at least 2.2, the protein feeds at least 40 %
 // of the mix and Mısır at least 20 %. At the optimum all four of these bind, each with its own price
 // (GLPK: Mısır 2.206 per 100 %, the group 8.997 per 100 %, the ratio row 0.4355 over P at 0.45, ME
@@ -107,7 +118,6 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
 {
     ScriptedMessages messages;
     broilerStarter().install();
-    OpenProblem &p = openProblem();
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
     ASSERT_TRUE(s.LOPTI_);
@@ -121,34 +131,34 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
     const struct
     {
         const char *what;
-        QString *limit;
+        ListCell limit;
         double step;
         int decimals;
         QString heading, name;
-        const QString *listed;
+        ListCell listed;
     } cases[] = {
-        {"ingredient minimum", &p.AYMLIST[0][YMLLIMIT], 0.001, 3, QStringLiteral("Yem Maddesi (%):"),
-         QStringLiteral("Mısır"), nullptr},
-        {"group minimum", &p.AYMGLIST[0][YMGLLIMIT], 0.001, 3, QStringLiteral("Yem Maddesi Grubu (%):"),
-         QStringLiteral("PROTEİN"), &p.AYMGLIST[0][YMGGFIAT]},
-        {"ratio minimum", &p.ABMOLIST[0][BMOLLIMIT], 1e-6, 6, QStringLiteral("Besin Maddesi Oranı:"),
-         QStringLiteral("Ca/P"), &p.ABMOLIST[0][BMOSPRICE]},
-        {"nutrient minimum", &p.ABMLIST[1][BMLLIMIT], 0.0001, 4, QStringLiteral("Besin Maddesi:"),
-         QStringLiteral("ME,MCal/Kg"), &p.ABMLIST[1][BMSPRICE]},
+        {"ingredient minimum", {&ProblemLists::AYMLIST, 0, YMLLIMIT}, 0.001, 3, QStringLiteral("Yem Maddesi (%):"),
+         QStringLiteral("Mısır"), {}},
+        {"group minimum", {&ProblemLists::AYMGLIST, 0, YMGLLIMIT}, 0.001, 3, QStringLiteral("Yem Maddesi Grubu (%):"),
+         QStringLiteral("PROTEİN"), {&ProblemLists::AYMGLIST, 0, YMGGFIAT}},
+        {"ratio minimum", {&ProblemLists::ABMOLIST, 0, BMOLLIMIT}, 1e-6, 6, QStringLiteral("Besin Maddesi Oranı:"),
+         QStringLiteral("Ca/P"), {&ProblemLists::ABMOLIST, 0, BMOSPRICE}},
+        {"nutrient minimum", {&ProblemLists::ABMLIST, 1, BMLLIMIT}, 0.0001, 4, QStringLiteral("Besin Maddesi:"),
+         QStringLiteral("ME,MCal/Kg"), {&ProblemLists::ABMLIST, 1, BMSPRICE}},
     };
     for (const auto &c : cases) {
-        const QString typed = *c.limit;
-        *c.limit = Str(Val(typed) + c.step, 11, c.decimals);
+        const QString typed = c.limit.text();
+        c.limit.set(Str(Val(typed) + c.step, 11, c.decimals));
         const double perUnit = (glpkCost() - cost) / c.step;
-        *c.limit = typed;
+        c.limit.set(typed);
         // A binding limit whose price shows at four decimals.
         EXPECT_GT(perUnit, 0.01) << c.what;
 
         const QString shown = reportedShadow(report, c.heading, c.name);
         ASSERT_FALSE(shown.trimmed().isEmpty()) << c.what;
         EXPECT_NEAR(Val(shown), perUnit, 0.00005 + 1e-5 * perUnit) << c.what << " report " << shown.toStdString();
-        if (c.listed) {
-            EXPECT_EQ(*c.listed, shown) << c.what;
+        if (c.listed.list) {
+            EXPECT_EQ(c.listed.text(), shown) << c.what;
         }
         // The figure behind the texts, to more than their digits.
         qsizetype row = 0;
@@ -165,11 +175,11 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
 namespace {
 
 // The cell of the open problem's lists that holds the typed limit of row r of the solve's full row
-// list, and what one typed unit is in the row (100 for a per cent of the mix); nullptr where the row
+// list, and what one typed unit is in the row (100 for a per cent of the mix); no list where the row
 // has no cell of its own to raise (a name held twice, a limit the solve took other than typed).
 struct TypedLimit
 {
-    QString *cell = nullptr;
+    ListCell cell;
     double perRow = 1.0;
     int kind = 0; // 0 nutrient, 1 ratio, 2 ingredient, 3 group
 };
@@ -188,28 +198,29 @@ TypedLimit typedLimitOf(const KY_OPTIMIZER &s, std::size_t r)
     // the row list gives a list row.
     const struct
     {
-        RowList OpenProblem::*list;
+        RowList ProblemLists::*list;
         int cells[3];
         QString (*name)(const Row &);
     } sections[4] = {
-        {&OpenProblem::ABMLIST, {BMFIX, BMLLIMIT, BMULIMIT}, [](const Row &row) { return row[BMNAME].trimmed(); }},
-        {&OpenProblem::ABMOLIST, {BMOFIX, BMOLLIMIT, BMOULIMIT},
+        {&ProblemLists::ABMLIST, {BMFIX, BMLLIMIT, BMULIMIT}, [](const Row &row) { return row[BMNAME].trimmed(); }},
+        {&ProblemLists::ABMOLIST, {BMOFIX, BMOLLIMIT, BMOULIMIT},
          [](const Row &row) { return KY_OPTIMIZER::GETNTRUNCATED(row[BMONAME1].trimmed(), row[BMONAME2].trimmed()); }},
-        {&OpenProblem::AYMLIST, {YMFIX, YMLLIMIT, YMULIMIT}, [](const Row &row) { return row[YMNAME].trimmed(); }},
-        {&OpenProblem::AYMGLIST, {YMGFIX, YMGLLIMIT, YMGULIMIT}, [](const Row &row) { return row[YMGNAME].trimmed(); }},
+        {&ProblemLists::AYMLIST, {YMFIX, YMLLIMIT, YMULIMIT}, [](const Row &row) { return row[YMNAME].trimmed(); }},
+        {&ProblemLists::AYMGLIST, {YMGFIX, YMGLLIMIT, YMGULIMIT}, [](const Row &row) { return row[YMGNAME].trimmed(); }},
     };
     const auto &section = sections[t.kind];
     t.perRow = t.kind >= 2 ? 100.0 : 1.0;
     int found = 0;
-    for (Row &row : p.*section.list) {
-        if (section.name(row) == name) {
+    const RowList &rows = p.lists().*section.list;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        if (section.name(rows.at(k)) == name) {
             ++found;
-            t.cell = &row[section.cells[which]];
+            t.cell = {section.list, k, section.cells[which]};
         }
     }
     const Limit limit = s.ACTSINVALUE(unsigned(r + 1));
-    if (found != 1 || !limit || std::fabs(Val(*t.cell) / t.perRow - *limit) > 1e-12 * (1.0 + std::fabs(*limit)))
-        t.cell = nullptr;
+    if (found != 1 || !limit || std::fabs(Val(t.cell.text()) / t.perRow - *limit) > 1e-12 * (1.0 + std::fabs(*limit)))
+        t.cell = {};
     return t;
 }
 
@@ -235,15 +246,15 @@ TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
         for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
             const TypedLimit t = typedLimitOf(s, r);
             const Limit shown = s.limitShadowPrices()[r];
-            if (!t.cell || !shown)
+            if (!t.cell.list || !shown)
                 continue;
-            const QString typed = *t.cell;
+            const QString typed = t.cell.text();
             // A step small beside the limit itself: a ratio's cost bends as the ratio moves, and a limit
             // a little off another binds within a few of its last digits.
             const double step = 1e-5 * (Val(typed) != 0.0 ? std::fabs(Val(typed)) : 1.0);
-            *t.cell = QString::number(Val(typed) + step, 'f', 12);
+            t.cell.set(QString::number(Val(typed) + step, 'f', 12));
             const OracleResult raised = glpkOracle(true);
-            *t.cell = typed;
+            t.cell.set(typed);
             if (!raised.optimum)
                 continue;
             const double perUnit = (raised.cost - o.cost) / step;
@@ -297,13 +308,13 @@ TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
         ASSERT_TRUE(s.LOPTI_) << c.what;
         EXPECT_NEAR(s.costSum(), 50.0 / 3.0, 1e-12) << c.what;
         OpenProblem &p = openProblem();
-        EXPECT_EQ(p.ABMOLIST[0][BMOSPRICE].toStdString(), c.shown) << c.what;
+        EXPECT_EQ(p.ABMOLIST()[0][BMOSPRICE].toStdString(), c.shown) << c.what;
 
         const double cost = glpkCost();
-        const QString typed = p.ABMOLIST[0][BMOLLIMIT];
-        p.ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
+        const QString typed = p.ABMOLIST()[0][BMOLLIMIT];
+        ProblemChange{p}.lists().ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
         const double perUnit = (glpkCost() - cost) / 0.001;
-        p.ABMOLIST[0][BMOLLIMIT] = typed;
+        ProblemChange{p}.lists().ABMOLIST[0][BMOLLIMIT] = typed;
         EXPECT_EQ(Str(perUnit, 11, 4).toStdString(), c.shown) << c.what;
         const std::size_t ratioRow = s.NBMSAYISI();
         ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;

@@ -50,7 +50,7 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
     QHash<QString, int> ratioRows;
     for (const RowFace &f : faces) {
         if (f.kind == OracleRow::Ratio) {
-            const Row &r = p.ABMOLIST[f.index];
+            const Row &r = p.ABMOLIST()[f.index];
             ++ratioRows[KY_OPTIMIZER::GETNTRUNCATED(r[BMONAME1].trimmed(), r[BMONAME2].trimmed())];
         }
     }
@@ -59,10 +59,10 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
         double shown = 0.0;
         std::string row;
         if (f.kind == OracleRow::Nutrient) {
-            shown = nutrient.value(p.ABMADLARI[f.index]);
-            row = p.ABMADLARI[f.index].toStdString();
+            shown = nutrient.value(p.ABMADLARI()[f.index]);
+            row = p.ABMADLARI()[f.index].toStdString();
         } else if (f.kind == OracleRow::Ratio) {
-            const Row &r = p.ABMOLIST[f.index];
+            const Row &r = p.ABMOLIST()[f.index];
             const QString name = KY_OPTIMIZER::GETNTRUNCATED(r[BMONAME1].trimmed(), r[BMONAME2].trimmed());
             if (ratioRows.value(name) != 1)
                 continue; // two rows under one name
@@ -70,14 +70,14 @@ void expectShadowPricesOnTheFace(const std::string &what, FaceTally &tally)
             row = name.toStdString();
         } else if (f.kind == OracleRow::Ingredient) {
             // Its own limits, where the share sits on one.
-            const QString name = p.AYMLIST[f.index][YMNAME].trimmed();
+            const QString name = p.AYMLIST()[f.index][YMNAME].trimmed();
             if (f.sits == RowFace::Free || !ingredient.contains(name))
                 continue;
             shown = ingredient.value(name);
             row = "ingredient " + name.toStdString();
             ++tally.ingredients;
         } else {
-            const QString name = p.AYMGLIST[f.index][YMGNAME].trimmed();
+            const QString name = p.AYMGLIST()[f.index][YMGNAME].trimmed();
             shown = group.value(name);
             row = name.toStdString();
         }

@@ -128,14 +128,14 @@ QString solveDump(const std::function<void()> &before = {})
     d.numbers(QStringLiteral("reduced costs"), s.reducedCosts());
     d.numbers(QStringLiteral("entry prices"), s.entryPrices());
     d.line(QStringLiteral("cost sum %1 cost %2 previous %3 solves %4 changed %5")
-               .arg(exact(s.costSum()), exact(p.NMALIYET), exact(p.NONCEKIMALIYET))
-               .arg(p.NCOZUMSAYISI)
+               .arg(exact(s.costSum()), exact(p.NMALIYET()), exact(p.NONCEKIMALIYET()))
+               .arg(p.NCOZUMSAYISI())
                .arg(p.LPRMDEG()));
     d.line(QStringLiteral("list changes %1 %2 %3 %4").arg(p.LYMDEG()).arg(p.LBMDEG()).arg(p.LBMODEG()).arg(p.LYMGDEG()));
-    d.table(QStringLiteral("AYMLIST"), p.AYMLIST);
-    d.table(QStringLiteral("ABMLIST"), p.ABMLIST);
-    d.table(QStringLiteral("ABMOLIST"), p.ABMOLIST);
-    d.table(QStringLiteral("AYMGLIST"), p.AYMGLIST);
+    d.table(QStringLiteral("AYMLIST"), p.AYMLIST());
+    d.table(QStringLiteral("ABMLIST"), p.ABMLIST());
+    d.table(QStringLiteral("ABMOLIST"), p.ABMOLIST());
+    d.table(QStringLiteral("AYMGLIST"), p.AYMGLIST());
     ReportInput in = reportInputFrom(s, ReportData{});
     in.mixer = QStringLiteral("1000.00");
     in.currency = QStringLiteral("TL");
@@ -296,7 +296,7 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
         {"entry_price_limits", entryPriceLimits},
         {"shares_on_their_limits", sharesOnTheirLimits},
         // The second solve with ARPA dearer: the previous cost and the lists' previous columns.
-        {"split_rows_second_solve", splitRows, [] { openProblem().AYMLIST[0][YMPRICE] = QStringLiteral("     40.000"); }},
+        {"split_rows_second_solve", splitRows, [] { ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("     40.000"); }},
         {"random_7", [] { return randomProblem(7, RandomShape{12, 9, true}); }},
         {"random_23", [] { return randomProblem(23, RandomShape{20, 12, true}); }},
         {"mixed_scale_5", [] { return mixedScaleProblem(5, RandomShape{14, 10, true}); }},

@@ -168,7 +168,7 @@ TEST(SolveDriver, RandomProblemsMatchTheInProcessSolveAndGlpk)
         EXPECT_EQ(code, s.RESULT() == 1 ? 0 : 1) << seed;
         EXPECT_EQ(out["optimum"].toBool(), s.LOPTI_) << seed;
         EXPECT_EQ(out["optimum"].toBool(), o.optimum) << seed;
-        EXPECT_EQ(out["cost"].toDouble(), p.NMALIYET) << seed;
+        EXPECT_EQ(out["cost"].toDouble(), p.NMALIYET()) << seed;
         if (o.optimum) {
             ++optimum;
             EXPECT_NEAR(out["costSum"].toDouble(), o.cost, 1e-6 * std::max(1.0, std::fabs(o.cost))) << seed;
@@ -176,21 +176,21 @@ TEST(SolveDriver, RandomProblemsMatchTheInProcessSolveAndGlpk)
             ++infeasible;
         }
         const QJsonArray ym = out["ingredients"].toArray();
-        ASSERT_EQ(ym.size(), p.AYMLIST.size());
+        ASSERT_EQ(ym.size(), p.AYMLIST().size());
         for (int n = 0; n < ym.size(); ++n) {
-            EXPECT_EQ(ym[n].toObject()["YMACOZUM"].toString(), p.AYMLIST[n][YMACOZUM]) << seed;
-            EXPECT_EQ(ym[n].toObject()["YMAZFIAT"].toString(), p.AYMLIST[n][YMAZFIAT]) << seed;
+            EXPECT_EQ(ym[n].toObject()["YMACOZUM"].toString(), p.AYMLIST()[n][YMACOZUM]) << seed;
+            EXPECT_EQ(ym[n].toObject()["YMAZFIAT"].toString(), p.AYMLIST()[n][YMAZFIAT]) << seed;
         }
         const QJsonArray bm = out["nutrients"].toArray();
-        ASSERT_EQ(bm.size(), p.ABMLIST.size());
+        ASSERT_EQ(bm.size(), p.ABMLIST().size());
         for (int n = 0; n < bm.size(); ++n) {
-            EXPECT_EQ(bm[n].toObject()["BMACOZUM"].toString(), p.ABMLIST[n][BMACOZUM]) << seed;
-            EXPECT_EQ(bm[n].toObject()["BMSPRICE"].toString(), p.ABMLIST[n][BMSPRICE]) << seed;
+            EXPECT_EQ(bm[n].toObject()["BMACOZUM"].toString(), p.ABMLIST()[n][BMACOZUM]) << seed;
+            EXPECT_EQ(bm[n].toObject()["BMSPRICE"].toString(), p.ABMLIST()[n][BMSPRICE]) << seed;
         }
         const QJsonArray g = out["groups"].toArray();
-        ASSERT_EQ(g.size(), p.AYMGLIST.size());
+        ASSERT_EQ(g.size(), p.AYMGLIST().size());
         for (int n = 0; n < g.size(); ++n)
-            EXPECT_EQ(g[n].toObject()["YMGACOZUM"].toString(), p.AYMGLIST[n][YMGACOZUM]) << seed;
+            EXPECT_EQ(g[n].toObject()["YMGACOZUM"].toString(), p.AYMGLIST()[n][YMGACOZUM]) << seed;
         openProblem().reset();
     }
     EXPECT_GT(optimum, 5);

@@ -38,7 +38,7 @@ struct ListsSnapshot
     double cost;
     int solves;
     explicit ListsSnapshot(const OpenProblem &p)
-        : ym(p.AYMLIST), bm(p.ABMLIST), bmo(p.ABMOLIST), ymg(p.AYMGLIST), cost(p.NMALIYET), solves(p.NCOZUMSAYISI)
+        : ym(p.AYMLIST()), bm(p.ABMLIST()), bmo(p.ABMOLIST()), ymg(p.AYMGLIST()), cost(p.NMALIYET()), solves(p.NCOZUMSAYISI())
     {
     }
     bool operator==(const ListsSnapshot &o) const
@@ -197,9 +197,9 @@ TEST(SolverDriver, OutOfStockAndUnpricedIngredientsAreLeftOutQuietly)
     EXPECT_EQ(s.AYMADI(), (QStringList{"ARPA", "MISIR", "SOYA", "BEDAVA"}));
     EXPECT_EQ(s.AAUTOYM_.size(), 4);
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.AYMLIST[3][YMACOZUM], "           ");
-    EXPECT_EQ(p.AYMLIST[3][YMAZFIAT], "           ");
-    EXPECT_EQ(p.AYMLIST[4][YMACOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[3][YMACOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[3][YMAZFIAT], "           ");
+    EXPECT_EQ(p.AYMLIST()[4][YMACOZUM], "           ");
 }
 
 TEST(SolverDriver, RefusesAProblemWithoutAnyNutrientLimit)
@@ -256,7 +256,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 1);
         EXPECT_EQ(report.summaries, 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 1);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 1);
     }
     {
         // The report cannot be written: RESULT 0, although the lists hold the results.
@@ -266,7 +266,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
         EXPECT_EQ(report.details, 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 2);
     }
     setReportStep(nullptr);
     {
@@ -274,7 +274,7 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem(), false});
         EXPECT_EQ(s.RESULT(), 0);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, 2);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), 2);
     }
 }
 
@@ -421,7 +421,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         ScriptedMessages messages;
         ProgressScope progress;
         c.problem.install();
-        const int solves = openProblem().NCOZUMSAYISI;
+        const int solves = openProblem().NCOZUMSAYISI();
 
         const SolveRun run = solveProblem(SolveRequest{openProblem()});
         EXPECT_TRUE(messages.shown().isEmpty());
@@ -452,7 +452,7 @@ TEST(SolveCall, RefusalsComeBackAsMessagesThatTheWindowsSolveShows)
         EXPECT_EQ(box.style, unsigned(MB_ICONSTOP | MB_OK));
         EXPECT_EQ(box.owner, c.overOwner ? &owner : nullptr);
         EXPECT_EQ(messages.toneLog().size(), 1);
-        EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
     }
 }
 
@@ -462,7 +462,7 @@ TEST(SolveCall, AutomaticSolveDeliversAndReturnsTheResultTables)
     ProgressScope progress;
     smallFeed().install();
     const OpenProblem &p = openProblem();
-    const int solves = p.NCOZUMSAYISI;
+    const int solves = p.NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solveShown(solver, SolveRequest{openProblem()});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
@@ -473,7 +473,7 @@ TEST(SolveCall, AutomaticSolveDeliversAndReturnsTheResultTables)
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_EQ(progress.log.opened, 1);
     EXPECT_EQ(progress.log.closed, 1);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
     ASSERT_EQ(run.ingredients.size(), 3);
     EXPECT_EQ(run.ingredients, solver.ownResults(ResultRows::Ingredients));
     EXPECT_EQ(run.nutrients, solver.ownResults(ResultRows::Nutrients));
@@ -481,11 +481,11 @@ TEST(SolveCall, AutomaticSolveDeliversAndReturnsTheResultTables)
     EXPECT_TRUE(run.ratios.isEmpty());
     EXPECT_TRUE(run.groups.isEmpty());
     for (qsizetype j = 0; j < run.ingredients.size(); ++j)
-        EXPECT_EQ(p.AYMLIST.at(j).value(YMACOZUM), run.ingredients.at(j).value(0)) << j;
+        EXPECT_EQ(p.AYMLIST().at(j).value(YMACOZUM), run.ingredients.at(j).value(0)) << j;
     // A solver runs once.
     const SolveRun again = solver.run(SolveRequest{openProblem()});
     EXPECT_EQ(again.result, 0);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -494,8 +494,8 @@ TEST(SolveCall, ReportModeWritesNothingBeforeDeliver)
     ScriptedMessages messages;
     smallFeed().install();
     const OpenProblem &p = openProblem();
-    const RowList ingredients = p.AYMLIST;
-    const int solves = p.NCOZUMSAYISI;
+    const RowList ingredients = p.AYMLIST();
+    const int solves = p.NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
@@ -503,18 +503,18 @@ TEST(SolveCall, ReportModeWritesNothingBeforeDeliver)
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.ingredients.isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
-    EXPECT_EQ(p.AYMLIST, ingredients);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves);
+    EXPECT_EQ(p.AYMLIST(), ingredients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves);
 
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 1);
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
-    EXPECT_NE(p.AYMLIST, ingredients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
+    EXPECT_NE(p.AYMLIST(), ingredients);
     // Delivered once.
-    const RowList delivered = p.AYMLIST;
+    const RowList delivered = p.AYMLIST();
     solver.deliver();
-    EXPECT_EQ(p.NCOZUMSAYISI, solves + 1);
-    EXPECT_EQ(p.AYMLIST, delivered);
+    EXPECT_EQ(p.NCOZUMSAYISI(), solves + 1);
+    EXPECT_EQ(p.AYMLIST(), delivered);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -524,7 +524,7 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     ProgressScope progress;
     progress.log.stopAfterCounts = 1;
     smallFeed().install();
-    const int solves = openProblem().NCOZUMSAYISI;
+    const int solves = openProblem().NCOZUMSAYISI();
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{openProblem(), false});
     EXPECT_EQ(run.outcome, SolveOutcome::Stopped);
@@ -532,7 +532,7 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
-    EXPECT_EQ(openProblem().NCOZUMSAYISI, solves);
+    EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
 }
 
 // The request names the problem a solve reads and delivers into: a problem that is not the open one
@@ -578,24 +578,24 @@ TEST(SolveCall, TheRequestsProblemIsTheOneSolvedAndDeliveredInto)
         KY_OPTIMIZER solver;
         const SolveRun run = solver.run(SolveRequest{other, c.automatic});
         // Nothing of a run is written before its delivery, not even its outcome.
-        EXPECT_EQ(other.NCOZUMSAYISI, 0);
+        EXPECT_EQ(other.NCOZUMSAYISI(), 0);
         EXPECT_TRUE(other.CCOZUMDURUMU.isEmpty());
         EXPECT_EQ(otherChanged, ProblemParts());
         EXPECT_TRUE(solver.deliver().isEmpty());
         EXPECT_EQ(run.outcome, c.refused ? SolveOutcome::Refused : SolveOutcome::Optimum);
-        EXPECT_EQ(other.NCOZUMSAYISI, c.solves);
+        EXPECT_EQ(other.NCOZUMSAYISI(), c.solves);
         EXPECT_EQ(other.CCOZUMDURUMU, QString::fromLatin1(c.outcome));
         EXPECT_EQ(other.holdingOutcome(), QString::fromLatin1(c.outcome));
         if (!c.refused) {
             EXPECT_EQ(solver.RESULT(), 1);
             EXPECT_EQ(solver.AYMADI(), QStringList({"YULAF", "MISIR", "SOYA"}));
-            EXPECT_GT(other.NMALIYET, 0.0);
+            EXPECT_GT(other.NMALIYET(), 0.0);
             EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Ingredients));
             EXPECT_TRUE(otherChanged.testFlag(ProblemPart::Nutrients));
             const ResultTable delivered = solver.ownResults(ResultRows::Ingredients);
             ASSERT_EQ(delivered.size(), 3);
             for (qsizetype j = 0; j < delivered.size(); ++j)
-                EXPECT_EQ(other.AYMLIST.at(j).value(YMACOZUM), delivered.at(j).value(0)) << j;
+                EXPECT_EQ(other.AYMLIST().at(j).value(YMACOZUM), delivered.at(j).value(0)) << j;
         } else {
             EXPECT_EQ(otherChanged, ProblemParts());
             ASSERT_EQ(run.messages.size(), 1);
@@ -623,10 +623,10 @@ struct WholeProblem
     QString status, holding;
     ProblemParts changed;
     explicit WholeProblem(const OpenProblem &p)
-        : ym(p.AYMLIST), bm(p.ABMLIST), bmo(p.ABMOLIST), ymg(p.AYMGLIST), amat(p.AAMAT), gmat(p.AGMAT),
-          ingredientNames(p.AYMADLARI), nutrientNames(p.ABMADLARI), units(p.ABMBIRIMLERI),
-          groupNames(p.AYMGADLARI), parameters(p.APARMLIST), stock(p.AYMSTOK), cost(p.NMALIYET),
-          previousCost(p.NONCEKIMALIYET), savedCost(p.NKAYITLIMALIYET), solves(p.NCOZUMSAYISI),
+        : ym(p.AYMLIST()), bm(p.ABMLIST()), bmo(p.ABMOLIST()), ymg(p.AYMGLIST()), amat(p.AAMAT()), gmat(p.AGMAT()),
+          ingredientNames(p.AYMADLARI()), nutrientNames(p.ABMADLARI()), units(p.ABMBIRIMLERI()),
+          groupNames(p.AYMGADLARI()), parameters(p.APARMLIST()), stock(p.AYMSTOK()), cost(p.NMALIYET()),
+          previousCost(p.NONCEKIMALIYET()), savedCost(p.NKAYITLIMALIYET()), solves(p.NCOZUMSAYISI()),
           status(p.CCOZUMDURUMU), holding(p.holdingOutcome()), changed(p.changedParts())
     {
     }
@@ -668,8 +668,11 @@ TEST(SolveCall, RunWritesNothingUntilDeliver)
         OpenProblem p;
         c.problem.installInto(p);
         p.setParameters({QStringLiteral("K"), QStringLiteral("    1000.00"), QStringLiteral("TL")});
-        p.NMALIYET = 12.5;
-        p.NCOZUMSAYISI = 3;
+        {
+            ProblemChange change(p);
+            change.lists().NMALIYET = 12.5;
+            change.lists().NCOZUMSAYISI = 3;
+        }
         p.recordOutcome(QStringLiteral("E"));
         int told = 0;
         QObject::connect(&p, &OpenProblem::changed, [&](ProblemPart) { ++told; });
@@ -725,18 +728,18 @@ TEST(SolveCall, DeliveryLeavesAListThatNoLongerFitsTheResults)
     KY_OPTIMIZER solver;
     const SolveRun run = solver.run(SolveRequest{p, false});
     ASSERT_TRUE(run.deliverable);
-    RowList ingredients = p.AYMLIST;
+    RowList ingredients = p.AYMLIST();
     ingredients.append(ingredients.first());
     ingredients.last()[YMNAME] = QStringLiteral("KEPEK").leftJustified(kYmNameWidth);
-    p.setRows(p.AYMLIST, ingredients);
-    const RowList nutrients = p.ABMLIST;
+    p.setRows(&ProblemLists::AYMLIST, ingredients);
+    const RowList nutrients = p.ABMLIST();
 
     const QList<SolveMessage> told = solver.deliver();
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.first().text, resultMismatchText());
     EXPECT_FALSE(told.first().overOwner);
-    EXPECT_EQ(p.AYMLIST, ingredients);
-    EXPECT_NE(p.ABMLIST, nutrients);
-    EXPECT_EQ(p.NCOZUMSAYISI, 1);
+    EXPECT_EQ(p.AYMLIST(), ingredients);
+    EXPECT_NE(p.ABMLIST(), nutrients);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 1);
     EXPECT_TRUE(messages.shown().isEmpty());
 }

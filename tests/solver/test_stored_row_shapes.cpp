@@ -58,10 +58,10 @@ Solved openAndSolve(const QString &path)
     EXPECT_TRUE(DATAFOPEN(nullptr, path));
     EXPECT_TRUE(AKTPRODIZOLUSTUR(nullptr));
     OpenProblem &p = openProblem();
-    out.ingredients = p.AYMADLARI;
-    for (const Row &row : p.AGMAT) {
+    out.ingredients = p.AYMADLARI();
+    for (const Row &row : p.AGMAT()) {
         Row members;
-        for (qsizetype i = 0; i < p.AYMADLARI.size(); ++i)
+        for (qsizetype i = 0; i < p.AYMADLARI().size(); ++i)
             members << QString::number(row.value(i).trimmed().toDouble());
         out.members << members;
     }
@@ -72,7 +72,7 @@ Solved openAndSolve(const QString &path)
     KY_OPTIMIZER solver;
     solveShown(solver, SolveRequest{openProblem()});
     EXPECT_TRUE(solver.LOPTI_);
-    out.cost = p.NMALIYET;
+    out.cost = p.NMALIYET();
     return out;
 }
 

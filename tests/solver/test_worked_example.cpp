@@ -162,22 +162,22 @@ TEST_F(WorkedExample, SharesCostShadowPriceAndListTexts)
     EXPECT_EQ(run.report.format, 0);
 
     const OpenProblem &p = openProblem();
-    EXPECT_EQ(p.NMALIYET, 13.636);
-    EXPECT_EQ(p.NONCEKIMALIYET, 0.0);
-    EXPECT_EQ(p.NCOZUMSAYISI, 1);
+    EXPECT_EQ(p.NMALIYET(), 13.636);
+    EXPECT_EQ(p.NONCEKIMALIYET(), 0.0);
+    EXPECT_EQ(p.NCOZUMSAYISI(), 1);
     EXPECT_TRUE(p.LPRMDEG() && p.LYMDEG() && p.LBMDEG());
     EXPECT_FALSE(p.LBMODEG() || p.LYMGDEG());
     // A basic ingredient at level 0 shows no amount and its entry price.
-    EXPECT_EQ(p.AYMLIST[0][YMACOZUM], "           ");
-    EXPECT_EQ(p.AYMLIST[0][YMAZFIAT], "      5.455");
-    EXPECT_EQ(p.AYMLIST[1][YMACOZUM], "     45.455");
-    EXPECT_EQ(p.AYMLIST[1][YMAZFIAT], "           ");
-    EXPECT_EQ(p.ABMLIST[0][BMACOZUM], "    20.0000");
-    EXPECT_EQ(p.ABMLIST[0][BMSPRICE], "     0.6818");
-    EXPECT_EQ(p.ABMLIST[0][BMKMYYUZ], "     0.0000");
+    EXPECT_EQ(p.AYMLIST()[0][YMACOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[0][YMAZFIAT], "      5.455");
+    EXPECT_EQ(p.AYMLIST()[1][YMACOZUM], "     45.455");
+    EXPECT_EQ(p.AYMLIST()[1][YMAZFIAT], "           ");
+    EXPECT_EQ(p.ABMLIST()[0][BMACOZUM], "    20.0000");
+    EXPECT_EQ(p.ABMLIST()[0][BMSPRICE], "     0.6818");
+    EXPECT_EQ(p.ABMLIST()[0][BMKMYYUZ], "     0.0000");
     // The first solve fills no previous-result column.
-    EXPECT_EQ(p.AYMLIST[1][YMOCOZUM], "           ");
-    EXPECT_EQ(p.AYMLIST[1][YMCFARKI], "           ");
+    EXPECT_EQ(p.AYMLIST()[1][YMOCOZUM], "           ");
+    EXPECT_EQ(p.AYMLIST()[1][YMCFARKI], "           ");
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(progress.log.opened, 1);
     EXPECT_EQ(progress.log.closed, 1);

@@ -118,7 +118,7 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
 {
     SolveRoadResult out;
     OpenProblem &p = openProblem();
-    const int counterBefore = p.NCOZUMSAYISI;
+    const int counterBefore = p.NCOZUMSAYISI();
     SolveRun run;
     {
         struct Restore
@@ -141,7 +141,7 @@ SolveRoadResult runInteractiveSolve(QWidget *owner)
     out.result = run.result;
     out.optimum = run.optimum;
     // Writing the results raises the solve counter; a cancelled, stopped or refused solve does not.
-    out.resultsWritten = p.NCOZUMSAYISI != counterBefore;
+    out.resultsWritten = p.NCOZUMSAYISI() != counterBefore;
     if (out.resultsWritten)
         out.status = out.optimum ? QStringLiteral("E") : QStringLiteral("H");
     out.NRTIPI = run.report.kind;

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             writeBackResults(ResultRows::Ingredients, w.model().rows(), results,
-                             WriteBackInput{2, true, p.AYMSTOK, p.ABMADLARI});
+                             WriteBackInput{2, true, p.AYMSTOK(), p.ABMADLARI()});
             emit w.model().rowsReset();
             viewport->repaint();
             writeBacks.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -90,15 +90,17 @@ bool writeProblem(const QString &path)
     if (!DATAFILECREATE(nullptr, path) || !DATAFOPEN(nullptr, path))
         return false;
     OpenProblem &p = openProblem();
+    ProblemChange change(p);
+    ProblemLists &l = change.lists();
     const QString blank(kCellWidth, u' ');
     for (int i = 0; i < 3; ++i) {
         const QString name = QString::fromLatin1(kFeeds[i].name);
         Row row(YM_COLUMNS, blank);
         row[YMNAME] = name.leftJustified(kYmNameWidth);
         row[YMPRICE] = number(kFeeds[i].price, 3);
-        p.AYMLIST.append(row);
-        p.AYMADLARI.append(name);
-        p.AYMSTOK.append(true);
+        l.AYMLIST.append(row);
+        l.AYMADLARI.append(name);
+        l.AYMSTOK.append(true);
     }
     const struct
     {
@@ -115,18 +117,18 @@ bool writeProblem(const QString &path)
             row[BMFIX] = number(n.fix);
         if (n.min != 0.0)
             row[BMLLIMIT] = number(n.min);
-        p.ABMLIST.append(row);
-        p.ABMADLARI.append(name);
-        p.ABMBIRIMLERI.append(QString::fromLatin1(n.unit));
+        l.ABMLIST.append(row);
+        l.ABMADLARI.append(name);
+        l.ABMBIRIMLERI.append(QString::fromLatin1(n.unit));
         Row cells;
         for (int i = 0; i < 3; ++i) {
             const Feed &f = kFeeds[i];
             const double v = name == kWeightNutrient ? 1.0 : name == u"KM" ? f.km : name == u"ME_KA" ? f.me : f.hp;
             cells.append(number(v));
         }
-        p.AAMAT.append(cells);
+        l.AAMAT.append(cells);
     }
-    p.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), blank};
+    l.APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '), QString(40, u' '), blank};
     p.markUnstored();
     const bool saved = PROBDBFUPDATE();
     p.reset();

@@ -160,7 +160,7 @@ bool heldInTemporaryFolder(const QString &path)
 bool openOlderProblem(const QString &path)
 {
     ProbeFileHost host;
-    return vexo::DOOPENFILE(host, path) && vexo::openProblem().AYMADLARI == kOlderIngredients;
+    return vexo::DOOPENFILE(host, path) && vexo::openProblem().AYMADLARI() == kOlderIngredients;
 }
 
 } // namespace

@@ -139,16 +139,16 @@ int main(int argc, char **argv)
         out.insert("iterations", double(run.iterations));
         out.insert("costSum", solver.costSum());
     }
-    out.insert("cost", p.NMALIYET);
-    out.insert("previousCost", p.NONCEKIMALIYET);
-    out.insert("solves", p.NCOZUMSAYISI);
+    out.insert("cost", p.NMALIYET());
+    out.insert("previousCost", p.NONCEKIMALIYET());
+    out.insert("solves", p.NCOZUMSAYISI());
     out.insert("status", p.CCOZUMDURUMU);
-    out.insert("ingredients", rows(p.AYMLIST, {{"YMNAME", YMNAME}, {"YMACOZUM", YMACOZUM}, {"YMAZFIAT", YMAZFIAT}}));
-    out.insert("nutrients", rows(p.ABMLIST, {{"BMNAME", BMNAME}, {"BMACOZUM", BMACOZUM}, {"BMSPRICE", BMSPRICE},
+    out.insert("ingredients", rows(p.AYMLIST(), {{"YMNAME", YMNAME}, {"YMACOZUM", YMACOZUM}, {"YMAZFIAT", YMAZFIAT}}));
+    out.insert("nutrients", rows(p.ABMLIST(), {{"BMNAME", BMNAME}, {"BMACOZUM", BMACOZUM}, {"BMSPRICE", BMSPRICE},
                                              {"BMKMYYUZ", BMKMYYUZ}}));
-    out.insert("ratios", rows(p.ABMOLIST, {{"BMONAME1", BMONAME1}, {"BMONAME2", BMONAME2},
+    out.insert("ratios", rows(p.ABMOLIST(), {{"BMONAME1", BMONAME1}, {"BMONAME2", BMONAME2},
                                            {"BMOACOZUM", BMOACOZUM}, {"BMOSPRICE", BMOSPRICE}}));
-    out.insert("groups", rows(p.AYMGLIST, {{"YMGNAME", YMGNAME}, {"YMGACOZUM", YMGACOZUM}, {"YMGGFIAT", YMGGFIAT}}));
+    out.insert("groups", rows(p.AYMGLIST(), {{"YMGNAME", YMGNAME}, {"YMGACOZUM", YMGACOZUM}, {"YMGGFIAT", YMGGFIAT}}));
     out.insert("messages", messages.shown);
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
     const int code = out.value("result").toInt() == 1 ? 0 : 1;
