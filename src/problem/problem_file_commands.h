@@ -32,17 +32,17 @@ public:
 
 // The file menu's commands over the open problem. Every message goes through the message seam, every
 // file chooser through the file-dialog seam.
-bool FILEOPEN(ProblemFileHost &host);
-bool DOOPENFILE(ProblemFileHost &host, const QString &path);
+[[nodiscard]] bool FILEOPEN(ProblemFileHost &host);
+[[nodiscard]] bool DOOPENFILE(ProblemFileHost &host, const QString &path);
 void YENIDOSYAGIR(ProblemFileHost &host);
 // Closes the open problem, offering to save changes first; false (the problem stays open) when the
 // editors refused to close or the offered save failed.
-bool FILECLOSE(ProblemFileHost &host);
+[[nodiscard]] bool FILECLOSE(ProblemFileHost &host);
 // Commits the editors and saves; a failed save is told and keeps the changes marked.
-bool KAYDET(ProblemFileHost &host);
-bool FKAYDET(ProblemFileHost &host);
+[[nodiscard]] bool KAYDET(ProblemFileHost &host);
+[[nodiscard]] bool FKAYDET(ProblemFileHost &host);
 // Converts an opened file of the older layout in place; the original stays as it was on any failure.
-bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
+[[nodiscard]] bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
 
 // A save question (beginning with its line breaks) with what the last load changed of the file in
 // front of it, when it changed something (units it converted, ...).

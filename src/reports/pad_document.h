@@ -32,7 +32,7 @@ bool loadPadFile(const QString &path, QTextDocument *document);
 // Writes the document to the file (through a temporary file), as rich text or as plain text; a file
 // that may not be replaced is refused with *refusal saying why, and *narrowed says what rights a
 // replaced file could not keep (writeFileBytes).
-bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *refusal = nullptr,
+[[nodiscard]] bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *refusal = nullptr,
                  QString *narrowed = nullptr);
 
 } // namespace vexo

@@ -7,6 +7,7 @@
 #include "controls/menu_builder.h"
 #include "matrix/group_window.h"
 #include "problem/open_problem.h"
+#include "quiet_waits.h"
 #include "real_boxes.h"
 #include "scripted_messages.h"
 #include "shell/shell_window.h"
@@ -172,7 +173,7 @@ private slots:
         p.AYMGLIST[0][YMGULIMIT] = num("40.000");
         auto *w = qobject_cast<BYM_GRUBU_WIN *>(openGroupWindow());
         QVERIFY(w);
-        QTest::qWait(20);
+        test::runQueuedEvents(); // the frame's activation is queued
         auto typeKeys = [&](const QString &keys) {
             w->server()->GOTO(1);
             w->BROWSER()->setCURRENTCOLUMN(column);
