@@ -201,9 +201,10 @@ void LOGFILE::prepare()
             const qsizetype dot = extensionDot(m_fname);
             m_backupName = dot >= 0 ? m_fname.left(dot + 1) + QStringLiteral("bak") : m_fname + QStringLiteral(".bak");
         }
-        FileSpec(m_fname).copy(m_backupName);
+        // The old log is emptied only once its backup holds it; otherwise the new lines follow it.
+        const bool backedUp = FileSpec(m_fname).copy(m_backupName);
         fd = openLog(m_fname, O_CREAT, &locked);
-        if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        if (backedUp && fd >= 0 && ::ftruncate(fd, 0) != 0) {
             ::close(fd);
             fd = -1;
         }

@@ -17,7 +17,7 @@ public:
     QVariant fieldGet(int pos) override;
     // A text is padded to the field's width before it is scrambled: the table would otherwise pad the
     // scrambled text with plain blanks, which read back as scrambled characters.
-    bool fieldPut(int pos, const QVariant &value) override;
+    [[nodiscard]] bool fieldPut(int pos, const QVariant &value) override;
 
     QString CRYPTIT(const QString &text) const;
     QString DECRYPT(const QString &text) const;

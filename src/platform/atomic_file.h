@@ -44,7 +44,7 @@ struct FileReplacement
 // The file is written unbuffered and every write is checked, so a write that fails (a full disk, a
 // size limit) is never followed by a rename that would leave a short file where the old one was.
 // A file that did not exist is made with `newFileMode` (before the umask).
-FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode = 0666);
+[[nodiscard]] FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode = 0666);
 
 // Why the replacement of the file at `path` failed, in words for the user: a refusal's own words;
 // otherwise the file, the folder it was to be written into and the cause ("RAPOR.TXT dosyası
@@ -57,9 +57,9 @@ QString folderFailureText(const QString &folder, int err);
 
 // The same, answering only whether it went; *error (when given) is replaceWholeFile's error and
 // *opened its `opened`. What the new file could not keep is told through the rights notice.
-bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error = nullptr,
+[[nodiscard]] bool writeFileAtomically(const QString &path, const QList<QByteArray> &chunks, QString *error = nullptr,
                          bool *opened = nullptr, mode_t newFileMode = 0666);
-bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
+[[nodiscard]] bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
 
 // A path resolved link by link as the system resolves it, except that a link is followed only where
 // the system's rule for protected links lets this user (the file-system user) follow it: in a folder

@@ -22,9 +22,9 @@ public:
     // "R" read-only, "H" hidden, "S" system, "D" folder, "A" archive; empty when the file is missing.
     QString attributes() const;
     // A complete copy written beside the target and renamed over it; false leaves the target as it was.
-    bool copy(const QString &target);
+    [[nodiscard]] bool copy(const QString &target);
     // Removes the file; false when it was missing or could not be removed.
-    bool remove();
+    [[nodiscard]] bool remove();
 
     const std::optional<DbfError> &status() const { return m_status; }
 
@@ -43,11 +43,11 @@ class DbfFileSpec : public FileSpec
 public:
     explicit DbfFileSpec(const QString &path);
 
-    bool create(const DbfStructure &fields, const QString &driver = QStringLiteral("DBFCDX"));
+    [[nodiscard]] bool create(const DbfStructure &fields, const QString &driver = QStringLiteral("DBFCDX"));
 };
 
 // Writes a whole file under a temporary name in the target's folder and renames it over the target,
 // after making sure no opener holds the target. Used by every operation that replaces a file.
-bool replaceFileContents(const QString &target, const QByteArray &contents, DbfError *error);
+[[nodiscard]] bool replaceFileContents(const QString &target, const QByteArray &contents, DbfError *error);
 
 } // namespace vexo

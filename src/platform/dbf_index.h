@@ -46,7 +46,7 @@ public:
     QByteArray serialize() const;
     static std::optional<DbfIndex> parse(const QByteArray &bytes, QString *why);
     // Written beside and renamed over, never half-written.
-    bool save(const QString &path, QString *why) const;
+    [[nodiscard]] bool save(const QString &path, QString *why) const;
     static std::optional<DbfIndex> load(const QString &path, QString *why);
 };
 

@@ -487,7 +487,8 @@ void DbfTable::close()
     if (m_fd < 0)
         return;
     abandonReplacement();
-    commit();
+    // A failed commit leaves its error in status(); writers that must know commit before closing.
+    (void)commit();
     ::close(m_fd); // releases the flock and any byte lock of this description
     m_fd = -1;
     m_index.reset();
@@ -833,7 +834,8 @@ bool DbfTable::appendRecord()
             // Leave the file as its header describes it.
             if (::ftruncate(m_fd, m_hdr.dataEnd()) == 0) {
                 const char eofByte = '\x1A';
-                pwriteAll(m_fd, &eofByte, 1, m_hdr.dataEnd());
+                // Best effort on a file that already refused a write: the error told is that one.
+                (void)pwriteAll(m_fd, &eofByte, 1, m_hdr.dataEnd());
             }
         } else {
             m_hdr.recordCount = recNo;

@@ -113,17 +113,18 @@ public:
 
     virtual QVariant fieldGet(int pos);
     QVariant fieldGet(const QString &name);
-    virtual bool fieldPut(int pos, const QVariant &value);
-    bool fieldPut(const QString &name, const QVariant &value);
+    [[nodiscard]] virtual bool fieldPut(int pos, const QVariant &value);
+    [[nodiscard]] bool fieldPut(const QString &name, const QVariant &value);
 
     // A blank record at the end, made current.
-    virtual bool append();
-    bool deleteRecord();
+    [[nodiscard]] virtual bool append();
+    [[nodiscard]] bool deleteRecord();
     bool deleted() const;
-    bool recall();
+    [[nodiscard]] bool recall();
     // Removes the deleted records; needs the table exclusive and writable.
-    bool pack();
-    bool commit();
+    [[nodiscard]] bool pack();
+    [[nodiscard]] bool commit();
+    // Commits what is pending and closes; a commit that fails leaves its error in status().
     void close();
 
     // A save that leaves the file either as it was or wholly new. beginReplacement takes the save
@@ -148,12 +149,12 @@ public:
     // giving less access is told by rightsNarrowed. A folder that takes no new file refuses with
     // Folder. Copies that interrupted saves left behind (their writer is gone, so nobody holds the
     // lock every writer keeps on its copy) are removed first, and when a writable table is opened.
-    bool beginReplacement();
+    [[nodiscard]] bool beginReplacement();
     // During a replacement: the copy becomes a byte-for-byte copy of the table `source` (a table of
     // another layout written for this file, such as a conversion's), header and all, and the table
     // follows it; finishReplacement then puts it in place as it puts every save.
-    bool fillCopyFrom(DbfTable &source);
-    bool finishReplacement();
+    [[nodiscard]] bool fillCopyFrom(DbfTable &source);
+    [[nodiscard]] bool finishReplacement();
     void abandonReplacement();
     bool replacing() const { return m_originalFd >= 0; }
     // Whether the name leads to the file this table has open, holding what the table last read or
@@ -170,15 +171,15 @@ public:
 
     // Appends every record of the source (in its order) by field name; fields the source lacks stay
     // blank, fields this table lacks are dropped.
-    bool appendDb(DbfTable &source);
+    [[nodiscard]] bool appendDb(DbfTable &source);
 
     // The single-tag index: created from the table, or attached from an existing file. The index
     // always holds the first record of each key; it is kept up to date on every write.
-    bool createIndex(const QString &indexPath, const QString &tag, const QString &keyField, bool unique);
+    [[nodiscard]] bool createIndex(const QString &indexPath, const QString &tag, const QString &keyField, bool unique);
     bool setIndex(const QString &indexPath);
     // Lets the index go (its file stays as it is); the table follows record order. Pending changes
     // are committed first.
-    bool closeIndex();
+    [[nodiscard]] bool closeIndex();
     bool setOrder(int order);
     int order() const { return m_order; }
     // Finds the first key, in index order, that begins with the text; eof when none does.
@@ -196,7 +197,7 @@ protected:
     bool setError(DbfErrorCode code, const QString &description = {});
     void clearStatus() { m_status.reset(); }
     // The append itself, without any retrying; subclasses that retry call this.
-    bool appendRecord();
+    [[nodiscard]] bool appendRecord();
     // Called by finishReplacement after its last look at the file and before the copy takes the
     // file's name; tests let another program act in that moment.
     virtual void beforeNameChange() {}

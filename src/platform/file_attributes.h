@@ -31,7 +31,7 @@ constexpr quint32 kInvalidFileAttributes = 0xFFFFFFFFu;
 // The flags of an existing file or folder; nothing when it does not exist.
 std::optional<quint32> readFileAttributes(const QString &path);
 // Sets read-only or writable as the flags say; false when the file is missing or cannot be changed.
-bool writeFileAttributes(const QString &path, quint32 flags);
+[[nodiscard]] bool writeFileAttributes(const QString &path, quint32 flags);
 
 } // namespace vexo
 

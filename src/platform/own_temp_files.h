@@ -99,10 +99,10 @@ public:
     int errorNumber() const { return m_errorNumber; }
 
     // Writes all the bytes at the end of what was written; every write is checked.
-    bool write(const QByteArray &bytes);
+    [[nodiscard]] bool write(const QByteArray &bytes);
     // Syncs the file, renames it over `target` in one step and syncs the folder. Afterwards the file
     // is the target's and is let go (closed); on failure it stays a held temporary.
-    bool renameOver(const QString &target);
+    [[nodiscard]] bool renameOver(const QString &target);
     // Removes the file and lets it go.
     void remove();
     // Gives the descriptor, still holding the lock, to the caller and forgets the file without

@@ -23,9 +23,9 @@ QString writeFailureCause(int err);
 // Writes all `size` bytes from `data` to `fd`, going on after short writes and interruptions.
 // False with errno set when the file takes no more; a write that takes nothing and names no fault
 // counts as a full disk (ENOSPC).
-bool writeAll(int fd, const char *data, qint64 size);
+[[nodiscard]] bool writeAll(int fd, const char *data, qint64 size);
 // The same at the place `pos` of the file, leaving the file offset alone.
-bool pwriteAll(int fd, const char *data, qint64 size, qint64 pos);
+[[nodiscard]] bool pwriteAll(int fd, const char *data, qint64 size, qint64 pos);
 // Reads exactly `size` bytes from the place `pos` into `data`; false with errno set when reading
 // fails, and false with errno 0 when the file ends before them.
 bool preadAll(int fd, char *data, qint64 size, qint64 pos);
@@ -34,7 +34,9 @@ bool preadAll(int fd, char *data, qint64 size, qint64 pos);
 qint64 preadSome(int fd, char *data, qint64 size, qint64 pos);
 
 // Takes the names in `folder` (a rename or removal in it) to the disk; false with errno set when the
-// folder cannot be opened or synced.
+// folder cannot be opened or synced. The writers call it after a rename that has already happened
+// and may not be undone, where it is a best effort: a failure there changes nothing the caller could
+// tell the user, so its result may go unread.
 bool syncFolder(const QString &folder);
 
 // Makes the folder and every missing folder above it, as `mkdir -p` does: 0 when the folder is there

@@ -22,12 +22,12 @@ public:
 
     // True when a blank record was added and made current; false when the user gave up or the append
     // failed for a reason that waiting cannot clear (the status says which).
-    bool APPEND(bool releaseLocks = true);
-    bool append() override { return APPEND(true); }
+    [[nodiscard]] bool APPEND(bool releaseLocks = true);
+    [[nodiscard]] bool append() override { return APPEND(true); }
 
 protected:
     // One attempt of the table server's own append.
-    virtual bool baseAppend(bool releaseLocks);
+    [[nodiscard]] virtual bool baseAppend(bool releaseLocks);
 };
 
 // Opens a table for writing, or read-only when the user protected the file (its owner may not write

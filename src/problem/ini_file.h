@@ -51,21 +51,21 @@ public:
     QList<QPair<QString, QString>> GETSECTION(const QString &section) const;
 
     // Writes refuse texts that would break the file's lines or cannot be held in Windows-1254.
-    bool SETSTRING(const QString &section, const QString &entry, const QString &value) const;
-    bool SETINT(const QString &section, const QString &entry, qint32 value) const;
-    bool SETLOGIC(const QString &section, const QString &entry, bool value) const;
+    [[nodiscard]] bool SETSTRING(const QString &section, const QString &entry, const QString &value) const;
+    [[nodiscard]] bool SETINT(const QString &section, const QString &entry, qint32 value) const;
+    [[nodiscard]] bool SETLOGIC(const QString &section, const QString &entry, bool value) const;
     // Several {entry, value} pairs of one section in one replacement of the file: all of them or,
     // when one is refused or the file cannot be written, none, with the cause in *why (in the
     // user's words: read-only, a folder in its place, a full disk, ...). A file this makes gets
     // `newFileMode` (before the umask); an existing file keeps its rights.
-    bool SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
+    [[nodiscard]] bool SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
                     unsigned newFileMode = 0666, QString *why = nullptr) const;
     // Why the file cannot be read as INI text (a UTF-16 file, one the user may not read); empty
     // when it can, or when it does not exist.
     QString unreadableReason() const;
     // Removing what is not there succeeds and leaves the file untouched.
-    bool DELETEENTRY(const QString &section, const QString &entry) const;
-    bool DELETESECTION(const QString &section) const;
+    [[nodiscard]] bool DELETEENTRY(const QString &section, const QString &entry) const;
+    [[nodiscard]] bool DELETESECTION(const QString &section) const;
 
 private:
     // One change: an entry set (value) or removed (no value), or the whole section removed (no entry).
@@ -74,9 +74,9 @@ private:
         std::optional<QString> entry;
         std::optional<QString> value;
     };
-    bool write(const QString &section, const std::optional<QString> &entry,
+    [[nodiscard]] bool write(const QString &section, const std::optional<QString> &entry,
                const std::optional<QString> &value) const;
-    bool edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode, QString *why) const;
+    [[nodiscard]] bool edit(const QString &section, const QList<Edit> &edits, unsigned newFileMode, QString *why) const;
 
     QString m_fileName;
 };

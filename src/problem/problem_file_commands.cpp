@@ -298,7 +298,8 @@ void YENIDOSYAGIR(ProblemFileHost &host)
     if (!DATAFILECREATE(host.owner(), path))
         return;
     host.LNEWFILE = true;
-    DOOPENFILE(host, path);
+    // The opening tells the user every failure itself; the new file stays for a later opening.
+    (void)DOOPENFILE(host, path);
 }
 
 bool FILECLOSE(ProblemFileHost &host)

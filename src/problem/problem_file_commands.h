@@ -36,20 +36,20 @@ public:
 
 // The file menu's commands over the open problem. Every message goes through the message seam, every
 // file chooser through the file-dialog seam.
-bool FILEOPEN(ProblemFileHost &host);
-bool DOOPENFILE(ProblemFileHost &host, const QString &path);
+[[nodiscard]] bool FILEOPEN(ProblemFileHost &host);
+[[nodiscard]] bool DOOPENFILE(ProblemFileHost &host, const QString &path);
 void YENIDOSYAGIR(ProblemFileHost &host);
 // Closes the open problem, offering to save changes first; false (the problem stays open) when the
 // editors refused to close or the offered save failed.
-bool FILECLOSE(ProblemFileHost &host);
+[[nodiscard]] bool FILECLOSE(ProblemFileHost &host);
 // Commits the editors and saves; a failed save is told and keeps the changes marked.
-bool KAYDET(ProblemFileHost &host);
-bool FKAYDET(ProblemFileHost &host);
+[[nodiscard]] bool KAYDET(ProblemFileHost &host);
+[[nodiscard]] bool FKAYDET(ProblemFileHost &host);
 // Converts an opened file of the older layout in place; the original stays as it was on any failure.
 // The converted file is written whole as one of this run's own temporaries beside the original and
 // takes the original's place in one step, only while the name still holds the file that was read
 // (another program's or another copy's file under the name refuses the conversion, with its cause).
-bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
+[[nodiscard]] bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path);
 // Called by the conversion once the converted file is written whole, just before it takes the older
 // file's place; tests let another copy of the program act in that moment.
 Seam<std::function<void()>> &conversionWrittenHook();

@@ -16,7 +16,7 @@ namespace vexo {
 // save would take the place of another program's file), when the saved file would change who may
 // read or write it, or when any write fails; the parts then stay changed and the answer is false with
 // the reason in *error for the caller to show.
-bool PROBDBFUPDATE(QString *error = nullptr);
+[[nodiscard]] bool PROBDBFUPDATE(QString *error = nullptr);
 // Whether the last save of the open problem was refused because another program changed, replaced,
 // deleted or moved its file (or its folder) since it was opened, or because the file could be opened
 // read-only only: the edits can go into another file.
@@ -28,11 +28,11 @@ QString problemSaveNarrowedRights();
 QString tooManyIngredientsText(int count);
 
 // The writers of the parts, each marking what it wrote as stored.
-bool YMKAYDI();
-bool BMKAYDI();
-bool GRUPKAYDI();
-bool MATRIXKAYDI();
-bool BMOKAYDI();
+[[nodiscard]] bool YMKAYDI();
+[[nodiscard]] bool BMKAYDI();
+[[nodiscard]] bool GRUPKAYDI();
+[[nodiscard]] bool MATRIXKAYDI();
+[[nodiscard]] bool BMOKAYDI();
 // Completes the parameter list to its eight elements.
 void QVPARMARRANGE();
 

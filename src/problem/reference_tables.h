@@ -126,7 +126,7 @@ DbfStructure referenceLayoutFromDefinitions();
 // every write checked, into one of the program's temporaries beside the name, which takes the name only
 // then and never from a table made there meanwhile (that one stands, and the answer is true). A failure
 // or a kill at any step leaves no table under the name, and a failure says why in *why.
-bool createTableWhole(const QString &path, const DbfStructure &fields,
+[[nodiscard]] bool createTableWhole(const QString &path, const DbfStructure &fields,
                       const std::function<bool(DbfTable &)> &fill, QString *why);
 // Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is
 // told to the user.

@@ -27,11 +27,11 @@ QString centred(const QString &text, int width);
 // its folder and the cause (a full disk, no permission, a read-only medium, a folder that cannot be
 // made). What a replaced file could not keep of its rights (another user's file becoming this user's)
 // goes into *narrowed for the caller to tell (reportRightsNarrowed), or to the rights notice without one.
-bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *why = nullptr,
+[[nodiscard]] bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *why = nullptr,
                     QString *narrowed = nullptr);
 
 // Writes the text as the whole content of the file, as writeFileBytes does.
-bool writeReportFile(const QString &path, const QString &text, QString *why = nullptr,
+[[nodiscard]] bool writeReportFile(const QString &path, const QString &text, QString *why = nullptr,
                      QString *narrowed = nullptr);
 
 // Tells, in a warning owned by `owner`, that the file was written but could not keep all of its

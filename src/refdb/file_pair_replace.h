@@ -13,11 +13,11 @@ public:
     virtual ~FileTransfer() = default;
     // Writes the bytes as the whole contents of an existing file (a temporary its maker holds, which
     // is written where it is, not replaced); every write and the sync are checked.
-    virtual bool write(const QString &path, const QByteArray &bytes);
+    [[nodiscard]] virtual bool write(const QString &path, const QByteArray &bytes);
     // Renames a file over another in one step.
-    virtual bool rename(const QString &from, const QString &to);
+    [[nodiscard]] virtual bool rename(const QString &from, const QString &to);
     // Removes the record of a finished replacement (see replaceFilePair); its last step.
-    virtual bool removeRecord(const QString &path);
+    [[nodiscard]] virtual bool removeRecord(const QString &path);
 
     // Why the last write or rename of the real transfer failed (empty after a success). A transfer
     // standing in for it may set its own.

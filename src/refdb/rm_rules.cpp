@@ -561,10 +561,12 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         return done(false);
     }
     tellRightsChanged(QFileInfo(t.path()).fileName(), t.rightsNarrowed());
-    // The surplus records are already deleted in the saved file; packing only drops them for good.
+    // The surplus records are already deleted in the saved file; packing only drops them for good, so
+    // a pack that fails leaves a saved file that reads the same (the next save packs again).
     if (removed > 0)
-        t.pack();
-    t.commit();
+        (void)t.pack();
+    // Nothing is pending after the finished save: the commit only settles the digest taken next.
+    (void)t.commit();
     m_digest = t.contentDigest();
     return done(true);
 }

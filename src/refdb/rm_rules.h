@@ -193,7 +193,7 @@ private:
     bool appendBlank();
     void renumber(int from);
     void put(int recNo, int field, const QVariant &value);
-    bool writeTable(QString *why);
+    [[nodiscard]] bool writeTable(QString *why);
 
     QWidget *m_owner = nullptr;
     DbfStructure m_structure;

@@ -27,6 +27,6 @@ QList<StarterDefinition> starterDefinitions();
 // is written whole or not at all, from a work folder in Temp_Data (OwnWorkFolder); the work folder a
 // killed start left is removed first. A root holding either table is left alone. Answers false with
 // the reason when the pair should have been written and could not be.
-bool writeStarterReferenceDatabase(QString *error = nullptr);
+[[nodiscard]] bool writeStarterReferenceDatabase(QString *error = nullptr);
 
 } // namespace vexo

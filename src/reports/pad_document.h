@@ -32,7 +32,7 @@ bool loadPadFile(const QString &path, QTextDocument *document);
 // Writes the document to the file (through a temporary file), as rich text or as plain text; a failed
 // write says why in *why (a refusal, or the file, its folder and the cause), and *narrowed says what
 // rights a replaced file could not keep (writeFileBytes).
-bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *why = nullptr,
+[[nodiscard]] bool savePadFile(const QString &path, const QTextDocument &document, bool rich, QString *why = nullptr,
                  QString *narrowed = nullptr);
 
 } // namespace vexo

@@ -221,10 +221,11 @@ void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scr
     // A value the store already holds writes nothing.
     if (fieldText(*m_table, pos).trimmed() == stored.left(m_table->dbStruct().at(pos - 1).width).trimmed())
         return;
-    if (startWriting()) {
-        m_table->fieldPut(pos, stored);
-    } else if (!m_writeRefused) {
-        // Once per opening: a protected store keeps its settings, and the user hears why.
+    if (startWriting() && m_table->fieldPut(pos, stored))
+        return;
+    if (!m_writeRefused) {
+        // Once per opening: a protected store (or a value it refuses) keeps its settings, and the user
+        // hears why.
         m_writeRefused = true;
         MESS2(fileName() + QStringLiteral(" dosyasına yazılamadı, ayar kaydedilmedi! : ")
               + (m_table->isReadOnly() ? QStringLiteral("dosya salt okunur")

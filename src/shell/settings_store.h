@@ -84,6 +84,6 @@ bool RTEXTORPDF(bool pdf);       // VKtpdf
 
 // One setting read or written through a store opened for just that (the program folder's store).
 QString readSetting(const QString &field);
-bool writeSetting(const QString &field, const QString &value);
+[[nodiscard]] bool writeSetting(const QString &field, const QString &value);
 
 } // namespace vexo

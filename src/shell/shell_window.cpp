@@ -214,11 +214,12 @@ void SSHELLWINDOW::registerCommands()
         {"AMATREPORT", [this] { AMATREPORT(); }},
         {"HMFIATLIST", [this] { HMFIATLIST(); }},
         {"RM_REPORT", [this] { RM_REPORT(); }},
-        {"FILEOPEN", [this] { FILEOPEN(*this); }},
+        // The file commands tell the user of every failure themselves.
+        {"FILEOPEN", [this] { (void)FILEOPEN(*this); }},
         {"YENIDOSYAGIR", [this] { YENIDOSYAGIR(*this); }},
-        {"FILECLOSE", [this] { FILECLOSE(*this); }},
-        {"KAYDET", [this] { KAYDET(*this); }},
-        {"FKAYDET", [this] { FKAYDET(*this); }},
+        {"FILECLOSE", [this] { (void)FILECLOSE(*this); }},
+        {"KAYDET", [this] { (void)KAYDET(*this); }},
+        {"FKAYDET", [this] { (void)FKAYDET(*this); }},
     };
     for (const auto &[name, handler] : own) {
         const QString command = QString::fromLatin1(name);

@@ -173,7 +173,7 @@ bool StartupSequence::STARTSETTINGSCONT()
     sweepLeftoversOfKilledJobs();
     // A data root without reference tables gets the starter pair, so the matrix editor can open;
     // when that fails the editor's openers tell the user later.
-    writeStarterReferenceDatabase();
+    (void)writeStarterReferenceDatabase();
 
     s.LACILISGIRIS = optionOn(store, "VKldlg");
     s.LACILISTUYO = optionOn(store, "VKlstrt");

@@ -99,7 +99,7 @@ void ProgramStartupUi::openFile(const QString &path)
     if (m_openFile)
         m_openFile(path);
     else if (auto *shell = qobject_cast<SSHELLWINDOW *>(m_window.data()))
-        DOOPENFILE(*shell, path);
+        (void)DOOPENFILE(*shell, path); // the opening tells the user of every failure itself
 }
 
 } // namespace vexo

@@ -221,7 +221,7 @@ bool KONTPWDBF()
         return false;
     }
     ownerOnly(userIndexPath());
-    table.commit();
+    // The table was only read here: nothing is pending to commit.
     table.close();
     return true;
 }
@@ -255,9 +255,9 @@ QString KSERVER::KULL_ID()
     return fieldGet(kIdField).toString();
 }
 
-void KSERVER::KULL_ID(const QString &name)
+bool KSERVER::KULL_ID(const QString &name)
 {
-    fieldPut(kIdField, name);
+    return fieldPut(kIdField, name);
 }
 
 QString KSERVER::PASSWORD()
@@ -265,9 +265,9 @@ QString KSERVER::PASSWORD()
     return fieldGet(kPasswordField).toString();
 }
 
-void KSERVER::PASSWORD(const QString &password)
+bool KSERVER::PASSWORD(const QString &password)
 {
-    fieldPut(kPasswordField, password);
+    return fieldPut(kPasswordField, password);
 }
 
 bool KSERVER::seekUser(const QString &name)

@@ -23,7 +23,7 @@ bool KONTPWDBF();
 // Puts a user's name and password into the record (0 adds one) of the open, writable user table
 // through a whole new table renamed over the old one, then brings the index up to date (and orders
 // the table by it). False with the reason in *why; a table another program changed is refused.
-bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const QString &password, QString *why);
+[[nodiscard]] bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const QString &password, QString *why);
 // Creates the table (readable and writable by its owner only: it holds passwords), its index and the
 // default account PLNV / KV47. A missing table is made whole with the account in it or not at all
 // (createTableWhole), its failure told with the cause; the index follows at the next KONTPWDBF.
@@ -38,9 +38,9 @@ public:
     KSERVER();
 
     QString KULL_ID();
-    void KULL_ID(const QString &name);
+    [[nodiscard]] bool KULL_ID(const QString &name);
     QString PASSWORD();
-    void PASSWORD(const QString &password);
+    [[nodiscard]] bool PASSWORD(const QString &password);
 
     // Seeks the first name, in index order, that begins with the text. A text that is empty or only
     // blanks finds nobody (it would otherwise find the first user).

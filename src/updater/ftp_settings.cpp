@@ -196,7 +196,9 @@ void readUpdaterSetup(const QString &file, UpdaterFields &fields, const QString 
     QStringList a = GETFTPSETUP(file);
     if (fields.user != a.at(0) || fields.password != scramblePassword(a.at(1), pwdKey)
         || fields.directory != a.at(2) || fields.server != a.at(3)) {
-        saveUpdaterSetup(file, fields, pwdKey);
+        // A file that cannot be written keeps what it holds, and the fields show that: the read
+        // that follows tells the outcome either way.
+        (void)saveUpdaterSetup(file, fields, pwdKey);
         a = GETFTPSETUP(file);
     }
     fields.user = a.at(0);

@@ -70,7 +70,7 @@ struct UpdaterBuiltins
 
 // Writes the fields over the file (the password scrambled, USEHTTP "1" or "0"); false with the
 // cause in *why where it could not.
-bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey,
+[[nodiscard]] bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QString &pwdKey,
                       QString *why = nullptr);
 // Loads the fields (holding the built-ins) from an existing file; when user, password, directory or
 // server differ from the fields, the fields are first written over the file and it is read again.

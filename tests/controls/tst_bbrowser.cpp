@@ -5,6 +5,7 @@
 #include "controls/grid_subclasses.h"
 
 #include "platform/dbf_table.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QHeaderView>
@@ -836,13 +837,14 @@ void TstBBrowser::autoEditModes()
         if (f.grid->currentEditor()) // a permanent edit field stays open on the current cell
             f.grid->storePendingEdit();
         QCOMPARE(f.cell(2, 3), QString(c.typingEdits ? "4" : "202"));
+        // Each click is followed by the double-click time: the next one must count as a click of its own.
         QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(3, 2));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        test::letTimePass(QApplication::doubleClickInterval() + 50);
         const bool afterFirstClick = f.grid->currentEditor();
         QCOMPARE(afterFirstClick, c.movingEdits);
         if (!afterFirstClick) {
             QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(3, 2));
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            test::letTimePass(QApplication::doubleClickInterval() + 50);
             QCOMPARE(bool(f.grid->currentEditor()), c.clickOnCurrentEdits);
         }
         // F2 always edits.

@@ -2,6 +2,8 @@
 // events the owner gets, hovering, and the re-styling after a theme change.
 #include "controls/outlook_bar.h"
 
+#include "quiet_waits.h"
+
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QtTest>
@@ -380,7 +382,7 @@ void OutlookBarMouse::restylesOneSecondAfterAThemeChange()
     QVERIFY(bar->restyleTimer().isActive());
     QVERIFY(bar->restyleTimer().isSingleShot());
     QCOMPARE(bar->restyleTimer().interval(), 1000);
-    QTest::qWait(500);
+    test::letTimePass(500); // the new colours must not come within half the second
     // Not before the second is up (a busy machine may have let it pass meanwhile).
     if (bar->restyleTimer().isActive())
         QCOMPARE(bar->BACKGROUNDCOLOR(), QColor(127, 127, 127));
@@ -402,7 +404,7 @@ void OutlookBarMouse::assigningTheOpenHeaderRepaints()
     counting.show();
     QVERIFY(QTest::qWaitForWindowExposed(&counting));
     QTRY_VERIFY(counting.paints > 0);
-    QTest::qWait(50);
+    test::runQueuedEvents(); // the paints the showing set off, before counting
     const int before = counting.paints;
     counting.setACTIVEHEADER(QStringLiteral("B"));
     QCOMPARE(counting.header(1)->AREA().TOP, 22); // laid out at once

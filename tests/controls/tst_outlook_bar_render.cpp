@@ -2,6 +2,8 @@
 // bar in a window for the eye.
 #include "controls/outlook_bar.h"
 
+#include "quiet_waits.h"
+
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -416,7 +418,7 @@ void OutlookBarRender::screenshot()
     window.move(0, 0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
+    test::runQueuedEvents(); // the paints the showing set off, before the picture
     QVERIFY(window.screen()->grabWindow(0).save(dir + QStringLiteral("/outlook_bar_window.png")));
 }
 

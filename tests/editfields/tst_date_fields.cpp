@@ -4,6 +4,7 @@
 #include "editfields/right_sle.h"
 #include "editfields/wm_bitmap_button.h"
 #include "modal_helper.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QAbstractItemView>
@@ -390,7 +391,9 @@ private slots:
         static_cast<QAbstractButton *>(field.OBUTTON())->click();
         field.command(kCommandCalendar);
         QTest::mouseDClick(&field, Qt::LeftButton);
-        QTest::qWait(100);
+        // whenModal looks for a calendar five times, ten milliseconds apart: none may come, and its
+        // looks are over before the next test opens one.
+        test::letTimePass(100);
         QVERIFY(!opened);
     }
 

@@ -74,7 +74,7 @@ TEST(NamelessIngredient, APriceEditAndASaveCannotMakeTheShiftPermanent)
         typePrice(m, QStringLiteral("KIREC TASI"), QStringLiteral("0.06"));
         m.SONKONT();
         QString reason;
-        PROBDBFUPDATE(&reason);
+        EXPECT_TRUE(PROBDBFUPDATE(&reason));
         openProblem().reset();
     }
     EXPECT_FALSE(opened);

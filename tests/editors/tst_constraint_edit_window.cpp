@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 #include "feed_file.h"
 #include "problem_fixture.h"
+#include "quiet_waits.h"
 #include "solver_fixture.h"
 #include "source_tree.h"
 #include "stored_lists.h"
@@ -41,6 +42,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+
 #include <functional>
 
 using namespace vexo;
@@ -75,7 +77,7 @@ private:
         shellCommands().run(editorTraits(kind).command);
         auto *w = qobject_cast<ConstraintEditWindow *>(shell->GETDATAWINDOW(editorTraits(kind).className));
         if (w)
-            QTest::qWait(20);
+            test::runQueuedEvents(); // the frame's activation is queued
         return w;
     }
 
@@ -126,14 +128,13 @@ private:
         auto reference = std::make_unique<DBSERVERR>(path, false, false);
         const QStringList names = {"MISIR", "SOYA", "ARPA", "KEPEK", "BUGDAY"};
         for (int k = 0; k < names.size(); ++k) {
-            if (!reference->append())
+            if (!reference->append() || !reference->fieldPut(QStringLiteral("KOD"), k + 1)
+                || !reference->fieldPut(QStringLiteral("YM_ADI"), names.at(k))
+                || !reference->fieldPut(QStringLiteral("FIATI"), c(QStringLiteral("9.000")))
+                || !reference->fieldPut(QStringLiteral("KM"), c(QStringLiteral("88.000")))
+                || !reference->fieldPut(QStringLiteral("HP"), c(QStringLiteral("12.000")))
+                || !reference->fieldPut(QStringLiteral("CA"), c(QStringLiteral("0.100"))))
                 return nullptr;
-            reference->fieldPut(QStringLiteral("KOD"), k + 1);
-            reference->fieldPut(QStringLiteral("YM_ADI"), names.at(k));
-            reference->fieldPut(QStringLiteral("FIATI"), c(QStringLiteral("9.000")));
-            reference->fieldPut(QStringLiteral("KM"), c(QStringLiteral("88.000")));
-            reference->fieldPut(QStringLiteral("HP"), c(QStringLiteral("12.000")));
-            reference->fieldPut(QStringLiteral("CA"), c(QStringLiteral("0.100")));
         }
         return reference->commit() ? std::move(reference) : nullptr;
     }
@@ -701,9 +702,9 @@ private slots:
         const QStringList names = {QStringLiteral("MISIR"), QStringLiteral("SOYA"), QStringLiteral("ARPA")};
         for (int k = 0; k < names.size(); ++k) {
             QVERIFY(reference.append());
-            reference.fieldPut(QStringLiteral("KOD"), k + 1);
-            reference.fieldPut(QStringLiteral("YM_ADI"), names.at(k));
-            reference.fieldPut(QStringLiteral("CA"), c(QStringLiteral("0.%1000").arg(k + 1)));
+            QVERIFY(reference.fieldPut(QStringLiteral("KOD"), k + 1));
+            QVERIFY(reference.fieldPut(QStringLiteral("YM_ADI"), names.at(k)));
+            QVERIFY(reference.fieldPut(QStringLiteral("CA"), c(QStringLiteral("0.%1000").arg(k + 1))));
         }
         QVERIFY(reference.commit());
 
@@ -794,17 +795,18 @@ private slots:
         installActiveMatrixCommands();
         shell->showNormal();
         shell->setGeometry(QRect(QPoint(0, 30), size));
-        QTest::qWait(30);
+        QTRY_COMPARE_WITH_TIMEOUT(shell->geometry(), QRect(QPoint(0, 30), size), 5000);
         const QSize before = shell->size();
         for (Place place : {Place::Ingredients, Place::Nutrients, Place::Ratios, Place::Groups, Place::Matrix}) {
             QWidget *w = openPlace(place);
             QVERIFY(w);
-            QTest::qWait(20);
             const QByteArray where = w->objectName().toUtf8();
-            QVERIFY2(shell->size() == before, where);
             auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
             QVERIFY2(sub, where);
-            QVERIFY2(sub->geometry() == shell->mdiArea()->viewport()->rect(), where);
+            QTRY_VERIFY2_WITH_TIMEOUT(sub->geometry() == shell->mdiArea()->viewport()->rect(), where, 5000);
+            // Nothing queued may grow the main window afterwards.
+            test::runQueuedEvents();
+            QVERIFY2(shell->size() == before, where);
 
             auto *grid = w->findChild<BBROWSER *>();
             QVERIFY2(grid, where);
@@ -838,9 +840,8 @@ private slots:
         ConstraintEditWindow *w = open(EditorKind::Ingredient);
         QVERIFY(w);
         shell->resize(1200, 850);
-        QTest::qWait(30);
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-        QCOMPARE(sub->geometry(), shell->mdiArea()->viewport()->rect());
+        QTRY_COMPARE_WITH_TIMEOUT(sub->geometry(), shell->mdiArea()->viewport()->rect(), 5000);
         QCOMPARE(w->BROWSER()->size(), QSize(w->width() - 230, w->height() - 180));
     }
 
@@ -891,11 +892,10 @@ private slots:
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(sub);
         sub->showMaximized();
-        QTest::qWait(30);
         BBROWSER *grid = w->BROWSER();
+        QTRY_VERIFY2_WITH_TIMEOUT(grid->columnViewportPosition(1) >= grid->columnWidth(0),
+                                  qPrintable(QString::number(grid->columnViewportPosition(1))), 5000);
         QCOMPARE(grid->CURRENTCOLUMN(), 3);
-        QVERIFY2(grid->columnViewportPosition(1) >= grid->columnWidth(0),
-                 qPrintable(QString::number(grid->columnViewportPosition(1))));
     }
 
     // A closed editor's frame, title and menu are gone at once, before any question that follows.
@@ -991,7 +991,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->runCommand(QStringLiteral("PBCOZUM")));
         QVERIFY(shell->CLOSEWINDOWSEXIST());
-        QTest::qWait(20);
+        test::runQueuedEvents();
         messages->answer(MessageAnswer::No);
         shellCommands().run(QStringLiteral("REPORTPAD"));
         QCOMPARE(questions(), 1);
@@ -1203,12 +1203,11 @@ private slots:
     {
         ConstraintEditWindow *w = open(EditorKind::Ratio);
         QVERIFY(w);
-        QTest::qWait(30);
         BBROWSER *grid = w->BROWSER();
+        QTRY_VERIFY2_WITH_TIMEOUT(grid->columnViewportPosition(1) >= grid->columnWidth(0),
+                                  qPrintable(QString::number(grid->columnViewportPosition(1))), 5000);
         QCOMPARE(grid->CURRENTCOLUMN(), 3);
         QCOMPARE(grid->horizontalScrollBar()->value(), 0);
-        QVERIFY2(grid->columnViewportPosition(1) >= grid->columnWidth(0),
-                 qPrintable(QString::number(grid->columnViewportPosition(1))));
     }
 
     // Taking an ingredient out of stock makes the last solution old, as any other change does.
@@ -1429,7 +1428,8 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Yem maddesi fiyatları değişti!\n\n"
                                                                "Değişiklikler temel matrise kaydedilsin mi?")});
         }
-        QTest::qWait(30);
+        // A refused close deletes nothing later either.
+        test::runQueuedEvents();
         QVERIFY(w);
         QCOMPARE(shell->GETDATAWINDOW(QStringLiteral("BYM_GIR_WIN")), static_cast<QWidget *>(w.data()));
         QVERIFY(w->isVisible());

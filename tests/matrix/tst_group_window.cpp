@@ -8,6 +8,7 @@
 #include "matrix/group_window.h"
 #include "problem/messages.h"
 #include "problem/open_problem.h"
+#include "quiet_waits.h"
 #include "real_boxes.h"
 #include "scripted_messages.h"
 #include "shell/shell_window.h"
@@ -198,7 +199,7 @@ private slots:
         }
         auto *w = qobject_cast<BYM_GRUBU_WIN *>(openGroupWindow());
         QVERIFY(w);
-        QTest::qWait(20);
+        test::runQueuedEvents(); // the frame's activation is queued
         auto typeKeys = [&](const QString &keys) {
             w->server()->GOTO(1);
             w->BROWSER()->setCURRENTCOLUMN(column);

@@ -102,8 +102,8 @@ TEST_F(DbfIndexTest, ASecondRecordWithTheSameKeyIsNotIndexed)
 
     // Renaming the first one lets the second take the key.
     t.goTo(1);
-    t.fieldPut(1, QStringLiteral("ZEKİ"));
-    t.commit();
+    ASSERT_TRUE(t.fieldPut(1, QStringLiteral("ZEKİ")));
+    ASSERT_TRUE(t.commit());
     ASSERT_TRUE(t.seek(QStringLiteral("PLNV")));
     EXPECT_EQ(t.recNo(), 2u);
     EXPECT_EQ(DbfIndex::load(index, nullptr)->entries.size(), 2);
@@ -140,8 +140,8 @@ TEST_F(DbfIndexTest, IndexFileIsRebuiltFromTheTableAndTheUsersKept)
     {
         DbfTable t(table, false, false);
         t.goTo(2);
-        t.fieldPut(1, QStringLiteral("BORA"));
-        t.commit();
+        ASSERT_TRUE(t.fieldPut(1, QStringLiteral("BORA")));
+        ASSERT_TRUE(t.commit());
     }
     DbfTable t(table, false, false);
     ASSERT_TRUE(t.setIndex(index));
@@ -191,7 +191,7 @@ TEST_F(DbfIndexTest, AppendedAndDeletedRecordsAndPackKeepTheIndexRight)
     addUser(t, QStringLiteral("BEN"), QStringLiteral("3"));
     EXPECT_EQ(inOrder(t), (QStringList{"ALİ", "BEN", "CAN"}));
     ASSERT_TRUE(t.seek(QStringLiteral("ALİ")));
-    t.deleteRecord();
+    ASSERT_TRUE(t.deleteRecord());
     DbfTable::setDeleted(true);
     EXPECT_FALSE(t.seek(QStringLiteral("AL")));
     EXPECT_EQ(inOrder(t), (QStringList{"BEN", "CAN"}));
@@ -209,7 +209,7 @@ TEST_F(DbfIndexTest, TheFileIsACompactCompoundIndexWithOneTagAcrossManyPages)
     DbfTable t(table, false, false);
     for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(t.append());
-        t.fieldPut(1, QStringLiteral("U%1").arg((i * 7919) % 100000, 5, 10, QChar(u'0')));
+        ASSERT_TRUE(t.fieldPut(1, QStringLiteral("U%1").arg((i * 7919) % 100000, 5, 10, QChar(u'0'))));
     }
     ASSERT_TRUE(t.createIndex(index, QStringLiteral("kullidx"), QStringLiteral("KULL_ID"), true));
     QFile f(index);

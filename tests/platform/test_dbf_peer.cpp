@@ -124,16 +124,16 @@ TEST(DbfPeer, TablesWeWriteReadTheSameInAnIndependentReader)
         const QStringList names = {QStringLiteral("ŞEKER PANCARI"), QStringLiteral("Ayçiçeği küspesi"), QStringLiteral("Mısır")};
         for (int i = 0; i < names.size(); ++i) {
             ASSERT_TRUE(t.append());
-            t.fieldPut(1, names[i]);
-            t.fieldPut(2, i + 1);
-            t.fieldPut(3, -12.5 * i);
-            t.fieldPut(4, i % 2 == 0);
-            t.fieldPut(5, i == 1 ? QVariant() : QVariant(QDate(2026, 12, 10 + i)));
-            t.fieldPut(6, QStringLiteral("  2.1000"));
-            t.fieldPut(QStringLiteral("YMBMAT"), i == 0 ? wide : QStringLiteral("Prm_Bilgileri_Kaydi"));
+            ASSERT_TRUE(t.fieldPut(1, names[i]));
+            ASSERT_TRUE(t.fieldPut(2, i + 1));
+            ASSERT_TRUE(t.fieldPut(3, -12.5 * i));
+            ASSERT_TRUE(t.fieldPut(4, i % 2 == 0));
+            ASSERT_TRUE(t.fieldPut(5, i == 1 ? QVariant() : QVariant(QDate(2026, 12, 10 + i))));
+            ASSERT_TRUE(t.fieldPut(6, QStringLiteral("  2.1000")));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("YMBMAT"), i == 0 ? wide : QStringLiteral("Prm_Bilgileri_Kaydi")));
         }
         t.goTo(3);
-        t.deleteRecord();
+        ASSERT_TRUE(t.deleteRecord());
     }
     const QJsonObject peer = readWithDbfread(path);
     EXPECT_EQ(peer.value(QStringLiteral("headerlen")).toInt(), 32 + 32 * 25 + 1);
@@ -175,11 +175,11 @@ TEST(DbfPeer, TheUserIndexReadsTheSameInAnIndependentIndexReader)
     for (int i = 0; i < 200; ++i) {
         const QString name = i == 0 ? QStringLiteral("PLNV") : QStringLiteral("K%1 Ş").arg((i * 7919) % 10007, 5, 10, QChar(u'0'));
         ASSERT_TRUE(t.append());
-        t.fieldPut(1, name);
+        ASSERT_TRUE(t.fieldPut(1, name));
         expected << QStringLiteral("%1=%2").arg(name).arg(i + 1);
     }
-    t.append();
-    t.fieldPut(1, QStringLiteral("PLNV")); // a second PLNV: not in the index
+    ASSERT_TRUE(t.append());
+    ASSERT_TRUE(t.fieldPut(1, QStringLiteral("PLNV"))); // a second PLNV: not in the index
     ASSERT_TRUE(t.createIndex(index, QStringLiteral("KULLIDX"), QStringLiteral("KULL_ID"), true));
     t.close();
     std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {

@@ -42,8 +42,8 @@ protected:
         DbfTable t(path, false, false);
         for (const char *name : {"PLNV", "AYSE", "MEHMET"}) {
             ASSERT_TRUE(t.append());
-            t.fieldPut(1, QString::fromLatin1(name));
-            t.fieldPut(2, QStringLiteral("KV47"));
+            ASSERT_TRUE(t.fieldPut(1, QString::fromLatin1(name)));
+            ASSERT_TRUE(t.fieldPut(2, QStringLiteral("KV47")));
         }
         ASSERT_TRUE(t.commit());
     }
@@ -86,7 +86,7 @@ TEST_F(RenamedCopy, AnInPlaceWriteFollowsAnIdenticalCopyUnderTheName)
     // An append, too.
     renameCopyOver();
     ASSERT_TRUE(t.append());
-    t.fieldPut(1, QStringLiteral("ALI"));
+    ASSERT_TRUE(t.fieldPut(1, QStringLiteral("ALI")));
     ASSERT_TRUE(t.commit());
     t.close();
     DbfTable reader(path, true, true);
@@ -104,7 +104,7 @@ TEST_F(RenamedCopy, AnInPlaceWriteOverACopyWithOtherBytesIsRefused)
     renameCopyOver(test::changeOneByteOf);
     const QByteArray theirs = test::readBytes(path);
     ASSERT_TRUE(t.goTo(1));
-    t.fieldPut(2, QStringLiteral("YENI"));
+    ASSERT_TRUE(t.fieldPut(2, QStringLiteral("YENI")));
     EXPECT_FALSE(t.commit());
     ASSERT_TRUE(t.status());
     EXPECT_EQ(t.status()->code, DbfErrorCode::Changed);

@@ -89,8 +89,8 @@ protected:
         DbfTable t(path, false, false);
         for (const QString &n : names) {
             EXPECT_TRUE(t.append());
-            t.fieldPut(QStringLiteral("AD"), n);
-            t.fieldPut(QStringLiteral("KOD"), double(t.recNo()));
+            EXPECT_TRUE(t.fieldPut(QStringLiteral("AD"), n));
+            EXPECT_TRUE(t.fieldPut(QStringLiteral("KOD"), double(t.recNo())));
         }
         t.close();
         return path;
@@ -213,7 +213,7 @@ TEST_F(DbfTableTest, HeaderCountAndDateAreOnDiskAfterEveryAppendAndCommit)
         EXPECT_EQ(b.size(), 32 + 5 * 32 + 1 + qsizetype(n) * 33 + 1);
         EXPECT_EQ(b.back(), '\x1A');
     }
-    t.fieldPut(1, QStringLiteral("son"));
+    ASSERT_TRUE(t.fieldPut(1, QStringLiteral("son")));
     EXPECT_TRUE(t.commit());
     EXPECT_EQ(readBytes(path).mid(32 + 5 * 32 + 1 + 2 * 33 + 1, 10), QByteArray("son       "));
 }
@@ -307,13 +307,13 @@ TEST_F(DbfTableTest, AppendDbCopiesEveryRecordByFieldName)
     {
         DbfTable s(src, false, false);
         for (int i = 1; i <= 3; ++i) {
-            s.append();
-            s.fieldPut(1, i * 1.25);
-            s.fieldPut(2, QStringLiteral("Kaynak kaydı %1").arg(i));
-            s.fieldPut(3, QStringLiteral("xx"));
+            ASSERT_TRUE(s.append());
+            ASSERT_TRUE(s.fieldPut(1, i * 1.25));
+            ASSERT_TRUE(s.fieldPut(2, QStringLiteral("Kaynak kaydı %1").arg(i)));
+            ASSERT_TRUE(s.fieldPut(3, QStringLiteral("xx")));
         }
         s.goTo(2);
-        s.deleteRecord();
+        ASSERT_TRUE(s.deleteRecord());
     }
     const QString dst = filled({QStringLiteral("önceki")});
     DbfTable s(src, true, true);
@@ -535,7 +535,7 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
                 seen << t.fieldGet(QStringLiteral("AD")).toString().trimmed();
             EXPECT_EQ(seen, names.first(c.count));
             ASSERT_TRUE(t.append());
-            t.fieldPut(QStringLiteral("AD"), QStringLiteral("yeni"));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("yeni")));
             EXPECT_EQ(t.recNo(), c.count + 1);
         }
         DbfTable again(path, true, true);
@@ -590,7 +590,7 @@ TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
         ASSERT_FALSE(t.status());
         EXPECT_EQ(t.lastRec(), 2u);
         ASSERT_TRUE(t.append());
-        t.fieldPut(1, QStringLiteral("yeni"));
+        ASSERT_TRUE(t.fieldPut(1, QStringLiteral("yeni")));
     }
     const QByteArray after = readBytes(copy);
     EXPECT_EQ(after.size(), before.size() + 26 + 1);

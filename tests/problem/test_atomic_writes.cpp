@@ -44,7 +44,7 @@ TEST(AtomicWrites, AFailingWriteKeepsTheOldFileEverywhere)
         DbfTable t(table, false, false);
         for (int i = 0; i < 60; ++i) {
             ASSERT_TRUE(t.append());
-            t.fieldPut(1, QStringLiteral("AD%1").arg(i));
+            EXPECT_TRUE(t.fieldPut(1, QStringLiteral("AD%1").arg(i)));
         }
     }
 

@@ -36,11 +36,16 @@ public:
         for (const Definition &d : defs) {
             if (!t.append())
                 return false;
-            t.fieldPut(QStringLiteral("NUM"), double(++n));
-            t.fieldPut(QStringLiteral("NAME"), d.name);
-            t.fieldPut(QStringLiteral("ABRRE"), d.abbreviation);
-            t.fieldPut(QStringLiteral("UNIT"), d.unit);
-            t.fieldPut(QStringLiteral("DECIM"), double(d.decimals));
+            if (!t.fieldPut(QStringLiteral("NUM"), double(++n)))
+                return false;
+            if (!t.fieldPut(QStringLiteral("NAME"), d.name))
+                return false;
+            if (!t.fieldPut(QStringLiteral("ABRRE"), d.abbreviation))
+                return false;
+            if (!t.fieldPut(QStringLiteral("UNIT"), d.unit))
+                return false;
+            if (!t.fieldPut(QStringLiteral("DECIM"), double(d.decimals)))
+                return false;
         }
         return t.commit();
     }
@@ -62,11 +67,15 @@ public:
         for (int r = 1; r <= rows; ++r) {
             if (!t.append())
                 return false;
-            t.fieldPut(1, double(r));
-            t.fieldPut(2, QStringLiteral("YEM %1").arg(r));
-            t.fieldPut(3, QStringLiteral("%1.5").arg(r));
+            if (!t.fieldPut(1, double(r)))
+                return false;
+            if (!t.fieldPut(2, QStringLiteral("YEM %1").arg(r)))
+                return false;
+            if (!t.fieldPut(3, QStringLiteral("%1.5").arg(r)))
+                return false;
             for (int c = 0; c < nutrients.size(); ++c)
-                t.fieldPut(5 + c, QStringLiteral("%1.%2").arg(r).arg(c + 1));
+                if (!t.fieldPut(5 + c, QStringLiteral("%1.%2").arg(r).arg(c + 1)))
+                    return false;
         }
         return t.commit();
     }

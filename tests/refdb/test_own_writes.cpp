@@ -85,13 +85,13 @@ protected:
         int kod = 0;
         for (const QStringList &r : records) {
             ASSERT_TRUE(reference->append());
-            reference->fieldPut("KOD", ++kod);
-            reference->fieldPut("YM_ADI", r[0]);
-            reference->fieldPut("FIATI", num(r[1]));
-            reference->fieldPut("GRUBU", r[2]);
-            reference->fieldPut("KM", num(r[3]));
-            reference->fieldPut("HP", num(r[4]));
-            reference->fieldPut("CA", r[5].isEmpty() ? QString(11, u' ') : num(r[5]));
+            ASSERT_TRUE(reference->fieldPut("KOD", ++kod));
+            ASSERT_TRUE(reference->fieldPut("YM_ADI", r[0]));
+            ASSERT_TRUE(reference->fieldPut("FIATI", num(r[1])));
+            ASSERT_TRUE(reference->fieldPut("GRUBU", r[2]));
+            ASSERT_TRUE(reference->fieldPut("KM", num(r[3])));
+            ASSERT_TRUE(reference->fieldPut("HP", num(r[4])));
+            ASSERT_TRUE(reference->fieldPut("CA", r[5].isEmpty() ? QString(11, u' ') : num(r[5])));
         }
         ASSERT_TRUE(reference->commit());
     }

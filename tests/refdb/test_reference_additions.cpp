@@ -51,15 +51,15 @@ protected:
         int kod = 0;
         for (const RefRecord &r : kReference) {
             ASSERT_TRUE(m_rm->append());
-            m_rm->fieldPut("KOD", ++kod);
-            m_rm->fieldPut("YM_ADI", r.name);
-            m_rm->fieldPut("FIATI", r.price);
-            m_rm->fieldPut("GRUBU", r.group);
-            m_rm->fieldPut("KM", r.km);
-            m_rm->fieldPut("HP", r.hp);
-            m_rm->fieldPut("CA", r.ca);
+            EXPECT_TRUE(m_rm->fieldPut("KOD", ++kod));
+            EXPECT_TRUE(m_rm->fieldPut("YM_ADI", r.name));
+            EXPECT_TRUE(m_rm->fieldPut("FIATI", r.price));
+            EXPECT_TRUE(m_rm->fieldPut("GRUBU", r.group));
+            EXPECT_TRUE(m_rm->fieldPut("KM", r.km));
+            EXPECT_TRUE(m_rm->fieldPut("HP", r.hp));
+            EXPECT_TRUE(m_rm->fieldPut("CA", r.ca));
         }
-        m_rm->commit();
+        EXPECT_TRUE(m_rm->commit());
     }
     void TearDown() override
     {
@@ -128,9 +128,9 @@ protected:
         auto table = std::make_unique<DBSERVERR>(path, false, false);
         if (!table->append())
             return nullptr;
-        table->fieldPut("YM_ADI", QStringLiteral("MISIR"));
-        table->fieldPut("HP", num("8.5000"));
-        table->commit();
+        EXPECT_TRUE(table->fieldPut("YM_ADI", QStringLiteral("MISIR")));
+        EXPECT_TRUE(table->fieldPut("HP", num("8.5000")));
+        EXPECT_TRUE(table->commit());
         return table;
     }
 
@@ -366,7 +366,7 @@ TEST_F(ReferenceAdditionTest, AnAdditionCutShortAtAnyStepLeavesNothingOfItself)
             ProblemChange{p}.lists().ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
         }
         ASSERT_TRUE(m_rm->goTo(5));
-        m_rm->fieldPut("HP", QStringLiteral("123456789.0")); // twelve digits in kcal/kg
+        EXPECT_TRUE(m_rm->fieldPut("HP", QStringLiteral("123456789.0"))); // twelve digits in kcal/kg
         ASSERT_TRUE(m_rm->commit());
     };
     const auto matchedAndRemoved = [](ProblemState &s) {

@@ -9,6 +9,7 @@
 #include "controls/shell_menus.h"
 #include "problem/reference_tables.h"
 #include "refdb/bm_ekle_dlg.h"
+#include "quiet_waits.h"
 #include "real_boxes.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
@@ -390,10 +391,11 @@ private slots:
         auto *frozen = w.grid()->findChild<QTableView *>();
         QVERIFY(frozen && frozen->isVisible());
         w.addButton->click();
-        QTest::qWait(50);
+        // The new row comes into view, the grid scrolled.
+        QTRY_VERIFY_WITH_TIMEOUT(w.grid()->verticalScrollBar()->value() > 0, 5000);
+        test::runQueuedEvents();
         BARRAYSERVER &s = w.rows()->server();
         QCOMPARE(s.RECNO(), 31);
-        QVERIFY(w.grid()->verticalScrollBar()->value() > 0);
         QCOMPARE(frozen->verticalScrollBar()->value(), w.grid()->verticalScrollBar()->value());
         const QModelIndex current = w.grid()->currentIndex();
         QCOMPARE(current.row(), 30);

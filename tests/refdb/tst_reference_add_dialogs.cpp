@@ -37,14 +37,14 @@ void writeReference(const QString &folder, const QList<Ingredient> &ingredients)
     int n = 0;
     for (const Ingredient &i : ingredients) {
         QVERIFY(t.append());
-        t.fieldPut("KOD", ++n);
-        t.fieldPut("YM_ADI", i.name);
-        t.fieldPut("FIATI", QStringLiteral("0.250").rightJustified(11));
-        t.fieldPut("GRUBU", i.group);
-        t.fieldPut("KM", QString::number(n).rightJustified(11));
-        t.fieldPut("HP", QStringLiteral("1.5").rightJustified(11));
+        QVERIFY(t.fieldPut("KOD", ++n));
+        QVERIFY(t.fieldPut("YM_ADI", i.name));
+        QVERIFY(t.fieldPut("FIATI", QStringLiteral("0.250").rightJustified(11)));
+        QVERIFY(t.fieldPut("GRUBU", i.group));
+        QVERIFY(t.fieldPut("KM", QString::number(n).rightJustified(11)));
+        QVERIFY(t.fieldPut("HP", QStringLiteral("1.5").rightJustified(11)));
     }
-    t.commit();
+    QVERIFY(t.commit());
     t.close();
     const QString defs = QDir(folder).filePath("VMKBMDESC.DBF");
     QFile::remove(defs);
@@ -53,10 +53,10 @@ void writeReference(const QString &folder, const QList<Ingredient> &ingredients)
     const QList<std::pair<QString, QString>> rows = {{"KM", "%"}, {"HP", "% HP"}};
     for (const auto &[abbreviation, unit] : rows) {
         QVERIFY(d.append());
-        d.fieldPut("ABRRE", abbreviation);
-        d.fieldPut("UNIT", unit);
+        QVERIFY(d.fieldPut("ABRRE", abbreviation));
+        QVERIFY(d.fieldPut("UNIT", unit));
     }
-    d.commit();
+    QVERIFY(d.commit());
     d.close();
 }
 
@@ -673,10 +673,10 @@ private slots:
             DBSERVERR t(defs, false, false);
             for (int i = 1; i <= 1001; ++i) {
                 QVERIFY(t.append());
-                t.fieldPut("ABRRE", i == 1001 ? QStringLiteral("HP") : QStringLiteral("X%1").arg(i));
-                t.fieldPut("UNIT", QStringLiteral("%"));
+                QVERIFY(t.fieldPut("ABRRE", i == 1001 ? QStringLiteral("HP") : QStringLiteral("X%1").arg(i)));
+                QVERIFY(t.fieldPut("UNIT", QStringLiteral("%")));
             }
-            t.commit();
+            QVERIFY(t.commit());
             t.close();
         }
         test::ScriptedMessages messages;
@@ -724,12 +724,12 @@ private slots:
         {
             DBSERVERR t(matrix, false, false);
             QVERIFY(t.append());
-            t.fieldPut("KOD", 1);
-            t.fieldPut("YM_ADI", "BUGDAY");
-            t.fieldPut("FIATI", QStringLiteral("0.180").rightJustified(11));
-            t.fieldPut("GRUBU", "A");
-            t.fieldPut("ME_KA", QStringLiteral("3050.0000").rightJustified(11));
-            t.commit();
+            QVERIFY(t.fieldPut("KOD", 1));
+            QVERIFY(t.fieldPut("YM_ADI", "BUGDAY"));
+            QVERIFY(t.fieldPut("FIATI", QStringLiteral("0.180").rightJustified(11)));
+            QVERIFY(t.fieldPut("GRUBU", "A"));
+            QVERIFY(t.fieldPut("ME_KA", QStringLiteral("3050.0000").rightJustified(11)));
+            QVERIFY(t.commit());
         }
         const QString defs = QDir(m_dir.path()).filePath("VMKBMDESC.DBF");
         QFile::remove(defs);
@@ -737,9 +737,9 @@ private slots:
         {
             DBSERVERR d(defs, false, false);
             QVERIFY(d.append());
-            d.fieldPut("ABRRE", "ME_KA");
-            d.fieldPut("UNIT", "Kcal/Kg");
-            d.commit();
+            QVERIFY(d.fieldPut("ABRRE", "ME_KA"));
+            QVERIFY(d.fieldPut("UNIT", "Kcal/Kg"));
+            QVERIFY(d.commit());
         }
         OpenProblem &p = openProblem();
         Row energy(BM_COLUMNS, QString(kCellWidth, u' '));
@@ -781,8 +781,8 @@ private slots:
         {
             DBSERVERR d(defs, false, false);
             QVERIFY(d.goTop());
-            d.fieldPut("UNIT", "g/kg"); // KM
-            d.commit();
+            QVERIFY(d.fieldPut("UNIT", "g/kg")); // KM
+            QVERIFY(d.commit());
         }
         OpenProblem &p = openProblem();
         Row row(YM_COLUMNS, QString(kCellWidth, u' '));

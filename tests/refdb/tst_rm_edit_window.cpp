@@ -12,6 +12,7 @@
 #include "refdb/rm_edit_window.h"
 #include "refdb/rm_form.h"
 #include "refdb/starter_database.h"
+#include "quiet_waits.h"
 #include "real_boxes.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
@@ -28,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
 
 #include <functional>
 
@@ -303,9 +305,8 @@ private slots:
                 QVERIFY(form->viewport()->rect().intersects(shown));
         }
         w.resize(900, 600);
-        QTest::qWait(20);
-        QVERIFY(!form->horizontalScrollBar()->isVisible());
-        QCOMPARE(w.BROWSER()->geometry(), QRect(2, 30, 896, 568));
+        QTRY_COMPARE_WITH_TIMEOUT(w.BROWSER()->geometry(), QRect(2, 30, 896, 568), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->horizontalScrollBar()->isVisible(), 5000);
     }
 
     // A matrix a spreadsheet saved: its decimal commas show as the program's numbers, and a cell
@@ -766,7 +767,7 @@ private slots:
             w->rows()->server()->FIELDPUT(5, QStringLiteral("    88.0000"));
             w->rows()->changed = false;
             w->BROWSER()->REFRESH();
-            QTest::qWait(300);
+            test::runQueuedEvents(); // the grid's refresh is queued
             host.window.grab().save(QString::fromLocal8Bit(shot));
         }
         QCOMPARE(messages.unexpectedQuestions(), 0);

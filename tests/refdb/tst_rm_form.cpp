@@ -10,6 +10,7 @@
 #include "problem/reference_tables.h"
 #include "refdb/rm_rules.h"
 #include "refdb/starter_database.h"
+#include "quiet_waits.h"
 #include "real_boxes.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QClipboard>
 #include <QtTest>
+
 
 #include <functional>
 
@@ -721,7 +723,7 @@ private slots:
         if (const int ms = qEnvironmentVariableIntValue("VEXO_FORM_HOLD_MS"); ms > 0) {
             f.move(40, 40);
             f.show();
-            QTest::qWait(ms);
+            test::letTimePass(ms); // held for a person to look at
         }
     }
 
@@ -736,7 +738,7 @@ private slots:
         typeValue(*f, HP, QStringLiteral("1,239"));
         f->server()->GOTO(NA);
         f->BROWSER->REFRESH();
-        QTest::qWait(ms);
+        test::letTimePass(ms); // held for a person to look at
     }
 };
 

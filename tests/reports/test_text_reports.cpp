@@ -124,14 +124,14 @@ QString makeReferenceTable(const QString &folder, int kodWidth, int nutrients, c
     for (const QStringList &record : records) {
         ++r;
         EXPECT_TRUE(table.append());
-        table.fieldPut(QStringLiteral("KOD"), double(r * 7));
-        table.fieldPut(QStringLiteral("YM_ADI"), record.value(0));
-        table.fieldPut(QStringLiteral("FIATI"), record.value(1));
-        table.fieldPut(QStringLiteral("GRUBU"), record.value(2));
+        EXPECT_TRUE(table.fieldPut(QStringLiteral("KOD"), double(r * 7)));
+        EXPECT_TRUE(table.fieldPut(QStringLiteral("YM_ADI"), record.value(0)));
+        EXPECT_TRUE(table.fieldPut(QStringLiteral("FIATI"), record.value(1)));
+        EXPECT_TRUE(table.fieldPut(QStringLiteral("GRUBU"), record.value(2)));
         for (int k = 1; k <= nutrients; ++k)
-            table.fieldPut(QStringLiteral("N%1").arg(k), QStringLiteral("%1/%2").arg(r).arg(k).rightJustified(kCellWidth));
+            EXPECT_TRUE(table.fieldPut(QStringLiteral("N%1").arg(k), QStringLiteral("%1/%2").arg(r).arg(k).rightJustified(kCellWidth)));
     }
-    table.commit();
+    EXPECT_TRUE(table.commit());
     table.close();
     return path;
 }

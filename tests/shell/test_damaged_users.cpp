@@ -75,8 +75,8 @@ protected:
         KSERVER users;
         ASSERT_FALSE(users.status());
         ASSERT_TRUE(users.append());
-        users.KULL_ID(QStringLiteral("ALI"));
-        users.PASSWORD(QStringLiteral("A1"));
+        ASSERT_TRUE(users.KULL_ID(QStringLiteral("ALI")));
+        ASSERT_TRUE(users.PASSWORD(QStringLiteral("A1")));
         ASSERT_TRUE(users.commit());
     }
 

@@ -29,10 +29,10 @@ protected:
         KSERVER table;
         for (const auto &u : Users{{"ALİ", "A1"}, {"VELİ", "V1"}}) {
             ASSERT_TRUE(table.append());
-            table.KULL_ID(u.first);
-            table.PASSWORD(u.second);
+            ASSERT_TRUE(table.KULL_ID(u.first));
+            ASSERT_TRUE(table.PASSWORD(u.second));
         }
-        table.commit();
+        ASSERT_TRUE(table.commit());
     }
     Users records()
     {
@@ -244,22 +244,26 @@ TEST_F(PasswordDialogTest, EachFieldsHintShowsWhenTheFocusReachesIt)
     NEWPASSWORDDIALOG dialog(nullptr, "Ad ve Parola Değiştir", false);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto hint = [] {
-        QTest::qWait(20); // the focus moves the dialog sends on are queued
+    auto balloonText = [] {
         const QLabel *balloon = visibleBalloonTip();
         return balloon ? balloon->text() : QString();
     };
+    // The hint shown once it is the one expected: the focus moves the dialog sends on are queued.
+    auto hint = [&](const QString &expected) {
+        (void)QTest::qWaitFor([&] { return balloonText() == expected; }, 2000);
+        return balloonText();
+    };
     dialog.currentPasswordField()->setFocus();
-    EXPECT_EQ(hint(), QStringLiteral("Mevcut parolayı giriniz!"));
+    EXPECT_EQ(hint(QStringLiteral("Mevcut parolayı giriniz!")), QStringLiteral("Mevcut parolayı giriniz!"));
     QTest::keyClicks(dialog.currentPasswordField(), "KV47"); // the lock opens, the focus jumps on
-    EXPECT_EQ(hint(), QStringLiteral("Yeni parolayı giriniz!"));
+    EXPECT_EQ(hint(QStringLiteral("Yeni parolayı giriniz!")), QStringLiteral("Yeni parolayı giriniz!"));
     QTest::keyClicks(dialog.newPasswordField(), "N");
     QTest::keyClick(dialog.newPasswordField(), Qt::Key_Tab);
-    EXPECT_EQ(hint(), QStringLiteral("Yeni parolayı tekrar giriniz!"));
+    EXPECT_EQ(hint(QStringLiteral("Yeni parolayı tekrar giriniz!")), QStringLiteral("Yeni parolayı tekrar giriniz!"));
     QTest::keyClicks(dialog.retypePasswordField(), "N");
     QTest::mouseClick(dialog.newUserField(), Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), dialog.newUserField());
-    EXPECT_EQ(hint(), QStringLiteral("Yeni kullanıcı adı giriniz!"));
+    EXPECT_EQ(hint(QStringLiteral("Yeni kullanıcı adı giriniz!")), QStringLiteral("Yeni kullanıcı adı giriniz!"));
 }
 
 } // namespace

@@ -120,8 +120,8 @@ TEST_F(SettingsStoreTest, AStoreWithOtherFieldsIsErasedAndMadeAgain)
     {
         DbfTable t(storePath(), false, false);
         ASSERT_TRUE(t.append());
-        t.fieldPut("VKlstrt", "1");
-        t.commit();
+        EXPECT_TRUE(t.fieldPut("VKlstrt", "1"));
+        EXPECT_TRUE(t.commit());
     }
     auto store = open();
     ASSERT_EQ(store->RESULT(), 1);

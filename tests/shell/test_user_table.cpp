@@ -23,10 +23,10 @@ protected:
         ASSERT_FALSE(table.status());
         for (const auto &u : users) {
             ASSERT_TRUE(table.append());
-            table.KULL_ID(u.first);
-            table.PASSWORD(u.second);
+            ASSERT_TRUE(table.KULL_ID(u.first));
+            ASSERT_TRUE(table.PASSWORD(u.second));
         }
-        table.commit();
+        ASSERT_TRUE(table.commit());
     }
     QList<QPair<QString, QString>> records()
     {

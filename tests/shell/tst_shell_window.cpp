@@ -7,6 +7,7 @@
 #include "problem/dbserverr.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 #include "shell/settings_store.h"
 #include "shell/shell_globals.h"
@@ -216,25 +217,19 @@ private slots:
         QWidget *open = menu.toolBar()->widgetForAction(menu.toolAction(28398));
         QVERIFY(open);
         const QPoint away = window.mdiArea()->mapTo(&window, window.mdiArea()->rect().center());
-        auto pointAt = [&](QWidget *button) {
-            QTest::mouseMove(button, button->rect().center());
-            QTest::qWait(20);
-        };
-        auto leave = [&] {
-            QTest::mouseMove(&window, away);
-            QTest::qWait(20);
-        };
+        auto pointAt = [&](QWidget *button) { QTest::mouseMove(button, button->rect().center()); };
+        auto leave = [&] { QTest::mouseMove(&window, away); };
 
         pointAt(open);
-        QCOMPARE(window.statusText(), QStringLiteral("Mevcut bir veri dosyası aç"));
+        QTRY_COMPARE(window.statusText(), QStringLiteral("Mevcut bir veri dosyası aç"));
         leave();
-        QCOMPARE(window.statusText(), QString());
+        QTRY_COMPARE(window.statusText(), QString());
 
         window.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
         pointAt(open);
-        QCOMPARE(window.statusText(), QStringLiteral("Mevcut bir veri dosyası aç"));
+        QTRY_COMPARE(window.statusText(), QStringLiteral("Mevcut bir veri dosyası aç"));
         leave();
-        QCOMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+        QTRY_COMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
 
         // A menu item of the menu bar highlighted, and the menu closed.
         QMenuBar *bar = window.menuBar();
@@ -280,7 +275,7 @@ private slots:
         QTRY_VERIFY(!file->isVisible());
         QTRY_COMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
         QTest::keyClick(bar, Qt::Key_Escape);
-        QTest::qWait(20);
+        test::runQueuedEvents(); // nothing the bar's Escape sets off may take the word away
         QCOMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
 
         // Opened with the pointer on its title, closed with Escape, the pointer moved away.
@@ -293,7 +288,7 @@ private slots:
         QTRY_COMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
         QTest::keyClick(bar, Qt::Key_Escape);
         QTest::mouseMove(&window, window.mdiArea()->mapTo(&window, window.mdiArea()->rect().center()));
-        QTest::qWait(20);
+        test::runQueuedEvents(); // nor may the pointer's leaving
         QCOMPARE(window.statusText(), QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
     }
 

@@ -1,4 +1,5 @@
 #include "drawn_pixels.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 #include "shell/splash_screen.h"
 
@@ -37,7 +38,7 @@ private slots:
         // Start-up goes on (a window of the program opens) while the splash stays on top.
         QWidget mainWindow;
         mainWindow.show();
-        QTest::qWait(500);
+        test::letTimePass(500);
         // Still there half a second later, unless a busy machine let its whole life pass meanwhile.
         if (real.elapsed() < SPLASHSCREEN::kLifeMs - 100)
             QVERIFY(!splash.isNull());

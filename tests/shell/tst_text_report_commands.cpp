@@ -39,9 +39,9 @@ class TextReportCommandsTest : public QObject
         DBSERVERR table(referencePath(), false, false);
         for (int r = 1; r <= 3; ++r) {
             QVERIFY(table.append());
-            table.fieldPut(QStringLiteral("KOD"), double(r));
-            table.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("YEM %1").arg(r));
-            table.fieldPut(QStringLiteral("FIATI"), QStringLiteral("%1.25").arg(r));
+            QVERIFY(table.fieldPut(QStringLiteral("KOD"), double(r)));
+            QVERIFY(table.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("YEM %1").arg(r)));
+            QVERIFY(table.fieldPut(QStringLiteral("FIATI"), QStringLiteral("%1.25").arg(r)));
         }
         table.close();
     }

@@ -39,7 +39,7 @@ void editRow(DbfTable &t, const std::function<void(QStringList &)> &change)
 {
     QStringList cells = decodeYmbmat(t.fieldGet(QStringLiteral("YMBMAT")).toString());
     change(cells);
-    t.fieldPut(QStringLiteral("YMBMAT"), encodeYmbmat(cells, cells.size()));
+    EXPECT_TRUE(t.fieldPut(QStringLiteral("YMBMAT"), encodeYmbmat(cells, cells.size())));
 }
 
 struct Solved
@@ -111,8 +111,9 @@ TEST(StoredRowShapes, OpenSaveAndSolveAsTheProblemTheyHold)
          }},
         {"the last ingredient record nameless, its column stored", &withKepek,
          [](int r, DbfTable &t) {
-             if (r == 4)
-                 t.fieldPut(QStringLiteral("YMADI"), QString());
+             if (r == 4) {
+                 EXPECT_TRUE(t.fieldPut(QStringLiteral("YMADI"), QString()));
+             }
          }},
         {"membership rows of different widths", nullptr,
          [](int r, DbfTable &t) {

@@ -23,15 +23,19 @@ xvfb_session() {
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$dir/xvfb.log" &
     pids+=($!)
-    for _ in $(seq 50); do
-      kill -0 "${pids[-1]}" 2>/dev/null || break # taken meanwhile: the server gave up
-      DISPLAY=:$n xdotool getmouselocation >/dev/null 2>&1 && display=$n && break
-      sleep 0.1
-    done
+    wait_for -t 5 until display_answers "$n" || true
     [ -n "$display" ] && break
   done
   [ -n "$display" ] || return 1
   export DISPLAY=:$display
+}
+
+# Whether the server just started on display $1 answers (then `display` is set), or gave up (the
+# number was taken meanwhile).
+display_answers() {
+  kill -0 "${pids[-1]}" 2>/dev/null || return 0
+  DISPLAY=:$1 xdotool getmouselocation >/dev/null 2>&1 || return 1
+  display=$1
 }
 
 xvfb_session_end() {
@@ -53,6 +57,69 @@ xvfb_session_end() {
     fi
   done
   exit "$status"
+}
+
+# The one way the scripts wait: `wait_for [-t SECONDS] [-s STEP] KIND ARGS...` looks every tenth of a
+# second (or every STEP) until the condition holds (answer 0) or the deadline passes (answer 1; 20 s
+# unless -t gives other whole seconds; the caller says what failed: `wait_for ... || fail "..."`). Never sleep a fixed time
+# for something to happen; a pause that stays is one a real user makes, and says so.
+#   window PATTERN      a visible window whose name matches; prints its id
+#   gone PATTERN        no visible window's name matches
+#   file PATH           the file exists and is not empty
+#   text FILE REGEX     a line of the file matches
+#   title WINDOW TEXT   the window's name is TEXT
+#   focus WINDOW        the window has the keyboard
+#   ended PID           the process has ended
+#   drawn [BEFORE]      the screen differs from the picture BEFORE (taken with `picture` before the
+#                       keys or clicks; any picture when none is given) and then holds still from
+#                       one look to the next: the program has taken the input and painted what
+#                       follows
+#   until COMMAND...    the command succeeds
+# A window search can end early without a window (xdotool gives up on an X error, say a window closed
+# while it was looked at): it is simply tried again.
+wait_for() {
+  local seconds=20 step=0.1
+  while [ "$1" = -t ] || [ "$1" = -s ]; do
+    if [ "$1" = -t ]; then seconds=$2; else step=$2; fi
+    shift 2
+  done
+  local kind=$1 deadline id last= now
+  shift
+  deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+  while :; do
+    case $kind in
+      window)
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && echo "$id" && return 0 ;;
+      gone) xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0 ;;
+      file) [ -s "$1" ] && return 0 ;;
+      text) [ -f "$1" ] && grep -qE -- "$2" "$1" && return 0 ;;
+      title) [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0 ;;
+      focus) [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0 ;;
+      ended) kill -0 "$1" 2>/dev/null || return 0 ;;
+      drawn)
+        now=$(picture)
+        [ "$now" != "${1:-}" ] && [ "$now" = "$last" ] && return 0
+        last=$now ;;
+      until) "$@" && return 0 ;;
+      *) fail "wait_for knows no '$kind'" ;;
+    esac
+    [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
+    sleep "$step"
+  done
+}
+
+# A digest of what the screen shows now, for `wait_for drawn`.
+# (A look that fails gives the digest of no bytes.)
+picture() { { import -window root rgb:- 2>/dev/null || true; } | md5sum | cut -d' ' -f1; }
+
+# `drawn_after COMMAND...`: runs the command (keys or clicks through xdotool) and waits until the
+# screen shows what it did (wait_for drawn); answers 1 when nothing changed in time.
+drawn_after() {
+  local before
+  before=$(picture)
+  "$@"
+  wait_for drawn "$before"
 }
 
 # The start of an end-to-end script: `fail` reports (with the program's log, OUT/program.log) and

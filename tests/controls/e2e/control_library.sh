@@ -15,21 +15,20 @@ window_script "$out"
 
 "$program" classic >"$out/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Düğmeler$' 2>/dev/null | head -n1) || true
-[ -n "$window" ] || fail "the demo window did not appear"
-for _ in $(seq 50); do grep -q '^buttons ' "$out/program.log" && break; sleep 0.1; done
+window=$(wait_for window '^Düğmeler$') || fail "the demo window did not appear"
+wait_for -t 5 text "$out/program.log" '^buttons ' || fail "no button places printed"
 read -r _ normal _ _ _ disabled < <(grep '^buttons ' "$out/program.log") || fail "no button places printed"
-sleep 0.3
+wait_for drawn || fail "the demo window never stood still"
 import -window root "$out/1-shown.png"
 
 expect_title() {
-  local want=$1 title
-  for _ in $(seq 30); do
-    title=$(xdotool getwindowname "$window")
-    [ "$title" = "$want" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is '$title', expected '$want'"
+  wait_for -t 3 title "$window" "$1" || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
+}
+# What must call nothing: once the program has taken the input and painted what follows (the screen
+# holds still), the title must still hold the count.
+expect_no_call() {
+  wait_for drawn || fail "$2: the window never stood still"
+  [ "$(xdotool getwindowname "$window")" = "$1" ] || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
 }
 
 xdotool mousemove --window "$window" "${normal%,*}" "${normal#*,}" click 1
@@ -40,17 +39,16 @@ xdotool key Return
 expect_title "Tamam 3" "Enter on the focused button"
 import -window root "$out/2-clicked.png"
 
-# Pressed, dragged off and released outside: no call.
+# Pressed (the button draws itself pressed), dragged off and released outside: no call.
+before=$(picture)
 xdotool mousemove --window "$window" "${normal%,*}" "${normal#*,}" mousedown 1
-sleep 0.2
+wait_for drawn "$before" || fail "the pressed button did not draw itself pressed"
 xdotool mousemove --window "$window" 5 5
-sleep 0.2
+wait_for drawn || fail "the window never stood still after the drag"
 import -window root "$out/3-dragged-off.png"
 xdotool mouseup 1
-sleep 0.3
-expect_title "Tamam 3" "a press dragged off"
+expect_no_call "Tamam 3" "a press dragged off"
 
 xdotool mousemove --window "$window" "${disabled%,*}" "${disabled#*,}" click 1
-sleep 0.3
-expect_title "Tamam 3" "a disabled button"
+expect_no_call "Tamam 3" "a disabled button"
 echo "control library: click, Space and Enter called once each; drag-off and disabled called nothing"

@@ -16,38 +16,38 @@ window_script "$out"
 stored=$out/stored.txt
 "$program" 60 86 --stored "$stored" >"$out/program.log" 2>&1 &
 pids+=($!)
-grid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Izgara$' 2>/dev/null | head -n1) || true
-[ -n "$grid" ] || fail "the grid window did not appear"
-sleep 0.5
+grid=$(wait_for window '^Izgara$') || fail "the grid window did not appear"
+wait_for drawn || fail "the grid never stood still"
 import -window root "$out/1-shown.png"
 
 # Cells from the geometry the harness prints: row n's middle is caption + (n - 0.5) rows down, and
 # the first price column starts right of the frozen name column.
-for _ in $(seq 50); do grep -q '^geometry ' "$out/program.log" && break; sleep 0.1; done
+wait_for -t 5 text "$out/program.log" '^geometry ' || fail "no geometry printed"
 read -r _ caption row frozen < <(grep '^geometry ' "$out/program.log") || fail "no geometry printed"
 row_y() { echo $((caption + ($1 - 1) * row + row / 2)); }
 price_x=$((frozen + 20))
+# The grid takes the keys in the order they come, each after the one before: only the screenshots
+# wait, for the grid to paint what the keys did.
 xdotool mousemove --window "$grid" "$price_x" "$(row_y 1)" click 1
-sleep 0.3
 xdotool type --delay 60 "12,5"
 xdotool key Return
-sleep 0.3
+wait_for -t 5 file "$stored" || fail "no edit was stored"
+before=$(picture)
 for _ in $(seq 14); do xdotool key Right; done
-sleep 0.3
+wait_for drawn "$before" || fail "fourteen steps right did not scroll the grid"
 import -window root "$out/2-scrolled.png"
-xdotool key Home
-sleep 0.3
+drawn_after xdotool key Home || fail "Home did not scroll the grid back"
 import -window root "$out/3-home.png"
 
 # Row 5 is out of stock: a typed key opens no edit there.
-xdotool mousemove --window "$grid" "$price_x" "$(row_y 5)" click 1
-sleep 0.3
+drawn_after xdotool mousemove --window "$grid" "$price_x" "$(row_y 5)" click 1 || fail "the click on row 5 did not move the cursor"
 xdotool type --delay 60 "7"
 xdotool key Return
-sleep 0.5
+# Nothing may change now: once the grid has taken the keys and painted (the screen holds still),
+# the stored edits must be the first one alone.
+wait_for drawn || fail "the grid never stood still after the keys on row 5"
 import -window root "$out/4-out-of-stock.png"
 
-[ -f "$stored" ] || fail "no edit was stored"
 expected="1 2 12.500"
 [ "$(cat "$stored")" = "$expected" ] || fail "stored edits are '$(cat "$stored")', expected '$expected'"
 echo "grid window: edit stored as '$expected', out-of-stock row untouched"

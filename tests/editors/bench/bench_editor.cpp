@@ -1,5 +1,5 @@
 // Figures of the ingredient editor at its largest (85 ingredients): the time from the key presses of
-// a typed price to the repainted cell, and the time of a solve's write-back into the grid (results
+// a typed price (every key of it, then Return, until the grid has stored it) to the repainted cell, and the time of a solve's write-back into the grid (results
 // into the rows, the grid's server brought in step, the grid repainted). Medians of many runs; run by
 // hand from a Release build:  QT_QPA_PLATFORM=offscreen build/rel/tests/editors/bench_editor
 #include "editors/constraint_edit_window.h"
@@ -49,16 +49,38 @@ int main(int argc, char **argv)
 
     std::vector<double> edits;
     for (int i = 0; i < 60; ++i) {
-        w.server()->GOTO(1 + i % kMaxIngredients);
+        const int row = 1 + i % kMaxIngredients;
+        w.server()->GOTO(row);
         w.BROWSER()->setCURRENTCOLUMN(2);
         w.BROWSER()->setFocus();
+        const QString price = QString::number(10 + i % 7) + QStringLiteral(",5");
         QElapsedTimer t;
         t.start();
-        QTest::keyClicks(w.BROWSER(), QString::number(10 + i % 7) + QStringLiteral(",5"));
-        if (QLineEdit *editor = w.BROWSER()->currentEditor())
-            QTest::keyClick(editor, Qt::Key_Return);
+        // The first key reaches the grid and opens its edit field; the rest go into that field.
+        QTest::keyClicks(w.BROWSER(), price.left(1));
+        QLineEdit *editor = w.BROWSER()->currentEditor();
+        if (!editor) {
+            std::fprintf(stderr, "a typed key opened no edit field in row %d\n", row);
+            return 1;
+        }
+        QTest::keyClicks(editor, price.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid stores the typed value when its edit field closes, a pass after Return (taken here
+        // without the pauses of QTest::qWaitFor, which would count in the figure).
+        while (w.BROWSER()->currentEditor() && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        if (w.BROWSER()->currentEditor()) {
+            std::fprintf(stderr, "the edit field of row %d did not close\n", row);
+            return 1;
+        }
         viewport->repaint();
         edits.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double stored = w.server()->textAt(row, 2).trimmed().replace(u',', u'.').toDouble();
+        if (stored != 10 + i % 7 + 0.5) {
+            std::fprintf(stderr, "row %d holds %s after typing %s\n", row,
+                         qPrintable(w.server()->textAt(row, 2)), qPrintable(price));
+            return 1;
+        }
     }
 
     std::vector<double> writeBacks;

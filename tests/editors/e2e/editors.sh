@@ -18,30 +18,25 @@ source "$4/tests/shell/e2e/problem_session.sh"
 open_problem
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" 1260 900
-sleep 0.8
+wait_for drawn || fail "the main window never stood still after its resize"
 shot 1-ingredient-editor
 
 # The ingredient editor has the focus on MISIR's name: one step right, a price with a comma, Enter.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 120 Right 0 comma 3 5 Return
-sleep 0.3
+drawn_after xdotool key --delay 120 Right 0 comma 3 5 Return || fail "the typed price did not show"
 # The editor's tool bar stands in for the main window's: its tenth slot is "Çözüm".
-xdotool mousemove --sync 237 38 click 1
-sleep 1.5
+drawn_after xdotool mousemove --sync 237 38 click 1 || fail "the solve showed nothing"
 shot 2-ingredient-solved
 
 # The navigation pane opens the other two editors.
-xdotool mousemove --sync 84 178 click 1
-sleep 1
+drawn_after xdotool mousemove --sync 84 178 click 1 || fail "the nutrient editor did not open"
 shot 3-nutrient-editor
-xdotool mousemove --sync 84 313 click 1
-sleep 1
+drawn_after xdotool mousemove --sync 84 313 click 1 || fail "the ratio editor did not open"
 shot 4-ratio-editor
 
 # "&Pencere" > "Ka&pat..." closes the editor; then leave, saving the problem.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.5
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
 leave_saving
 
 /usr/bin/python3 - "$fixture" <<'PY' || fail "the saved problem does not hold the typed price"

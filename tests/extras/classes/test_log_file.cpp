@@ -98,6 +98,19 @@ TEST(LogFile, FreshLogBacksTheOldOneUp)
     EXPECT_EQ(test::fileBytes(dir.filePath("Prog.log")), "one\r\ntwo\r\n");
 }
 
+TEST(LogFile, AFreshLogWhoseBackupCannotBeWrittenKeepsTheOldLines)
+{
+    QTemporaryDir dir;
+    ProgramAt program(dir.filePath("Prog.exe"));
+    ASSERT_TRUE(test::writeBytes(dir.filePath("Prog.log"), "old log\r\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Prog.bak")); // no file can take the backup's name
+    LOGFILE fresh({}, {}, false);
+    EXPECT_TRUE(fresh.LOG2FILE());
+    EXPECT_EQ(test::fileBytes(dir.filePath("Prog.log")), "old log\r\n");
+    EXPECT_TRUE(fresh.DEBUGMSG("one"));
+    EXPECT_EQ(test::fileBytes(dir.filePath("Prog.log")), "old log\r\none\r\n");
+}
+
 TEST(LogFile, LockedLogIsRetriedTenTimesThenGivenUp)
 {
     QTemporaryDir dir;

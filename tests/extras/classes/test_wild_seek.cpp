@@ -51,9 +51,9 @@ TEST(WildSeek, IndexedTable)
     const QStringList names = {"SOYA", "MAIX", "ABXD", "ABC", "ABCD", "SOYB"};
     for (int i = 0; i < names.size(); ++i) {
         ASSERT_TRUE(t.append());
-        t.fieldPut(1, names[i]);
-        t.fieldPut(2, double(i + 1));
-        t.commit();
+        EXPECT_TRUE(t.fieldPut(1, names[i]));
+        EXPECT_TRUE(t.fieldPut(2, double(i + 1)));
+        EXPECT_TRUE(t.commit());
     }
     ASSERT_TRUE(t.createIndex(dir.filePath("FEED.CDX"), "NAME", "NAME", false));
     ASSERT_TRUE(t.setOrder(1));

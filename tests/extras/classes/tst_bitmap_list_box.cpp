@@ -2,6 +2,8 @@
 // and without the focus, the keys as a user presses them, and PAINT's light grey.
 #include "classes/bitmap_list_box.h"
 
+#include "quiet_waits.h"
+
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -309,7 +311,7 @@ void TestBitmapListBox::paintFillsTheClientAreaLightGreyAndLeavesNothingToPaint(
     // Only the client area: the frame around it and the window are as they were.
     QCOMPARE(shown.pixelColor(client.topLeft() - QPoint(1, 1)), frame);
     QCOMPARE(shown.pixelColor(2, 2), outside);
-    QTest::qWait(50);
+    test::letTimePass(50); // no late paint may bring the rows back
     shown = onScreen(window);
     QVERIFY2(firstOther(shown, client, QColor(192, 192, 192)).isEmpty(),
              qPrintable(firstOther(shown, client, QColor(192, 192, 192))));

@@ -1,5 +1,7 @@
 #include "controls/jov_timer.h"
 
+#include "quiet_waits.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
@@ -111,13 +113,13 @@ TEST(JovTimerControl, FalseAnswerMakesAOneShot)
     control->Timer().setInterval(1);
     control->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return owner.ticks > 0; }, 5000));
-    QTest::qWait(30);
+    test::letTimePass(30); // thirty intervals: no second tick may come
     EXPECT_EQ(owner.ticks, 1);
     EXPECT_FALSE(control->Running());
     EXPECT_FALSE(owner.runningDuringCall);
     control->Start(); // one more tick after each start
     ASSERT_TRUE(QTest::qWaitFor([&] { return owner.ticks > 1; }, 5000));
-    QTest::qWait(30);
+    test::letTimePass(30); // nor a third
     EXPECT_EQ(owner.ticks, 2);
 }
 
@@ -140,7 +142,7 @@ TEST(JovTimerControl, OwnerWithoutHandlerKeepsTheTimerRunning)
     auto *control = new JOVTIMERCONTROL(&owner);
     control->Timer().setInterval(1);
     control->Start();
-    QTest::qWait(20);
+    test::letTimePass(20); // twenty intervals: none may stop it
     EXPECT_TRUE(control->Running());
     delete control; // destruction kills its tick
     flushDeletes();

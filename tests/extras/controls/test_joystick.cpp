@@ -1,5 +1,7 @@
 #include "controls/joystick.h"
 
+#include "quiet_waits.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,7 +313,7 @@ TEST(Joystick, AnOwnerMayDeleteTheControlFromItsHandler)
             EXPECT_FALSE(owner.pad->IsButton1Down());
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return owner.pad == nullptr; }, 5000));
-        QTest::qWait(50);
+        test::letTimePass(50); // the deleted control may report nothing more
         EXPECT_EQ(owner.log, QStringList{"down"});
         ::close(writer);
     }

@@ -5,6 +5,7 @@
 #include "editfields/timer_sle.h"
 #include "editfields/wm_bitmap_button.h"
 #include "editfields/x_tab_control.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QHBoxLayout>
@@ -192,7 +193,7 @@ private slots:
 
         // Stopped, it stays in the phase it is in.
         blink->BLINKING(false);
-        QTest::qWait(600);
+        test::letTimePass(600); // longer than a phase: a blink would have shown it again
         QVERIFY(!blink->isVisible());
         QVERIFY(blink->LHIDDEN());
 

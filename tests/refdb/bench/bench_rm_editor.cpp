@@ -60,11 +60,16 @@ bool writeTables(const QString &root)
         for (int i = 4; i < layout.size(); ++i) {
             if (!t.append())
                 return false;
-            t.fieldPut(QStringLiteral("NUM"), double(i - 3));
-            t.fieldPut(QStringLiteral("NAME"), QStringLiteral("Besin maddesi %1").arg(i - 3));
-            t.fieldPut(QStringLiteral("ABRRE"), layout[i].name);
-            t.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%"));
-            t.fieldPut(QStringLiteral("DECIM"), 4.0);
+            if (!t.fieldPut(QStringLiteral("NUM"), double(i - 3)))
+                return false;
+            if (!t.fieldPut(QStringLiteral("NAME"), QStringLiteral("Besin maddesi %1").arg(i - 3)))
+                return false;
+            if (!t.fieldPut(QStringLiteral("ABRRE"), layout[i].name))
+                return false;
+            if (!t.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%")))
+                return false;
+            if (!t.fieldPut(QStringLiteral("DECIM"), 4.0))
+                return false;
         }
         if (!t.commit())
             return false;
@@ -76,12 +81,17 @@ bool writeTables(const QString &root)
     for (int r = 1; r <= kRows; ++r) {
         if (!t.append())
             return false;
-        t.fieldPut(1, double(r));
-        t.fieldPut(2, QStringLiteral("YEM MADDESİ %1").arg(r, 4, 10, QChar(u'0')));
-        t.fieldPut(3, QStringLiteral("%1.500").arg(r % 90).rightJustified(11));
-        t.fieldPut(4, QStringLiteral("GRUP %1").arg(r % 7));
+        if (!t.fieldPut(1, double(r)))
+            return false;
+        if (!t.fieldPut(2, QStringLiteral("YEM MADDESİ %1").arg(r, 4, 10, QChar(u'0'))))
+            return false;
+        if (!t.fieldPut(3, QStringLiteral("%1.500").arg(r % 90).rightJustified(11)))
+            return false;
+        if (!t.fieldPut(4, QStringLiteral("GRUP %1").arg(r % 7)))
+            return false;
         for (int c = 5; c <= layout.size(); ++c)
-            t.fieldPut(c, QStringLiteral("%1.%2").arg((r * c) % 97).arg(c % 10, 4, 10, QChar(u'0')).rightJustified(11));
+            if (!t.fieldPut(c, QStringLiteral("%1.%2").arg((r * c) % 97).arg(c % 10, 4, 10, QChar(u'0')).rightJustified(11)))
+                return false;
     }
     return t.commit();
 }

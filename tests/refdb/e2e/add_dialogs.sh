@@ -19,10 +19,9 @@ source "$(dirname "$0")/../../shell/e2e/problem_session.sh"
 HOME=$home "$make_reference" "$home/Documents/VEXO_Rir26 Veriler" || fail "the reference tables could not be written"
 open_problem
 
-menu_command() { # the active editor's "Y&azım" menu, then the item's mnemonic
+menu_command() { # the active editor's "Y&azım" menu (drawn once open), then the item's mnemonic
   xdotool windowfocus --sync "$main"
-  xdotool key --delay 200 alt+a
-  sleep 0.4
+  drawn_after xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
   xdotool key "$1"
 }
 
@@ -30,51 +29,44 @@ menu_command() { # the active editor's "Y&azım" menu, then the item's mnemonic
 menu_command e
 dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
-sleep 0.5
+wait_for -t 10 focus "$dialog" || fail "the add-ingredients dialog did not take the keyboard"
+wait_for drawn || fail "the add-ingredients dialog never stood still"
 shot 1-ingredients-prompt
 # The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
 # the list; Shift+Tab back to the combo and End choose the last group, MINERAL.
-xdotool key --delay 300 Down
-sleep 0.5
+drawn_after xdotool key --delay 300 Down || fail "Down chose no group"
 shot 2-ingredients-all
-xdotool key --delay 300 shift+Tab End
-sleep 0.5
+drawn_after xdotool key --delay 300 shift+Tab End || fail "End chose no group"
 # A typed letter opens the search; Enter finds TUZ.
-xdotool key --delay 200 t Return
-sleep 0.3
+drawn_after xdotool key --delay 200 t Return || fail "the search found nothing"
 shot 3-ingredients-search
 # Escape closes the search; Tab reaches "H. Seç ", whose space ticks every row and gives the focus
 # back to the list; three Tabs reach "Ekle ".
-xdotool key --delay 250 Escape Tab space
-sleep 0.3
+drawn_after xdotool key --delay 250 Escape Tab space || fail "H. Seç ticked nothing"
 shot 4-ingredients-ticked
 xdotool key --delay 250 Tab Tab Tab space
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Yem Maddesi Ekle$' >/dev/null 2>&1 || break; sleep 0.1; done
-sleep 0.5
+wait_for -t 5 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
+wait_for drawn || fail "the editor never stood still after the ingredients came"
 shot 5-ingredients-added
 
 # "&Pencere" > "Ka&pat..." closes the ingredient editor; Ctrl+B opens the nutrient editor.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.8
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 xdotool windowfocus --sync "$main"
-xdotool key ctrl+b
-sleep 1
+drawn_after xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
 menu_command e
 dialog=$(window '^Besin Maddesi Ekleme Diyaloğu$') || true
 [ -n "$dialog" ] || fail "the add-nutrients dialog did not appear"
-sleep 0.5
+wait_for -t 10 focus "$dialog" || fail "the add-nutrients dialog did not take the keyboard"
 # The list starts on KM; CA and P are the fourth and fifth definitions.
-xdotool key --delay 200 Down Down Down space Down space
-sleep 0.3
+drawn_after xdotool key --delay 200 Down Down Down space Down space || fail "CA and P were not ticked"
 shot 6-nutrients-ticked
 xdotool key --delay 250 Tab Tab Tab space
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Besin Maddesi Ekleme' >/dev/null 2>&1 || break; sleep 0.1; done
-sleep 0.5
+wait_for -t 5 gone '^Besin Maddesi Ekleme' || fail "Ekle did not close the add-nutrients dialog"
+wait_for drawn || fail "the editor never stood still after the nutrients came"
 shot 7-nutrients-added
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.8
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
 
 leave_saving 8-exit-question
 saved=$(tr -s ' ' <"$fixture")

@@ -16,22 +16,29 @@ source_dir=$4
 source "$source_dir/tests/refdb/e2e/reference_session.sh"
 [ ! -e "$root/VEXO_KData" ] || fail "the fixture already has a backup folder"
 start_program
-sleep 0.5
 
 xdotool windowfocus --sync "$main"
 xdotool key --delay 200 alt+m y
 dialog=$(window '^RM Dosyası \(dBF\) Yedekleme/Alma$' 10) || true
 [ -n "$dialog" ] || fail "Yedekle did not ask for the folder"
-sleep 0.5
+wait_for drawn || fail "the folder dialog never stood still"
 shot 1-folder-dialog
 # The proposed folder, as it stands: OK is the default button.
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
-sleep 1.5
+# The backup ends with both copies in place, or with an error box.
+backed_up_or_refused() {
+  { cmp -s "$root/MATNRC6.DBF" "$root/VEXO_KData/RMD_Yed/MATNRC6.DBF" &&
+    cmp -s "$root/VMKBMDESC.DBF" "$root/VEXO_KData/RMD_Yed/VMKBMDESC.DBF"; } ||
+    xdotool search --onlyvisible --name '^Hata\.\.\.$' >/dev/null 2>&1
+}
+wait_for -t 10 until backed_up_or_refused || true
+wait_for drawn || fail "the screen never stood still after the backup"
 shot 2-after-ok
-if error=$(window '^Hata\.\.\.$' 2) && [ -n "$error" ]; then
+if error=$(xdotool search --onlyvisible --name '^Hata\.\.\.$' 2>/dev/null | head -n1) && [ -n "$error" ]; then
   fail "the first backup failed: $(xdotool getwindowname "$error")"
 fi
+wait_for gone '^RM Dosyası \(dBF\) Yedekleme/Alma$' || fail "the folder dialog did not close"
 
 for name in MATNRC6.DBF VMKBMDESC.DBF; do
   cmp -s "$root/$name" "$root/VEXO_KData/RMD_Yed/$name" || fail "$name was not backed up into the proposed folder"

@@ -18,32 +18,31 @@ source_dir=$4
 source "$source_dir/tests/refdb/e2e/reference_session.sh"
 rm -f "$root/MATNRC6.DBF" "$root/VMKBMDESC.DBF"
 start_program
-sleep 0.5
-[ -f "$root/MATNRC6.DBF" ] || fail "the starter reference database was not written"
+wait_for -t 5 file "$root/MATNRC6.DBF" || fail "the starter reference database was not written"
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+m m
-sleep 1.5
+drawn_after xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
 xdotool windowfocus --sync "$main"
 xdotool key --delay 200 alt+a f
 form=$(window '^Referans Matris Yem Maddesi Yazımı$' 10) || true
 [ -n "$form" ] || fail "the form view did not open"
-sleep 0.5
+wait_for drawn || fail "the form view never stood still"
 shot 1-form
 
-# The name field has the focus; Tab leads on to the price and then to the group.
+# The name field has the focus; Tab leads on to the price and then to the group. The form takes the
+# keys in the order they come.
 xdotool windowfocus --sync "$form"
 xdotool type --delay 60 "MISIR"
 xdotool key Tab
 xdotool type --delay 60 "780"
 xdotool key Tab
-sleep 0.3
-xdotool type --delay 60 "TAHIL"
-sleep 0.3
+drawn_after xdotool type --delay 60 "TAHIL" || fail "the typed group did not show"
 shot 2-typed
+# Escape must close the group's list at most: once the form has taken it and painted (the screen
+# holds still), the form must still be there and no question asked.
 xdotool key Escape
-sleep 0.5
+wait_for drawn || fail "the form never stood still after Escape"
 shot 3-after-escape
 [ -n "$(shown '^Referans Matris Yem Maddesi Yazımı$')" ] || fail "Escape in the group field closed the form"
 [ -z "$(shown '^Uyarı\.\.\.$')" ] || fail "Escape in the group field asked a question"
@@ -52,15 +51,15 @@ shot 3-after-escape
 # editor; the editor's own "&Kaydet" writes the matrix.
 eval "$(xdotool getwindowgeometry --shell "$form")"
 xdotool mousemove --window "$form" $((WIDTH / 2)) $((HEIGHT / 2))
-xdotool click 3
-sleep 0.5
+drawn_after xdotool click 3 || fail "the right click opened no context menu"
 shot 4-context-menu
 xdotool key k
-sleep 0.8
-[ -z "$(shown '^Referans Matris Yem Maddesi Yazımı$')" ] || fail "Kaydet did not close the form"
+wait_for -t 5 gone '^Referans Matris Yem Maddesi Yazımı$' || fail "Kaydet did not close the form"
 xdotool windowfocus --sync "$main"
+saved_name() { grep -aq "MISIR" "$root/MATNRC6.DBF"; }
 xdotool key --delay 200 alt+d k
-sleep 1
+wait_for -t 10 until saved_name || fail "the typed name was not saved"
+wait_for drawn || fail "the editor never stood still after the save"
 shot 5-saved
 
 grep -aq "MISIR" "$root/MATNRC6.DBF" || fail "the typed name was not saved"
@@ -74,6 +73,6 @@ backup=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$backup" ] || fail "leaving the saved editor did not offer the backup"
 xdotool windowfocus --sync "$backup"
 xdotool key h
-sleep 0.5
+wait_for gone '^Uyarı\.\.\.$' || fail "Hayır did not close the backup question"
 leave_saving
 echo "end to end: a first ingredient typed in the form view of a fresh database; screenshots in $out"

@@ -48,17 +48,11 @@ bool writeMatrix(const QString &path)
     };
     int kod = 0;
     for (const auto &r : rows) {
-        if (!t.append())
+        if (!t.append() || !t.fieldPut("KOD", ++kod) || !t.fieldPut("YM_ADI", QString::fromUtf8(r.name))
+            || !t.fieldPut("FIATI", cell(r.price)) || !t.fieldPut("GRUBU", QString::fromUtf8(r.group))
+            || !t.fieldPut("KM", cell(r.km)) || !t.fieldPut("HP", cell(r.hp)) || !t.fieldPut("HS", cell(r.hs))
+            || !t.fieldPut("CA", cell(r.ca)) || !t.fieldPut("P", cell(r.p)))
             return false;
-        t.fieldPut("KOD", ++kod);
-        t.fieldPut("YM_ADI", QString::fromUtf8(r.name));
-        t.fieldPut("FIATI", cell(r.price));
-        t.fieldPut("GRUBU", QString::fromUtf8(r.group));
-        t.fieldPut("KM", cell(r.km));
-        t.fieldPut("HP", cell(r.hp));
-        t.fieldPut("HS", cell(r.hs));
-        t.fieldPut("CA", cell(r.ca));
-        t.fieldPut("P", cell(r.p));
     }
     const bool ok = t.commit();
     t.close();
@@ -78,13 +72,10 @@ bool writeDefinitions(const QString &path)
                 {"Kalsiyum", "CA", "%"},          {"Fosfor", "P", "%"}};
     int num = 0;
     for (const auto &r : rows) {
-        if (!t.append())
+        if (!t.append() || !t.fieldPut("NUM", ++num) || !t.fieldPut("NAME", QString::fromUtf8(r.name))
+            || !t.fieldPut("ABRRE", QString::fromUtf8(r.abbreviation)) || !t.fieldPut("UNIT", QString::fromUtf8(r.unit))
+            || !t.fieldPut("DECIM", 4))
             return false;
-        t.fieldPut("NUM", ++num);
-        t.fieldPut("NAME", QString::fromUtf8(r.name));
-        t.fieldPut("ABRRE", QString::fromUtf8(r.abbreviation));
-        t.fieldPut("UNIT", QString::fromUtf8(r.unit));
-        t.fieldPut("DECIM", 4);
     }
     const bool ok = t.commit();
     t.close();

@@ -30,11 +30,16 @@ int main(int argc, char **argv)
         for (int i = 4; i < layout.size(); ++i) {
             if (!t.append())
                 return 1;
-            t.fieldPut(QStringLiteral("NUM"), double(i - 3));
-            t.fieldPut(QStringLiteral("NAME"), i == 4 ? QStringLiteral("Kuru Madde") : QStringLiteral("Yazılacak..."));
-            t.fieldPut(QStringLiteral("ABRRE"), layout[i].name);
-            t.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%"));
-            t.fieldPut(QStringLiteral("DECIM"), 4.0);
+            if (!t.fieldPut(QStringLiteral("NUM"), double(i - 3)))
+                return 1;
+            if (!t.fieldPut(QStringLiteral("NAME"), i == 4 ? QStringLiteral("Kuru Madde") : QStringLiteral("Yazılacak...")))
+                return 1;
+            if (!t.fieldPut(QStringLiteral("ABRRE"), layout[i].name))
+                return 1;
+            if (!t.fieldPut(QStringLiteral("UNIT"), QStringLiteral("%")))
+                return 1;
+            if (!t.fieldPut(QStringLiteral("DECIM"), 4.0))
+                return 1;
         }
         if (!t.commit())
             return 1;
@@ -47,10 +52,14 @@ int main(int argc, char **argv)
     for (int r = 1; r <= 3; ++r) {
         if (!t.append())
             return 1;
-        t.fieldPut(1, double(r));
-        t.fieldPut(2, QString::fromLatin1(names[r - 1]));
-        t.fieldPut(3, QStringLiteral("%1.500").arg(r * 3).rightJustified(11));
-        t.fieldPut(5, QStringLiteral("%1.0000").arg(86 + r).rightJustified(11));
+        if (!t.fieldPut(1, double(r)))
+            return 1;
+        if (!t.fieldPut(2, QString::fromLatin1(names[r - 1])))
+            return 1;
+        if (!t.fieldPut(3, QStringLiteral("%1.500").arg(r * 3).rightJustified(11)))
+            return 1;
+        if (!t.fieldPut(5, QStringLiteral("%1.0000").arg(86 + r).rightJustified(11)))
+            return 1;
     }
     return t.commit() ? 0 : 1;
 }

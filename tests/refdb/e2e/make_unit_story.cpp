@@ -51,13 +51,20 @@ bool writeReference(const QDir &root)
         for (const Feed &f : kFeeds) {
             if (!t.append())
                 return false;
-            t.fieldPut("KOD", ++kod);
-            t.fieldPut("YM_ADI", QString::fromLatin1(f.name));
-            t.fieldPut("FIATI", number(f.price, 3));
-            t.fieldPut("GRUBU", QStringLiteral("TAHIL"));
-            t.fieldPut("KM", number(f.km));
-            t.fieldPut("HP", number(f.hp));
-            t.fieldPut("ME_KA", number(f.me));
+            if (!t.fieldPut("KOD", ++kod))
+                return false;
+            if (!t.fieldPut("YM_ADI", QString::fromLatin1(f.name)))
+                return false;
+            if (!t.fieldPut("FIATI", number(f.price, 3)))
+                return false;
+            if (!t.fieldPut("GRUBU", QStringLiteral("TAHIL")))
+                return false;
+            if (!t.fieldPut("KM", number(f.km)))
+                return false;
+            if (!t.fieldPut("HP", number(f.hp)))
+                return false;
+            if (!t.fieldPut("ME_KA", number(f.me)))
+                return false;
         }
         if (!t.commit())
             return false;
@@ -75,11 +82,16 @@ bool writeReference(const QDir &root)
     for (const auto &r : rows) {
         if (!t.append())
             return false;
-        t.fieldPut("NUM", ++num);
-        t.fieldPut("NAME", QString::fromLatin1(r.name));
-        t.fieldPut("ABRRE", QString::fromLatin1(r.abbreviation));
-        t.fieldPut("UNIT", QString::fromLatin1(r.unit));
-        t.fieldPut("DECIM", 4);
+        if (!t.fieldPut("NUM", ++num))
+            return false;
+        if (!t.fieldPut("NAME", QString::fromLatin1(r.name)))
+            return false;
+        if (!t.fieldPut("ABRRE", QString::fromLatin1(r.abbreviation)))
+            return false;
+        if (!t.fieldPut("UNIT", QString::fromLatin1(r.unit)))
+            return false;
+        if (!t.fieldPut("DECIM", 4))
+            return false;
     }
     return t.commit();
 }

@@ -15,18 +15,15 @@ source_dir=$4
 # shellcheck source=reference_session.sh
 source "$source_dir/tests/refdb/e2e/reference_session.sh"
 start_program
-sleep 0.5
 
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+m m
-sleep 1.5
+drawn_after xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
 shot 1-editor
 
 # The grid has the focus on the first row's name: a typed letter starts the edit that replaces it.
 xdotool windowfocus --sync "$main"
 xdotool type --delay 60 "ARPA"
-xdotool key Return
-sleep 0.5
+drawn_after xdotool key Return || fail "the typed name did not show"
 shot 2-typed
 
 # "&Dosya" > "&Çıkış..." (the first item is highlighted when the menu opens; the second is the exit).
@@ -36,13 +33,17 @@ question=$(window '^Uyarı\.\.\.$' 10) || true
 shot 3-save-question
 xdotool windowfocus --sync "$question"
 xdotool key e  # "&Evet"
-sleep 0.5
-backup=$(window '^Uyarı\.\.\.$' 10) || true
-[ -n "$backup" ] || fail "the save was not followed by the backup question"
+# The backup question bears the save question's name: it is the other window of that name.
+next_question() {
+  backup=$(xdotool search --onlyvisible --name '^Uyarı\.\.\.$' 2>/dev/null | grep -vx "$question" | head -n1) || true
+  [ -n "$backup" ]
+}
+wait_for -t 10 until next_question || fail "the save was not followed by the backup question"
 shot 4-backup-question
 xdotool windowfocus --sync "$backup"
 xdotool key e
-sleep 0.5
+wait_for gone '^Uyarı\.\.\.$' || fail "Evet did not close the backup question"
+wait_for drawn || fail "the screen never stood still after the backup question"
 shot 5-closed
 
 grep -aq "ARPA" "$root/MATNRC6.DBF" || fail "the typed name was not saved"
@@ -52,7 +53,7 @@ backed_up() {
   cmp -s "$root/MATNRC6.DBF" "$root/VEXO_KData/RMD_Yed/MATNRC6.DBF" &&
     cmp -s "$root/VMKBMDESC.DBF" "$root/VEXO_KData/RMD_Yed/VMKBMDESC.DBF"
 }
-for _ in $(seq 100); do backed_up && break; sleep 0.1; done
+wait_for -t 10 until backed_up || true
 cmp -s "$root/MATNRC6.DBF" "$root/VEXO_KData/RMD_Yed/MATNRC6.DBF" || fail "the backup is not the saved matrix"
 cmp -s "$root/VMKBMDESC.DBF" "$root/VEXO_KData/RMD_Yed/VMKBMDESC.DBF" || fail "the definitions were not backed up"
 

@@ -24,27 +24,23 @@ open_problem
 
 # The ingredient editor opened with the problem: "Y&azım" > "Yem Maddesi &Ekle".
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+a
-sleep 0.4
+drawn_after xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
 xdotool key e
 dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
-sleep 0.5
+wait_for -t 10 focus "$dialog" || fail "the add-ingredients dialog did not take the keyboard"
 # The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
 # the list; Tab reaches "H. Seç ", whose space ticks every row; three Tabs reach "Ekle ".
-xdotool key --delay 300 Down
-sleep 0.5
-xdotool key --delay 250 Tab space
-sleep 0.3
+drawn_after xdotool key --delay 300 Down || fail "Down chose no group"
+drawn_after xdotool key --delay 250 Tab space || fail "H. Seç ticked nothing"
 shot 1-all-ticked
 xdotool key --delay 250 Tab Tab Tab space
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Yem Maddesi Ekle$' >/dev/null 2>&1 || break; sleep 0.1; done
-sleep 0.5
+wait_for -t 5 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
+wait_for drawn || fail "the editor never stood still after the wheat came"
 shot 2-wheat-added
 # "&Pencere" > "Ka&pat..." closes the ingredient editor, then the program ends saving.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.8
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 leave_saving 3-exit-question
 
 saved=$(tr -s ' ' <"$fixture")

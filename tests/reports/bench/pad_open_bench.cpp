@@ -71,7 +71,10 @@ void openDetailedReport(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("BUYUK.TXT"));
     const QString text = detailedReportText(largeReport(), QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-    writeReportFile(path, text);
+    if (!writeReportFile(path, text)) {
+        state.SkipWithError("the report file could not be written");
+        return;
+    }
     state.counters["characters"] = double(text.size());
     for (auto _ : state) {
         PADWIN pad;

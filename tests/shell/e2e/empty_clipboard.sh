@@ -20,6 +20,12 @@ source "$(dirname "$0")/session.sh"
 
 shot() { import -window root "$out/$1.png"; }
 running() { kill -0 "$main_pid" 2>/dev/null || fail "the program ended at $1"; }
+# A paste of nothing shows nothing: once the program has taken the input and painted (the screen
+# holds still), it must still run.
+still_running() {
+  wait_for drawn || fail "the screen never stood still after $1"
+  running "$1"
+}
 
 started=
 start_and_wait "$out/program.log" '^VEXO_Zud 2\.6' "$program" >"$out/main" || fail "the main window did not appear"
@@ -27,8 +33,7 @@ main=$(cat "$out/main")
 main_pid=$started
 
 xdotool windowfocus --sync "$main"
-xdotool key ctrl+t
-sleep 1
+drawn_after xdotool key ctrl+t || fail "Ctrl+T opened no pad"
 running "Ctrl+T"
 shot 1-empty-pad
 
@@ -37,43 +42,37 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 
 xdotool key ctrl+v
-sleep 0.5
-running "Ctrl+V"
+still_running "Ctrl+V"
 
-xdotool click 3
-sleep 0.5
+drawn_after xdotool click 3 || fail "the right click opened no context menu"
 shot 2-context-menu
-xdotool key y # "&Yapıştır"
-sleep 0.5
+drawn_after xdotool key y || fail "Yapıştır did not close the context menu" # "&Yapıştır"
 running "Yazım > Yapıştır in the context menu"
 
 xdotool click 2
-sleep 0.5
-running "a middle-button paste"
+still_running "a middle-button paste"
 
-xdotool key --delay 100 x
-sleep 0.3
+drawn_after xdotool key --delay 100 x || fail "the typed letter did not show"
 shot 3-typed-after-pastes
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$question" ] || fail "the pad did not ask to save its typed letter"
 xdotool windowfocus --sync "$question"
 xdotool key h # "&Hayır"
-sleep 0.5
+wait_for gone '^Uyarı\.\.\.$' || fail "Hayır did not close the question"
 running "closing the pad"
 
 # A report in the pad: "&Rapor" > "&Ham Madde Fiyat Listesi" writes the price list and shows it.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 150 alt+r h
-sleep 1
+drawn_after xdotool key --delay 150 alt+r h || fail "the price list report did not show"
 running "the price list report"
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+# The pointer is still on the canvas's middle (a move there with --sync would wait for a motion that
+# never comes): the click alone.
+xdotool click 1
 xdotool key ctrl+v
-sleep 0.5
-running "Ctrl+V in a report"
+still_running "Ctrl+V in a report"
 shot 4-report-after-paste
-xdotool key Escape
-sleep 0.5
+drawn_after xdotool key Escape || fail "Escape did not close the report"
 running "closing the report"
 
 leave_saving 5-exit-question

@@ -17,38 +17,34 @@ source "$(dirname "$0")/problem_session.sh"
 open_problem
 caption=$(xdotool getwindowname "$main")
 [ "$caption" = "VEXO_Zud 2.6 - $fixture" ] || fail "caption is '$caption'"
-sleep 0.5
+wait_for drawn || fail "the main window never stood still"
 shot 1-opened
 
 # Opening the problem opened the ingredient editor, whose menu stands in for the main window's while
 # it is active: "&Pencere" > "Ka&pat..." closes it first.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.5
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 
 # "&Rapor" > "Yem &Formülü" through the menu's mnemonics.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 150 alt+r
-sleep 0.5
+drawn_after xdotool key --delay 150 alt+r || fail "the Rapor menu did not open"
 shot 2-report-menu
 xdotool key f
 
 dialog=$(window '^Rapor Verileri$') || true
 [ -n "$dialog" ] || fail "the report-data dialog did not appear"
-sleep 0.3
+wait_for drawn || fail "the report-data dialog never stood still"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 # The dialog is 248 x 126 dialog units: "Detay" sits at (108, 14, 36, 11), "Tamam" at (216, 7, 24, 22).
 click_at() { xdotool mousemove --sync $((X + WIDTH * $1 / 248)) $((Y + HEIGHT * $2 / 126)) click 1; }
-click_at 115 19
-sleep 0.3
+drawn_after click_at 115 19 || fail "Detay did not take the click"
 shot 3-report-data
 click_at 228 18
 
 report=$home/problems/E2E.TXT
-for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.1; done
-[ -s "$report" ] || fail "no report was written"
-grep -q "MISIR" "$report" || fail "the report does not name the ingredients"
-sleep 0.5
+wait_for -t 10 file "$report" || fail "no report was written"
+wait_for -t 5 text "$report" "MISIR" || fail "the report does not name the ingredients"
+wait_for drawn || fail "the report pad never stood still"
 shot 4-solved
 
 # The report opens in a pad under the pad menu, whose Ctrl+X cuts: a typed letter makes Esc ask the
@@ -60,7 +56,7 @@ question=$(window '^Uyarı\.\.\.$' 10) || true
 shot 5-pad-question
 xdotool windowfocus --sync "$question"
 xdotool key h  # "&Hayır", the Turkish No
-sleep 0.5
+wait_for gone '^Uyarı\.\.\.$' || fail "Hayır did not close the pad's question"
 
 # Leave: Ctrl+X asks to exit, then offers to save the solved problem; Return answers Yes to both.
 leave_saving 6-exit-question

@@ -24,28 +24,30 @@ start_and_wait() {
     "$@" >/dev/null 2>"$log" &
     started=$!
     pids+=($started)
-    for _ in $(seq 1500); do
-      win=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1) || true
-      [ -n "$win" ] && echo "$win" && return 0
-      kill -0 "$started" 2>/dev/null || break
-      sleep 0.02
-    done
+    win=
+    # Every 20 ms: the start-up benchmark times this wait.
+    wait_for -t 30 -s 0.02 until shown_or_ended "$name" || true
+    [ -n "$win" ] && echo "$win" && return 0
     kill -0 "$started" 2>/dev/null && return 1
     grep -q "could not connect to display" "$log" || return 1
   done
   return 1
 }
 
-# Waits for a window whose name matches, and prints its id (nothing when none came in time). A search
-# can end early without a window (xdotool gives up on an X error, say a window closed while it was
-# looked at): it is tried again until the time is up.
-window() {
-  local until=$((SECONDS + ${2:-20})) id=
-  while [ -z "$id" ] && [ "$SECONDS" -lt "$until" ]; do
-    id=$(timeout "$((until - SECONDS))" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] || sleep 0.1
-  done
-  [ -z "$id" ] || echo "$id"
+# Whether a visible window of the name has come (into `win`) or the program `started` has ended.
+shown_or_ended() {
+  win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+  [ -n "$win" ] || ! kill -0 "$started" 2>/dev/null
+}
+
+# Waits for a window whose name matches (in SECONDS, 20 by default), and prints its id (nothing when
+# none came in time).
+window() { wait_for -t "${2:-20}" window "$1" || true; }
+
+# After the exit question: the offer to save (into `save`), or the program's end.
+save_question_or_end() {
+  save=$(xdotool search --onlyvisible --name '^Uyarı\.\.\.$' 2>/dev/null | head -n1) || true
+  [ -n "$save" ] || ! kill -0 "$main_pid" 2>/dev/null
 }
 
 # Ctrl+X in the main window (`main`, process `main_pid`): Yes to the exit question and to the offer to
@@ -60,11 +62,12 @@ leave_saving() {
   [ -z "${1:-}" ] || shot "$1"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  if save=$(window '^Uyarı\.\.\.$' 5) && [ -n "$save" ]; then
+  save=
+  wait_for -t 10 until save_question_or_end || true
+  if [ -n "$save" ]; then
     xdotool windowfocus --sync "$save"
     xdotool key Return
   fi
-  for _ in $(seq 100); do kill -0 "$main_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$main_pid" 2>/dev/null; then fail "the program did not end after the exit question"; fi
+  wait_for -t 10 ended "$main_pid" || fail "the program did not end after the exit question"
   wait "$main_pid" || fail "the program ended with an error"
 }

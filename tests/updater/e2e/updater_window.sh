@@ -14,17 +14,15 @@ out=$3
 source "$(dirname "$0")/../../shell/e2e/problem_session.sh"
 
 open_problem
-sleep 0.5
 # The ingredient editor's menu stands in for the main window's while it is active: close it first.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+p p
-sleep 0.5
+drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+g
 updater=$(window '^Program Güncelleme Arayüzü$') || true
 [ -n "$updater" ] || fail "Alt+G did not open the updater"
-sleep 0.5
+wait_for drawn || fail "the updater never stood still"
 shot 1-updater
 
 setup_dir="$HOME/Documents/VEXO_Rir26 Veriler/VXO-Setup"
@@ -34,13 +32,8 @@ if find "$HOME" -name VXOFTP.INI | grep -q .; then fail "opening the updater wro
 # The dialog is 420 x 281 dialog units; "Çıkış..." sits at (360, 254, 44, 19).
 eval "$(xdotool getwindowgeometry --shell "$updater")"
 xdotool mousemove --sync $((X + WIDTH * 382 / 420)) $((Y + HEIGHT * 263 / 281)) click 1
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Program Güncelleme Arayüzü$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-if xdotool search --onlyvisible --name '^Program Güncelleme Arayüzü$' >/dev/null 2>&1; then
-  fail "Çıkış did not end the updater"
-fi
+wait_for -t 5 gone '^Program Güncelleme Arayüzü$' || fail "Çıkış did not end the updater"
+wait_for drawn || fail "the main window never stood still after the updater"
 shot 2-back
 
 leave_saving 3-exit-question

@@ -16,13 +16,12 @@ command -v convert >/dev/null || fail "convert is missing (tools/deps.sh install
 
 "$program" >"$out/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Genel Sınıflar$' 2>/dev/null | head -n1) || true
-[ -n "$window" ] || fail "the demo window did not appear"
-for _ in $(seq 50); do grep -q '^row2=' "$out/program.log" && break; sleep 0.1; done
+window=$(wait_for window '^Genel Sınıflar$') || fail "the demo window did not appear"
+wait_for -t 5 text "$out/program.log" '^row2=' || fail "no row printed"
 read -r _ list link label < <(grep '^places ' "$out/program.log") || fail "no places printed"
 read -r row2 client < <(grep '^row2=' "$out/program.log") || fail "no row printed"
 list=${list#list=}; link=${link#link=}; label=${label#label=}; row2=${row2#row2=}; client=${client#client=}
-sleep 0.3
+wait_for drawn || fail "the demo window never stood still"
 import -window root "$out/1-shown.png"
 
 # The client area's top row, right of the child window: the gradient's top colour (cyan).
@@ -33,11 +32,7 @@ colour=$(convert "$out/1-shown.png" -format "%[hex:p{$px,$py}]" info:)
 [ "${colour:0:6}" = "00FFFF" ] || fail "the client area's top shows $colour, expected cyan"
 
 expect_line() {
-  for _ in $(seq 30); do
-    grep -qx "$1" "$out/program.log" && return 0
-    sleep 0.1
-  done
-  fail "$2: no line '$1'"
+  wait_for -t 3 until grep -qx "$1" "$out/program.log" || fail "$2: no line '$1'"
 }
 
 xdotool mousemove --window "$window" "${label%,*}" "${label#*,}"
@@ -49,10 +44,6 @@ xdotool click 1
 expect_line "open https://example.invalid/vexo" "a click on the hyperlink text"
 
 xdotool mousemove --window "$window" "${row2%,*}" "${row2#*,}" click --repeat 2 --delay 80 1
-for _ in $(seq 30); do
-  [ "$(xdotool getwindowname "$window")" = "Seçilen: SOYA" ] && break
-  sleep 0.1
-done
-[ "$(xdotool getwindowname "$window")" = "Seçilen: SOYA" ] || fail "a double click on a row: title '$(xdotool getwindowname "$window")'"
+wait_for -t 3 title "$window" "Seçilen: SOYA" || fail "a double click on a row: title '$(xdotool getwindowname "$window")'"
 import -window root "$out/3-double-clicked.png"
 echo "general classes: gradient shown; enter and exit reported; link opened; row value handed over"

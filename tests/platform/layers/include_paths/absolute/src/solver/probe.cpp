@@ -1,0 +1,2 @@
+#include "solver/probe.h"
+#include "/home/builder/vexo/src/shell/window.h"

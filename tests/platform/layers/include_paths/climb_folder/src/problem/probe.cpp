@@ -1,0 +1,2 @@
+#include "problem/probe.h"
+#include "problem/../matrix/group_rules.h"

@@ -1,0 +1,1 @@
+#include <problem/../shell/window.h>

@@ -1,0 +1,2 @@
+#include "problem/filter.h"
+#include "solver/widgets/../../matrix/group_rules.h"

@@ -1,0 +1,33 @@
+# The tests wait for conditions, never a fixed time (tests/README.md): no test source calls
+# QTest::qWait itself (a wait for nothing goes through quiet_waits.h, which names why), and no
+# end-to-end script sleeps (they poll with wait_for, tests/support/xvfb_session.sh).
+# cmake -DROOT=<source tree> -P fixed_waits.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE sources LIST_DIRECTORIES false ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h)
+list(REMOVE_ITEM sources ${ROOT}/tests/support/quiet_waits.h)
+file(GLOB_RECURSE scripts LIST_DIRECTORIES false ${ROOT}/tests/*.sh)
+list(FILTER scripts INCLUDE REGEX "/e2e/[^/]*\\.sh$")
+set(faults "")
+foreach(file ${sources})
+  file(STRINGS ${file} lines REGEX "QTest::qWait[ \t]*\\(")
+  foreach(line ${lines})
+    file(RELATIVE_PATH shown ${ROOT} ${file})
+    string(STRIP "${line}" line)
+    string(APPEND faults "\n  ${shown}: ${line}")
+  endforeach()
+endforeach()
+foreach(file ${scripts})
+  file(STRINGS ${file} lines REGEX "(^|[;&|({ \t])sleep[ \t]")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*#")
+      continue()
+    endif()
+    file(RELATIVE_PATH shown ${ROOT} ${file})
+    string(STRIP "${line}" line)
+    string(APPEND faults "\n  ${shown}: ${line}")
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Fixed waits: wait for the condition instead (QTRY_*, QTest::qWaitFor, or wait_for in "
+                      "the scripts); a wait that proves nothing happens uses test::letTimePass:${faults}")
+endif()
