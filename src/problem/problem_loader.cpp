@@ -508,30 +508,6 @@ void WEIGHTCONTROL()
     }
 }
 
-namespace {
-
-// The weight row holds the shares of a formula at a whole: its fixed value is reserved at 1.0000 and no
-// editor road changes it. A file whose row lost it (cleared or changed by another program, or by an
-// older build of this one) gets it back here, laid as the additions lay it, and the save questions say
-// so: left as it was, the file's solves would be no batch and nothing could put the value back.
-void restoreWeightFixedValue(ProblemLists &p)
-{
-    const qsizetype i = p.ABMADLARI.indexOf(kWeightNutrient);
-    if (i < 0 || i >= p.ABMLIST.size())
-        return;
-    bool ok = false;
-    const double fixed = Val(p.ABMLIST.at(i).value(BMFIX), &ok);
-    if (ok && fixed == 1.0)
-        return;
-    const QString own = QStringLiteral("1.0000");
-    const int left = (kCellWidth - int(own.size())) / 2;
-    p.ABMLIST[i][BMFIX] = (QString(left, u' ') + own).leftJustified(kCellWidth, u' ');
-    openProblem().noteLoadChange(ProblemPart::Nutrients,
-                                 QStringLiteral("Dosya açılırken AĞIRLIK satırının sabit değeri 1.0000 yapıldı."));
-}
-
-} // namespace
-
 void KMOCONTROL()
 {
     ProblemChange change;
@@ -584,7 +560,6 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
     QStringList conversions;
     readNutrients(t, p, numbers, conversions);
     WEIGHTCONTROL();
-    restoreWeightFixedValue(p);
     KMOCONTROL();
     readRatios(t, p, numbers);
     convertRatioUnits(p, conversions);

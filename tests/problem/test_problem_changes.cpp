@@ -5,7 +5,6 @@
 
 #include "platform/dbf_header.h"
 #include "problem/dbserverr.h"
-#include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file.h"
 #include "problem/problem_file_commands.h"
@@ -285,29 +284,6 @@ TEST(ProblemChanges, ALoadThatChangesTheFileSaysWhyUntilSaved)
           {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
          {ProblemPart::Ingredients},
          QStringLiteral("Dosya açılırken başka bir programın yazdığı sayılar bu programın biçimine çevrildi.")},
-        // The weight row's reserved fixed value, lost in the file (Delete on it in an older build, or
-        // another program): the load puts it back, since no editor road can, and says so.
-        {"the weight row's fixed value cleared",
-         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AĞIRLIK"},
-           {"BMBIRIM", "Kg/Kg"}, {"YMBMAT", num("1.0000") + ","}},
-          {{"YMBMAT", kPrmMarker}},
-          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
-         {ProblemPart::Nutrients},
-         QStringLiteral("Dosya açılırken AĞIRLIK satırının sabit değeri 1.0000 yapıldı.")},
-        {"the weight row's fixed value changed",
-         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AGIRLIK"},
-           {"BMBIRIM", "Kg/Kg"}, {"BMSABIT", num("2.5000")}, {"YMBMAT", num("1.0000") + ","}},
-          {{"YMBMAT", kPrmMarker}},
-          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
-         {ProblemPart::Nutrients},
-         QStringLiteral("Dosya açılırken AĞIRLIK satırının sabit değeri 1.0000 yapıldı.")},
-        {"the weight row's fixed value as another form of 1",
-         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AĞIRLIK"},
-           {"BMBIRIM", "Kg/Kg"}, {"BMSABIT", num("1.0")}, {"YMBMAT", num("1.0000") + ","}},
-          {{"YMBMAT", kPrmMarker}},
-          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
-         {},
-         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,10 +295,6 @@ TEST(ProblemChanges, ALoadThatChangesTheFileSaysWhyUntilSaved)
         OpenProblem &p = openProblem();
         EXPECT_EQ(partsOf(p.changedParts()), c.changed);
         EXPECT_EQ(p.loadChanges(), c.why);
-        // Whatever the file held, an open problem's weight row is fixed at a whole.
-        if (const qsizetype w = p.ABMADLARI().indexOf(kWeightNutrient); w >= 0) {
-            EXPECT_EQ(Val(p.ABMLIST().at(w).at(BMFIX)), 1.0);
-        }
         const QString question = QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
         EXPECT_EQ(withLoadChanges(question), c.why.isEmpty() ? question : QStringLiteral("\n\n") + c.why + question);
 
