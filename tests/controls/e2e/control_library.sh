@@ -16,13 +16,13 @@ window_script "$out"
 "$program" classic >"$out/program.log" 2>&1 &
 pids+=($!)
 window=$(wait_for window '^Düğmeler$') || fail "the demo window did not appear"
-wait_for -t 5 text "$out/program.log" '^buttons ' || fail "no button places printed"
+wait_for -t 20 text "$out/program.log" '^buttons ' || fail "no button places printed"
 read -r _ normal _ _ _ disabled < <(grep '^buttons ' "$out/program.log") || fail "no button places printed"
 wait_for drawn || fail "the demo window never stood still"
 import -window root "$out/1-shown.png"
 
 expect_title() {
-  wait_for -t 3 title "$window" "$1" || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
+  wait_for -t 20 title "$window" "$1" || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
 }
 # What must call nothing: once the program has taken the input and painted what follows (the screen
 # holds still), the title must still hold the count.

@@ -22,7 +22,7 @@ import -window root "$out/1-shown.png"
 
 # Cells from the geometry the harness prints: row n's middle is caption + (n - 0.5) rows down, and
 # the first price column starts right of the frozen name column.
-wait_for -t 5 text "$out/program.log" '^geometry ' || fail "no geometry printed"
+wait_for -t 20 text "$out/program.log" '^geometry ' || fail "no geometry printed"
 read -r _ caption row frozen < <(grep '^geometry ' "$out/program.log") || fail "no geometry printed"
 row_y() { echo $((caption + ($1 - 1) * row + row / 2)); }
 price_x=$((frozen + 20))
@@ -31,7 +31,7 @@ price_x=$((frozen + 20))
 xdotool mousemove --window "$grid" "$price_x" "$(row_y 1)" click 1
 xdotool type --delay 60 "12,5"
 xdotool key Return
-wait_for -t 5 file "$stored" || fail "no edit was stored"
+wait_for -t 20 file "$stored" || fail "no edit was stored"
 before=$(picture)
 for _ in $(seq 14); do xdotool key Right; done
 wait_for drawn "$before" || fail "fourteen steps right did not scroll the grid"

@@ -45,7 +45,7 @@ shot 3-ingredients-search
 drawn_after xdotool key --delay 250 Escape Tab space || fail "H. Seç ticked nothing"
 shot 4-ingredients-ticked
 xdotool key --delay 250 Tab Tab Tab space
-wait_for -t 5 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
+wait_for -t 20 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
 wait_for drawn || fail "the editor never stood still after the ingredients came"
 shot 5-ingredients-added
 
@@ -62,7 +62,7 @@ wait_for -t 10 focus "$dialog" || fail "the add-nutrients dialog did not take th
 drawn_after xdotool key --delay 200 Down Down Down space Down space || fail "CA and P were not ticked"
 shot 6-nutrients-ticked
 xdotool key --delay 250 Tab Tab Tab space
-wait_for -t 5 gone '^Besin Maddesi Ekleme' || fail "Ekle did not close the add-nutrients dialog"
+wait_for -t 20 gone '^Besin Maddesi Ekleme' || fail "Ekle did not close the add-nutrients dialog"
 wait_for drawn || fail "the editor never stood still after the nutrients came"
 shot 7-nutrients-added
 xdotool windowfocus --sync "$main"

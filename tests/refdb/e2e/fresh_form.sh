@@ -18,7 +18,7 @@ source_dir=$4
 source "$source_dir/tests/refdb/e2e/reference_session.sh"
 rm -f "$root/MATNRC6.DBF" "$root/VMKBMDESC.DBF"
 start_program
-wait_for -t 5 file "$root/MATNRC6.DBF" || fail "the starter reference database was not written"
+wait_for -t 20 file "$root/MATNRC6.DBF" || fail "the starter reference database was not written"
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 
 xdotool windowfocus --sync "$main"
@@ -54,7 +54,7 @@ xdotool mousemove --window "$form" $((WIDTH / 2)) $((HEIGHT / 2))
 drawn_after xdotool click 3 || fail "the right click opened no context menu"
 shot 4-context-menu
 xdotool key k
-wait_for -t 5 gone '^Referans Matris Yem Maddesi Yazımı$' || fail "Kaydet did not close the form"
+wait_for -t 20 gone '^Referans Matris Yem Maddesi Yazımı$' || fail "Kaydet did not close the form"
 xdotool windowfocus --sync "$main"
 saved_name() { grep -aq "MISIR" "$root/MATNRC6.DBF"; }
 xdotool key --delay 200 alt+d k

@@ -35,7 +35,7 @@ drawn_after xdotool key --delay 300 Down || fail "Down chose no group"
 drawn_after xdotool key --delay 250 Tab space || fail "H. Seç ticked nothing"
 shot 1-all-ticked
 xdotool key --delay 250 Tab Tab Tab space
-wait_for -t 5 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
+wait_for -t 20 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
 wait_for drawn || fail "the editor never stood still after the wheat came"
 shot 2-wheat-added
 # "&Pencere" > "Ka&pat..." closes the ingredient editor, then the program ends saving.

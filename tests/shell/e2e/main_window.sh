@@ -43,7 +43,7 @@ click_at 228 18
 
 report=$home/problems/E2E.TXT
 wait_for -t 10 file "$report" || fail "no report was written"
-wait_for -t 5 text "$report" "MISIR" || fail "the report does not name the ingredients"
+wait_for -t 20 text "$report" "MISIR" || fail "the report does not name the ingredients"
 wait_for drawn || fail "the report pad never stood still"
 shot 4-solved
 

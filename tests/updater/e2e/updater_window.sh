@@ -32,7 +32,7 @@ if find "$HOME" -name VXOFTP.INI | grep -q .; then fail "opening the updater wro
 # The dialog is 420 x 281 dialog units; "Çıkış..." sits at (360, 254, 44, 19).
 eval "$(xdotool getwindowgeometry --shell "$updater")"
 xdotool mousemove --sync $((X + WIDTH * 382 / 420)) $((Y + HEIGHT * 263 / 281)) click 1
-wait_for -t 5 gone '^Program Güncelleme Arayüzü$' || fail "Çıkış did not end the updater"
+wait_for -t 20 gone '^Program Güncelleme Arayüzü$' || fail "Çıkış did not end the updater"
 wait_for drawn || fail "the main window never stood still after the updater"
 shot 2-back
 

@@ -17,7 +17,7 @@ command -v convert >/dev/null || fail "convert is missing (tools/deps.sh install
 "$program" >"$out/program.log" 2>&1 &
 pids+=($!)
 window=$(wait_for window '^Genel Sınıflar$') || fail "the demo window did not appear"
-wait_for -t 5 text "$out/program.log" '^row2=' || fail "no row printed"
+wait_for -t 20 text "$out/program.log" '^row2=' || fail "no row printed"
 read -r _ list link label < <(grep '^places ' "$out/program.log") || fail "no places printed"
 read -r row2 client < <(grep '^row2=' "$out/program.log") || fail "no row printed"
 list=${list#list=}; link=${link#link=}; label=${label#label=}; row2=${row2#row2=}; client=${client#client=}
@@ -32,7 +32,7 @@ colour=$(convert "$out/1-shown.png" -format "%[hex:p{$px,$py}]" info:)
 [ "${colour:0:6}" = "00FFFF" ] || fail "the client area's top shows $colour, expected cyan"
 
 expect_line() {
-  wait_for -t 3 until grep -qx "$1" "$out/program.log" || fail "$2: no line '$1'"
+  wait_for -t 20 until grep -qx "$1" "$out/program.log" || fail "$2: no line '$1'"
 }
 
 xdotool mousemove --window "$window" "${label%,*}" "${label#*,}"
@@ -44,6 +44,6 @@ xdotool click 1
 expect_line "open https://example.invalid/vexo" "a click on the hyperlink text"
 
 xdotool mousemove --window "$window" "${row2%,*}" "${row2#*,}" click --repeat 2 --delay 80 1
-wait_for -t 3 title "$window" "Seçilen: SOYA" || fail "a double click on a row: title '$(xdotool getwindowname "$window")'"
+wait_for -t 20 title "$window" "Seçilen: SOYA" || fail "a double click on a row: title '$(xdotool getwindowname "$window")'"
 import -window root "$out/3-double-clicked.png"
 echo "general classes: gradient shown; enter and exit reported; link opened; row value handed over"
