@@ -12,13 +12,20 @@ namespace vexo {
 
 namespace {
 
+// Element by element: Qt's own comparison of two empty lists of bool may hand memcmp a null pointer,
+// which the sanitizers rightly refuse.
+bool sameMarks(const QList<bool> &a, const QList<bool> &b)
+{
+    return std::ranges::equal(a, b);
+}
+
 // The parts whose lists differ between the two.
 ProblemParts differing(const ProblemLists &a, const ProblemLists &o)
 {
     ProblemParts parts;
     if (a.AYMLIST != o.AYMLIST || a.AYMADLARI != o.AYMADLARI)
         parts |= ProblemPart::Ingredients;
-    if (a.AYMSTOK != o.AYMSTOK)
+    if (!sameMarks(a.AYMSTOK, o.AYMSTOK))
         parts |= ProblemPart::Stock;
     if (a.ABMLIST != o.ABMLIST || a.ABMADLARI != o.ABMADLARI || a.ABMBIRIMLERI != o.ABMBIRIMLERI)
         parts |= ProblemPart::Nutrients;
