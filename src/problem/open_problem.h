@@ -268,7 +268,10 @@ public:
     ProblemChange(const ProblemChange &) = delete;
     ProblemChange &operator=(const ProblemChange &) = delete;
 
-    ProblemLists &lists() { return m_problem.m_lists; }
+    // Only a change that lives hands the lists out: one made and dropped in a statement would let a
+    // reference to them outlive it, and what is written through that reference nobody hears.
+    ProblemLists &lists() & { return m_problem.m_lists; }
+    ProblemLists &lists() && = delete;
     OpenProblem &problem() { return m_problem; }
 
 private:

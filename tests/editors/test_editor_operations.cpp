@@ -380,7 +380,10 @@ TEST_F(EditorOperations, ViewersGetTheCurrentRow)
     bm.HYMADKATILIYOR();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().text, QStringLiteral("Henüz çözüm yapılmadı!"));
-    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
+    {
+        ProblemChange change(openProblem());
+        change.lists().NCOZUMSAYISI = 1;
+    }
     bm.HYMADKATILIYOR();
     const QString contributions =
         QStringLiteral("contributions ") + QStringLiteral("HP").leftJustified(15) + u'|' + QString(11, u' ');

@@ -54,11 +54,20 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     buildProblem(p);
     p.UPANODEGER = QStringLiteral("     1.2500");
     p.ADONUSENBM = {QStringLiteral("ME_KA")};
-    ProblemChange{p}.lists().NMALIYET = 3.5;
-    ProblemChange{p}.lists().NCOZUMSAYISI = 2;
+    {
+        ProblemChange change(p);
+        change.lists().NMALIYET = 3.5;
+    }
+    {
+        ProblemChange change(p);
+        change.lists().NCOZUMSAYISI = 2;
+    }
     p.CCOZUMDURUMU = QStringLiteral("E");
     p.markUnstored();
-    ProblemChange{p}.lists().LBMKCOZUMVAR = true;
+    {
+        ProblemChange change(p);
+        change.lists().LBMKCOZUMVAR = true;
+    }
     p.reset();
     EXPECT_TRUE(p.AYMLIST().isEmpty() && p.ABMLIST().isEmpty() && p.AAMAT().isEmpty() && p.AGMAT().isEmpty()
                 && p.AYMSTOK().isEmpty() && p.APARMLIST().isEmpty() && p.AYMGADLARI().isEmpty());
@@ -211,7 +220,10 @@ TEST(OpenProblem, MatrixDeletionsOutOfRangeChangeNothing)
     EXPECT_EQ(p.AAMAT(), before);
     EXPECT_FALSE(p.LAMATDEG());
     EXPECT_FALSE(p.LYMGDEG());
-    ProblemChange{p}.lists().AAMAT.clear();
+    {
+        ProblemChange change(p);
+        change.lists().AAMAT.clear();
+    }
     p.markStored(ProblemPart::Matrix); // a problem whose file holds no matrix
     p.DELMATCOL(1);
     EXPECT_FALSE(p.LAMATDEG());
@@ -224,16 +236,28 @@ TEST(OpenProblem, SavedSolutionFlagsAndStockList)
     buildProblem(p);
     p.KAYITLICOZUM();
     EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR() || p.LYMGKCOZUMVAR());
-    ProblemChange{p}.lists().AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
+    {
+        ProblemChange change(p);
+        change.lists().AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
+    }
     p.KAYITLICOZUM();
     EXPECT_TRUE(p.LYMGKCOZUMVAR());
     EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR());
 
-    ProblemChange{p}.lists().AYMSTOK.clear();
-    ProblemChange{p}.lists().AYMADLARI = {"A", "B", "C"};
+    {
+        ProblemChange change(p);
+        change.lists().AYMSTOK.clear();
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AYMADLARI = {"A", "B", "C"};
+    }
     p.STOKARRAY();
     EXPECT_EQ(p.AYMSTOK(), (QList<bool>{true, true, true}));
-    ProblemChange{p}.lists().AYMSTOK = {false};
+    {
+        ProblemChange change(p);
+        change.lists().AYMSTOK = {false};
+    }
     p.STOKARRAY();
     EXPECT_EQ(p.AYMSTOK(), (QList<bool>{false}));
     p.reset();
