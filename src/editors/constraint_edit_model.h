@@ -155,7 +155,8 @@ private:
             : m_guard(model.m_own, true)
         {
         }
-        ProblemLists &lists() { return m_change.lists(); }
+        ProblemLists &lists() & { return m_change.lists(); }
+        ProblemLists &lists() && = delete;
 
     private:
         QScopedValueRollback<bool> m_guard;

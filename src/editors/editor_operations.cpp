@@ -35,29 +35,6 @@ Row gridRow(EditorKind kind, const Row &listRow)
     return row;
 }
 
-// Undoes what an add dialog put into the problem for the ingredient at i (from 0).
-void dropAddedIngredient(OpenProblem &p, int i)
-{
-    ProblemChange change(p);
-    ProblemLists &l = change.lists();
-    l.AYMLIST.removeAt(i);
-    if (i < l.AYMADLARI.size())
-        l.AYMADLARI.removeAt(i);
-    p.DELMATCOL(i + 1);
-}
-
-void dropAddedNutrient(OpenProblem &p, int i)
-{
-    ProblemChange change(p);
-    ProblemLists &l = change.lists();
-    l.ABMLIST.removeAt(i);
-    if (i < l.ABMADLARI.size())
-        l.ABMADLARI.removeAt(i);
-    if (i < l.ABMBIRIMLERI.size())
-        l.ABMBIRIMLERI.removeAt(i);
-    p.DELMATROW(i + 1);
-}
-
 } // namespace
 
 bool ConstraintEditModel::appendRow()
@@ -93,22 +70,12 @@ void ConstraintEditModel::PBSIL()
     if (m_rows.isEmpty())
         return;
     OwnChange change(*this);
-    ProblemLists &l = change.lists();
     const int n = m_row;
     switch (m_kind) {
     case EditorKind::Ingredient:
         if (!askYesNo(m_owner, kWarning, QStringLiteral("Seçili Yem Maddesi Siliniyor!")) || !DODELETE())
             return;
-        p.DELMATCOL(n);
-        p.DELGMATCOL(n);
-        // DEL_ACYMGIR_SAT
-        if (!l.AYMLIST.isEmpty() && n <= l.AYMLIST.size()) {
-            l.AYMLIST.removeAt(n - 1);
-            if (n <= l.AYMADLARI.size())
-                l.AYMADLARI.removeAt(n - 1);
-            if (n <= l.AYMSTOK.size())
-                l.AYMSTOK.removeAt(n - 1);
-        }
+        p.deleteIngredient(n);
         break;
     case EditorKind::Nutrient: {
         const QString name = m_rows.at(n - 1).value(BMNAME).trimmed();
@@ -118,19 +85,9 @@ void ConstraintEditModel::PBSIL()
         }
         if (!askYesNo(m_owner, kWarning, QStringLiteral("Seçili besin maddesi siliniyor!")) || !DODELETE())
             return;
-        p.DELMATROW(n);
-        // DEL_ACBMGIR_SAT
-        if (!l.ABMLIST.isEmpty() && n <= l.ABMLIST.size()) {
-            l.ABMLIST.removeAt(n - 1);
-            if (n <= l.ABMADLARI.size())
-                l.ABMADLARI.removeAt(n - 1);
-            if (n <= l.ABMBIRIMLERI.size())
-                l.ABMBIRIMLERI.removeAt(n - 1);
-            if (n <= AOFDECS.size())
-                AOFDECS.removeAt(n - 1);
-        }
-        // ORANIDASIL
-        p.ORANIDASIL2(name);
+        // The decimals follow the rows: entry n goes with the nutrient the problem held there.
+        if (p.deleteNutrient(n) && n <= AOFDECS.size())
+            AOFDECS.removeAt(n - 1);
         break;
     }
     case EditorKind::Ratio:
@@ -166,7 +123,7 @@ void ConstraintEditModel::YEMMADEKLE()
     if (p.AYMLIST().size() > kMaxIngredients) {
         const int asked = int(p.AYMLIST().size());
         while (p.AYMLIST().size() > kMaxIngredients)
-            dropAddedIngredient(p, int(p.AYMLIST().size()) - 1);
+            p.deleteIngredient(int(p.AYMLIST().size()));
         ERRMESS(m_owner, QString(), tooManyIngredientsText(asked));
     }
     for (int i = int(m_rows.size()); i < p.AYMLIST().size();) {
@@ -177,7 +134,7 @@ void ConstraintEditModel::YEMMADEKLE()
         } else {
             // An ingredient the grid cannot show leaves the problem again, so every parallel list
             // keeps one entry per grid row.
-            dropAddedIngredient(p, i);
+            p.deleteIngredient(i + 1);
         }
     }
     GIRDEG = true;
@@ -328,7 +285,7 @@ void ConstraintEditModel::BESMADEKLE()
             m_rows.last() = gridRow(m_kind, p.ABMLIST().at(i));
             ++i;
         } else {
-            dropAddedNutrient(p, i);
+            p.deleteNutrient(i + 1);
         }
     }
     GIRDEG = true;

@@ -215,15 +215,15 @@ QString withoutViolationMark(const QString &cell)
     return out;
 }
 
-void OpenProblem::DELMATROW(int n)
-{
-    if (m_lists.AAMAT.isEmpty() || n < 1 || n > m_lists.AAMAT.size())
-        return;
-    ProblemChange change(*this);
-    change.lists().AAMAT.removeAt(n - 1);
-}
-
 namespace {
+
+bool deleteRow(RowList &matrix, int n)
+{
+    if (matrix.isEmpty() || n < 1 || n > matrix.size())
+        return false;
+    matrix.removeAt(n - 1);
+    return true;
+}
 
 bool deleteCell(RowList &matrix, int n)
 {
@@ -236,7 +236,31 @@ bool deleteCell(RowList &matrix, int n)
     return true;
 }
 
+// Entry n (from 1) of a list parallel to the rows, where the list holds one.
+template <typename List>
+void deleteEntry(List &list, int n)
+{
+    if (n >= 1 && n <= list.size())
+        list.removeAt(n - 1);
+}
+
+void deleteRatiosNaming(RowList &ratios, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    ratios.removeIf([&trimmed](const Row &row) {
+        return row.value(BMONAME1).trimmed() == trimmed || row.value(BMONAME2).trimmed() == trimmed;
+    });
+}
+
 } // namespace
+
+void OpenProblem::DELMATROW(int n)
+{
+    if (m_lists.AAMAT.isEmpty() || n < 1 || n > m_lists.AAMAT.size())
+        return;
+    ProblemChange change(*this);
+    deleteRow(change.lists().AAMAT, n);
+}
 
 void OpenProblem::DELMATCOL(int n)
 {
@@ -253,45 +277,36 @@ void OpenProblem::DELGMATCOL(int n)
 void OpenProblem::ORANIDASIL2(const QString &name)
 {
     ProblemChange change(*this);
-    RowList &ratios = change.lists().ABMOLIST;
-    for (qsizetype i = ratios.size() - 1; i >= 0; --i) {
-        const Row &row = ratios.at(i);
-        const QString a = row.value(BMONAME1).trimmed();
-        const QString b = row.value(BMONAME2).trimmed();
-        if (a == name || b == name)
-            ratios.removeAt(i);
-    }
+    deleteRatiosNaming(change.lists().ABMOLIST, name);
 }
 
-void OpenProblem::deleteNutrient(int n)
+bool OpenProblem::deleteNutrient(int n)
 {
     if (n < 1 || n > m_lists.ABMLIST.size())
-        return;
+        return false;
     ProblemChange change(*this);
     ProblemLists &l = change.lists();
-    const QString name = l.ABMADLARI.value(n - 1);
-    if (n <= l.ABMADLARI.size())
-        l.ABMADLARI.removeAt(n - 1);
+    const QString name = l.ABMLIST.at(n - 1).value(BMNAME).trimmed();
     l.ABMLIST.removeAt(n - 1);
-    if (n <= l.ABMBIRIMLERI.size())
-        l.ABMBIRIMLERI.removeAt(n - 1);
-    DELMATROW(n);
-    ORANIDASIL2(name);
+    deleteEntry(l.ABMADLARI, n);
+    deleteEntry(l.ABMBIRIMLERI, n);
+    deleteRow(l.AAMAT, n);
+    deleteRatiosNaming(l.ABMOLIST, name);
+    return true;
 }
 
-void OpenProblem::deleteIngredient(int n)
+bool OpenProblem::deleteIngredient(int n)
 {
     if (n < 1 || n > m_lists.AYMLIST.size())
-        return;
+        return false;
     ProblemChange change(*this);
     ProblemLists &l = change.lists();
-    if (n <= l.AYMADLARI.size())
-        l.AYMADLARI.removeAt(n - 1);
     l.AYMLIST.removeAt(n - 1);
-    if (n <= l.AYMSTOK.size())
-        l.AYMSTOK.removeAt(n - 1);
-    DELMATCOL(n);
-    DELGMATCOL(n);
+    deleteEntry(l.AYMADLARI, n);
+    deleteEntry(l.AYMSTOK, n);
+    deleteCell(l.AAMAT, n);
+    deleteCell(l.AGMAT, n);
+    return true;
 }
 
 void OpenProblem::recordOutcome(const QString &outcome)

@@ -207,15 +207,24 @@ public:
     void setRows(RowListField list, const RowList &rows);
     void setParameters(const QStringList &parameters);
 
-    // Deletions from 1-based positions; each closes the gap.
+    // The one road by which an ingredient or a nutrient leaves the problem, whoever deletes it: the
+    // editors, an add dialog taking back a row its grid refused, the name matching of a load or of an
+    // add. n counts from 1 and the gap closes. Nothing changes, and the answer is false, unless the
+    // problem holds row n of the list: a row a grid shows but never stored takes nothing with it.
+    // An ingredient takes its name, its stock mark and its cell of every AAMAT and AGMAT row, each
+    // where that list holds one (an ingredient still being added has no stock mark or membership yet).
+    // A nutrient takes its name, its unit, its AAMAT row and every ratio that names it by the trimmed
+    // name of its row.
+    bool deleteIngredient(int n);
+    bool deleteNutrient(int n);
+
+    // The parts of those deletions, from 1-based positions; each closes the gap.
     // DELMATROW: nutrient row n of AAMAT; DELMATCOL: ingredient column n of AAMAT; DELGMATCOL: of AGMAT.
     void DELMATROW(int n);
     void DELMATCOL(int n);
     void DELGMATCOL(int n);
-    // Removes every ratio whose numerator or denominator is this nutrient.
+    // Removes every ratio whose numerator or denominator is this nutrient (names compared trimmed).
     void ORANIDASIL2(const QString &name);
-    void deleteNutrient(int n);
-    void deleteIngredient(int n);
 
     // Records the outcome of a solve just made ("E" or "H") for the data the problem holds now.
     void recordOutcome(const QString &outcome);
@@ -268,7 +277,10 @@ public:
     ProblemChange(const ProblemChange &) = delete;
     ProblemChange &operator=(const ProblemChange &) = delete;
 
-    ProblemLists &lists() { return m_problem.m_lists; }
+    // Only a change that lives hands the lists out: one made and dropped in a statement would let a
+    // reference to them outlive it, and what is written through that reference nobody hears.
+    ProblemLists &lists() & { return m_problem.m_lists; }
+    ProblemLists &lists() && = delete;
     OpenProblem &problem() { return m_problem; }
 
 private:

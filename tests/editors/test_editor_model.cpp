@@ -56,7 +56,10 @@ TEST_F(EditorModel, AProblemNeverSolvedShowsNotSolvedWhateverItsOutcome)
     ConstraintEditModel m(EditorKind::Nutrient);
     m.setUp();
     EXPECT_EQ(m.status(), SolutionStatus::NotSolved);
-    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
+    {
+        ProblemChange change(openProblem());
+        change.lists().NCOZUMSAYISI = 1;
+    }
     ConstraintEditModel solved(EditorKind::Nutrient);
     solved.setUp();
     EXPECT_EQ(solved.status(), SolutionStatus::Optimal);
@@ -105,7 +108,10 @@ TEST_F(EditorModel, RefusedLimitKeepsTheRowAndShowsTheBoxAfterTheTone)
 
 TEST_F(EditorModel, ValueStoredMarksTheSolutionOutOfDate)
 {
-    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
+    {
+        ProblemChange change(openProblem());
+        change.lists().NCOZUMSAYISI = 1;
+    }
     openProblem().recordOutcome(QStringLiteral("E"));
     ConstraintEditModel bm(EditorKind::Nutrient);
     bm.setUp();
@@ -147,7 +153,10 @@ TEST_F(EditorModel, ClipboardCommandsWorkOnTheCurrentCell)
     EXPECT_EQ(p.UPANODEGER, std::optional<QString>(c("20.000"))) << "a result column is never copied";
 
     // Paste into an out-of-stock row, which typing refuses.
-    ProblemChange{p}.lists().AYMSTOK[3] = false;
+    {
+        ProblemChange change(p);
+        change.lists().AYMSTOK[3] = false;
+    }
     m.setCurrent(4, 3);
     EXPECT_FALSE(m.beginEdit(3));
     m.PASTE();

@@ -36,6 +36,14 @@ protected:
         }
     }
 
+    static QStringList ratioNames(const OpenProblem &p)
+    {
+        QStringList out;
+        for (const Row &r : p.ABMOLIST())
+            out << r.value(BMONAME1).trimmed() + u'/' + r.value(BMONAME2).trimmed();
+        return out;
+    }
+
     QStringList names(const ConstraintEditModel &m, int column = 0)
     {
         QStringList out;
@@ -135,6 +143,33 @@ TEST_F(EditorOperations, DeletingANutrientTakesItsMatrixRowAndItsRatios)
     EXPECT_TRUE(p.LBMODEG());
     EXPECT_EQ(m.currentRow(), 2);
     expectInStep(m, "after deleting HP");
+}
+
+// A row the grid shows but the problem does not hold (here one repeating the last row's name, which
+// the problem never took) goes from the grid alone: the problem's lists, the nutrient's ratios and
+// the decimals stay as they are.
+TEST_F(EditorOperations, DeletingARowTheProblemNeverStoredTakesNothingElse)
+{
+    for (const EditorKind kind : {EditorKind::Ingredient, EditorKind::Nutrient}) {
+        SCOPED_TRACE(kind == EditorKind::Ingredient ? "ingredient" : "nutrient");
+        test::installSmallProblem();
+        OpenProblem &p = openProblem();
+        p.markStored();
+        ConstraintEditModel m(kind);
+        m.setUp();
+        const RowList list = editorList(p, kind);
+        const QList<int> decimals = m.AOFDECS;
+        m.rows().append(m.rows().last());
+        m.setCurrent(int(m.rows().size()), 1);
+        messages.answer(MessageAnswer::Yes);
+        m.PBSIL();
+        EXPECT_EQ(m.rows(), list) << "the grid lost the row";
+        EXPECT_EQ(editorList(p, kind), list);
+        EXPECT_EQ(ratioNames(p), QStringList{"HP/KM"}) << "the ratio of the stored HP stays";
+        EXPECT_EQ(m.AOFDECS, decimals);
+        EXPECT_FALSE(p.anyChanged()) << "the problem holds what it held";
+        expectInStep(m, "after deleting the row never stored");
+    }
 }
 
 TEST_F(EditorOperations, ReservedNutrientsCannotBeDeleted)
@@ -289,6 +324,16 @@ TEST_F(EditorOperations, AddedNutrientsGetTheirDecimals)
 
     m.setCurrent(4, 3);
     EXPECT_EQ(m.endEdit(3, QStringLiteral("1.23456")), QStringLiteral("     1.2300"));
+
+    // Deleting HP takes its entry along: SHP, now the third row, keeps its 2 decimals.
+    m.setCurrent(3, 1);
+    messages.answer(MessageAnswer::Yes);
+    m.PBSIL();
+    EXPECT_EQ(names(m), (QStringList{kWeightNutrient, kDryMatterNutrient, "SHP", "NEL"}));
+    EXPECT_EQ(m.AOFDECS, (QList<int>{4, 4, 2, 4}));
+    expectInStep(m, "after deleting HP");
+    m.setCurrent(3, 3);
+    EXPECT_EQ(m.endEdit(3, QStringLiteral("2.34567")), QStringLiteral("     2.3400"));
 }
 
 TEST_F(EditorOperations, ANutrientTheGridRefusesLeavesTheProblem)
@@ -380,7 +425,10 @@ TEST_F(EditorOperations, ViewersGetTheCurrentRow)
     bm.HYMADKATILIYOR();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().text, QStringLiteral("Henüz çözüm yapılmadı!"));
-    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
+    {
+        ProblemChange change(openProblem());
+        change.lists().NCOZUMSAYISI = 1;
+    }
     bm.HYMADKATILIYOR();
     const QString contributions =
         QStringLiteral("contributions ") + QStringLiteral("HP").leftJustified(15) + u'|' + QString(11, u' ');

@@ -444,9 +444,18 @@ private slots:
     void twelveCharacterValuesShowWhole()
     {
         OpenProblem &p = openProblem();
-        vexo::ProblemChange{p}.lists().AYMLIST[0][YMLLIMIT] = QStringLiteral("      12.345");
-        vexo::ProblemChange{p}.lists().AYMLIST[0][YMKCOZUM] = QStringLiteral("       8.000");
-        vexo::ProblemChange{p}.lists().AYMLIST[1][YMULIMIT] = QStringLiteral("     40.000 ");
+        {
+            vexo::ProblemChange change(p);
+            change.lists().AYMLIST[0][YMLLIMIT] = QStringLiteral("      12.345");
+        }
+        {
+            vexo::ProblemChange change(p);
+            change.lists().AYMLIST[0][YMKCOZUM] = QStringLiteral("       8.000");
+        }
+        {
+            vexo::ProblemChange change(p);
+            change.lists().AYMLIST[1][YMULIMIT] = QStringLiteral("     40.000 ");
+        }
         ConstraintEditWindow *w = open(EditorKind::Ingredient);
         QVERIFY(w);
         QCOMPARE(cell(w, 1, YMLLIMIT + 1), c("12.345"));
@@ -1011,7 +1020,10 @@ private slots:
         QVERIFY(shell->CLOSEWINDOWSEXIST());
 
         // A changed price makes it older too.
-        vexo::ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = c("99.000");
+        {
+            vexo::ProblemChange change(openProblem());
+            change.lists().AYMLIST[0][YMPRICE] = c("99.000");
+        }
         messages->answer(MessageAnswer::No);
         shellCommands().run(QStringLiteral("REPORTPAD"));
         QCOMPARE(questions(), 3);

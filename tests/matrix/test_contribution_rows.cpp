@@ -56,7 +56,10 @@ TEST(ContributionRows, DryMatterColumn)
     EXPECT_EQ(empty[0][4], "     1.0000");
     EXPECT_EQ(empty[1][4], "     0.0000");
     EXPECT_EQ(empty[2][4], "     0.0000");
-    ProblemChange{f.p}.lists().ABMADLARI[1] = "KMX";
+    {
+        ProblemChange change(f.p);
+        change.lists().ABMADLARI[1] = "KMX";
+    }
     EXPECT_EQ(nutrientContentRows(f.p, "SOYA")[2][4], "     0.0000");
 }
 
@@ -88,8 +91,14 @@ TEST(ContributionRows, ZeroBlankAndUnknown)
 TEST(ContributionRows, CommaContentsReadAsTheSolveReadsThem)
 {
     Fixture f;
-    ProblemChange{f.p}.lists().AAMAT[1][0] = QStringLiteral("       88,0");
-    ProblemChange{f.p}.lists().AAMAT[2][0] = QStringLiteral("        8,8");
+    {
+        ProblemChange change(f.p);
+        change.lists().AAMAT[1][0] = QStringLiteral("       88,0");
+    }
+    {
+        ProblemChange change(f.p);
+        change.lists().AAMAT[2][0] = QStringLiteral("        8,8");
+    }
     EXPECT_EQ(nutrientContentRows(f.p, "MISIR")[2][4], "    10.0000");
     EXPECT_EQ(contributionRows(f.p, "HP", "   *22.8800")[0][3], " 23.08");
 }

@@ -207,7 +207,10 @@ TEST(GroupMembership, AddDefineAndDelete)
     EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u'\n').toStdString();
 
     // A short membership row is never written past its end.
-    ProblemChange{p}.lists().AGMAT[0] = Row({"0.0", "0.0"});
+    {
+        ProblemChange change(p);
+        change.lists().AGMAT[0] = Row({"0.0", "0.0"});
+    }
     YGKAYDET(p, 1, {1, 4});
     EXPECT_EQ(p.AGMAT().at(0), Row({"1.0", "0.0"}));
 
@@ -254,10 +257,14 @@ TEST(GroupCommit, MatduzenleCutsToTheShorter)
         RowList grid;
         for (int i = 0; i < c.gridRows; ++i)
             grid << groupRow(QStringLiteral("G%1").arg(i + 1).toUtf8().constData(), "", "", "");
-        for (int i = 0; i < c.names; ++i)
-            ProblemChange{p}.lists().AYMGADLARI << QStringLiteral("G%1").arg(i + 1);
-        for (int i = 0; i < c.memberships; ++i)
-            ProblemChange{p}.lists().AGMAT << Row(4, QStringLiteral("0.0"));
+        for (int i = 0; i < c.names; ++i) {
+            ProblemChange change(p);
+            change.lists().AYMGADLARI << QStringLiteral("G%1").arg(i + 1);
+        }
+        for (int i = 0; i < c.memberships; ++i) {
+            ProblemChange change(p);
+            change.lists().AGMAT << Row(4, QStringLiteral("0.0"));
+        }
         commitGroupRows(p, grid);
         EXPECT_EQ(p.AYMGADLARI().size(), c.namesAfter);
         EXPECT_EQ(p.AGMAT().size(), c.membershipsAfter);
@@ -271,7 +278,10 @@ TEST(GroupSolve, RefusalsGoToTheStatusBar)
 {
     OpenProblem p;
     fourIngredients(p);
-    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2"};
+    {
+        ProblemChange change(p);
+        change.lists().AYMGADLARI = {"G1", "G2"};
+    }
     p.LAMATHAZIR = true;
     EXPECT_EQ(solveRefusal(p, 3), kNamedNotDefinedText);
     EXPECT_EQ(solveRefusal(p, 2), std::nullopt);
@@ -283,8 +293,14 @@ TEST(GroupCommit, NamesFollowTheNameCells)
 {
     OpenProblem p;
     fourIngredients(p);
-    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2", "G3"};
-    ProblemChange{p}.lists().AGMAT = {Row(4, "0.0"), Row(4, "0.0"), Row(4, "0.0")};
+    {
+        ProblemChange change(p);
+        change.lists().AYMGADLARI = {"G1", "G2", "G3"};
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AGMAT = {Row(4, "0.0"), Row(4, "0.0"), Row(4, "0.0")};
+    }
     RowList grid = {groupRow("TAHIL", "", "", ""), groupRow("", "", "", ""), groupRow("G3", "", "", "")};
     commitGroupRows(p, grid);
     EXPECT_EQ(p.AYMGADLARI(), QStringList({"TAHIL", "", "G3"}));
@@ -316,8 +332,14 @@ TEST(GroupAssignment, NewIngredientsGetOneCellPerGroup)
 {
     OpenProblem p;
     fourIngredients(p);
-    ProblemChange{p}.lists().AYMGADLARI = {"G1", "G2"};
-    ProblemChange{p}.lists().AGMAT = {Row({"1.0", "1.0"}), Row({"0.0", "1.0"})};
+    {
+        ProblemChange change(p);
+        change.lists().AYMGADLARI = {"G1", "G2"};
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AGMAT = {Row({"1.0", "1.0"}), Row({"0.0", "1.0"})};
+    }
     QStringList asked;
     const QList<int> answers = {2, 0};
     assignNewIngredientGroups(p, [&](const QString &name) {

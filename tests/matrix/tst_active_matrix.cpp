@@ -257,15 +257,26 @@ private slots:
             l.ABMBIRIMLERI.clear();
             l.AAMAT.clear();
         }
-        for (int i = 1; i <= kMaxIngredients; ++i)
-            ProblemChange{p}.lists().AYMADLARI.append(QStringLiteral("YEM %1 KIRMA").arg(i).leftJustified(25));
+        for (int i = 1; i <= kMaxIngredients; ++i) {
+            ProblemChange change(p);
+            change.lists().AYMADLARI.append(QStringLiteral("YEM %1 KIRMA").arg(i).leftJustified(25));
+        }
         for (int j = 1; j <= 60; ++j) {
-            ProblemChange{p}.lists().ABMADLARI.append(j == 1 ? QStringLiteral("KM") : QStringLiteral("BM%1").arg(j));
-            ProblemChange{p}.lists().ABMBIRIMLERI.append(QStringLiteral("%"));
+            {
+                ProblemChange change(p);
+                change.lists().ABMADLARI.append(j == 1 ? QStringLiteral("KM") : QStringLiteral("BM%1").arg(j));
+            }
+            {
+                ProblemChange change(p);
+                change.lists().ABMBIRIMLERI.append(QStringLiteral("%"));
+            }
             Row row;
             for (int i = 1; i <= kMaxIngredients; ++i)
                 row.append(cell((i * 7 + j) % 100 / 10.0));
-            ProblemChange{p}.lists().AAMAT.append(row);
+            {
+                ProblemChange change(p);
+                change.lists().AAMAT.append(row);
+            }
         }
         const RowList before = p.AAMAT();
         QElapsedTimer timer;
@@ -293,7 +304,10 @@ private slots:
         QCOMPARE(p.AAMAT().size(), 60);
         QCOMPARE(p.AAMAT()[59].size(), kMaxIngredients);
         QCOMPARE(p.AAMAT()[59][kMaxIngredients - 1], QStringLiteral("           "));
-        ProblemChange{p}.lists().AAMAT[59][kMaxIngredients - 1] = before[59][kMaxIngredients - 1];
+        {
+            ProblemChange change(p);
+            change.lists().AAMAT[59][kMaxIngredients - 1] = before[59][kMaxIngredients - 1];
+        }
         QCOMPARE(p.AAMAT(), before);
         w->CLOSE();
     }
@@ -331,8 +345,14 @@ private slots:
         test::ScriptedMessages messages;
         ScriptedMatrixDialogs dialogs;
         setMatrixDialogs(&dialogs);
-        ProblemChange{openProblem()}.lists().AAMAT[1][0] = cell(0.0001);
-        ProblemChange{openProblem()}.lists().AAMAT[2][0] = cell(500);
+        {
+            ProblemChange change(openProblem());
+            change.lists().AAMAT[1][0] = cell(0.0001);
+        }
+        {
+            ProblemChange change(openProblem());
+            change.lists().AAMAT[2][0] = cell(500);
+        }
         openProblem().markStored(ProblemPart::Matrix); // as the file holds it
         dialogs.choice = 1;
         dialogs.value = QStringLiteral("  9000.0000");

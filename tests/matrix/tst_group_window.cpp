@@ -310,8 +310,14 @@ private slots:
         test::ScriptedMessages messages;
         fourIngredients();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMGADLARI = {"Tahıl"};
-        ProblemChange{p}.lists().AGMAT = {Row({"1.0", "0.0", "1.0000", "0.0"})};
+        {
+            ProblemChange change(p);
+            change.lists().AYMGADLARI = {"Tahıl"};
+        }
+        {
+            ProblemChange change(p);
+            change.lists().AGMAT = {Row({"1.0", "0.0", "1.0000", "0.0"})};
+        }
         {
             GRUP_BELIR_DLG d(nullptr, GRUP_BELIR_DLG::Existing{1, QStringLiteral("Tahıl")});
             QCOMPARE(d.GETTOTSELNO(), 2);
@@ -432,7 +438,10 @@ private slots:
     {
         test::ScriptedMessages messages;
         fourIngredients();
-        ProblemChange{openProblem()}.lists().AYMGADLARI = {"G1", "G2"};
+        {
+            ProblemChange change(openProblem());
+            change.lists().AYMGADLARI = {"G1", "G2"};
+        }
         GRUP_ATAMA_DLG d(nullptr, QStringLiteral("SOYA"));
         QCOMPARE(d.FT_YMAD->text(), QStringLiteral("SOYA YM grubunu seçiniz"));
         QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));

@@ -223,42 +223,60 @@ TEST(NamelessRows, ASaveWhoseNamesWouldNotPairWithTheirColumnsIsRefused)
     const QList<Case> cases = {
         {"an ingredient row without a name",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().AYMLIST[4][YMNAME] = QString(kYmNameWidth, u' ');
+             {
+                 ProblemChange change(p);
+                 change.lists().AYMLIST[4][YMNAME] = QString(kYmNameWidth, u' ');
+             }
              p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırında ad yok; dosya yeniden açıldığında adsız satır atlanır ve değerler başka "
          "yem maddelerine kayardı." + notSaved},
         {"ingredient rows in another order than the columns",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().AYMLIST.swapItemsAt(4, 5);
+             {
+                 ProblemChange change(p);
+                 change.lists().AYMLIST.swapItemsAt(4, 5);
+             }
              p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırı \"KIREC TASI\", matrisin 5. yem maddesi \"SOYA YAGI\"; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"an ingredient list one row short of the columns",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().AYMLIST.removeAt(4);
+             {
+                 ProblemChange change(p);
+                 change.lists().AYMLIST.removeAt(4);
+             }
              p.markUnstored(ProblemPart::Ingredients);
          },
          "Yem maddesi listesinin 5. satırı \"KIREC TASI\", matrisin 5. yem maddesi \"SOYA YAGI\"; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"an active-matrix row a cell short",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().AAMAT[2].removeLast();
+             {
+                 ProblemChange change(p);
+                 change.lists().AAMAT[2].removeLast();
+             }
              p.markUnstored(ProblemPart::Matrix);
          },
          "Aktif matrisin 3. satırında 11 yem maddesinin değeri var, problemde 12 yem maddesi var; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"a membership row a cell long",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().AGMAT[1].append(QStringLiteral("1.0"));
+             {
+                 ProblemChange change(p);
+                 change.lists().AGMAT[1].append(QStringLiteral("1.0"));
+             }
              p.markUnstored(ProblemPart::Groups);
          },
          "Grup matrisinin 2. satırında 13 yem maddesinin değeri var, problemde 12 yem maddesi var; kaydedilirse "
          "değerler başka yem maddelerine kayardı." + notSaved},
         {"a nutrient row without a name",
          [](OpenProblem &p) {
-             ProblemChange{p}.lists().ABMLIST[2][BMNAME] = QString(kBmNameWidth, u' ');
+             {
+                 ProblemChange change(p);
+                 change.lists().ABMLIST[2][BMNAME] = QString(kBmNameWidth, u' ');
+             }
              p.markUnstored(ProblemPart::Nutrients);
          },
          "Besin maddesi listesinin 3. satırında ad yok; dosya yeniden açıldığında adsız satır atlanır ve değerler "
@@ -295,7 +313,10 @@ TEST(NamelessRows, AWholeSaveAndReopenKeepEveryIngredientWithItsColumn)
     test::writeProblemFile(path, test::feedFileRecords());
     ASSERT_TRUE(load(path));
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().AYMLIST[5][YMPRICE] = Str(0.06, kCellWidth, 3);
+    {
+        ProblemChange change(p);
+        change.lists().AYMLIST[5][YMPRICE] = Str(0.06, kCellWidth, 3);
+    }
     p.markUnstored();
     QString reason;
     ASSERT_TRUE(PROBDBFUPDATE(&reason)) << reason.toStdString();

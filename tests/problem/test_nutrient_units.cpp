@@ -85,8 +85,14 @@ TEST(NutrientUnits, RowUnitAndDryMatterUnit)
 {
     OpenProblem &p = openProblem();
     p.reset();
-    ProblemChange{p}.lists().ABMLIST = {Row{"ME_KA", "MCal/Kg    "}, Row{"HP", B11}, Row{"KM"}};
-    ProblemChange{p}.lists().ABMBIRIMLERI = {"kcal/kg", "%", "%"};
+    {
+        ProblemChange change(p);
+        change.lists().ABMLIST = {Row{"ME_KA", "MCal/Kg    "}, Row{"HP", B11}, Row{"KM"}};
+    }
+    {
+        ProblemChange change(p);
+        change.lists().ABMBIRIMLERI = {"kcal/kg", "%", "%"};
+    }
     EXPECT_EQ(problemRowUnit(p, 0), "MCal/Kg"); // the row's cell is what is saved
     EXPECT_EQ(problemRowUnit(p, 1), "%");
     EXPECT_EQ(problemRowUnit(p, 2), "%");

@@ -54,11 +54,20 @@ TEST(OpenProblem, ResetGivesTheNoProblemStateAndKeepsTheClipboard)
     buildProblem(p);
     p.UPANODEGER = QStringLiteral("     1.2500");
     p.ADONUSENBM = {QStringLiteral("ME_KA")};
-    ProblemChange{p}.lists().NMALIYET = 3.5;
-    ProblemChange{p}.lists().NCOZUMSAYISI = 2;
+    {
+        ProblemChange change(p);
+        change.lists().NMALIYET = 3.5;
+    }
+    {
+        ProblemChange change(p);
+        change.lists().NCOZUMSAYISI = 2;
+    }
     p.CCOZUMDURUMU = QStringLiteral("E");
     p.markUnstored();
-    ProblemChange{p}.lists().LBMKCOZUMVAR = true;
+    {
+        ProblemChange change(p);
+        change.lists().LBMKCOZUMVAR = true;
+    }
     p.reset();
     EXPECT_TRUE(p.AYMLIST().isEmpty() && p.ABMLIST().isEmpty() && p.AAMAT().isEmpty() && p.AGMAT().isEmpty()
                 && p.AYMSTOK().isEmpty() && p.APARMLIST().isEmpty() && p.AYMGADLARI().isEmpty());
@@ -199,6 +208,197 @@ TEST(OpenProblem, DeletingANutrientRemovesItsRowAndEveryRatioNamingIt)
     p.reset();
 }
 
+namespace {
+
+QStringList trimmedCells(const Row &row)
+{
+    QStringList out;
+    for (const QString &cell : row)
+        out << cell.trimmed();
+    return out;
+}
+
+QStringList ratioNames(const OpenProblem &p)
+{
+    QStringList out;
+    for (const Row &row : p.ABMOLIST())
+        out << row.value(BMONAME1).trimmed() + u'/' + row.value(BMONAME2).trimmed();
+    return out;
+}
+
+} // namespace
+
+// Every caller deletes an ingredient by one road; what it takes, case by case. The problem holds
+// A..E with their stock marks alternating and one group of A and C.
+TEST(DeletionRoad, AnIngredientTakesEveryEntryTheProblemHoldsForIt)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ProblemLists &)> before; // after the load
+        int n;
+        bool deleted;
+        QStringList names;
+        QList<bool> stock;
+        QStringList hpCells;
+        Row members;
+    };
+    const QStringList all{"A", "B", "C", "D", "E"};
+    const QStringList allHp{"HP1", "HP2", "HP3", "HP4", "HP5"};
+    const Row allMembers{"1.0", "0.0", "1.0", "0.0", "0.0"};
+    const QList<bool> allStock{true, false, true, false, true};
+    const QList<Case> cases = {
+        {"a stored ingredient in the middle", {}, 3, true, {"A", "B", "D", "E"}, {true, false, false, true},
+         {"HP1", "HP2", "HP4", "HP5"}, {"1.0", "0.0", "0.0", "0.0"}},
+        {"the first", {}, 1, true, {"B", "C", "D", "E"}, {false, true, false, true}, {"HP2", "HP3", "HP4", "HP5"},
+         {"0.0", "1.0", "0.0", "0.0"}},
+        {"the last", {}, 5, true, {"A", "B", "C", "D"}, {true, false, true, false}, {"HP1", "HP2", "HP3", "HP4"},
+         {"1.0", "0.0", "1.0", "0.0"}},
+        {"a row a grid appended but the problem never stored", {}, 6, false, all, allStock, allHp, allMembers},
+        {"no row", {}, 0, false, all, allStock, allHp, allMembers},
+        {"a row a grid appended, with matrices a cell longer than the list",
+         [](ProblemLists &l) {
+             for (Row &row : l.AAMAT)
+                 row << B11;
+             l.AGMAT[0] << QStringLiteral("1.0");
+         },
+         6, false, all, allStock, allHp + QStringList{""}, allMembers + Row{"1.0"}},
+        {"an ingredient an add dialog put in and takes back: no stock mark or membership yet",
+         [](ProblemLists &l) {
+             l.AYMADLARI << QStringLiteral("F");
+             l.AYMLIST << Row{pad(QStringLiteral("F"), 25), B11, B11, B11, B11, B11, B11, B11, B11, B11, B11};
+             for (Row &row : l.AAMAT)
+                 row << QStringLiteral("%1").arg(QStringLiteral("F"), 11);
+         },
+         6, true, all, allStock, allHp, allMembers},
+        {"a problem without groups",
+         [](ProblemLists &l) {
+             l.AYMGLIST.clear();
+             l.AYMGADLARI.clear();
+             l.AGMAT.clear();
+         },
+         2, true, {"A", "C", "D", "E"}, {true, true, false, true}, {"HP1", "HP3", "HP4", "HP5"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenProblem &p = openProblem();
+        buildProblem(p);
+        {
+            ProblemChange change(p);
+            change.lists().AYMSTOK = allStock;
+            if (c.before)
+                c.before(change.lists());
+        }
+        p.markStored();
+        const ProblemLists before = p.lists();
+        EXPECT_EQ(p.deleteIngredient(c.n), c.deleted);
+        EXPECT_EQ(p.AYMADLARI(), c.names);
+        QStringList rowNames;
+        for (const Row &row : p.AYMLIST())
+            rowNames << row.value(YMNAME).trimmed();
+        EXPECT_EQ(rowNames, c.names);
+        EXPECT_EQ(p.AYMSTOK(), c.stock);
+        for (qsizetype j = 0; j < p.AAMAT().size(); ++j) {
+            QStringList expected = c.hpCells;
+            for (QString &cell : expected) {
+                if (!cell.isEmpty())
+                    cell.replace(QStringLiteral("HP"), p.ABMADLARI().at(j));
+            }
+            EXPECT_EQ(trimmedCells(p.AAMAT().at(j)), expected) << "nutrient " << j;
+        }
+        EXPECT_EQ(p.AGMAT().value(0), c.members);
+        EXPECT_EQ(p.ABMLIST(), before.ABMLIST) << "the nutrients stay";
+        EXPECT_EQ(p.ABMOLIST(), before.ABMOLIST) << "the ratios stay";
+        EXPECT_EQ(p.AYMGLIST(), before.AYMGLIST) << "the groups stay";
+        if (c.deleted)
+            EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
+        else
+            EXPECT_FALSE(p.anyChanged()) << "nothing changed";
+    }
+    openProblem().reset();
+}
+
+// The same for a nutrient. The ratios are KALSIYUM/TFOSFOR, HP/TFOSFOR and TFOSFOR/KALSIYUM.
+TEST(DeletionRoad, ANutrientTakesItsRowItsUnitAndEveryRatioNamingIt)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ProblemLists &)> before;
+        int n;
+        bool deleted;
+        QStringList names;
+        QStringList ratios;
+    };
+    const QStringList all{"HP", "KALSIYUM", "TFOSFOR"};
+    const QStringList allRatios{"KALSIYUM/TFOSFOR", "HP/TFOSFOR", "TFOSFOR/KALSIYUM"};
+    const QList<Case> cases = {
+        {"one named by two ratios next to each other, as numerator and denominator", {}, 2, true,
+         {"HP", "TFOSFOR"}, {"HP/TFOSFOR"}},
+        {"one named by every ratio", {}, 3, true, {"HP", "KALSIYUM"}, {}},
+        {"one named by a ratio as numerator only", {}, 1, true, {"KALSIYUM", "TFOSFOR"},
+         {"KALSIYUM/TFOSFOR", "TFOSFOR/KALSIYUM"}},
+        {"a name list entry carrying trailing blanks",
+         [](ProblemLists &l) { l.ABMADLARI[1] = pad(QStringLiteral("KALSIYUM"), 15); }, 2, true,
+         {"HP", "TFOSFOR"}, {"HP/TFOSFOR"}},
+        {"ratio names with blanks around them",
+         [](ProblemLists &l) { l.ABMOLIST[1][BMONAME1] = QStringLiteral("   HP").leftJustified(15); }, 1, true,
+         {"KALSIYUM", "TFOSFOR"}, {"KALSIYUM/TFOSFOR", "TFOSFOR/KALSIYUM"}},
+        {"a row a grid appended but the problem never stored", {}, 4, false, all, allRatios},
+        {"no row", {}, 0, false, all, allRatios},
+        {"a nutrient an add dialog put in and takes back, its matrix row not filled yet",
+         [](ProblemLists &l) {
+             l.ABMADLARI << QStringLiteral("SHP");
+             l.ABMBIRIMLERI << QStringLiteral("%");
+             l.ABMLIST << Row{pad(QStringLiteral("SHP"), 15), pad(QStringLiteral("%"), 11), B11, B11, B11, B11,
+                              B11, B11, B11, B11, B11, B11};
+             l.AAMAT << Row();
+         },
+         4, true, all, allRatios},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenProblem &p = openProblem();
+        buildProblem(p);
+        if (c.before) {
+            ProblemChange change(p);
+            c.before(change.lists());
+        }
+        p.markStored();
+        const ProblemLists before = p.lists();
+        EXPECT_EQ(p.deleteNutrient(c.n), c.deleted);
+        QStringList names;
+        for (const QString &name : p.ABMADLARI())
+            names << name.trimmed();
+        EXPECT_EQ(names, c.names);
+        QStringList rowNames;
+        for (const Row &row : p.ABMLIST())
+            rowNames << row.value(BMNAME).trimmed();
+        EXPECT_EQ(rowNames, c.names);
+        EXPECT_EQ(p.ABMBIRIMLERI().size(), c.names.size());
+        ASSERT_EQ(p.AAMAT().size(), c.names.size());
+        for (qsizetype j = 0; j < c.names.size(); ++j)
+            EXPECT_EQ(p.AAMAT().at(j).value(0).trimmed(), c.names.at(j) + u'1') << "row " << j;
+        EXPECT_EQ(ratioNames(p), c.ratios);
+        EXPECT_EQ(p.AYMLIST(), before.AYMLIST) << "the ingredients stay";
+        EXPECT_EQ(p.AGMAT(), before.AGMAT) << "the groups stay";
+        if (c.deleted)
+            EXPECT_TRUE(p.checkInvariants().isEmpty()) << p.checkInvariants().join(u';').toStdString();
+        else
+            EXPECT_FALSE(p.anyChanged()) << "nothing changed";
+    }
+    openProblem().reset();
+}
+
+TEST(DeletionRoad, RatiosNamingANutrientAreFoundByTheTrimmedName)
+{
+    OpenProblem &p = openProblem();
+    buildProblem(p);
+    p.ORANIDASIL2(QStringLiteral("HP   "));
+    EXPECT_EQ(ratioNames(p), (QStringList{"KALSIYUM/TFOSFOR", "TFOSFOR/KALSIYUM"}));
+    p.reset();
+}
+
 TEST(OpenProblem, MatrixDeletionsOutOfRangeChangeNothing)
 {
     OpenProblem &p = openProblem();
@@ -211,7 +411,10 @@ TEST(OpenProblem, MatrixDeletionsOutOfRangeChangeNothing)
     EXPECT_EQ(p.AAMAT(), before);
     EXPECT_FALSE(p.LAMATDEG());
     EXPECT_FALSE(p.LYMGDEG());
-    ProblemChange{p}.lists().AAMAT.clear();
+    {
+        ProblemChange change(p);
+        change.lists().AAMAT.clear();
+    }
     p.markStored(ProblemPart::Matrix); // a problem whose file holds no matrix
     p.DELMATCOL(1);
     EXPECT_FALSE(p.LAMATDEG());
@@ -224,16 +427,28 @@ TEST(OpenProblem, SavedSolutionFlagsAndStockList)
     buildProblem(p);
     p.KAYITLICOZUM();
     EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR() || p.LYMGKCOZUMVAR());
-    ProblemChange{p}.lists().AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
+    {
+        ProblemChange change(p);
+        change.lists().AYMGLIST[0][YMGKCOZUM] = QStringLiteral("     40.000");
+    }
     p.KAYITLICOZUM();
     EXPECT_TRUE(p.LYMGKCOZUMVAR());
     EXPECT_FALSE(p.LYMKCOZUMVAR() || p.LBMKCOZUMVAR() || p.LBMOKCOZUMVAR());
 
-    ProblemChange{p}.lists().AYMSTOK.clear();
-    ProblemChange{p}.lists().AYMADLARI = {"A", "B", "C"};
+    {
+        ProblemChange change(p);
+        change.lists().AYMSTOK.clear();
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AYMADLARI = {"A", "B", "C"};
+    }
     p.STOKARRAY();
     EXPECT_EQ(p.AYMSTOK(), (QList<bool>{true, true, true}));
-    ProblemChange{p}.lists().AYMSTOK = {false};
+    {
+        ProblemChange change(p);
+        change.lists().AYMSTOK = {false};
+    }
     p.STOKARRAY();
     EXPECT_EQ(p.AYMSTOK(), (QList<bool>{false}));
     p.reset();

@@ -311,7 +311,10 @@ TEST(ProblemSaver, OnlyTheDirtyPartChangesAndShrunkListsAreBlanked)
     // Only the nutrient list: three rows remain.
     p.deleteNutrient(5);
     p.deleteNutrient(4);
-    ProblemChange{p}.lists().ABMLIST[0][BMLLIMIT] = num("1.0000");
+    {
+        ProblemChange change(p);
+        change.lists().ABMLIST[0][BMLLIMIT] = num("1.0000");
+    }
     p.markStored(ProblemPart::Matrix);
     p.markStored(ProblemPart::Ratios);
     ASSERT_TRUE(p.LBMDEG());
@@ -354,7 +357,10 @@ TEST(ProblemSaver, GrowingListsAppendRecordsAndEmptyListsBlank)
             l.AYMSTOK << true;
         }
     }
-    ProblemChange{p}.lists().AAMAT.clear();
+    {
+        ProblemChange change(p);
+        change.lists().AAMAT.clear();
+    }
     p.markStored();
     p.markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
@@ -402,8 +408,14 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     EXPECT_EQ(p.APARMLIST()[4], QString(40, u' '));
     EXPECT_EQ(p.APARMLIST()[7], B11);
 
-    ProblemChange{p}.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("Yem, Sanayi A.Ş.").leftJustified(40);
-    ProblemChange{p}.lists().NMALIYET = 123.4567;
+    {
+        ProblemChange change(p);
+        change.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("Yem, Sanayi A.Ş.").leftJustified(40);
+    }
+    {
+        ProblemChange change(p);
+        change.lists().NMALIYET = 123.4567;
+    }
     ASSERT_TRUE(PROBDBFUPDATE());
     p.reset();
     ASSERT_TRUE(load(path));
@@ -420,7 +432,10 @@ TEST(ProblemSaver, ParametersCostAndCommas)
     EXPECT_EQ(openProblem().APARMLIST()[PARM_SAVEDCOST], QStringLiteral("    123.457"));
 
     // An empty list gets the defaults with the currency TL.
-    ProblemChange{openProblem()}.lists().APARMLIST.clear();
+    {
+        ProblemChange change(openProblem());
+        change.lists().APARMLIST.clear();
+    }
     QVPARMARRANGE();
     EXPECT_EQ(openProblem().APARMLIST().mid(0, 4), (QStringList{"K", "1000.00", "TL", "Kg"}));
 }
@@ -457,8 +472,14 @@ TEST(ProblemSaver, SaveBeforeAnySolveKeepsTheSavedSolution)
     EXPECT_EQ(openProblem().ABMLIST()[0][BMKCOZUM].trimmed(), QStringLiteral("18.0000"));
 
     // After a solve the current solution becomes the saved one.
-    ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 1;
-    ProblemChange{openProblem()}.lists().AYMLIST[0][YMACOZUM] = num("100.000");
+    {
+        ProblemChange change(openProblem());
+        change.lists().NCOZUMSAYISI = 1;
+    }
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMLIST[0][YMACOZUM] = num("100.000");
+    }
     openProblem().markUnstored(ProblemPart::Ingredients);
     ASSERT_TRUE(PROBDBFUPDATE());
     openProblem().reset();

@@ -175,7 +175,10 @@ TEST_F(FileCommands, OpeningAnotherFileCommitsEditorsThenOffersToSaveTheFirst)
     makeProblem(a, 2);
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
-    ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = num("9.990");
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMLIST[0][YMPRICE] = num("9.990");
+    }
     openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Yes);
@@ -258,7 +261,10 @@ TEST_F(FileCommands, CloseWithChangesSavesOnYesAndDiscardsOnNo)
     for (MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QString price = answer == MessageAnswer::Yes ? num("1.500") : num("7.700");
-        ProblemChange{openProblem()}.lists().AYMLIST[1][YMPRICE] = price;
+        {
+            ProblemChange change(openProblem());
+            change.lists().AYMLIST[1][YMPRICE] = price;
+        }
         openProblem().markUnstored(ProblemPart::Ingredients);
         messages.answer(answer);
         EXPECT_TRUE(FILECLOSE(host));
@@ -278,7 +284,10 @@ TEST_F(FileCommands, CancelOnTheCloseQuestionKeepsTheProblemAndItsEditors)
     makeProblem(b, 3);
     ASSERT_TRUE(DOOPENFILE(host, a));
     const QByteArray before = test::fileBytes(a);
-    ProblemChange{openProblem()}.lists().AYMLIST[1][YMPRICE] = num("7.700");
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMLIST[1][YMPRICE] = num("7.700");
+    }
     openProblem().markUnstored(ProblemPart::Ingredients);
     host.log.clear();
     messages.answer(MessageAnswer::Cancel);
@@ -414,7 +423,10 @@ TEST_F(FileCommands, SaveAsPutsTheChangeIntoTheNewFileOnlyAndLeavesTheOpenFileAs
         ASSERT_TRUE(DOOPENFILE(host, a));
         const QByteArray original = test::fileBytes(a);
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMLIST[0][1] = num("0.433");
+        {
+            ProblemChange change(p);
+            change.lists().AYMLIST[0][1] = num("0.433");
+        }
         p.markUnstored(ProblemPart::Ingredients);
         const QString target = env.path(vkd ? "YENI.VKD" : "KOPYA.VVD");
         dialogs.answer(target);
@@ -514,7 +526,10 @@ TEST_F(FileCommands, OpeningLeavesTheFilesModeAsItWasAndAProtectedFileOpensReadO
         if (protectedByUser) {
             EXPECT_EQ(host.status, QStringLiteral("A.VKD dosyası salt okunur açıldı: değişiklikler ancak Farklı "
                                                   "Kaydet ile başka bir adla kaydedilebilir."));
-            ProblemChange{openProblem()}.lists().AYMLIST[0][1] = num("0.433");
+            {
+                ProblemChange change(openProblem());
+                change.lists().AYMLIST[0][1] = num("0.433");
+            }
             openProblem().markUnstored(ProblemPart::Ingredients);
             messages.answer(MessageAnswer::No);
             EXPECT_FALSE(KAYDET(host));

@@ -109,16 +109,16 @@ TEST(ProblemRoundTrip, InvariantCheckSeesMissingMatrixRows)
     const struct
     {
         const char *what;
-        std::function<void(OpenProblem &)> spoil;
+        std::function<void(ProblemLists &)> spoil;
         const char *rule;
     } cases[] = {
-        {"no matrix rows for the nutrients", [](OpenProblem &p) { ProblemChange{p}.lists().AAMAT.clear(); },
+        {"no matrix rows for the nutrients", [](ProblemLists &l) { l.AAMAT.clear(); },
          "active matrix rows differ from the nutrients"},
-        {"one matrix row short", [](OpenProblem &p) { ProblemChange{p}.lists().AAMAT.removeLast(); },
+        {"one matrix row short", [](ProblemLists &l) { l.AAMAT.removeLast(); },
          "active matrix rows differ from the nutrients"},
-        {"no membership rows for the groups", [](OpenProblem &p) { ProblemChange{p}.lists().AGMAT.clear(); },
+        {"no membership rows for the groups", [](ProblemLists &l) { l.AGMAT.clear(); },
          "membership rows differ from the groups"},
-        {"a membership row one cell short", [](OpenProblem &p) { ProblemChange{p}.lists().AGMAT[0].removeLast(); },
+        {"a membership row one cell short", [](ProblemLists &l) { l.AGMAT[0].removeLast(); },
          "a membership row differs from the ingredients"},
     };
     for (const auto &c : cases) {
@@ -127,7 +127,10 @@ TEST(ProblemRoundTrip, InvariantCheckSeesMissingMatrixRows)
             ASSERT_TRUE(openProblem().checkInvariants().isEmpty());
             if (ingredients == 0 && QByteArray(c.what).contains("cell short"))
                 continue;
-            c.spoil(openProblem());
+            {
+                ProblemChange change(openProblem());
+                c.spoil(change.lists());
+            }
             EXPECT_TRUE(openProblem().checkInvariants().contains(QString::fromLatin1(c.rule)))
                 << c.what << " with " << ingredients << " ingredients";
         }
@@ -352,8 +355,14 @@ TEST(ProblemSaveRefusals, GroupNamesThatTheFileWouldMakeEqualAreRefused)
     EXPECT_EQ(checksum(path), before);
 
     // A long name that stays unique is stored cut to the field, as the file has always held it.
-    ProblemChange{openProblem()}.lists().AYMGLIST[2][YMGNAME] = QStringLiteral("KARMA").leftJustified(25);
-    ProblemChange{openProblem()}.lists().AYMGADLARI[2] = QStringLiteral("KARMA");
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMGLIST[2][YMGNAME] = QStringLiteral("KARMA").leftJustified(25);
+    }
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMGADLARI[2] = QStringLiteral("KARMA");
+    }
     ASSERT_TRUE(PROBDBFUPDATE(&why)) << why.toStdString();
     ASSERT_TRUE(loadProblem(path));
     EXPECT_EQ(openProblem().AYMGADLARI(),

@@ -100,14 +100,19 @@ protected:
         Row row(BMO_COLUMNS, B11);
         row[BMONAME1] = a.leftJustified(15);
         row[BMONAME2] = b.leftJustified(15);
-        ProblemChange{openProblem()}.lists().ABMOLIST.append(row);
+        {
+            ProblemChange change(openProblem());
+            change.lists().ABMOLIST.append(row);
+        }
     }
     // What the ingredient editor does after a successful addition, then the problem's rules.
     static void expectConsistentAfterCaller()
     {
         OpenProblem &p = openProblem();
-        while (p.AYMSTOK().size() < p.AYMLIST().size())
-            ProblemChange{p}.lists().AYMSTOK.append(true);
+        while (p.AYMSTOK().size() < p.AYMLIST().size()) {
+            ProblemChange change(p);
+            change.lists().AYMSTOK.append(true);
+        }
         EXPECT_EQ(p.checkInvariants(), QStringList());
     }
     static QStringList column(const RowList &rows, int c)
@@ -362,8 +367,14 @@ TEST_F(ReferenceAdditionTest, AnAdditionCutShortAtAnyStepLeavesNothingOfItself)
     };
     const auto wideValue = [&](OpenProblem &p) {
         for (qsizetype j = 0; j < p.ABMLIST().size(); ++j) {
-            ProblemChange{p}.lists().ABMBIRIMLERI[j] = "kcal/kg";
-            ProblemChange{p}.lists().ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
+            {
+                ProblemChange change(p);
+                change.lists().ABMBIRIMLERI[j] = "kcal/kg";
+            }
+            {
+                ProblemChange change(p);
+                change.lists().ABMLIST[j][BMUNIT] = QStringLiteral("kcal/kg").leftJustified(11);
+            }
         }
         ASSERT_TRUE(m_rm->goTo(5));
         EXPECT_TRUE(m_rm->fieldPut("HP", QStringLiteral("123456789.0"))); // twelve digits in kcal/kg

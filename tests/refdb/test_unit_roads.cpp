@@ -249,8 +249,10 @@ protected:
         const bool added = addition.AMAT_YMEKLE_KY(records);
         closeReferenceTables();
         OpenProblem &p = openProblem();
-        while (p.AYMSTOK().size() < p.AYMLIST().size())
-            ProblemChange{p}.lists().AYMSTOK.append(true);
+        while (p.AYMSTOK().size() < p.AYMLIST().size()) {
+            ProblemChange change(p);
+            change.lists().AYMSTOK.append(true);
+        }
         return added;
     }
 
@@ -287,8 +289,11 @@ protected:
         openProblem().reset();
         ASSERT_TRUE(DATAFILECREATE(nullptr, file));
         ASSERT_TRUE(DATAFOPEN(nullptr, file));
-        ProblemChange{openProblem()}.lists().APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '),
-                                   QString(40, u' '), B11};
+        {
+            ProblemChange change(openProblem());
+            change.lists().APARMLIST = {"K", "1000.00", "Krş", "Kg", QString(40, u' '), QString(40, u' '),
+                                       QString(40, u' '), B11};
+        }
     }
 
     static void save()
@@ -309,7 +314,10 @@ protected:
 
     static void setLimit(const QString &nutrient, int column, double value)
     {
-        ProblemChange{openProblem()}.lists().ABMLIST[nutrientRow(nutrient)][column] = num(value);
+        {
+            ProblemChange change(openProblem());
+            change.lists().ABMLIST[nutrientRow(nutrient)][column] = num(value);
+        }
     }
 
     static void removeIngredient(const QString &name)

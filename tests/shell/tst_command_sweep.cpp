@@ -486,7 +486,10 @@ class CommandSweepTest : public QObject
                 // An unsaved change the program must never lose.
                 OpenProblem &p = openProblem();
                 ProblemChange change(p);
-                ProblemChange{p}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("0.777").rightJustified(kCellWidth);
+                {
+                    ProblemChange change(p);
+                    change.lists().AYMLIST[0][YMPRICE] = QStringLiteral("0.777").rightJustified(kCellWidth);
+                }
             }
             window->MI_ENADISABLE();
         }

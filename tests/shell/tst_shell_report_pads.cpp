@@ -172,7 +172,10 @@ private slots:
 
         // A changed price makes the document older than the problem: the question first; No shows it
         // all the same.
-        ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("0.900").rightJustified(kCellWidth);
+        {
+            ProblemChange change(openProblem());
+            change.lists().AYMLIST[0][YMPRICE] = QStringLiteral("0.900").rightJustified(kCellWidth);
+        }
         messages.answer(MessageAnswer::No);
         QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(messages.shown().size(), 1);

@@ -422,7 +422,10 @@ private slots:
 
         window.setWindowTitle(QStringLiteral("VEXO_Zud 2.6 - SEKIL.VKD"));
         openProblem().OPROBDBF.reset();
-        ProblemChange{openProblem()}.lists().NCOZUMSAYISI = 3;
+        {
+            ProblemChange change(openProblem());
+            change.lists().NCOZUMSAYISI = 3;
+        }
         window.MI_ENADISABLE();
         QCOMPARE(window.windowTitle(), kProgramTitle);
         QVERIFY(openProblem().AYMADLARI().isEmpty() && openProblem().AAMAT().isEmpty());

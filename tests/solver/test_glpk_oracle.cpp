@@ -280,7 +280,10 @@ TEST(GlpkOracle, AGroupRowWithoutANameTakesNoPart)
     ScriptedMessages messages;
     threeGroupProblem().install();
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().AYMGLIST[1][YMGNAME] = QString(kYmgNameWidth, u' ');
+    {
+        ProblemChange change(p);
+        change.lists().AYMGLIST[1][YMGNAME] = QString(kYmgNameWidth, u' ');
+    }
     const OracleResult o = glpkOracle();
     ASSERT_TRUE(o.optimum);
     EXPECT_NEAR(o.cost, 0.4975, 1e-9);
@@ -311,7 +314,10 @@ TEST(GlpkOracle, SeededProblemsWithAnEmptiedGroupName)
             continue;
         fp.install();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().AYMGLIST[qsizetype(seed % unsigned(fp.groups.size()))][YMGNAME] = QString(kYmgNameWidth, u' ');
+        {
+            ProblemChange change(p);
+            change.lists().AYMGLIST[qsizetype(seed % unsigned(fp.groups.size()))][YMGNAME] = QString(kYmgNameWidth, u' ');
+        }
         ++emptied;
         ScriptedMessages messages;
         const OracleResult o = glpkOracle();
@@ -440,7 +446,10 @@ TEST(GlpkOracle, MixedScaleProblemsAndTheirResolves)
             const double shown = Val(Str(entry[c], 11, 3));
             for (const double price : {shown - 0.001, shown + 0.001}) {
                 fp.install();
-                ProblemChange{openProblem()}.lists().AYMLIST[columnOf[c]][YMPRICE] = Str(price, 11, 3);
+                {
+                    ProblemChange change(openProblem());
+                    change.lists().AYMLIST[columnOf[c]][YMPRICE] = Str(price, 11, 3);
+                }
                 const std::string again = what + " column " + std::to_string(c) + " at " + std::to_string(price);
                 std::vector<double> unused, now;
                 ++tally.resolves;

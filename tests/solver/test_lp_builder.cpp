@@ -226,8 +226,14 @@ TEST_F(Builder, DecimalCommasAreReadAndTextsThatAreNoNumberStopTheSolve)
     FeedProblem fp = base();
     fp.install();
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("10,5       ");
-    ProblemChange{p}.lists().AAMAT[1] = QStringList{QStringLiteral("2,5"), QStringLiteral("    6,5    ")};
+    {
+        ProblemChange change(p);
+        change.lists().AYMLIST[0][YMPRICE] = QStringLiteral("10,5       ");
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AAMAT[1] = QStringList{QStringLiteral("2,5"), QStringLiteral("    6,5    ")};
+    }
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
@@ -236,8 +242,14 @@ TEST_F(Builder, DecimalCommasAreReadAndTextsThatAreNoNumberStopTheSolve)
         EXPECT_NEAR(s.shares()[1], 0.125, 1e-9);
         EXPECT_TRUE(messages.shown().isEmpty());
     }
-    ProblemChange{p}.lists().AAMAT[1][1] = QStringLiteral("    6abc   ");
-    ProblemChange{p}.lists().AYMLIST[1][YMLLIMIT] = QStringLiteral("1.234,5");
+    {
+        ProblemChange change(p);
+        change.lists().AAMAT[1][1] = QStringLiteral("    6abc   ");
+    }
+    {
+        ProblemChange change(p);
+        change.lists().AYMLIST[1][YMLLIMIT] = QStringLiteral("1.234,5");
+    }
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
     EXPECT_NE(s.outcome(), SolveOutcome::Optimum);

@@ -55,7 +55,10 @@ TEST(MembershipSave, RowsOfDifferentWidthsSurviveSaveAndOpen)
     problem.install();
     OpenProblem &p = openProblem();
     ASSERT_EQ(p.AYMGADLARI().value(0), QStringLiteral("KARMA"));
-    ProblemChange{p}.lists().AGMAT[0] = p.AGMAT()[0].mid(0, 2);
+    {
+        ProblemChange change(p);
+        change.lists().AGMAT[0] = p.AGMAT()[0].mid(0, 2);
+    }
     const std::vector<std::vector<double>> before = members();
     const OracleResult solved = glpkOracle();
     ASSERT_TRUE(solved.optimum);

@@ -35,9 +35,12 @@ protected:
     {
         OpenProblem &p = openProblem();
         p.reset();
-        ProblemChange{p}.lists().APARMLIST = QStringList{QStringLiteral("K"),  QStringLiteral("    1000.00"), QStringLiteral("TL"),
-                                  QStringLiteral("Kg"), QStringLiteral("Firma"),       QStringLiteral("Yem"),
-                                  QStringLiteral("Ali"), QString(11, u' ')};
+        {
+            ProblemChange change(p);
+            change.lists().APARMLIST = QStringList{QStringLiteral("K"),  QStringLiteral("    1000.00"), QStringLiteral("TL"),
+                                      QStringLiteral("Kg"), QStringLiteral("Firma"),       QStringLiteral("Yem"),
+                                      QStringLiteral("Ali"), QString(11, u' ')};
+        }
         p.markStored();
     }
     void TearDown() override { openProblem().reset(); }
@@ -169,7 +172,10 @@ TEST_F(ReportDataDialog, ACapacityThatIsNoNumberIsRefusedAndTheLastOneKept)
         SCOPED_TRACE(c.label);
         ScriptedMessages messages;
         openProblem().markStored(ProblemPart::Parameters);
-        ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
+        {
+            ProblemChange change(openProblem());
+            change.lists().APARMLIST[PARM_CAPACITY] = QStringLiteral("    1000.00"); // as OK of the last case left it
+        }
         ReportDataForm form(openProblem());
         KYPARMGIR_WIN d(nullptr, form);
         d.show();
@@ -214,7 +220,10 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
     for (const QString &stored : {QString(11, u' '), QStringLiteral("abc")}) {
         SCOPED_TRACE(stored.toStdString());
         ScriptedMessages messages;
-        ProblemChange{openProblem()}.lists().APARMLIST[PARM_CAPACITY] = stored;
+        {
+            ProblemChange change(openProblem());
+            change.lists().APARMLIST[PARM_CAPACITY] = stored;
+        }
         ReportDataForm form(openProblem());
         QString why;
         EXPECT_FALSE(form.accept(&why));
@@ -245,7 +254,10 @@ TEST_F(ReportDataDialog, OkWaitsForACapacityTheUserGives)
 
 TEST_F(ReportDataDialog, OkWithTheFlagAlreadySetStoresTheTexts)
 {
-    ProblemChange{openProblem()}.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
+    {
+        ProblemChange change(openProblem());
+        change.lists().APARMLIST[PARM_COMPANY] = QStringLiteral("  Firma, A.Ş.  ");
+    }
     openProblem().markUnstored(ProblemPart::Parameters);
     ReportDataForm form(openProblem());
     form.accept();

@@ -126,9 +126,12 @@ protected:
     {
         fp.install();
         OpenProblem &p = openProblem();
-        ProblemChange{p}.lists().APARMLIST = QStringList{QStringLiteral("K"),       QStringLiteral("    1000.00"), QStringLiteral("TL"),
-                                  QStringLiteral("Kg"),      QStringLiteral("Örnek Yem Sanayi"),
-                                  QStringLiteral("Besi Yemi"), QStringLiteral("Şükrü Çağlar"), QString(11, u' ')};
+        {
+            ProblemChange change(p);
+            change.lists().APARMLIST = QStringList{QStringLiteral("K"),       QStringLiteral("    1000.00"), QStringLiteral("TL"),
+                                      QStringLiteral("Kg"),      QStringLiteral("Örnek Yem Sanayi"),
+                                      QStringLiteral("Besi Yemi"), QStringLiteral("Şükrü Çağlar"), QString(11, u' ')};
+        }
         problemPath = QDir(root.path()).filePath(name);
         ASSERT_TRUE(DATAFILECREATE(nullptr, problemPath));
         ASSERT_TRUE(DATAFOPEN(nullptr, problemPath));
@@ -585,7 +588,10 @@ TEST_F(ReportRoad, CancelLeavesListsFlagsAndStatusAsTheyWere)
     open(optimumProblem());
     OpenProblem &p = openProblem();
     p.CCOZUMDURUMU = QStringLiteral("E");
-    ProblemChange{p}.lists().NMALIYET = 12.5;
+    {
+        ProblemChange change(p);
+        change.lists().NMALIYET = 12.5;
+    }
     p.markUnstored(ProblemPart::Parameters); // a change made before the dialog opened must survive the Cancel
     const RowList ym = p.AYMLIST(), bm = p.ABMLIST();
     const QStringList parm = p.APARMLIST();

@@ -524,8 +524,10 @@ void installGroupedProblem(bool withMembership)
     fp.groups = {{QStringLiteral("TAHIL"), {}, {}, 90.0}};
     fp.membership = {{1.0, 1.0, 0.0}};
     fp.install();
-    if (!withMembership)
-        ProblemChange{openProblem()}.lists().AGMAT.clear();
+    if (!withMembership) {
+        ProblemChange change(openProblem());
+        change.lists().AGMAT.clear();
+    }
 }
 
 } // namespace

@@ -257,7 +257,10 @@ TEST(Results, SecondSolveFillsPreviousAndDifferenceColumns)
     EXPECT_EQ(p.AYMGLIST()[0][YMGACOZUM], "    100.000");
 
     // The second solve: B much dearer, C takes the place of A and B.
-    ProblemChange{p}.lists().AYMLIST[1][YMPRICE] = "     60.000";
+    {
+        ProblemChange change(p);
+        change.lists().AYMLIST[1][YMPRICE] = "     60.000";
+    }
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
@@ -293,7 +296,10 @@ TEST(Results, ZeroCostIsNotCarriedIntoThePreviousCost)
     fp.content = {{1, 1}};
     fp.install();
     OpenProblem &p = openProblem();
-    ProblemChange{p}.lists().NONCEKIMALIYET = 4.0;
+    {
+        ProblemChange change(p);
+        change.lists().NONCEKIMALIYET = 4.0;
+    }
     {
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});

@@ -35,7 +35,11 @@ struct ListCell
     int column = 0;
 
     QString text() const { return (openProblem().lists().*list).at(row).at(column); }
-    void set(const QString &text) const { (ProblemChange{}.lists().*list)[row][column] = text; }
+    void set(const QString &text) const
+    {
+        ProblemChange change;
+        (change.lists().*list)[row][column] = text;
+    }
 };
 
 // A broiler starter: ten feeds, energy in MCal/Kg, Ca/P at least 2.2, the protein feeds at least 40 %
@@ -312,9 +316,15 @@ TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
 
         const double cost = glpkCost();
         const QString typed = p.ABMOLIST()[0][BMOLLIMIT];
-        ProblemChange{p}.lists().ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
+        {
+            ProblemChange change(p);
+            change.lists().ABMOLIST[0][BMOLLIMIT] = Str(2.001, 11, 4);
+        }
         const double perUnit = (glpkCost() - cost) / 0.001;
-        ProblemChange{p}.lists().ABMOLIST[0][BMOLLIMIT] = typed;
+        {
+            ProblemChange change(p);
+            change.lists().ABMOLIST[0][BMOLLIMIT] = typed;
+        }
         EXPECT_EQ(Str(perUnit, 11, 4).toStdString(), c.shown) << c.what;
         const std::size_t ratioRow = s.NBMSAYISI();
         ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;

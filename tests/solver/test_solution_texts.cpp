@@ -296,7 +296,10 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
         {"entry_price_limits", entryPriceLimits},
         {"shares_on_their_limits", sharesOnTheirLimits},
         // The second solve with ARPA dearer: the previous cost and the lists' previous columns.
-        {"split_rows_second_solve", splitRows, [] { ProblemChange{openProblem()}.lists().AYMLIST[0][YMPRICE] = QStringLiteral("     40.000"); }},
+        {"split_rows_second_solve", splitRows, [] {
+             ProblemChange change(openProblem());
+             change.lists().AYMLIST[0][YMPRICE] = QStringLiteral("     40.000");
+         }},
         {"random_7", [] { return randomProblem(7, RandomShape{12, 9, true}); }},
         {"random_23", [] { return randomProblem(23, RandomShape{20, 12, true}); }},
         {"mixed_scale_5", [] { return mixedScaleProblem(5, RandomShape{14, 10, true}); }},

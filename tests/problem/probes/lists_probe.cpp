@@ -21,6 +21,9 @@ qsizetype listsProbe(OpenProblem &p, const Row &row)
     p.NCOZUMSAYISI() = 3;
 #elif defined(VEXO_PROBE_STORAGE)
     p.m_lists.AYMSTOK.append(true);
+#elif defined(VEXO_PROBE_DROPPED)
+    ProblemLists &kept = ProblemChange{p}.lists();
+    kept.AYMLIST.append(row);
 #endif
     return p.AYMLIST().size();
 }
