@@ -15,6 +15,7 @@ packages=(
   unrtf fonts-liberation2
   fonts-dejavu-extra  # families with condensed and light styles, which the rich-text tests choose and read back
   clang libclang-rt-14-dev libdbd-xbase-perl
+  clang-tidy         # tools/test runs the project's clang-tidy checks (.clang-tidy) over src/
   socat              # the serial-port tests make a pseudo-terminal pair
   python3-pyftpdlib  # the updater's tests start an FTP server on 127.0.0.1
   # Real servers the updater's tests start on 127.0.0.1 with configurations of their own (tests/updater/
