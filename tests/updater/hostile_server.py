@@ -6,7 +6,8 @@ repeated, a head that disagrees with its body, or a reply without end.
 
     hostile_server.py hostile --root DIR
 
-Prints "PORT <n>" once listening. A GET or HEAD of "/NAME" answers 404 unless DIR/NAME exists; then
+Prints "PORT <n>" once listening. A GET or HEAD of "/NAME" (a path below DIR) answers 404 unless
+DIR/NAME exists; then
 DIR/NAME.reply (JSON, optional) says how:
 
     "encoding":  ["gzip", "identity"]   one Content-Encoding line each (default none)
@@ -34,6 +35,7 @@ import socketserver
 import sys
 import threading
 import time
+import urllib.parse
 
 ENDLESS_FOR = 20
 REPEAT_BLOCK = 64 * 1024
@@ -42,7 +44,7 @@ REPEAT_EVERY = 0.02
 
 def reply_of(root, name):
     path = os.path.join(root, name)
-    if not name or "/" in name or not os.path.isfile(path):
+    if not name or ".." in name.split("/") or not os.path.isfile(path):
         return None, None
     with open(path, "rb") as f:
         body = f.read()
@@ -68,7 +70,7 @@ class Handler(socketserver.BaseRequestHandler):
         if len(words) < 2:
             return
         method = words[0].decode("latin-1")
-        name = words[1].decode("latin-1").lstrip("/")
+        name = urllib.parse.unquote(words[1].decode("latin-1")).lstrip("/")
         body, spec = reply_of(self.root, name)
         try:
             if body is None:
