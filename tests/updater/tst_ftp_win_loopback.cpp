@@ -73,6 +73,23 @@ class UpdaterWindowOnLoopback : public QObject
         return std::make_unique<FTPWIN>(nullptr, m_builtins, curlSessions(lowSpeedSeconds),
                                         m_tmp->filePath(QStringLiteral("prog")));
     }
+    // The setup file's earlier copy in the local folder, dated before any copy on a server.
+    void placeEarlierCopy(const QByteArray &bytes)
+    {
+        writeFile(local(m_builtins.setupFile), bytes);
+        QFile f(local(m_builtins.setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+    }
+    // Connects over HTTP, finds the setup file and asks for the update.
+    static void updateOverHttp(FTPWIN &w)
+    {
+        w.useHttpBox()->setChecked(true);
+        w.connectButton()->click();
+        QVERIFY(w.connected());
+        QCOMPARE(w.FILEBOX()->rowCount(), 1);
+        w.updateButton()->click();
+    }
     static void expectNoPassword(const QStringList &statuses, const ScriptedMessages &messages)
     {
         for (const QString &t : statuses)
@@ -658,19 +675,13 @@ private slots:
         const QByteArray setup = bytesOf(5000);
         writeFile(remote(m_builtins.setupFile), setup);
         const QByteArray earlier = bytesOf(1100);
-        writeFile(local(m_builtins.setupFile), earlier);
-        QFile f(local(m_builtins.setupFile));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
-        f.close();
+        placeEarlierCopy(earlier);
         LoopbackServer server(QStringLiteral("http"), root(), options);
         QVERIFY(server.port() > 0);
         auto w = window(server);
-        w->useHttpBox()->setChecked(true);
-        w->connectButton()->click();
-        QVERIFY(w->connected());
-        QCOMPARE(w->FILEBOX()->rowCount(), 1);
-        w->updateButton()->click();
+        updateOverHttp(*w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(messages.shown().size(), 1);
         if (word.isEmpty()) {
             QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
@@ -717,19 +728,13 @@ private slots:
         writeFile(remote(m_builtins.setupFile), served);
         writeFile(remote(m_builtins.setupFile + QStringLiteral(".reply")), reply);
         const QByteArray earlier = bytesOf(1100);
-        writeFile(local(m_builtins.setupFile), earlier);
-        QFile f(local(m_builtins.setupFile));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
-        f.close();
+        placeEarlierCopy(earlier);
         LoopbackServer server(QStringLiteral("hostile"), root());
         QVERIFY(server.port() > 0);
         auto w = window(server);
-        w->useHttpBox()->setChecked(true);
-        w->connectButton()->click();
-        QVERIFY(w->connected());
-        QCOMPARE(w->FILEBOX()->rowCount(), 1);
-        w->updateButton()->click();
+        updateOverHttp(*w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(messages.shown().size(), 1);
         if (word.isEmpty()) {
             QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
