@@ -24,6 +24,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include <cctype>
@@ -265,7 +266,7 @@ private:
         qint64 wireLimit = -1;            // ... given up past this many
         bool overWire = false;            // more came than `wireLimit`
         qint64 wireAtProgress = 0;        // `wireBytes` when the file last grew
-        bool noFileProgress = false;      // bytes kept coming but none of the file, for the idle time
+        bool noFileProgress = false;      // a download brought no byte of the file for the idle time
         bool slowFile = false;            // the file came slower than the low-speed rate
         qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
         qint64 nextBlock = 2500;
@@ -410,8 +411,12 @@ private:
     // framing or compression with room to spare, and a head of the most an answer may be.
     qint64 wireLimitFor(qint64 fileLimit) const
     {
-        return fileLimit + fileLimit / 16 + m_limits.answerCeiling;
+        const qint64 file = qBound<qint64>(0, fileLimit, std::numeric_limits<qint64>::max() / 4);
+        return file + file / 16 + qMax<qint64>(m_limits.answerCeiling, 0);
     }
+    // The bytes a download may bring besides the file in one low-speed time and still be no more
+    // than a slow or stalled one.
+    qint64 slowBytes() const { return qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds; }
     // At an HTTP download's first body byte: which bytes its listed size is held against, and the
     // decoder for the codings it came in. False when no decoder can undo them.
     bool settleCoding(Request &r) const;
@@ -580,7 +585,6 @@ CURLcode CurlSession::run(Request &r)
     whole.start();
     quint64 seen = 0;
     // A download's rate is that of the file's own bytes, measured over spans of the low-speed time.
-    const qint64 slowBytes = qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds;
     QElapsedTimer span;
     qint64 movedAtSpan = 0;
     qint64 wireAtSpan = 0;
@@ -623,7 +627,7 @@ CURLcode CurlSession::run(Request &r)
             r.wireAtProgress = r.wireBytes;
             idle.start();
         } else if (idle.isValid() && idle.elapsed() >= idleLimitMs) {
-            r.noFileProgress = r.target >= 0 && r.wireBytes > r.wireAtProgress;
+            r.noFileProgress = r.target >= 0;
             r.otherBytes = r.wireBytes - r.wireAtProgress;
             result = CURLE_OPERATION_TIMEDOUT;
             m_errbuf.fill(0);
@@ -637,7 +641,7 @@ CURLcode CurlSession::run(Request &r)
             wireAtSpan = r.wireBytes;
         } else if (r.target >= 0 && span.isValid() && span.elapsed() >= idleLimitMs) {
             const qint64 fileBytes = r.moved - movedAtSpan;
-            if (fileBytes < slowBytes) {
+            if (fileBytes < slowBytes()) {
                 r.slowFile = true;
                 r.otherBytes = qMax<qint64>(r.wireBytes - wireAtSpan - fileBytes, 0);
                 result = CURLE_OPERATION_TIMEDOUT;
@@ -675,15 +679,14 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.noFileProgress) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.noFileProgress && r.otherBytes > slowBytes()) {
         // Bytes that bring the file nothing (compressed filler, chunk extensions) are no progress.
         setError(int(code), QStringLiteral("Sunucu %1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede %2 "
                                            "bayt başka veri geldi; indirme durduruldu")
                                 .arg(m_limits.lowSpeedSeconds)
                                 .arg(r.otherBytes));
         return;
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.slowFile
-               && r.otherBytes > qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.slowFile && r.otherBytes > slowBytes()) {
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi, bu "
                                            "sürede %3 bayt başka veri geldi; indirme durduruldu")
                                 .arg(m_limits.lowSpeedSeconds)
@@ -925,7 +928,9 @@ bool CurlSession::takeFileBytes(Request &r, const char *data, qint64 size)
         r.longerThanListed = true;
         return false;
     }
-    if (r.decoder && r.moved + size > r.decodedLimit) {
+    // A plain size that fit the folder holds the decoded bytes itself; other decoded bytes are held
+    // to the ceiling and the room.
+    if (r.decoder && r.sizeCheck != SizeCheck::Decoded && r.moved + size > r.decodedLimit) {
         r.overDecodedLimit = true;
         return false;
     }

@@ -170,7 +170,8 @@ TEST_F(TransferTest, ACutStreamThroughAProxyIsRefusedAsCut)
 // file that comes compressed is held against the decoded bytes (taken when they are all there,
 // refused naming the decoded count, or as longer, when not); a HEAD naming the compressed length of
 // a file that comes plain is held against nothing of its own coding, and the GET's length decides.
-// "gzip" and then "identity" is gzip, and a compression sent as the transfer's is undone too.
+// "gzip" and then "identity" is gzip, and a compression sent as the transfer's is undone too. A
+// plain size held against decoded bytes needs no other ceiling.
 TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
 {
     const QByteArray program = setupBytes(74752, 5);
@@ -219,6 +220,16 @@ TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
             expectEarlierCopyAlone(earlier);
         }
     }
+    // A plain size the folder has room for holds the decoded bytes by itself: the ceiling for files
+    // of no size plays no part.
+    const QByteArray large = setupBytes(3 * 1024 * 1024, 13);
+    serve(compressed("gzip", large),
+          QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(large.size()).toUtf8());
+    InetSession::Limits limits = fastLimits();
+    limits.unknownSizeCeiling = 1024 * 1024;
+    auto small = connected(server, true, limits);
+    EXPECT_TRUE(fetch(*small)) << small->ErrorMsg().toStdString();
+    EXPECT_TRUE(readBytes(local(kSetup)) == large);
 }
 
 // Replies without end are ended by the program, with their cause: a compressed reply of empty
