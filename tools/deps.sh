@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
   libcurl4-openssl-dev libgtest-dev googletest
   libmagic-dev       # the updater tells what a download holds (a page, a text, a compressed stream) by it
+  zlib1g-dev libbrotli-dev libzstd-dev  # the updater undoes gzip, deflate, br and zstd in transit itself, so a cut stream is told from a whole one
   xvfb xauth fonts-dejavu-core
   xdotool imagemagick  # the end-to-end run drives the program and takes screenshots
   qt6-translations-l10n  # Qt's Turkish texts for the standard buttons

@@ -3,6 +3,7 @@
 // as the connection, so FTP keeps its control connection from request to request.
 #include "platform/own_temp_files.h"
 #include "platform/posix_io.h"
+#include "updater/content_decoder.h"
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringList>
@@ -22,6 +24,8 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <limits>
+#include <memory>
 
 #include <cctype>
 #include <cerrno>
@@ -195,11 +199,14 @@ public:
         : m_http(http), m_agent(agent.toUtf8()), m_status(std::move(status)), m_limits(limits)
     {
         initCurlOnce();
+        // The compressions we undo ourselves (content_decoder.h) may be used in transit.
+        m_httpHeaders = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate, br, zstd");
     }
     ~CurlSession() override
     {
         m_status = nullptr; // the owner may be going: tell it nothing more
         release();
+        curl_slist_free_all(m_httpHeaders);
     }
 
     bool isHttp() const override { return m_http; }
@@ -232,6 +239,10 @@ public:
     }
 
 private:
+    // Which bytes of a download a listed size is held against: none (no size named, or one measured
+    // in another coding than the reply came in), the bytes as they came (the same coding), or the
+    // decoded bytes (a plain size, a reply that came compressed).
+    enum class SizeCheck { None, AsSent, Decoded };
     // What one request collects or sends besides the options it sets.
     struct Request
     {
@@ -244,19 +255,37 @@ private:
         bool overCeiling = false;         // a listing or reply went past the answer ceiling
         bool overTime = false;            // a listing or command went past the answer time
         bool listing = false;             // a listing of the folder (over HTTP, the setup file's HEAD)
-        qint64 limit = -1;                // a download gives up past this many bytes
-        qint64 moved = 0;
+        qint64 limit = -1;                // a download held to no size gives up past this many bytes
+        qint64 expectedSize = -1;         // a download's listed size, below 0 when none was named
+        QByteArrayList listedCodings;     // ... over HTTP, the codings the listed size was measured in
+        SizeCheck sizeCheck = SizeCheck::None; // which bytes the listed size is held against
+        qint64 moved = 0;                 // the file's own bytes written (decoded, where they came coded)
+        qint64 bodyBytes = 0;             // a download's body bytes as they came
+        qint64 wireBytes = 0;             // every byte a download's reply brought: heads, chunk
+                                          // framing and extensions, compressed bytes
+        qint64 wireLimit = -1;            // ... given up past this many
+        bool overWire = false;            // more came than `wireLimit`
+        qint64 wireAtProgress = 0;        // `wireBytes` when the file last grew
+        bool noFileProgress = false;      // a download brought no byte of the file for the idle time
+        bool slowFile = false;            // the file came slower than the low-speed rate
+        qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
         qint64 nextBlock = 2500;
         const Progress *progress = nullptr;
         bool aborted = false;             // the progress asked to stop
         bool localFailed = false;         // the local file could not be written or read
         bool tooLong = false;             // more bytes came than `limit`
+        bool longerThanListed = false;    // more bytes came than the listed size
         bool limitIsRoom = false;         // `limit` is the folder's free space, not the ceiling
         long refusedStatus = 0;           // an HTTP reply other than 200 whose body was refused
         QString webPageType;              // a download's reply named a web page's type: refused
         bool replyChecked = false;        // a download's HTTP status and type were looked at
-        bool encoded = false;             // the HTTP reply came compressed (Content-Encoding)
-        qint64 decodedLimit = -1;         // ... and its decoded bytes give up past this many
+        QByteArrayList codings;           // the HTTP reply's Content-Encoding, as applied (content_decoder.h)
+        QByteArrayList transferCodings;   // ... and its Transfer-Encoding but chunked, applied after
+        std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte
+        bool decodeFailed = false;        // the bytes could not be decoded (`decodeError` why)
+        QString decodeError;
+        bool overDecodedLimit = false;    // the decoded bytes went past `decodedLimit`
+        qint64 decodedLimit = -1;         // a compressed reply's decoded bytes give up past this many
         bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
@@ -376,15 +405,34 @@ private:
         long status = 0;
         qint64 received = 0; // the bytes that came, before a compression sent in transit was undone
     };
+    // The codings an HTTP reply travelled in, in the order they were applied.
+    static QByteArrayList replyCodings(const Request &r) { return r.codings + r.transferCodings; }
+    // The bytes a download's reply may bring for a file held to `fileLimit` bytes: the file, its
+    // framing or compression with room to spare, and a head of the most an answer may be.
+    qint64 wireLimitFor(qint64 fileLimit) const
+    {
+        const qint64 file = qBound<qint64>(0, fileLimit, std::numeric_limits<qint64>::max() / 4);
+        return file + file / 16 + qMax<qint64>(m_limits.answerCeiling, 0);
+    }
+    // The bytes a download may bring besides the file in one low-speed time and still be no more
+    // than a slow or stalled one.
+    qint64 slowBytes() const { return qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds; }
+    // At an HTTP download's first body byte: which bytes its listed size is held against, and the
+    // decoder for the codings it came in. False when no decoder can undo them.
+    bool settleCoding(Request &r) const;
+    // Takes bytes of the file itself (decoded where they came coded): held to the limits, written,
+    // counted as progress. False stops the transfer.
+    bool takeFileBytes(Request &r, const char *data, qint64 size);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
     Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, a reply typed as a web page, more bytes than allowed, bytes that are no setup program
-    // (a page, a text, a compressed stream: setup_content.h), the transfer, fewer bytes than named,
-    // no bytes at all.
+    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, listed, or
+    // the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
+    // program (a page, a text, a compressed stream: setup_content.h), the transfer, other bytes than
+    // named, no bytes at all.
     bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
@@ -405,6 +453,7 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
     static int onSockopt(void *user, curl_socket_t, curlsocktype purpose);
     static int onPrereq(void *user, char *, char *, int, int);
+    static int onDebug(CURL *, curl_infotype type, char *, size_t size, void *user);
     bool blockDone(Request &r);
 
     bool m_http;
@@ -420,6 +469,9 @@ private:
     QString m_cwd = QStringLiteral("/");
     bool m_connected = false;
     bool m_mlsdRefused = false; // the server refused MLSD on this connection: LIST from now on
+    // Over HTTP the codings each looked-up file's HEAD reply came in: its length is theirs.
+    QHash<QString, QByteArrayList> m_listedCodings;
+    curl_slist *m_httpHeaders = nullptr;
     bool m_busy = false;
     bool m_abortCall = false; // abortCall() was asked during the running call
     bool m_sizeChecked = true; // the last download's size was named somewhere
@@ -472,7 +524,10 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     CURL *h = m_easy;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_errbuf.data());
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
+    // A download counts every byte its reply brings (onDebug), the reply's framing included.
+    curl_easy_setopt(h, CURLOPT_VERBOSE, r.target >= 0 ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &CurlSession::onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &r);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, m_agent.constData());
@@ -491,9 +546,10 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
         // Credentials only when the server asks for them, and never to another host.
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-        // Any compression libcurl can undo may be used in transit; what is judged and kept are the
-        // bytes it stands for.
-        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+        // A compression used in transit is undone here (content_decoder.h), not by libcurl, which
+        // takes a stream cut short for a whole one: libcurl hands over the bytes as they came.
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, m_httpHeaders);
+        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     } else {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
@@ -528,6 +584,10 @@ CURLcode CurlSession::run(Request &r)
     QElapsedTimer whole;
     whole.start();
     quint64 seen = 0;
+    // A download's rate is that of the file's own bytes, measured over spans of the low-speed time.
+    QElapsedTimer span;
+    qint64 movedAtSpan = 0;
+    qint64 wireAtSpan = 0;
     bool done = false;
     while (!done) {
         if (m_abortCall) {
@@ -554,13 +614,43 @@ CURLcode CurlSession::run(Request &r)
         }
         if (done || running == 0)
             break;
+        // Heads, chunk extensions or compressed filler that bring the file nothing are held to
+        // what the file may take.
+        if (r.wireLimit >= 0 && r.wireBytes > r.wireLimit) {
+            r.overWire = true;
+            result = CURLE_FILESIZE_EXCEEDED;
+            break;
+        }
+        // A download's progress is the file's own bytes: whatever else comes, the idle time runs.
         if (r.activity != seen) {
             seen = r.activity;
+            r.wireAtProgress = r.wireBytes;
             idle.start();
         } else if (idle.isValid() && idle.elapsed() >= idleLimitMs) {
+            r.noFileProgress = r.target >= 0;
+            r.otherBytes = r.wireBytes - r.wireAtProgress;
             result = CURLE_OPERATION_TIMEDOUT;
             m_errbuf.fill(0);
             break;
+        }
+        // A file that trickles is given up however fast other bytes (compressed filler, chunk
+        // extensions) keep the connection busy.
+        if (r.target >= 0 && idle.isValid() && !span.isValid()) {
+            span.start();
+            movedAtSpan = r.moved;
+            wireAtSpan = r.wireBytes;
+        } else if (r.target >= 0 && span.isValid() && span.elapsed() >= idleLimitMs) {
+            const qint64 fileBytes = r.moved - movedAtSpan;
+            if (fileBytes < slowBytes()) {
+                r.slowFile = true;
+                r.otherBytes = qMax<qint64>(r.wireBytes - wireAtSpan - fileBytes, 0);
+                result = CURLE_OPERATION_TIMEDOUT;
+                m_errbuf.fill(0);
+                break;
+            }
+            span.restart();
+            movedAtSpan = r.moved;
+            wireAtSpan = r.wireBytes;
         }
         curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
         QCoreApplication::processEvents();
@@ -589,6 +679,20 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.noFileProgress && r.otherBytes > slowBytes()) {
+        // Bytes that bring the file nothing (compressed filler, chunk extensions) are no progress.
+        setError(int(code), QStringLiteral("Sunucu %1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede %2 "
+                                           "bayt başka veri geldi; indirme durduruldu")
+                                .arg(m_limits.lowSpeedSeconds)
+                                .arg(r.otherBytes));
+        return;
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.slowFile && r.otherBytes > slowBytes()) {
+        setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi, bu "
+                                           "sürede %3 bayt başka veri geldi; indirme durduruldu")
+                                .arg(m_limits.lowSpeedSeconds)
+                                .arg(m_limits.lowSpeedBytes)
+                                .arg(r.otherBytes));
+        return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0) {
         // A download that trickles (or stops) is no download: it would never end by itself.
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi; "
@@ -749,10 +853,10 @@ bool CurlSession::blockDone(Request &r)
 size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
 {
     auto &r = *static_cast<Request *>(user);
-    ++r.activity;
     const size_t n = size * count;
     r.self->stage(r, StageReceiving);
     if (r.target < 0) {
+        ++r.activity;
         r.answerBytes += qint64(n);
         if (r.answerBytes > r.self->m_limits.answerCeiling) {
             r.overCeiling = true;
@@ -778,19 +882,70 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
             r.webPageType = QString::fromLatin1(type).section(u';', 0, 0).trimmed();
             return 0;
         }
+        if (!r.self->settleCoding(r))
+            return 0;
     }
-    const qint64 limit = r.encoded ? r.decodedLimit : r.limit;
-    if (limit >= 0 && r.moved + qint64(n) > limit) {
-        r.tooLong = true;
+    r.bodyBytes += qint64(n);
+    if (r.sizeCheck == SizeCheck::AsSent && r.bodyBytes > r.expectedSize) {
+        r.longerThanListed = true;
         return 0;
     }
-    if (!writeAll(r.target, data, qint64(n))) {
+    if (!r.decoder)
+        return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
+    const bool decoded =
+        r.decoder->feed(data, qsizetype(n), [&r](const char *d, qsizetype m) { return r.self->takeFileBytes(r, d, m); });
+    if (!decoded && !r.decoder->error().isEmpty()) {
+        r.decodeFailed = true;
+        r.decodeError = r.decoder->error();
+    }
+    return decoded ? n : 0;
+}
+
+bool CurlSession::settleCoding(Request &r) const
+{
+    const QByteArrayList codings = replyCodings(r);
+    if (r.expectedSize >= 0) {
+        r.sizeCheck = codings == r.listedCodings ? SizeCheck::AsSent
+                      : r.listedCodings.isEmpty() ? SizeCheck::Decoded
+                                                  : SizeCheck::None;
+    }
+    r.wireLimit = wireLimitFor(r.sizeCheck != SizeCheck::None ? r.expectedSize : r.limit);
+    if (codings.isEmpty())
+        return true;
+    r.decoder = std::make_unique<ContentDecoder>(codings);
+    if (r.decoder->error().isEmpty())
+        return true;
+    r.decodeFailed = true;
+    r.decodeError = r.decoder->error();
+    return false;
+}
+
+bool CurlSession::takeFileBytes(Request &r, const char *data, qint64 size)
+{
+    if (size <= 0)
+        return true;
+    if (r.sizeCheck == SizeCheck::Decoded && r.moved + size > r.expectedSize) {
+        r.longerThanListed = true;
+        return false;
+    }
+    // A plain size that fit the folder holds the decoded bytes itself; other decoded bytes are held
+    // to the ceiling and the room.
+    if (r.decoder && r.sizeCheck != SizeCheck::Decoded && r.moved + size > r.decodedLimit) {
+        r.overDecodedLimit = true;
+        return false;
+    }
+    if (!r.decoder && r.sizeCheck == SizeCheck::None && r.limit >= 0 && r.moved + size > r.limit) {
+        r.tooLong = true;
+        return false;
+    }
+    if (!writeAll(r.target, data, size)) {
         r.writeErrno = errno;
         r.localFailed = true;
-        return 0;
+        return false;
     }
-    r.moved += qint64(n);
-    return r.self->blockDone(r) ? n : 0;
+    r.moved += size;
+    ++r.activity; // the file grew: the only progress a download makes
+    return blockDone(r);
 }
 
 size_t CurlSession::onRead(char *data, size_t size, size_t count, void *user)
@@ -812,7 +967,10 @@ size_t CurlSession::onRead(char *data, size_t size, size_t count, void *user)
 size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto &r = *static_cast<Request *>(user);
-    ++r.activity;
+    // An HTTP download's head brings no byte of the file: it makes no progress. FTP's replies on
+    // the control connection come each in the server's reply time.
+    if (!(r.self->m_http && r.target >= 0))
+        ++r.activity;
     const size_t n = size * count;
     r.answerBytes += qint64(n);
     if (r.answerBytes > r.self->m_limits.answerCeiling) {
@@ -826,13 +984,16 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
     if (r.self->m_http) {
         // The reply that carries the body is the last; each one says for itself how it is coded.
         if (line.startsWith("HTTP/")) {
-            r.encoded = false;
+            r.codings.clear();
+            r.transferCodings.clear();
             r.httpHeadOpen = true;
         } else if (line.isEmpty()) {
             r.httpHeadOpen = false;
         } else if (line.toLower().startsWith("content-encoding:")) {
-            const QByteArray coding = line.mid(17).trimmed().toLower();
-            r.encoded = !coding.isEmpty() && coding != "identity";
+            // Several lines make one chain: "gzip" and then "identity" is gzip.
+            appendCodings(r.codings, line.mid(17));
+        } else if (line.toLower().startsWith("transfer-encoding:")) {
+            appendCodings(r.transferCodings, line.mid(18));
         }
     } else {
         // Through a proxy the replies of the CONNECT that opens the tunnel come first, as an HTTP
@@ -875,6 +1036,15 @@ int CurlSession::onPrereq(void *user, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
+int CurlSession::onDebug(CURL *, curl_infotype type, char *, size_t size, void *user)
+{
+    auto &r = *static_cast<Request *>(user);
+    // The bytes as they came off the connection: heads, and bodies before chunks are undone.
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
+        r.wireBytes += qint64(size);
+    return 0;
+}
+
 void CurlSession::release()
 {
     if (m_easy)
@@ -894,6 +1064,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
     clearError();
     release();
     m_mlsdRefused = false;
+    m_listedCodings.clear();
     m_cwd = QStringLiteral("/");
     m_user = user.toUtf8();
     m_password = password.toUtf8();
@@ -1062,6 +1233,9 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
         e.name = mask;
         curl_off_t length = -1;
         curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        // The length is that of the bytes in the codings the reply named; the download holds it only
+        // against a reply in the same codings (or, for a plain length, against the decoded bytes).
+        m_listedCodings.insert(childPath(mask), replyCodings(r));
         // A reply sent in chunks names no length: the download then takes what the server sends.
         e.size = length >= 0 ? qint64(length) : 0;
         e.sizeKnown = length >= 0;
@@ -1139,27 +1313,30 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
         return false;
     }
-    return putDownloadInPlace(part, localPath, expectedSize >= 0 || (m_http && reply.announced >= 0));
+    return putDownloadInPlace(part, localPath, r.sizeCheck != SizeCheck::None || (m_http && reply.announced >= 0));
 }
 
 CurlSession::Reply CurlSession::download(Request &r, const QString &name, int target, qint64 expectedSize,
                                          qint64 free, const Progress &progress)
 {
     r.target = target;
-    r.limit = expectedSize;
-    if (expectedSize < 0) {
-        // No size to hold the server to: a ceiling, and the room the folder has.
-        r.limit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
-        if (free >= 0 && roomBeside(free) < r.limit) {
-            r.limit = roomBeside(free);
-            r.limitIsRoom = true;
-        }
+    r.expectedSize = expectedSize;
+    if (m_http)
+        r.listedCodings = m_listedCodings.value(childPath(name));
+    // Over FTP the bytes come as they are; over HTTP the reply's codings settle it at its first byte.
+    r.sizeCheck = expectedSize >= 0 ? SizeCheck::AsSent : SizeCheck::None;
+    // Without a size to hold the server to: a ceiling, and the room the folder has.
+    r.limit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
+    if (free >= 0 && roomBeside(free) < r.limit) {
+        r.limit = roomBeside(free);
+        r.limitIsRoom = true;
     }
-    // Bytes sent compressed in transit are held to their size as they came; what they stand for,
-    // to the ceiling and the room the folder has.
+    // Bytes sent compressed in transit are held to the listed size where it is theirs; what they
+    // stand for, to the ceiling and the room the folder has.
     r.decodedLimit = qMax<qint64>(m_limits.unknownSizeCeiling, 0);
     if (free >= 0)
         r.decodedLimit = qMin(r.decodedLimit, roomBeside(free));
+    r.wireLimit = wireLimitFor(m_http ? qMax(expectedSize, r.limit) : expectedSize >= 0 ? expectedSize : r.limit);
     r.progress = &progress;
     prepare(r, urlFor(childPath(name), false));
     // libcurl would end an FTP transfer quietly at the size SIZE gave, cutting a longer stream to
@@ -1171,9 +1348,7 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
     curl_off_t announced = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     reply.announced = qint64(announced);
-    curl_off_t received = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    reply.received = r.encoded ? qint64(received) : r.moved;
+    reply.received = r.bodyBytes;
     if (m_http)
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (r.refusedStatus != 0)
@@ -1187,7 +1362,6 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         setError(number, text);
         return false;
     };
-    const bool sizeKnown = expectedSize >= 0;
     if (r.localFailed)
         return refuse(kLocalFileError, writeFailureText(r.writeErrno));
     if (r.aborted)
@@ -1203,12 +1377,18 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
                       QStringLiteral("Sunucu kurulum programı yerine bir web sayfası gönderdi (%1); önceki kopya "
                                      "yerinde duruyor")
                           .arg(r.webPageType));
-    if (r.tooLong && r.encoded)
+    if (r.overWire)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED),
+                      QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca %2 baytı dosyanın "
+                                     "kendisiydi; indirme durduruldu")
+                          .arg(r.wireLimit)
+                          .arg(r.moved));
+    if (r.overDecodedLimit)
         return refuse(int(CURLE_FILESIZE_EXCEEDED),
                       QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca %1 sınırını aştı; indirme "
                                      "durduruldu")
                           .arg(limitText(r.decodedLimit)));
-    if (r.tooLong && sizeKnown)
+    if (r.longerThanListed)
         return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
     // The reply named a length after all, one the folder has no room for.
     if (r.tooLong && r.limitIsRoom && reply.announced > r.limit)
@@ -1221,6 +1401,21 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         return refuse(int(CURLE_FILESIZE_EXCEEDED),
                       QStringLiteral("Sunucu dosyanın boyunu bildirmedi; indirme %1 sınırında durduruldu")
                           .arg(limitText(r.limit)));
+    if (r.decodeFailed)
+        return refuse(int(CURLE_BAD_CONTENT_ENCODING),
+                      withDetail(failureSentence(int(CURLE_BAD_CONTENT_ENCODING), 0), r.decodeError));
+    // A compressed stream counts only where it reached its own end: one cut short (whatever the
+    // transfer said of it, a true length for the cut bytes included) is refused as cut.
+    if (r.decoder && !r.decoder->ended()) {
+        if (reply.code == CURLE_OPERATION_TIMEDOUT) {
+            setRequestError(r, reply.code, QStringLiteral("Sunucunun cevabı"));
+            return false;
+        }
+        return refuse(int(CURLE_PARTIAL_FILE),
+                      QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya yarıda kesildi: %1 bayt geldi, "
+                                     "sıkıştırılmış verinin sonu gelmedi; önceki kopya yerinde duruyor")
+                          .arg(r.bodyBytes));
+    }
     // A download stopped at its limit was never whole and is told so, above. Whatever it was
     // called, what came is judged by its bytes as a whole (after a compression sent in transit was
     // undone): a page, any text or a stream still compressed is no setup program.
@@ -1236,11 +1431,15 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         setRequestError(r, reply.code, QStringLiteral("Sunucunun cevabı"));
         return false;
     }
+    // A listed size is held against the bytes in its own coding: as they came where the reply came
+    // as the listing was measured, decoded where a plain size met a compressed reply.
     const bool announcedOther = m_http && reply.announced >= 0 && reply.announced != expectedSize;
-    // A size named for a reply sent compressed is the size of what came.
-    if (sizeKnown && (reply.received != expectedSize || announcedOther))
+    if (r.sizeCheck == SizeCheck::AsSent && (reply.received != expectedSize || announcedOther))
         return refuse(int(CURLE_PARTIAL_FILE),
                       QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(reply.received));
+    if (r.sizeCheck == SizeCheck::Decoded && r.moved != expectedSize)
+        return refuse(int(CURLE_PARTIAL_FILE),
+                      QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(expectedSize).arg(r.moved));
     // An empty file is no setup program, whatever the listing said of it.
     if (r.moved == 0)
         return refuse(int(CURLE_GOT_NOTHING),

@@ -89,11 +89,14 @@ public:
     // download whose size was checked removes the kept copy.
     // Over HTTP only a 200 reply to the GET (after redirects) is the file: any other status (204,
     // 206, 304, a 3xx without an address) is refused with its word. Over HTTP a compression sent in
-    // transit (Content-Encoding) is undone: the decoded bytes are the file, and a listed size is the
-    // size of the bytes as they came. On either protocol the bytes are judged as a whole
+    // transit (Content-Encoding, stacked or not) is undone: the decoded bytes are the file, taken only
+    // where every compressed stream reached its end (one cut short is refused as cut, naming the
+    // bytes that came); a listed size is held against the bytes in the coding its HEAD came in. On
+    // either protocol the bytes are judged as a whole
     // (setup_content.h): a file of 0 bytes, a page or any other text, or a stream still compressed
     // is no setup program and is refused, naming what came. Either way the earlier copy stays.
-    // A transfer moving fewer than lowSpeedBytes a second for lowSpeedSeconds is given up.
+    // A transfer bringing the file no byte, or fewer than lowSpeedBytes a second, for lowSpeedSeconds
+    // is given up, whatever other bytes come; the bytes the reply brings are held to the file's limit.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;
     // After a successful getFile: false when no size was named anywhere, so that a file the server

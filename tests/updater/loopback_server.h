@@ -1,7 +1,9 @@
 #pragma once
-// A loopback FTP or HTTP server (tests/updater/loopback_server.py), or a real one from Debian
-// (tests/updater/real_server.py: "vsftpd", "squid", "tinyproxy"), for the duration of a test: started
-// on 127.0.0.1 with a free port, ended by its process id.
+// A loopback FTP or HTTP server (tests/updater/loopback_server.py), a hostile HTTP server that sends
+// files in the codings and framing a file beside each names (tests/updater/hostile_server.py,
+// "hostile"), or a real one from Debian (tests/updater/real_server.py: "vsftpd", "squid",
+// "tinyproxy"), for the duration of a test: started on 127.0.0.1 with a free port, ended by its
+// process id.
 #include "source_tree.h"
 
 #include <QDeadlineTimer>
@@ -17,15 +19,16 @@ namespace vexo::test {
 class LoopbackServer
 {
 public:
-    // kind "ftp", "http", "silent" or "proxy" (hand-written), or "vsftpd", "squid" or "tinyproxy"
-    // (real); `extra` adds options such as "--no-mlsd" or "--user".
+    // kind "ftp", "http", "silent", "proxy" or "hostile" (hand-written), or "vsftpd", "squid" or
+    // "tinyproxy" (real); `extra` adds options such as "--no-mlsd" or "--user".
     LoopbackServer(const QString &kind, const QString &root, const QStringList &extra = {})
     {
         const bool real = kind == u"vsftpd" || kind == u"squid" || kind == u"tinyproxy";
+        const QString script = real                ? QStringLiteral("/tests/updater/real_server.py")
+                               : kind == u"hostile" ? QStringLiteral("/tests/updater/hostile_server.py")
+                                                    : QStringLiteral("/tests/updater/loopback_server.py");
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        QStringList arguments{sourceTree() + (real ? QStringLiteral("/tests/updater/real_server.py")
-                                                   : QStringLiteral("/tests/updater/loopback_server.py")),
-                              kind};
+        QStringList arguments{sourceTree() + script, kind};
         if (!root.isEmpty())
             arguments << QStringLiteral("--root") << root;
         m_process.setArguments(arguments + extra);

@@ -1,4 +1,5 @@
 // The updater window with the program's own sessions against loopback servers on 127.0.0.1.
+#include "compressed_bytes.h"
 #include "file_bytes.h"
 #include "loopback_server.h"
 #include "scripted_messages.h"
@@ -71,6 +72,23 @@ class UpdaterWindowOnLoopback : public QObject
         m_builtins.server = server.address();
         return std::make_unique<FTPWIN>(nullptr, m_builtins, curlSessions(lowSpeedSeconds),
                                         m_tmp->filePath(QStringLiteral("prog")));
+    }
+    // The setup file's earlier copy in the local folder, dated before any copy on a server.
+    void placeEarlierCopy(const QByteArray &bytes)
+    {
+        writeFile(local(m_builtins.setupFile), bytes);
+        QFile f(local(m_builtins.setupFile));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
+    }
+    // Connects over HTTP, finds the setup file and asks for the update.
+    static void updateOverHttp(FTPWIN &w)
+    {
+        w.useHttpBox()->setChecked(true);
+        w.connectButton()->click();
+        QVERIFY(w.connected());
+        QCOMPARE(w.FILEBOX()->rowCount(), 1);
+        w.updateButton()->click();
     }
     static void expectNoPassword(const QStringList &statuses, const ScriptedMessages &messages)
     {
@@ -657,19 +675,13 @@ private slots:
         const QByteArray setup = bytesOf(5000);
         writeFile(remote(m_builtins.setupFile), setup);
         const QByteArray earlier = bytesOf(1100);
-        writeFile(local(m_builtins.setupFile), earlier);
-        QFile f(local(m_builtins.setupFile));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
-        f.close();
+        placeEarlierCopy(earlier);
         LoopbackServer server(QStringLiteral("http"), root(), options);
         QVERIFY(server.port() > 0);
         auto w = window(server);
-        w->useHttpBox()->setChecked(true);
-        w->connectButton()->click();
-        QVERIFY(w->connected());
-        QCOMPARE(w->FILEBOX()->rowCount(), 1);
-        w->updateButton()->click();
+        updateOverHttp(*w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(messages.shown().size(), 1);
         if (word.isEmpty()) {
             QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
@@ -677,6 +689,60 @@ private slots:
             return;
         }
         QCOMPARE(texts(messages), word);
+        QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
+        QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // A setup file that comes compressed in transit is taken only whole: cut short (with a true length
+    // for the cut bytes, or in chunks) or followed by filler without end, the box says so, the status
+    // never reads "Dosya alındı" and the earlier copy stays.
+    void aCompressedSetupFileIsTakenOnlyWhole_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QByteArray>("reply"); // hostile_server.py's
+        QTest::addColumn<QString>("word");     // empty: the file is taken
+        const QByteArray setup = setupBytes(178413, 12);
+        const QByteArray gzip = compressed("gzip", setup);
+        const QByteArray br = compressed("br", setup);
+        const QString cut = QStringLiteral("HTTP hatası 18|Sunucunun sıkıştırarak gönderdiği dosya yarıda kesildi: %1 "
+                                           "bayt geldi, sıkıştırılmış verinin sonu gelmedi; önceki kopya yerinde duruyor");
+        const qsizetype gzipCut = gzip.size() * 3 / 5;
+        const qsizetype brCut = br.size() / 2;
+        QTest::newRow("gzip cut, its length true") << gzip.left(gzipCut) << QByteArray(R"({"encoding": ["gzip"]})")
+                                                   << cut.arg(gzipCut);
+        QTest::newRow("br cut, in chunks") << br.left(brCut)
+                                           << QByteArray(R"({"encoding": ["br"], "framing": "chunked"})") << cut.arg(brCut);
+        QTest::newRow("gzip filler without end")
+            << QByteArray::fromHex("1f8b0800000000000003")
+            << QByteArray(R"({"encoding": ["gzip"], "framing": "close", "repeat": "000000ffff"})")
+            << QStringLiteral("HTTP hatası 28|Sunucu 1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede ");
+        QTest::newRow("gzip whole") << gzip << QByteArray(R"({"encoding": ["gzip"]})") << QString();
+    }
+    void aCompressedSetupFileIsTakenOnlyWhole()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, word);
+        ScriptedMessages messages;
+        writeFile(remote(m_builtins.setupFile), served);
+        writeFile(remote(m_builtins.setupFile + QStringLiteral(".reply")), reply);
+        const QByteArray earlier = bytesOf(1100);
+        placeEarlierCopy(earlier);
+        LoopbackServer server(QStringLiteral("hostile"), root());
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        updateOverHttp(*w);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(messages.shown().size(), 1);
+        if (word.isEmpty()) {
+            QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
+            QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dosya alındı"));
+            QVERIFY(readBytes(local(m_builtins.setupFile)) == setupBytes(178413, 12));
+            return;
+        }
+        QVERIFY2(texts(messages).startsWith(word), qPrintable(texts(messages)));
         QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
         QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
         QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});

@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""A hostile HTTP server for the updater's tests, on 127.0.0.1 and a port the system picks: it sends
+each file's bytes exactly as they lie in the folder, in the transit codings and framing a file
+beside it describes, so that a test can send a compressed stream cut short, a coding stacked or
+repeated, a head that disagrees with its body, or a reply without end.
+
+    hostile_server.py hostile --root DIR
+
+Prints "PORT <n>" once listening. A GET or HEAD of "/NAME" (a path below DIR) answers 404 unless
+DIR/NAME exists; then
+DIR/NAME.reply (JSON, optional) says how:
+
+    "encoding":  ["gzip", "identity"]   one Content-Encoding line each (default none)
+    "transfer":  ["gzip"]               Transfer-Encoding codings before "chunked" (chunked framing)
+    "framing":   "length"               Content-Length of the bytes sent (default)
+                 "chunked"              chunks of 1000 bytes and the last chunk
+                 "close"                no length; the connection closes after the bytes
+    "head":      {"length": N, "encoding": [...]}   the HEAD reply's length and codings (by
+                                        default those of the GET; no length for chunked or close)
+    "repeat":    "HEX"                  after the file's bytes these bytes again and again, without
+                                        end (framing "close"), 64 KB every 20 ms
+    "between":   "HEX"                  with "repeat", these bytes once after every 64 KB
+    "extension": N                      chunked without end: each chunk carries the file's next byte
+                                        (round and round) behind a chunk extension of N bytes
+
+A reply without end stops when the client goes, or after ENDLESS_FOR seconds. Nothing is logged.
+The server ends at SIGTERM, or when its standard input closes (the test that started it ended).
+"""
+import argparse
+import json
+import os
+import signal
+import socket
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+ENDLESS_FOR = 20
+REPEAT_BLOCK = 64 * 1024
+REPEAT_EVERY = 0.02
+
+
+def reply_of(root, name):
+    path = os.path.join(root, name)
+    if not name or ".." in name.split("/") or not os.path.isfile(path):
+        return None, None
+    with open(path, "rb") as f:
+        body = f.read()
+    spec = {}
+    if os.path.isfile(path + ".reply"):
+        with open(path + ".reply") as f:
+            spec = json.load(f)
+    return body, spec
+
+
+class Handler(socketserver.BaseRequestHandler):
+    root = "."
+
+    def handle(self):
+        conn = self.request
+        head = b""
+        while b"\r\n\r\n" not in head:
+            data = conn.recv(4096)
+            if not data:
+                return
+            head += data
+        words = head.split(b"\r\n", 1)[0].split()
+        if len(words) < 2:
+            return
+        method = words[0].decode("latin-1")
+        name = urllib.parse.unquote(words[1].decode("latin-1")).lstrip("/")
+        body, spec = reply_of(self.root, name)
+        try:
+            if body is None:
+                conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                return
+            if method == "HEAD":
+                self.send_head(conn, body, spec)
+            else:
+                self.send_get(conn, body, spec)
+        except OSError:
+            pass  # the client went
+
+    @staticmethod
+    def lines(status, headers):
+        out = "HTTP/1.1 %s\r\n" % status
+        for h in headers:
+            out += h + "\r\n"
+        return (out + "Connection: close\r\n\r\n").encode("latin-1")
+
+    def send_head(self, conn, body, spec):
+        framing = spec.get("framing", "length")
+        head = spec.get("head", {})
+        headers = ["Content-Type: application/octet-stream"]
+        for coding in head.get("encoding", spec.get("encoding", [])):
+            headers.append("Content-Encoding: " + coding)
+        if "length" in head:
+            headers.append("Content-Length: %d" % head["length"])
+        elif framing == "length" and "repeat" not in spec and "extension" not in spec:
+            headers.append("Content-Length: %d" % len(body))
+        conn.sendall(self.lines("200 OK", headers))
+
+    def send_get(self, conn, body, spec):
+        framing = spec.get("framing", "length")
+        headers = ["Content-Type: application/octet-stream"]
+        for coding in spec.get("encoding", []):
+            headers.append("Content-Encoding: " + coding)
+        deadline = time.monotonic() + ENDLESS_FOR
+        if "extension" in spec:
+            headers.append("Transfer-Encoding: chunked")
+            conn.sendall(self.lines("200 OK", headers))
+            extension = b";x=" + b"a" * max(int(spec["extension"]) - 3, 0)
+            i = 0
+            while time.monotonic() < deadline:
+                conn.sendall(b"1" + extension + b"\r\n" + body[i % len(body):i % len(body) + 1] + b"\r\n")
+                i += 1
+            return
+        if framing == "chunked":
+            headers.append("Transfer-Encoding: " + ", ".join(spec.get("transfer", []) + ["chunked"]))
+            conn.sendall(self.lines("200 OK", headers))
+            for i in range(0, len(body), 1000):
+                piece = body[i:i + 1000]
+                conn.sendall(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            conn.sendall(b"0\r\n\r\n")
+            return
+        if framing == "length":
+            headers.append("Content-Length: %d" % len(body))
+        conn.sendall(self.lines("200 OK", headers) + body)
+        if "repeat" in spec:
+            unit = bytes.fromhex(spec["repeat"])
+            block = unit * max(REPEAT_BLOCK // len(unit), 1) + bytes.fromhex(spec.get("between", ""))
+            while time.monotonic() < deadline:
+                conn.sendall(block)
+                time.sleep(REPEAT_EVERY)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("kind", choices=["hostile"])
+    p.add_argument("--root", required=True)
+    args = p.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    Handler.root = args.root
+
+    class Server(socketserver.ThreadingTCPServer):
+        daemon_threads = True
+        allow_reuse_address = True
+
+    server = Server(("127.0.0.1", 0), Handler)
+    print("PORT %d" % server.server_address[1], flush=True)
+
+    def watch_stdin():
+        try:
+            while sys.stdin.buffer.read(4096):
+                pass
+        except OSError:
+            pass
+        os._exit(0)
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

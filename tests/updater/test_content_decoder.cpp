@@ -1,0 +1,164 @@
+// Undoing the codings a reply travels in: every coding and stacks of them give the bytes back and
+// reach their end; a stream cut anywhere never counts as ended; bad bytes, bytes after the end and
+// codings we do not know are refused, naming the coding.
+#include "compressed_bytes.h"
+
+#include "updater/content_decoder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+using vexo::test::compressed;
+using vexo::test::compressedInTurn;
+using vexo::test::setupBytes;
+
+namespace {
+
+struct Decoded
+{
+    QByteArray bytes;
+    bool fed = false;
+    bool ended = false;
+    QString error;
+};
+
+// Feeds `coded` in pieces of `piece` bytes.
+Decoded decode(const QByteArrayList &codings, const QByteArray &coded, qsizetype piece)
+{
+    ContentDecoder decoder(codings);
+    Decoded d;
+    d.fed = true;
+    for (qsizetype i = 0; i < coded.size() && d.fed; i += piece) {
+        d.fed = decoder.feed(coded.constData() + i, qMin(piece, coded.size() - i), [&d](const char *data, qsizetype n) {
+            d.bytes.append(data, n);
+            return true;
+        });
+    }
+    d.ended = decoder.ended();
+    d.error = decoder.error();
+    return d;
+}
+
+QByteArrayList codingsOf(const char *headerValue)
+{
+    QByteArrayList codings;
+    appendCodings(codings, headerValue);
+    return codings;
+}
+
+} // namespace
+
+// Each coding and stacks of them, fed whole, in blocks and byte by byte: the bytes come back and the
+// stream has ended; cut anywhere (after its first byte, halfway, one byte short) it has not, and
+// nothing is wrong with the bytes that came.
+TEST(ContentDecoder, UndoesEachCodingAndStacksOfThemOnlyToTheirEnd)
+{
+    const QByteArray program = setupBytes(178413, 7);
+    struct Case
+    {
+        const char *header;           // Content-Encoding as the server names it
+        QByteArrayList applied;       // the codings applied, as the test's encoder names them
+    };
+    const QList<Case> cases{
+        {"gzip", {"gzip"}},
+        {"x-gzip", {"gzip"}},
+        {"deflate", {"deflate"}},
+        {"deflate", {"deflate-raw"}},
+        {"br", {"br"}},
+        {"zstd", {"zstd"}},
+        {"gzip, br", {"gzip", "br"}},
+        {"zstd, identity, deflate", {"zstd", "deflate"}},
+        {"br, gzip, zstd", {"br", "gzip", "zstd"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " as " + c.applied.join('+').toStdString());
+        const QByteArray coded = compressedInTurn(c.applied, program);
+        ASSERT_FALSE(coded.isEmpty());
+        for (qsizetype piece : {coded.size(), qsizetype(16384), qsizetype(1)}) {
+            if (piece == 1 && coded.size() > 100000)
+                continue; // byte by byte is the slow road; the smaller streams take it
+            const Decoded d = decode(codingsOf(c.header), coded, piece);
+            EXPECT_TRUE(d.fed) << d.error.toStdString();
+            EXPECT_TRUE(d.ended);
+            EXPECT_TRUE(d.error.isEmpty());
+            EXPECT_TRUE(d.bytes == program);
+        }
+        for (qsizetype cut : {qsizetype(1), coded.size() / 2, coded.size() - 1}) {
+            SCOPED_TRACE(cut);
+            const Decoded d = decode(codingsOf(c.header), coded.left(cut), 4096);
+            EXPECT_TRUE(d.fed) << d.error.toStdString();
+            EXPECT_FALSE(d.ended);
+            EXPECT_TRUE(d.error.isEmpty());
+            EXPECT_TRUE(program.startsWith(d.bytes));
+        }
+    }
+    // Byte by byte through a stack, a short stream.
+    const QByteArray small = setupBytes(3000, 7);
+    const Decoded d = decode(codingsOf("deflate, br"), compressedInTurn({"deflate-raw", "br"}, small), 1);
+    EXPECT_TRUE(d.ended);
+    EXPECT_EQ(d.bytes, small);
+    // gzip members one after another make one file, as gzip reads them; zstd frames too.
+    const QByteArray twoMembers = compressed("gzip", small.left(1000)) + compressed("gzip", small.mid(1000));
+    EXPECT_EQ(decode({"gzip"}, twoMembers, 700).bytes, small);
+    EXPECT_TRUE(decode({"gzip"}, twoMembers, 700).ended);
+    EXPECT_FALSE(decode({"gzip"}, twoMembers.chopped(1), 700).ended);
+    const QByteArray twoFrames = compressed("zstd", small.left(1000)) + compressed("zstd", small.mid(1000));
+    EXPECT_EQ(decode({"zstd"}, twoFrames, 700).bytes, small);
+    EXPECT_TRUE(decode({"zstd"}, twoFrames, 700).ended);
+    EXPECT_FALSE(decode({"zstd"}, twoFrames.chopped(1), 700).ended);
+    // Nothing at all is no stream.
+    EXPECT_FALSE(ContentDecoder({"gzip"}).ended());
+    EXPECT_FALSE(ContentDecoder({}).ended());
+}
+
+// Bytes that are not the coding, bytes after a stream's end, a coding we do not know and a stack
+// too tall are refused, the coding named; what the sink refuses stops the decoding with no error.
+TEST(ContentDecoder, RefusesWhatCannotBeUndone)
+{
+    const QByteArray small = setupBytes(5000, 7);
+    struct Case
+    {
+        QByteArrayList codings;
+        QByteArray coded;
+        QString errorStart;
+    };
+    const QList<Case> cases{
+        {{"gzip"}, small, QStringLiteral("gzip: ")},
+        {{"deflate"}, QByteArray(100, '\xFF'), QStringLiteral("deflate: ")},
+        {{"br"}, QByteArray(100, '\xFF'), QStringLiteral("br: ")},
+        {{"zstd"}, small, QStringLiteral("zstd: ")},
+        {{"deflate"}, compressed("deflate", small) + "x", QStringLiteral("deflate: data after the end")},
+        {{"br"}, compressed("br", small) + "x", QStringLiteral("br: data after the end")},
+        {{"gzip"}, compressed("gzip", small) + "garbage!", QStringLiteral("gzip: ")},
+        {{"zstd"}, compressed("zstd", small) + "garbage!", QStringLiteral("zstd: ")},
+        {{"compress"}, small, QStringLiteral("unknown coding: compress")},
+        {{"gzip", "gzip", "gzip", "gzip", "gzip", "gzip"}, small, QStringLiteral("6 codings in a row, more than 5")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codings.join(',').toStdString() + " / " + c.errorStart.toStdString());
+        const Decoded d = decode(c.codings, c.coded, 4096);
+        EXPECT_FALSE(d.fed);
+        EXPECT_FALSE(d.ended);
+        EXPECT_TRUE(d.error.startsWith(c.errorStart)) << d.error.toStdString();
+    }
+    ContentDecoder decoder({"gzip"});
+    const QByteArray coded = compressed("gzip", small);
+    EXPECT_FALSE(decoder.feed(coded.constData(), coded.size(), [](const char *, qsizetype) { return false; }));
+    EXPECT_TRUE(decoder.error().isEmpty());
+}
+
+// The chain is read from every Content-Encoding line in turn; "identity" and "chunked" change no
+// byte, "x-gzip" is gzip, names are read without regard to case or blanks.
+TEST(ContentDecoder, ReadsTheChainFromEveryLine)
+{
+    QByteArrayList codings;
+    appendCodings(codings, " GZIP ");
+    appendCodings(codings, "identity");
+    EXPECT_EQ(codings, (QByteArrayList{"gzip"}));
+    appendCodings(codings, "X-Gzip ,br,, identity , chunked");
+    EXPECT_EQ(codings, (QByteArrayList{"gzip", "gzip", "br"}));
+    QByteArrayList none;
+    appendCodings(none, "identity");
+    appendCodings(none, "");
+    EXPECT_TRUE(none.isEmpty());
+}

@@ -1,0 +1,319 @@
+// Downloads that travel compressed, against a hostile HTTP server (tests/updater/hostile_server.py)
+// and real proxies on 127.0.0.1: whole or nothing (a stream cut short is refused as cut, whatever
+// length or framing came with it), nothing without end (a reply that brings the file no byte, or far
+// more bytes than the file, is ended by the program), and true words on sizes measured in another
+// coding. Over FTP the bytes are the file as they are.
+#include "compressed_bytes.h"
+#include "file_bytes.h"
+#include "loopback_server.h"
+
+#include "updater/inet_session.h"
+#include "updater/listing.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+using vexo::test::compressed;
+using vexo::test::compressedInTurn;
+using vexo::test::LoopbackServer;
+using vexo::test::readBytes;
+using vexo::test::setupBytes;
+
+namespace {
+
+const QString kSetup = QStringLiteral("VXO_Rir26-setup.exe");
+const QString kUser = QStringLiteral("vexo");
+const QString kPassword = QStringLiteral("Gizli-Parola-93");
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QString cutText(qint64 arrived)
+{
+    return QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya yarıda kesildi: %1 bayt geldi, sıkıştırılmış "
+                          "verinin sonu gelmedi; önceki kopya yerinde duruyor")
+        .arg(arrived);
+}
+
+class TransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(m_local.isValid());
+    }
+
+    QString remote(const QString &name) const { return m_root.filePath(name); }
+    QString local(const QString &name) const { return m_local.filePath(name); }
+    // The setup file on the hostile server, and how it is sent (hostile_server.py's ".reply").
+    void serve(const QByteArray &bytes, const QByteArray &reply)
+    {
+        ASSERT_TRUE(writeFile(remote(kSetup), bytes));
+        ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), reply));
+    }
+    std::unique_ptr<InetSession> connected(const LoopbackServer &server, bool http,
+                                           InetSession::Limits limits = fastLimits(), const QString &proxy = {})
+    {
+        auto s = makeInetSession(http, QStringLiteral("VEXO FTP Alıcısı"), {}, limits);
+        s->setProxy(proxy);
+        EXPECT_TRUE(s->ConnectRemote(server.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+        return s;
+    }
+    // Looks the setup file up as the window does and fetches it over the earlier copy.
+    bool fetch(InetSession &s)
+    {
+        const QList<ListingEntry> listing = s.Directory(s.isHttp() ? kSetup : QStringLiteral("*.*"));
+        EXPECT_EQ(listing.size(), 1) << s.ErrorMsg().toStdString();
+        return s.getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {});
+    }
+    // The earlier copy is there as it was, and nothing beside it.
+    void expectEarlierCopyAlone(const QByteArray &earlier) const
+    {
+        EXPECT_EQ(readBytes(local(kSetup)), earlier);
+        EXPECT_EQ(QDir(m_local.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{kSetup});
+    }
+    static InetSession::Limits fastLimits()
+    {
+        InetSession::Limits l;
+        l.connectTimeoutMs = 3000;
+        l.lowSpeedSeconds = 1;
+        return l;
+    }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_local;
+};
+
+} // namespace
+
+// A compressed stream cut short is refused as cut, naming the bytes that came, and the earlier copy
+// stays: in each coding and a stack of two, sent with a true Content-Length for the cut bytes (a
+// cache holding a cut ".gz", its HEAD naming the same length), in chunks, or ended by closing the
+// connection. The whole stream in the same framing is taken.
+TEST_F(TransferTest, ACompressedStreamCutShortIsRefusedAsCut)
+{
+    const QByteArray program = setupBytes(178413, 1);
+    const QByteArray earlier = setupBytes(1100, 2);
+    struct Coding
+    {
+        const char *header;
+        QByteArrayList applied;
+    };
+    const QList<Coding> codings{
+        {"gzip", {"gzip"}}, {"deflate", {"deflate"}}, {"br", {"br"}}, {"zstd", {"zstd"}}, {"gzip, br", {"gzip", "br"}},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    auto s = connected(server, true);
+    for (const Coding &c : codings) {
+        const QByteArray coded = compressedInTurn(c.applied, program);
+        ASSERT_FALSE(coded.isEmpty());
+        const QByteArray cut = coded.left(coded.size() * 3 / 5);
+        for (const char *framing : {"length", "chunked", "close"}) {
+            SCOPED_TRACE(std::string(c.header) + ", " + framing);
+            serve(cut, QStringLiteral(R"({"encoding": ["%1"], "framing": "%2"})")
+                           .arg(QString::fromLatin1(c.header), QString::fromLatin1(framing))
+                           .toUtf8());
+            ASSERT_TRUE(writeFile(local(kSetup), earlier));
+            EXPECT_FALSE(fetch(*s));
+            EXPECT_GT(s->Error(), 0);
+            EXPECT_EQ(s->ErrorMsg(), cutText(cut.size()));
+            expectEarlierCopyAlone(earlier);
+
+            serve(coded, QStringLiteral(R"({"encoding": ["%1"], "framing": "%2"})")
+                             .arg(QString::fromLatin1(c.header), QString::fromLatin1(framing))
+                             .toUtf8());
+            EXPECT_TRUE(fetch(*s)) << s->ErrorMsg().toStdString();
+            EXPECT_TRUE(readBytes(local(kSetup)) == program);
+            // Of no named size, the copy it replaced is kept beside it (inet_session.h).
+            EXPECT_EQ(s->lastSizeChecked(), QByteArray(framing) == "length");
+            QFile::remove(earlierCopyPath(local(kSetup)));
+        }
+    }
+}
+
+// A cache in front of the server holding a cut ".gz" with its true length: through real proxies
+// the cut stream is refused as cut all the same.
+TEST_F(TransferTest, ACutStreamThroughAProxyIsRefusedAsCut)
+{
+    const QByteArray coded = compressed("gzip", setupBytes(178413, 3));
+    const QByteArray cut = coded.left(coded.size() / 2);
+    serve(cut, R"({"encoding": ["gzip"]})");
+    const QByteArray earlier = setupBytes(1100, 4);
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    for (const QString &kind : {QStringLiteral("squid"), QStringLiteral("tinyproxy")}) {
+        SCOPED_TRACE(kind.toStdString());
+        LoopbackServer proxy(kind, QString());
+        if (!proxy.missing().isEmpty())
+            GTEST_SKIP() << proxy.missing().toStdString() << " is not installed (tools/deps.sh installs it)";
+        ASSERT_GT(proxy.port(), 0) << proxy.errors().toStdString();
+        auto s = connected(server, true, fastLimits(), QStringLiteral("http://") + proxy.address());
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        EXPECT_FALSE(fetch(*s));
+        EXPECT_EQ(s->ErrorMsg(), cutText(cut.size()));
+        expectEarlierCopyAlone(earlier);
+    }
+}
+
+// A listed size is held against the bytes of its own coding: a HEAD that names the plain length of a
+// file that comes compressed is held against the decoded bytes (taken when they are all there,
+// refused naming the decoded count, or as longer, when not); a HEAD naming the compressed length of
+// a file that comes plain is held against nothing of its own coding, and the GET's length decides.
+// "gzip" and then "identity" is gzip, and a compression sent as the transfer's is undone too. A
+// plain size held against decoded bytes needs no other ceiling.
+TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
+{
+    const QByteArray program = setupBytes(74752, 5);
+    const QByteArray coded = compressed("gzip", program);
+    const QByteArray earlier = setupBytes(1100, 6);
+    const qint64 plain = program.size();
+    struct Case
+    {
+        const char *label;
+        QByteArray served;
+        QString reply;
+        QString message; // empty: taken
+        bool sized = true; // a length was named for the bytes that came
+    };
+    const QList<Case> cases{
+        {"plain HEAD, gzip GET", coded, QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(plain), {}},
+        {"plain HEAD one byte short, gzip GET", coded,
+         QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(plain + 1),
+         QStringLiteral("%1 bayt beklenirken %2 bayt alındı").arg(plain + 1).arg(plain)},
+        {"plain HEAD one byte long, gzip GET", coded,
+         QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(plain - 1),
+         QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(plain - 1)},
+        {"gzip and identity", coded, QStringLiteral(R"({"encoding": ["gzip", "identity"]})"), {}},
+        {"gzip HEAD, plain GET", program,
+         QStringLiteral(R"({"head": {"length": %1, "encoding": ["gzip"]}})").arg(coded.size()), {}},
+        {"gzip as the transfer's coding", coded, QStringLiteral(R"({"transfer": ["gzip"], "framing": "chunked"})"), {},
+         false},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    auto s = connected(server, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        serve(c.served, c.reply.toUtf8());
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        const bool taken = fetch(*s);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(taken) << s->ErrorMsg().toStdString();
+            EXPECT_TRUE(readBytes(local(kSetup)) == program);
+            EXPECT_EQ(s->lastSizeChecked(), c.sized);
+            EXPECT_EQ(QFile::exists(earlierCopyPath(local(kSetup))), !c.sized);
+            QFile::remove(earlierCopyPath(local(kSetup)));
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(s->ErrorMsg(), c.message);
+            expectEarlierCopyAlone(earlier);
+        }
+    }
+    // A plain size the folder has room for holds the decoded bytes by itself: the ceiling for files
+    // of no size plays no part.
+    const QByteArray large = setupBytes(3 * 1024 * 1024, 13);
+    serve(compressed("gzip", large),
+          QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(large.size()).toUtf8());
+    InetSession::Limits limits = fastLimits();
+    limits.unknownSizeCeiling = 1024 * 1024;
+    auto small = connected(server, true, limits);
+    EXPECT_TRUE(fetch(*small)) << small->ErrorMsg().toStdString();
+    EXPECT_TRUE(readBytes(local(kSetup)) == large);
+}
+
+// Replies without end are ended by the program, with their cause: a compressed reply of empty
+// blocks that decode to nothing (in three codings) ends when the file has had no new byte for the
+// idle time, however many bytes come meanwhile; with a byte of the file now and then among them,
+// when the file comes slower than the low-speed rate; chunks that each carry a byte of the file
+// behind a megabyte of chunk extension (a byte rate no low-speed rule would stop) end when the bytes
+// received pass what the file may take. The earlier copy stays; the servers would go on for 20
+// seconds.
+TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
+{
+    const QByteArray earlier = setupBytes(1100, 7);
+    const QString idle = QStringLiteral("Sunucu 1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede ");
+    struct Case
+    {
+        const char *label;
+        QByteArray head; // the file's bytes before the endless part
+        QByteArray reply;
+        qint64 ceiling;    // of a download of no size
+        int lowSpeedBytes; // a second
+        QString messageStart;
+    };
+    const QList<Case> cases{
+        // A gzip head, then stored blocks of no bytes, not the last.
+        {"gzip filler", QByteArray::fromHex("1f8b0800000000000003"),
+         R"({"encoding": ["gzip"], "framing": "close", "repeat": "000000ffff"})", kUnknownSizeCeiling, 512, idle},
+        {"deflate filler", QByteArray::fromHex("7801"),
+         R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff"})", kUnknownSizeCeiling, 512, idle},
+        // A zstd frame head, then raw blocks of no bytes, not the last.
+        {"zstd filler", QByteArray::fromHex("28b52ffd0000"),
+         R"({"encoding": ["zstd"], "framing": "close", "repeat": "000000"})", kUnknownSizeCeiling, 512, idle},
+        // Among empty stored blocks, now and then one that holds a byte.
+        {"gzip filler with a byte now and then", QByteArray::fromHex("1f8b0800000000000003"),
+         R"({"encoding": ["gzip"], "framing": "close", "repeat": "000000ffff", "between": "000100feff41"})",
+         kUnknownSizeCeiling, 512,
+         QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi, bu sürede ")},
+        {"chunk extensions", setupBytes(5000, 8), R"({"extension": 1048576})", 1024 * 1024, 1,
+         QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca ")},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        InetSession::Limits limits = fastLimits();
+        limits.unknownSizeCeiling = c.ceiling;
+        limits.lowSpeedBytes = c.lowSpeedBytes;
+        limits.answerCeiling = 64 * 1024;
+        const qint64 wireLimit = limits.unknownSizeCeiling + limits.unknownSizeCeiling / 16 + limits.answerCeiling;
+        auto s = connected(server, true, limits);
+        serve(c.head, c.reply);
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(fetch(*s));
+        EXPECT_LT(took.elapsed(), 15000);
+        EXPECT_TRUE(s->ErrorMsg().startsWith(c.messageStart.contains(u"%1") ? c.messageStart.arg(wireLimit)
+                                                                             : c.messageStart))
+            << s->ErrorMsg().toStdString();
+        expectEarlierCopyAlone(earlier);
+    }
+}
+
+// Over FTP, and over HTTP sent as it is, the file is its bytes: a program that carries compressed
+// streams inside (as installers do) arrives byte for byte, nothing undone.
+TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
+{
+    const QByteArray inner = setupBytes(20000, 9);
+    const QByteArray program = setupBytes(30000, 10) + compressed("gzip", inner) + compressed("br", inner)
+                               + compressed("zstd", inner) + setupBytes(3000, 11).mid(2);
+    ASSERT_TRUE(writeFile(remote(kSetup), program));
+    LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), {QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword});
+    ASSERT_GT(ftp.port(), 0);
+    auto s = connected(ftp, false);
+    ASSERT_TRUE(fetch(*s)) << s->ErrorMsg().toStdString();
+    EXPECT_TRUE(readBytes(local(kSetup)) == program);
+
+    LoopbackServer http(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(http.port(), 0);
+    for (const char *reply : {"{}", R"({"encoding": ["identity"], "framing": "chunked"})"}) {
+        SCOPED_TRACE(reply);
+        ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), reply));
+        ASSERT_TRUE(QFile::remove(local(kSetup)));
+        auto h = connected(http, true);
+        ASSERT_TRUE(fetch(*h)) << h->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == program);
+    }
+}
