@@ -383,9 +383,11 @@ private:
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
     // refusal, a reply typed as a web page, more bytes than allowed, bytes that are no setup program
-    // (a page, a text, a compressed stream: setup_content.h), the transfer, fewer bytes than named,
+    // (a page, a text, a compressed stream, no whole program where one is named: setup_content.h),
+    // the transfer, fewer bytes than named,
     // no bytes at all.
-    bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
+    // `form` is what the file's name asks for.
+    bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free, SetupForm form);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
     // whose size was checked.
@@ -1133,7 +1135,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     m_sizeChecked = true;
     Request r;
     const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
-    if (!judgeDownload(r, reply, expectedSize, free))
+    if (!judgeDownload(r, reply, expectedSize, free, setupFormOf(name)))
         return false; // the temporary goes with `part`
     if (progress && !progress(r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
@@ -1181,7 +1183,8 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
     return reply;
 }
 
-bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free)
+bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free,
+                                SetupForm form)
 {
     const auto refuse = [this](int number, const QString &text) {
         setError(number, text);
@@ -1223,10 +1226,15 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
                           .arg(limitText(r.limit)));
     // A download stopped at its limit was never whole and is told so, above. Whatever it was
     // called, what came is judged by its bytes as a whole (after a compression sent in transit was
-    // undone): a page, any text or a stream still compressed is no setup program.
+    // undone): a setup named as a program is a whole program, one named as a package a whole
+    // package; a page, any text or a stream still compressed is never a setup.
+    // A program or package cut short by the transfer is told by the transfer's fault, below.
+    const bool cut = reply.code != CURLE_OK || (sizeKnown && reply.received < expectedSize);
     if (r.moved > 0) {
-        const ContentVerdict verdict = judgeDownloadContent(r.target);
-        if (verdict.kind != DownloadContent::Binary)
+        const ContentVerdict verdict = judgeDownloadContent(r.target, form);
+        const bool broken =
+            verdict.kind == DownloadContent::BrokenProgram || verdict.kind == DownloadContent::BrokenPackage;
+        if (verdict.kind != DownloadContent::Setup && !(broken && cut))
             return refuse(int(CURLE_WEIRD_SERVER_REPLY),
                           QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde "
                                          "duruyor")

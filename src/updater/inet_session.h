@@ -91,8 +91,10 @@ public:
     // 206, 304, a 3xx without an address) is refused with its word. Over HTTP a compression sent in
     // transit (Content-Encoding) is undone: the decoded bytes are the file, and a listed size is the
     // size of the bytes as they came. On either protocol the bytes are judged as a whole
-    // (setup_content.h): a file of 0 bytes, a page or any other text, or a stream still compressed
-    // is no setup program and is refused, naming what came. Either way the earlier copy stays.
+    // (setup_content.h): a name ending in ".exe" takes a whole Windows program only, one ending in
+    // ".msi" a whole installer package only; a file of 0 bytes, a page or any other text, or a
+    // stream still compressed is never taken. What is refused is named. Either way the earlier copy
+    // stays.
     // A transfer moving fewer than lowSpeedBytes a second for lowSpeedSeconds is given up.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;

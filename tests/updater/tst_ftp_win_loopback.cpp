@@ -2,6 +2,7 @@
 #include "file_bytes.h"
 #include "loopback_server.h"
 #include "scripted_messages.h"
+#include "setup_fixtures.h"
 #include "platform/own_temp_files.h"
 #include "updater/ftp_win.h"
 #include "updater/my_list_view.h"
@@ -25,11 +26,15 @@ namespace {
 
 const QString kPassword = QStringLiteral("KoMuTeL!5274*");
 
+// Bytes a setup program may be: from 352 on, a Windows program's headers and then a pattern.
 QByteArray bytesOf(int n)
 {
     QByteArray b(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
         b[i] = char((i * 7 + i / 251) & 0xFF);
+    const QByteArray head = windowsProgramHead();
+    if (n >= head.size())
+        b.replace(0, head.size(), head);
     return b;
 }
 
