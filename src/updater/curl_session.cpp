@@ -361,6 +361,8 @@ private:
     // The cause an FTP server's own refusal gives (a server asking for an encrypted connection, a
     // command it refused), quoting its reply; empty where it gave none.
     QString ftpRefusal(const Request &r, CURLcode code) const;
+    // The FTP server's last refusal ("4xx" or "5xx" and its text); empty where it gave none.
+    QString lastFtpRefusal(const Request &r) const;
     // Over HTTP without a proxy, a server that answered with no HTTP at all (an FTP server's
     // greeting): the cause saying so; empty otherwise.
     QString nonHttpReply(const Request &r, CURLcode code) const;
@@ -577,6 +579,8 @@ CURLcode CurlSession::run(Request &r)
 
 void CurlSession::setRequestError(const Request &r, CURLcode code, const QString &what)
 {
+    // libcurl reports an FTP server's 421 as a time-out: the server's own word is told instead.
+    const bool busy = lastFtpRefusal(r).startsWith(QLatin1String("421"));
     if (r.overCeiling) {
         setError(int(CURLE_FILESIZE_EXCEEDED), QStringLiteral("%1 %2 sınırını aştı; bağlantı kesildi")
                                                    .arg(what, limitText(m_limits.answerCeiling)));
@@ -584,14 +588,14 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("%1 %2 saniyede bitmedi; bağlantı kesildi")
                                                     .arg(what)
                                                     .arg(m_limits.answerSeconds));
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing && !busy) {
         // A listing that stopped coming (every clock of a request but the answer time runs for the
         // low-speed time) is no empty folder: said so, and the connection, in no state to go on
         // with, ends as at the listing's other limits.
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy) {
         // A download that trickles (or stops) is no download: it would never end by itself.
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi; "
                                            "indirme durduruldu")
@@ -663,11 +667,10 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
     return {};
 }
 
-QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
+QString CurlSession::lastFtpRefusal(const Request &r) const
 {
     if (m_http)
         return {};
-    // The server's last refusal ("4xx" or "5xx" and its text).
     static const QRegularExpression refusal(QStringLiteral("^[45]\\d\\d[ -]"));
     QString reply;
     for (const QByteArray &line : r.replies) {
@@ -675,6 +678,12 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
         if (refusal.match(text).hasMatch())
             reply = text;
     }
+    return reply;
+}
+
+QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
+{
+    const QString reply = lastFtpRefusal(r);
     if (reply.isEmpty())
         return {};
     // A server that takes only encrypted (TLS) connections says so at the log-in or at the first
@@ -695,6 +704,22 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                                       QRegularExpression::CaseInsensitiveOption);
         words.replace(user, QStringLiteral(" "));
     }
+    // 421: the server will not serve this connection now, most often because it has as many as it
+    // takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
+    static const QRegularExpression timedOut(QStringLiteral("time ?out|timed out"), QRegularExpression::CaseInsensitiveOption);
+    if (reply.startsWith(QLatin1String("421"))) {
+        if (timedOut.match(words).hasMatch())
+            return QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.\r\nSunucunun cevabı: \"%1\"").arg(reply);
+        return QStringLiteral("Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra yeniden deneyiniz.\r\n"
+                              "Sunucunun cevabı: \"%1\"")
+            .arg(reply);
+    }
+    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS.
+    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
+        return QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız FTP ya da "
+                              "HTTP kullanır.\r\nSunucunun cevabı: \"%1\"")
+            .arg(reply);
     if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
         return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
                               "\r\nSunucunun cevabı: \"%1\"")

@@ -2096,10 +2096,11 @@ TEST_F(SessionTest, ASetupIsAWholeProgramJudgedOnEveryByte)
             } else {
                 EXPECT_FALSE(taken);
                 EXPECT_GT(s->Error(), 0);
-                if (c.prefix)
-                    EXPECT_TRUE(s->ErrorMsg().startsWith(c.message.section(u'(', 0, 0) + u'(')) << s->ErrorMsg().toStdString();
-                else
+                if (c.prefix) {
+                    EXPECT_TRUE(s->ErrorMsg().startsWith(c.message.section(u',', 0, 0))) << s->ErrorMsg().toStdString();
+                } else {
                     EXPECT_EQ(s->ErrorMsg(), c.message) << s->ErrorMsg().toStdString();
+                }
                 EXPECT_EQ(readFile(local(c.name)), earlier);
             }
             EXPECT_EQ(folderNames(m_local.path()), QStringList{c.name});
@@ -2148,12 +2149,16 @@ TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
 
 // Only a refusal that asks for encryption is told as one: the policy code 534 or words that demand
 // it. A user whose name is such a word ("530 User ssl cannot log in.", as IIS refuses a log-in) was
-// refused a log-in, nothing more.
+// refused a log-in, nothing more; a server that asks for SFTP asks for another protocol, and one
+// that answers 421 is busy. Each is told with the server's own line.
 TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
 {
     const QString login = QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi");
     const QString encryption = QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı "
                                               "kurmuyor.");
+    const QString sftp = QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız FTP "
+                                        "ya da HTTP kullanır.");
+    const QString busy = QStringLiteral("Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra yeniden deneyiniz.");
     struct Case
     {
         QString user;
@@ -2169,6 +2174,13 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         {QStringLiteral("ali"),
          QStringLiteral("530 This server does not allow plain FTP. You have to use FTP over TLS."), encryption},
         {QStringLiteral("ali"), QStringLiteral("530 Non-anonymous sessions must use encryption."), encryption},
+        // A server that wants SSH's file transfer asks for no TLS.
+        {QStringLiteral("ali"), QStringLiteral("530 Plain FTP is disabled, please use SFTP."), sftp},
+        {QStringLiteral("ali"), QStringLiteral("530 Only SSH connections (SFTP, port 22) are accepted; use encryption."),
+         sftp},
+        // 421: a server at its limit is busy, whatever libcurl calls it; one that timed out says so.
+        {QStringLiteral("ali"), QStringLiteral("421 There are too many connections from your internet address."), busy},
+        {QStringLiteral("ali"), QStringLiteral("421 Timeout."), QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.user + u' ' + c.reply).toStdString());
@@ -2179,6 +2191,10 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         auto s = session(false);
         EXPECT_FALSE(s->ConnectRemote(server.address(), c.user, kPassword));
         EXPECT_EQ(firstLine(s->ErrorMsg()), c.first) << s->ErrorMsg().toStdString();
+        if (c.first != login) {
+            EXPECT_TRUE(s->ErrorMsg().contains(QStringLiteral("\r\nSunucunun cevabı: \"%1\"").arg(c.reply)))
+                << s->ErrorMsg().toStdString();
+        }
         expectNoPassword(*s);
     }
 }
