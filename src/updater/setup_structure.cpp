@@ -100,15 +100,18 @@ Structure compoundFileStructure(int fd, qint64 size)
         if (left <= 0 || !inside(difat))
             return Structure::Broken;
         const QByteArray d = sector(difat);
+        if (d.size() != sectorSize)
+            return Structure::Broken;
         for (qint64 i = 0; i < perSector - 1 && fat.size() < fatCount; ++i)
             fat << u32(d, qsizetype(i * 4));
         difat = u32(d, qsizetype((perSector - 1) * 4));
     }
     QByteArray table;
     for (const quint32 s : fat) {
-        if (!inside(s))
+        const QByteArray part = inside(s) ? sector(s) : QByteArray();
+        if (part.size() != sectorSize)
             return Structure::Broken;
-        table += sector(s);
+        table += part;
     }
     // Every sector in use lies inside the file, and so does the one it leads to.
     const qint64 entries = table.size() / 4;
