@@ -683,6 +683,11 @@ QString CurlSession::lastFtpRefusal(const Request &r) const
 
 QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
 {
+    const QString sftpText = QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız "
+                                            "FTP ya da HTTP kullanır.\r\nSunucunun cevabı: \"%1\"");
+    // An SSH server (where SFTP is served) greets with its version line, no FTP reply at all.
+    if (!m_http && !r.replies.isEmpty() && r.replies.first().startsWith("SSH-"))
+        return sftpText.arg(QString::fromUtf8(r.replies.first()).trimmed());
     const QString reply = lastFtpRefusal(r);
     if (reply.isEmpty())
         return {};
@@ -717,9 +722,7 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
     // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS.
     static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
     if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
-        return QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız FTP ya da "
-                              "HTTP kullanır.\r\nSunucunun cevabı: \"%1\"")
-            .arg(reply);
+        return sftpText.arg(reply);
     if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
         return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
                               "\r\nSunucunun cevabı: \"%1\"")

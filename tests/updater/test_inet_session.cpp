@@ -2197,4 +2197,13 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         }
         expectNoPassword(*s);
     }
+    // An SSH server (the port of SFTP) greets with no FTP reply at all.
+    const QString banner = QStringLiteral("SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3");
+    LoopbackServer ssh(QStringLiteral("silent"), m_root.path(), {QStringLiteral("--banner"), banner});
+    ASSERT_GT(ssh.port(), 0);
+    auto s = session(false);
+    EXPECT_FALSE(s->ConnectRemote(ssh.address(), kUser, kPassword));
+    EXPECT_EQ(firstLine(s->ErrorMsg()), sftp) << s->ErrorMsg().toStdString();
+    EXPECT_TRUE(s->ErrorMsg().contains(QStringLiteral("\r\nSunucunun cevabı: \"%1\"").arg(banner)))
+        << s->ErrorMsg().toStdString();
 }
