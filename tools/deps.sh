@@ -19,6 +19,7 @@ packages=(
   clang-tidy         # tools/test runs the project's clang-tidy checks (.clang-tidy) over src/
   socat              # the serial-port tests make a pseudo-terminal pair
   python3-pyftpdlib  # the updater's tests start an FTP server on 127.0.0.1
+  nsis wixl zip      # the updater's tests make real setups (NSIS installers, an MSI package, a self-extracting zip)
   # Real servers the updater's tests start on 127.0.0.1 with configurations of their own (tests/updater/
   # real_server.py): vsftpd (a missing folder, a setup file published as a link, a server that takes
   # encrypted log-ins only, its certificate made by openssl), squid and tinyproxy (proxies that refuse

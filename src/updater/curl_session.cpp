@@ -390,6 +390,8 @@ private:
     // The cause an FTP server's own refusal gives (a server asking for an encrypted connection, a
     // command it refused), quoting its reply; empty where it gave none.
     QString ftpRefusal(const Request &r, CURLcode code) const;
+    // The FTP server's last refusal ("4xx" or "5xx" and its text); empty where it gave none.
+    QString lastFtpRefusal(const Request &r) const;
     // Over HTTP without a proxy, a server that answered with no HTTP at all (an FTP server's
     // greeting): the cause saying so; empty otherwise.
     QString nonHttpReply(const Request &r, CURLcode code) const;
@@ -431,9 +433,10 @@ private:
     // the error set, the first fault told in this order: the local file, a stop, the server's
     // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, listed, or
     // the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
-    // program (a page, a text, a compressed stream: setup_content.h), the transfer, other bytes than
-    // named, no bytes at all.
-    bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free);
+    // program (a page, a text, a compressed stream, no whole program where one is named:
+    // setup_content.h), the transfer, other bytes than named, no bytes at all. `form` is what the
+    // file's name asks for.
+    bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free, SetupForm form);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
     // whose size was checked.
@@ -665,6 +668,8 @@ CURLcode CurlSession::run(Request &r)
 
 void CurlSession::setRequestError(const Request &r, CURLcode code, const QString &what)
 {
+    // libcurl reports an FTP server's 421 as a time-out: the server's own word is told instead.
+    const bool busy = lastFtpRefusal(r).startsWith(QLatin1String("421"));
     if (r.overCeiling) {
         setError(int(CURLE_FILESIZE_EXCEEDED), QStringLiteral("%1 %2 sınırını aştı; bağlantı kesildi")
                                                    .arg(what, limitText(m_limits.answerCeiling)));
@@ -672,28 +677,28 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("%1 %2 saniyede bitmedi; bağlantı kesildi")
                                                     .arg(what)
                                                     .arg(m_limits.answerSeconds));
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing && !busy) {
         // A listing that stopped coming (every clock of a request but the answer time runs for the
         // low-speed time) is no empty folder: said so, and the connection, in no state to go on
         // with, ends as at the listing's other limits.
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.noFileProgress && r.otherBytes > slowBytes()) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.noFileProgress && r.otherBytes > slowBytes()) {
         // Bytes that bring the file nothing (compressed filler, chunk extensions) are no progress.
         setError(int(code), QStringLiteral("Sunucu %1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede %2 "
                                            "bayt başka veri geldi; indirme durduruldu")
                                 .arg(m_limits.lowSpeedSeconds)
                                 .arg(r.otherBytes));
         return;
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && r.slowFile && r.otherBytes > slowBytes()) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.slowFile && r.otherBytes > slowBytes()) {
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi, bu "
                                            "sürede %3 bayt başka veri geldi; indirme durduruldu")
                                 .arg(m_limits.lowSpeedSeconds)
                                 .arg(m_limits.lowSpeedBytes)
                                 .arg(r.otherBytes));
         return;
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy) {
         // A download that trickles (or stops) is no download: it would never end by itself.
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi; "
                                            "indirme durduruldu")
@@ -765,11 +770,10 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
     return {};
 }
 
-QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
+QString CurlSession::lastFtpRefusal(const Request &r) const
 {
     if (m_http)
         return {};
-    // The server's last refusal ("4xx" or "5xx" and its text).
     static const QRegularExpression refusal(QStringLiteral("^[45]\\d\\d[ -]"));
     QString reply;
     for (const QByteArray &line : r.replies) {
@@ -777,6 +781,17 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
         if (refusal.match(text).hasMatch())
             reply = text;
     }
+    return reply;
+}
+
+QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
+{
+    const QString sftpText = QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız "
+                                            "FTP ya da HTTP kullanır.\r\nSunucunun cevabı: \"%1\"");
+    // An SSH server (where SFTP is served) greets with its version line, no FTP reply at all.
+    if (!m_http && !r.replies.isEmpty() && r.replies.first().startsWith("SSH-"))
+        return sftpText.arg(QString::fromUtf8(r.replies.first()).trimmed());
+    const QString reply = lastFtpRefusal(r);
     if (reply.isEmpty())
         return {};
     // A server that takes only encrypted (TLS) connections says so at the log-in or at the first
@@ -797,6 +812,20 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                                       QRegularExpression::CaseInsensitiveOption);
         words.replace(user, QStringLiteral(" "));
     }
+    // 421: the server will not serve this connection now, most often because it has as many as it
+    // takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
+    static const QRegularExpression timedOut(QStringLiteral("time ?out|timed out"), QRegularExpression::CaseInsensitiveOption);
+    if (reply.startsWith(QLatin1String("421"))) {
+        if (timedOut.match(words).hasMatch())
+            return QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.\r\nSunucunun cevabı: \"%1\"").arg(reply);
+        return QStringLiteral("Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra yeniden deneyiniz.\r\n"
+                              "Sunucunun cevabı: \"%1\"")
+            .arg(reply);
+    }
+    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS.
+    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
+        return sftpText.arg(reply);
     if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
         return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
                               "\r\nSunucunun cevabı: \"%1\"")
@@ -1307,7 +1336,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     m_sizeChecked = true;
     Request r;
     const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
-    if (!judgeDownload(r, reply, expectedSize, free))
+    if (!judgeDownload(r, reply, expectedSize, free, setupFormOf(name)))
         return false; // the temporary goes with `part`
     if (progress && !progress(r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
@@ -1356,7 +1385,8 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
     return reply;
 }
 
-bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free)
+bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free,
+                                SetupForm form)
 {
     const auto refuse = [this](int number, const QString &text) {
         setError(number, text);
@@ -1418,10 +1448,15 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
     }
     // A download stopped at its limit was never whole and is told so, above. Whatever it was
     // called, what came is judged by its bytes as a whole (after a compression sent in transit was
-    // undone): a page, any text or a stream still compressed is no setup program.
+    // undone): a setup named as a program is a whole program, one named as a package a whole
+    // package; a page, any text or a stream still compressed is never a setup.
+    // A program or package cut short by the transfer is told by the transfer's fault, below.
+    const bool cut = reply.code != CURLE_OK || (sizeKnown && reply.received < expectedSize);
     if (r.moved > 0) {
-        const ContentVerdict verdict = judgeDownloadContent(r.target);
-        if (verdict.kind != DownloadContent::Binary)
+        const ContentVerdict verdict = judgeDownloadContent(r.target, form);
+        const bool broken =
+            verdict.kind == DownloadContent::BrokenProgram || verdict.kind == DownloadContent::BrokenPackage;
+        if (verdict.kind != DownloadContent::Setup && !(broken && cut))
             return refuse(int(CURLE_WEIRD_SERVER_REPLY),
                           QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde "
                                          "duruyor")

@@ -92,9 +92,10 @@ public:
     // transit (Content-Encoding, stacked or not) is undone: the decoded bytes are the file, taken only
     // where every compressed stream reached its end (one cut short is refused as cut, naming the
     // bytes that came); a listed size is held against the bytes in the coding its HEAD came in. On
-    // either protocol the bytes are judged as a whole
-    // (setup_content.h): a file of 0 bytes, a page or any other text, or a stream still compressed
-    // is no setup program and is refused, naming what came. Either way the earlier copy stays.
+    // either protocol the bytes are judged as a whole (setup_content.h): a name ending in ".exe"
+    // takes a whole Windows program only, one ending in ".msi" a whole installer package only; a
+    // file of 0 bytes, a page or any other text, or a stream still compressed is never taken. What is
+    // refused is named. Either way the earlier copy stays.
     // A transfer bringing the file no byte, or fewer than lowSpeedBytes a second, for lowSpeedSeconds
     // is given up, whatever other bytes come; the bytes the reply brings are held to the file's limit.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,

@@ -1,6 +1,7 @@
 #include "updater/setup_content.h"
 
 #include "platform/utf16_text.h"
+#include "updater/setup_structure.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <magic.h>
 
 #include <cerrno>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,19 +38,38 @@ QByteArray readAt(int fd, qint64 offset, qsizetype n)
     return bytes;
 }
 
-// The MIME type libmagic gives the bytes ("application/gzip", "text/html"); empty when its
-// database cannot be loaded.
-QByteArray magicType(const QByteArray &bytes)
+// What libmagic says of the bytes under `flags` (MAGIC_MIME_TYPE: "application/gzip",
+// "text/html"; MAGIC_NONE: its description); empty when its database cannot be loaded. Its text
+// checks look at `textBytes` of them (its own default where 0).
+QByteArray magicType(const char *data, size_t size, int flags, size_t textBytes = 0)
 {
-    magic_t cookie = magic_open(MAGIC_MIME_TYPE);
+    magic_t cookie = magic_open(flags);
     if (!cookie)
         return {};
     QByteArray type;
+    if (textBytes > 0)
+        magic_setparam(cookie, MAGIC_PARAM_ENCODING_MAX, &textBytes);
     if (magic_load(cookie, nullptr) == 0) {
-        if (const char *t = magic_buffer(cookie, bytes.constData(), size_t(bytes.size())))
+        if (const char *t = magic_buffer(cookie, data, size))
             type = QByteArray(t);
     }
     magic_close(cookie);
+    return type;
+}
+
+QByteArray magicType(const QByteArray &bytes, int flags)
+{
+    return magicType(bytes.constData(), size_t(bytes.size()), flags);
+}
+
+// libmagic's MIME type of the whole file, every byte of it read for its text checks too.
+QByteArray magicTypeOfFile(int fd, qint64 size)
+{
+    void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
+        return magicType(readAt(fd, 0, qsizetype(qMin<qint64>(size, kMagicBytes))), MAGIC_MIME_TYPE);
+    const QByteArray type = magicType(static_cast<const char *>(map), size_t(size), MAGIC_MIME_TYPE, size_t(size));
+    ::munmap(map, size_t(size));
     return type;
 }
 
@@ -211,30 +232,78 @@ private:
     QByteArray m_ascii;
 };
 
+// The names of the elements only a web page holds.
+const QString &htmlElementNames()
+{
+    static const QString names = QStringLiteral(
+        "!doctype\\s+html|html|head|body|meta|title|script|style|noscript|i?frame|frameset|form|input|button|center|"
+        "link|img|div|span|table|tr|td|th|p|a|b|i|u|br|hr|h[1-6]|font|ul|ol|li|pre|section|article|header|footer|nav|"
+        "main");
+    return names;
+}
+
 // A tag only a web page holds, anywhere in it: after blanks, comments or an XML declaration.
 bool holdsHtmlTag(const QByteArray &ascii)
 {
-    static const QRegularExpression tag(
-        QStringLiteral("<\\s*(?:!doctype\\s+html|html|head|body|meta|title|script|style|noscript|i?frame|frameset|"
-                       "form|input|button|center|link|img|div|span|table|tr|td|th|p|a|b|i|u|br|hr|h[1-6]|font|"
-                       "ul|ol|li|pre|section|article|header|footer|nav|main)(?=[\\s/>])"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<\\s*(?:%1)(?=[\\s/>])").arg(htmlElementNames()),
+                                        QRegularExpression::CaseInsensitiveOption);
     return tag.match(QString::fromLatin1(ascii)).hasMatch();
 }
 
-} // namespace
-
-ContentVerdict judgeDownloadContent(int fd)
+// How a document that begins with markup begins: after blanks, comments, processing instructions
+// and a document type, its first element.
+struct Markup
 {
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0)
-        return {DownloadContent::Empty, {}};
-    const qint64 size = qint64(st.st_size);
-    const QByteArray head = readAt(fd, 0, qsizetype(qMin<qint64>(size, kMagicBytes)));
-    const QByteArray type = magicType(head);
-    if (const QString name = compressionName(type); !name.isEmpty())
-        return {DownloadContent::Compressed, name};
+    bool declaration = false; // "<?xml ...?>" first
+    QString first;            // the first element's name, or "!doctype html"; empty for no markup
+    bool html = false;        // that element (or the document type) is a web page's
+};
 
+Markup markupOf(const QByteArray &ascii)
+{
+    static const QRegularExpression lead(
+        QStringLiteral("^\\s*((?:(?:<!--.*?-->|<\\?.*?\\?>|<!(?!--|doctype\\s+html)[^>]*>)\\s*)*)"
+                       "<\\s*(!doctype\\s+html|[A-Za-z_][\\w:.-]*)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression htmlName(QStringLiteral("^(?:%1)$").arg(htmlElementNames()),
+                                             QRegularExpression::CaseInsensitiveOption);
+    Markup m;
+    const QString text = QString::fromLatin1(ascii);
+    m.declaration = text.trimmed().startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive);
+    const QRegularExpressionMatch match = lead.match(text);
+    if (match.hasMatch()) {
+        m.first = match.captured(2);
+        m.html = htmlName.match(m.first).hasMatch();
+    }
+    return m;
+}
+
+// A text's kind: an XML document (by its declaration, libmagic's type or a first element no web
+// page has) unless its first element is a page's own; a web page where a page's tag stands
+// anywhere; other text otherwise.
+ContentVerdict textVerdict(const QByteArray &type, bool htmlTag, const QByteArray &start)
+{
+    const Markup markup = markupOf(start);
+    const bool xml = markup.declaration || isXmlType(type) || (!markup.first.isEmpty() && !markup.html);
+    if (xml && !markup.html)
+        return {DownloadContent::Xml, {}};
+    if (type == "text/html" || htmlTag)
+        return {DownloadContent::WebPage, {}};
+    return {xml ? DownloadContent::Xml : DownloadContent::Text, {}};
+}
+
+// Bytes read as text: whether every byte of the file is text, whether a page's tag stands in it,
+// and the letters of its first piece.
+struct TextReading
+{
+    bool utf16 = false;
+    bool whole = false;
+    bool htmlTag = false;
+    QByteArray start;
+};
+
+TextReading readAsText(int fd, qint64 size, const QByteArray &head)
+{
     // The encoding by the first bytes: a mark, UTF-16 without one, or 8-bit bytes.
     Encoding encoding = Encoding::EightBit;
     qint64 offset = 0;
@@ -249,38 +318,100 @@ ContentVerdict judgeDownloadContent(int fd)
             encoding = order == Utf16Order::LittleEndian ? Encoding::Utf16LE : Encoding::Utf16BE;
     }
     TextScan scan(encoding);
-    bool html = false;
-    QByteArray lead; // the first letters after blanks, for the XML declaration
-    QByteArray tail;  // the end of the last piece, where a tag may begin
+    TextReading reading;
+    reading.utf16 = encoding != Encoding::EightBit;
+    QByteArray tail; // the end of the last piece, where a tag may begin
     while (offset < size) {
         const QByteArray piece = readAt(fd, offset, kChunk);
         if (piece.isEmpty() || !scan.feed(piece))
             break;
         offset += piece.size();
-        for (qsizetype i = 0; i < scan.ascii().size() && lead.size() < 5; ++i) {
-            const char c = scan.ascii()[i];
-            if (!lead.isEmpty() || !(c == ' ' || c == '\t' || c == '\r' || c == '\n'))
-                lead += c;
-        }
-        html = html || holdsHtmlTag(tail + scan.ascii());
+        if (reading.start.isEmpty())
+            reading.start = scan.ascii();
+        reading.htmlTag = reading.htmlTag || holdsHtmlTag(tail + scan.ascii());
         tail = scan.ascii().right(64);
     }
-    const bool wholeText = offset >= size && scan.text();
-    // libmagic's own text types, where it saw every byte.
-    const bool magicText = isTextType(type) && size <= head.size();
-    if (!wholeText && !magicText)
-        return {DownloadContent::Binary, {}};
-    if (type == "text/html" || html)
-        return {DownloadContent::WebPage, {}};
-    if (isXmlType(type) || lead.toLower() == "<?xml")
-        return {DownloadContent::Xml, {}};
-    return {DownloadContent::Text, {}};
+    reading.whole = offset >= size && scan.text();
+    return reading;
+}
+
+// libmagic's description of the bytes up to its first comma ("PDF document"); empty where it
+// knows nothing better than "data".
+QString magicDescription(const QByteArray &bytes)
+{
+    const QByteArray description = magicType(bytes, MAGIC_NONE);
+    const QString word = QString::fromUtf8(description).section(QLatin1String(", "), 0, 0).trimmed().left(80);
+    return word == u"data" || word == u"very short file (no magic)" ? QString() : word;
+}
+
+// What a file that is not the setup asked for holds, for the refusal: what its bytes say first, then
+// what text it seems to be though a byte of it is no text's (one foreign letter, a control
+// character, a letter cut off at the end), then libmagic's word.
+ContentVerdict whatItHolds(int fd, qint64 size, const QByteArray &head, const QByteArray &type)
+{
+    if (const QString name = compressionName(type); !name.isEmpty())
+        return {DownloadContent::Compressed, name};
+    if (type.startsWith("image/"))
+        return {DownloadContent::Image, {}};
+    // libmagic calls a few letters followed by NUL bytes text: 8-bit text holds none.
+    const TextReading reading = readAsText(fd, size, head);
+    if (reading.whole || (isTextType(type) && (reading.utf16 || !head.contains('\0')))) {
+        const QByteArray start = reading.start.isEmpty() ? head.left(kChunk) : reading.start;
+        return textVerdict(type, reading.htmlTag || holdsHtmlTag(head), start);
+    }
+    const ProgramStructure program = windowsProgramStructure(fd, size);
+    if (program.structure == Structure::Broken)
+        return {DownloadContent::BrokenProgram, {}};
+    if (program.structure == Structure::Sound && !program.library)
+        return {DownloadContent::WindowsProgram, {}};
+    const Structure package = compoundFileStructure(fd, size);
+    if (package == Structure::Broken)
+        return {DownloadContent::BrokenPackage, {}};
+    if (package == Structure::Sound && type == "application/x-msi")
+        return {DownloadContent::InstallerPackage, {}};
+    return {DownloadContent::Other, magicDescription(head)};
+}
+
+} // namespace
+
+SetupForm setupFormOf(const QString &fileName)
+{
+    if (fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return SetupForm::WindowsProgram;
+    if (fileName.endsWith(QLatin1String(".msi"), Qt::CaseInsensitive))
+        return SetupForm::InstallerPackage;
+    return SetupForm::AnyBinary;
+}
+
+ContentVerdict judgeDownloadContent(int fd, SetupForm form)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0)
+        return {DownloadContent::Empty, {}};
+    const qint64 size = qint64(st.st_size);
+    const QByteArray head = readAt(fd, 0, qsizetype(qMin<qint64>(size, kMagicBytes)));
+    if (form != SetupForm::AnyBinary) {
+        const ProgramStructure program = windowsProgramStructure(fd, size);
+        const bool whole = form == SetupForm::WindowsProgram
+                               ? program.structure == Structure::Sound && !program.library
+                               : compoundFileStructure(fd, size) == Structure::Sound;
+        return whole ? ContentVerdict{DownloadContent::Setup, {}}
+                     : whatItHolds(fd, size, head, magicType(head, MAGIC_MIME_TYPE));
+    }
+    // Any other name: binary bytes, whose type libmagic gives from all of them.
+    const QByteArray type = magicTypeOfFile(fd, size);
+    if (const QString name = compressionName(type); !name.isEmpty())
+        return {DownloadContent::Compressed, name};
+    const TextReading reading = readAsText(fd, size, head);
+    if (!reading.whole && !isTextType(type))
+        return {DownloadContent::Setup, {}};
+    return textVerdict(type, reading.htmlTag, reading.start.isEmpty() ? head.left(kChunk) : reading.start);
 }
 
 QString contentWord(const ContentVerdict &verdict)
 {
     switch (verdict.kind) {
-    case DownloadContent::Binary:
+    case DownloadContent::Setup:
         return {};
     case DownloadContent::Empty:
         return QStringLiteral("boş");
@@ -292,6 +423,19 @@ QString contentWord(const ContentVerdict &verdict)
         return QStringLiteral("düz metin");
     case DownloadContent::Compressed:
         return QStringLiteral("sıkıştırılmış veri (%1)").arg(verdict.detail);
+    case DownloadContent::Image:
+        return QStringLiteral("bir resim");
+    case DownloadContent::WindowsProgram:
+        return QStringLiteral("bir Windows programı (beklenen: MSI kurulum paketi)");
+    case DownloadContent::InstallerPackage:
+        return QStringLiteral("bir MSI kurulum paketi (beklenen: Windows programı)");
+    case DownloadContent::BrokenProgram:
+        return QStringLiteral("eksik ya da bozuk bir Windows programı");
+    case DownloadContent::BrokenPackage:
+        return QStringLiteral("eksik ya da bozuk bir kurulum paketi (MSI)");
+    case DownloadContent::Other:
+        return verdict.detail.isEmpty() ? QStringLiteral("tanınmayan bir veri")
+                                        : QStringLiteral("başka türden bir dosya (%1)").arg(verdict.detail);
     }
     return {};
 }

@@ -1,26 +1,47 @@
 #pragma once
-// What a download holds, judged by its bytes as a whole, whatever the server called it: the setup
-// program is an executable or an archive, binary bytes; a page, any other text, nothing at all or
-// a stream still compressed is never it.
+// What a download holds, judged by its bytes as a whole, whatever the server called it. A setup
+// named as a program (".exe") must be a whole Windows program, one named as an installer package
+// (".msi") a whole package; anything else is refused with what it is. A setup of another name is
+// taken as binary bytes: a page, any other text, nothing at all or a stream still compressed is
+// never it.
 #include <QString>
 
 namespace vexo {
 
-enum class DownloadContent { Binary, Empty, WebPage, Xml, Text, Compressed };
+enum class DownloadContent {
+    Setup, // what the setup's name asks for: taken
+    Empty,
+    WebPage,
+    Xml,
+    Text,
+    Compressed,
+    Image,
+    WindowsProgram,   // a whole program where a package was asked for
+    InstallerPackage, // a whole package where a program was asked for
+    BrokenProgram,    // a program's header whose parts lie outside the file: cut or damaged
+    BrokenPackage,    // the same of a package
+    Other,            // anything else: `detail` has libmagic's description where it has one
+};
 
 struct ContentVerdict
 {
-    DownloadContent kind = DownloadContent::Binary;
-    QString detail; // the compression's name ("gzip"); empty otherwise
+    DownloadContent kind = DownloadContent::Setup;
+    QString detail; // the compression's name ("gzip"), libmagic's description; empty otherwise
 };
 
-// Reads the open file `fd` from its start (its offset is left alone). Content types come from
-// libmagic; text is told by its own checks over every byte, in UTF-8, Windows-1254 or UTF-16 with
-// or without its mark, after any amount of blanks or comments.
-ContentVerdict judgeDownloadContent(int fd);
+// What the setup's file name asks for: ".exe" a Windows program, ".msi" an installer package (in
+// any case), any other name binary bytes.
+enum class SetupForm { AnyBinary, WindowsProgram, InstallerPackage };
+SetupForm setupFormOf(const QString &fileName);
+
+// Reads the open file `fd` from its start (its offset is left alone). A program or package is
+// judged by its structure (setup_structure.h). Content types come from libmagic, which sees the
+// whole file; text is told by its own checks over every byte, in UTF-8, Windows-1254 or UTF-16
+// with or without its mark, after any amount of blanks or comments.
+ContentVerdict judgeDownloadContent(int fd, SetupForm form = SetupForm::AnyBinary);
 
 // What arrived, in Turkish, for the sentence that refuses it ("bir web sayfası (HTML)", "düz
-// metin", "sıkıştırılmış veri (gzip)"); empty for binary bytes, which are taken.
+// metin", "sıkıştırılmış veri (gzip)", "bir resim"); empty for a setup, which is taken.
 QString contentWord(const ContentVerdict &verdict);
 
 } // namespace vexo

@@ -4,7 +4,9 @@
     loopback_server.py ftp  --root DIR --user U --password P [--no-mlsd] [--no-size] [--no-size-command]
                             [--listing endless|trickle|silent]
     loopback_server.py http --root DIR [--user U --password P] [--chunked | --no-length]
-    loopback_server.py silent --root DIR   (takes connections and never answers)
+    loopback_server.py silent --root DIR [--banner TEXT]
+                            (takes connections and never answers; with --banner it first sends the
+                            line TEXT, as an SSH server greets)
 
 Prints "PORT <n>" once listening. Files whose names begin with "cut" end after 3000 bytes with the
 connection dropped; with "stall" the server sends 3000 bytes and then goes quiet. Over HTTP the
@@ -580,6 +582,8 @@ def run_silent(args):
     held = []
     while True:
         conn, _ = listener.accept()
+        if args.banner:
+            conn.sendall(args.banner.encode() + b"\r\n")
         held.append(conn)
 
 
@@ -606,6 +610,7 @@ def main():
     p.add_argument("--dead-data", action="store_true")
     p.add_argument("--cwd-reply-names-folder", action="store_true")
     p.add_argument("--log")
+    p.add_argument("--banner")
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     try:

@@ -2,9 +2,10 @@
 """Real servers from Debian for the updater's tests, each started here on 127.0.0.1 with a
 configuration of its own in a temporary folder and a free port, and stopped again.
 
-    real_server.py vsftpd --root DIR [--tls-only]
+    real_server.py vsftpd --root DIR [--tls-only] [--max-clients N]
         anonymous FTP (user "anonymous", any password) whose log-in folder is DIR; with --tls-only
-        the server takes encrypted log-ins only, as a server that requires TLS does
+        the server takes encrypted log-ins only, as a server that requires TLS does; with
+        --max-clients it serves N connections at a time and answers any more with its 421
     real_server.py squid
     real_server.py tinyproxy
         an HTTP proxy with the package's own rule for CONNECT: tunnels to port 443 (and 563) only
@@ -52,6 +53,8 @@ def vsftpd_config(folder, port, args):
         "local_enable=NO", "write_enable=NO", "pasv_enable=YES", "pasv_address=127.0.0.1",
         "xferlog_enable=NO", "vsftpd_log_file=/dev/null", "dirmessage_enable=NO",
     ]
+    if args.max_clients:
+        lines.append("max_clients=%d" % args.max_clients)
     if args.tls_only:
         key = os.path.join(folder, "key.pem")
         cert = os.path.join(folder, "cert.pem")
@@ -100,6 +103,7 @@ def main():
     p.add_argument("kind", choices=sorted(PROGRAMS))
     p.add_argument("--root")
     p.add_argument("--tls-only", action="store_true")
+    p.add_argument("--max-clients", type=int)
     args = p.parse_args()
 
     program = PROGRAMS[args.kind]

@@ -3,6 +3,7 @@
 #include "loopback_server.h"
 #include "process_helpers.h"
 #include "scripted_messages.h"
+#include "setup_fixtures.h"
 
 #include "platform/own_temp_files.h"
 #include "updater/inet_session.h"
@@ -41,13 +42,10 @@ const QString kPassword = QStringLiteral("Gizli-Parola-93");
 const QString kSetup = QStringLiteral("VXO_Rir26-setup.exe");
 const QString kAgent = QStringLiteral("VEXO FTP Alıcısı");
 
+// Bytes a setup program may be: from 352 on, a Windows program's headers and random bytes.
 QByteArray bytesOf(qint64 n, quint32 seed)
 {
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qint64 i = 0; i < n; ++i)
-        b[i] = char(gen.generate() & 0xFF);
-    return b;
+    return vexo::test::programBytes(n, seed);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -495,14 +493,14 @@ TEST_F(SessionTest, CredentialsWithUrlCharactersLogIn)
 {
     const QString user = QStringLiteral("kullanıcı@firma");
     const QString password = QStringLiteral("p@ss:w%rd/?#ğ ");
-    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(10, 42)));
+    ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(1000, 42)));
     LoopbackServer server(QStringLiteral("ftp"), m_root.path(),
                           {QStringLiteral("--user"), user, QStringLiteral("--password"), password});
     ASSERT_GT(server.port(), 0);
     auto s = session(false);
     ASSERT_TRUE(s->ConnectRemote(server.address(), user, password)) << s->ErrorMsg().toStdString();
-    ASSERT_TRUE(s->getFile(kSetup, local(kSetup), 10, {}));
-    EXPECT_EQ(readFile(local(kSetup)), bytesOf(10, 42));
+    ASSERT_TRUE(s->getFile(kSetup, local(kSetup), 1000, {}));
+    EXPECT_EQ(readFile(local(kSetup)), bytesOf(1000, 42));
     auto wrong = session(false);
     EXPECT_FALSE(wrong->ConnectRemote(server.address(), user, password.trimmed()));
     EXPECT_FALSE(wrong->ErrorMsg().contains(password.trimmed()));
@@ -1797,10 +1795,13 @@ TEST_F(SessionTest, AWebPageInThePlaceOfTheSetupFileNeverReplacesTheEarlierCopy)
         {true, {}, bytesOf(5000, 94), QString()},
         // A program may hold any bytes after its header; a text that begins with the header's two
         // letters is still a text.
+        {false, {}, vexo::test::windowsProgramHead() + "<html> a program may hold any bytes after its header", QString()},
+        // A program's first bytes with nothing of the rest are no program.
         {false,
          {},
          QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0<html> a program may hold any bytes after its header", 68),
-         QString()},
+         QStringLiteral("Sunucudan gelen dosya eksik ya da bozuk bir Windows programı, kurulum programı değil; önceki "
+                        "kopya yerinde duruyor")},
         {false, {}, "MZ<html> a program may hold any bytes after its header", byBytes},
     };
     const QByteArray earlier = bytesOf(1100, 95);
@@ -1959,6 +1960,154 @@ TEST_F(SessionTest, AnythingButAProgramNeverReplacesTheEarlierCopy)
     EXPECT_EQ(folderNames(m_local.path()), QStringList{kSetup});
 }
 
+namespace {
+
+// `unit` again and again up to at least `size` bytes.
+QByteArray repeated(const QByteArray &unit, qint64 size)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size + unit.size()));
+    while (bytes.size() < size)
+        bytes += unit;
+    return bytes;
+}
+
+QByteArray pngImage()
+{
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("xc:red"),
+                                             QStringLiteral("png:-")});
+    convert.waitForFinished(20000);
+    return convert.readAllStandardOutput();
+}
+
+} // namespace
+
+// A setup named as a program (".exe") is taken only as a whole Windows program, one named as a
+// package (".msi") only as a whole installer package, judged on every byte: real setups made here
+// by Debian's own tools pass (NSIS installers small and large with megabytes of text inside, an
+// MSI package, a self-extracting zip, NSIS's own launcher, a program with text appended), and
+// anything else is refused naming what it is, whatever a first megabyte looks like: texts and
+// pages of more than 1 MB with one byte no text of theirs has (a Windows-1254 letter in UTF-8, a
+// vertical tab, a letter cut at the end), Shift_JIS, XML, gzip, an image, a program or package
+// cut inside its parts, one form where the other is named, a Linux program. A setup of another
+// name is judged on all of its bytes too. Over HTTP and over FTP; the earlier copy stays.
+TEST_F(SessionTest, ASetupIsAWholeProgramJudgedOnEveryByte)
+{
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    QString why;
+    const auto madeIn = [&](const QString &name) {
+        const QString folder = tools.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    };
+    const QByteArray nsis = vexo::test::nsisInstaller(madeIn(QStringLiteral("nsis")), 0, &why);
+    ASSERT_FALSE(nsis.isEmpty()) << why.toStdString() << " (tools/deps.sh installs nsis)";
+    const QByteArray largeNsis = vexo::test::nsisInstaller(madeIn(QStringLiteral("nsis-large")), 3 * 1024 * 1024, &why);
+    ASSERT_GT(largeNsis.size(), 3 * 1024 * 1024) << why.toStdString();
+    const QByteArray msi = vexo::test::msiPackage(madeIn(QStringLiteral("msi")), &why);
+    ASSERT_FALSE(msi.isEmpty()) << why.toStdString() << " (tools/deps.sh installs wixl)";
+    const QByteArray launcher = vexo::test::nsisStub();
+    ASSERT_FALSE(launcher.isEmpty());
+    const QByteArray sfx = vexo::test::selfExtractingZip(madeIn(QStringLiteral("sfx")), launcher, &why);
+    ASSERT_FALSE(sfx.isEmpty()) << why.toStdString();
+    const QByteArray png = pngImage();
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const QByteArray elf = readFile(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(elf.startsWith("\x7F" "ELF"));
+
+    const QByteArray turkish = repeated(QStringLiteral("Sürüm notları: yağ, şeker, ılık süt, ÇÖĞÜŞİ.\n").toUtf8(),
+                                        1536 * 1024);
+    const QByteArray page = "<!DOCTYPE html><html><head><title>Giriş</title></head><body>\n"
+                            + repeated(QStringLiteral("<p>Bakım çalışması sürüyor.</p>\n").toUtf8(), 1200 * 1024);
+    const QByteArray shiftJis = repeated("\x8D\x58\x90\x56\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9\x81\x42\x90\x56\x82\xB5"
+                                         "\x82\xA2\x94\xC5\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42\x0A",
+                                         1200 * 1024);
+    const QByteArray rss = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>Güncelleme</title>"
+                           "<link>http://127.0.0.1/</link><item><title>Sürüm 26</title><p>yeni</p></item>"
+                           "</channel></rss>\n";
+    const QByteArray xmlNoDeclaration = "<surum>\n <title>26</title>\n <link>indir</link>\n</surum>\n";
+
+    const QString exe = kSetup;
+    const QString msiName = QStringLiteral("VXO_Rir26-setup.msi");
+    const QString zipName = QStringLiteral("VXO_Rir26-setup.zip");
+    const auto refused = [](const QString &word) {
+        return QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde duruyor").arg(word);
+    };
+    const QString text = refused(QStringLiteral("düz metin"));
+    const QString webPage = refused(QStringLiteral("bir web sayfası (HTML)"));
+    const QString xml = refused(QStringLiteral("bir XML belgesi"));
+    struct Case
+    {
+        const char *label;
+        QString name;
+        QByteArray served;
+        QString message; // empty: taken
+        bool prefix = false; // the message begins so (libmagic's own words follow)
+    };
+    const QList<Case> cases{
+        {"a small NSIS installer", exe, nsis, {}},
+        {"an NSIS installer with 3 MB of text", exe, largeNsis, {}},
+        {"NSIS's launcher", exe, launcher, {}},
+        {"a self-extracting zip", exe, sfx, {}},
+        {"2 MB of text appended to a program", exe, launcher + turkish.left(2 * 1024 * 1024), {}},
+        {"an MSI package", msiName, msi, {}},
+        {"a program cut inside its sections", exe, launcher.left(launcher.size() / 2),
+         refused(QStringLiteral("eksik ya da bozuk bir Windows programı"))},
+        {"a package cut", msiName, msi.left(msi.size() - 1024),
+         refused(QStringLiteral("eksik ya da bozuk bir kurulum paketi (MSI)"))},
+        {"a package named as a program", exe, msi, refused(QStringLiteral("bir MSI kurulum paketi (beklenen: Windows programı)"))},
+        {"a program named as a package", msiName, nsis,
+         refused(QStringLiteral("bir Windows programı (beklenen: MSI kurulum paketi)"))},
+        {"UTF-8 text with one Windows-1254 letter past 1 MB", exe, turkish + "\xFD\n" + turkish.left(4096), text},
+        {"UTF-8 text with one Windows-1254 letter first", exe, "\xFD\n" + turkish, text},
+        {"a page with a vertical tab past 1 MB", exe, page + "\v</body></html>\n", webPage},
+        {"a page cut inside a letter", exe, page + QByteArray("\xC5"), webPage},
+        {"Shift_JIS text", exe, shiftJis, text},
+        {"Shift_JIS text for a package", msiName, shiftJis, text},
+        {"an RSS document", exe, rss, xml},
+        {"XML without a declaration", exe, xmlNoDeclaration, xml},
+        {"gzip data", exe, gzipped(turkish), refused(QStringLiteral("sıkıştırılmış veri (gzip)"))},
+        {"an image", exe, png, refused(QStringLiteral("bir resim"))},
+        {"a Linux program", exe, elf, refused(QStringLiteral("başka türden bir dosya (ELF")), true},
+        {"text past 1 MB under another name", zipName, turkish + "\xFD\n", text},
+        {"a page with a vertical tab under another name", zipName, page + "\v</body></html>\n", webPage},
+        {"a program after 1.5 MB of text under another name", zipName, turkish + launcher, {}},
+        {"an archive under another name", zipName, readFile(tools.filePath(QStringLiteral("sfx/arsiv.zip"))), {}},
+    };
+    const QByteArray earlier = bytesOf(1100, 99);
+    for (const bool http : {true, false}) {
+        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(),
+                              http ? QStringList{QStringLiteral("--type"), QStringLiteral("application/octet-stream")}
+                                   : ftpArgs());
+        ASSERT_GT(server.port(), 0);
+        auto s = connected(server, http);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(http ? "HTTP: " : "FTP: ") + c.label);
+            for (const QString &name : folderNames(m_local.path()))
+                QFile::remove(local(name));
+            ASSERT_TRUE(writeFile(remote(c.name), c.served));
+            ASSERT_TRUE(writeFile(local(c.name), earlier));
+            const bool taken = s->getFile(c.name, local(c.name), c.served.size(), {});
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(taken) << s->ErrorMsg().toStdString();
+                EXPECT_EQ(readFile(local(c.name)), c.served);
+            } else {
+                EXPECT_FALSE(taken);
+                EXPECT_GT(s->Error(), 0);
+                if (c.prefix) {
+                    EXPECT_TRUE(s->ErrorMsg().startsWith(c.message.section(u',', 0, 0))) << s->ErrorMsg().toStdString();
+                } else {
+                    EXPECT_EQ(s->ErrorMsg(), c.message) << s->ErrorMsg().toStdString();
+                }
+                EXPECT_EQ(readFile(local(c.name)), earlier);
+            }
+            EXPECT_EQ(folderNames(m_local.path()), QStringList{c.name});
+        }
+    }
+}
+
 // Bytes compressed in transit are held to their listed size as they came; what they stand for
 // stops at the ceiling (a few kilobytes may unfold to gigabytes), and the earlier copy stays.
 TEST_F(SessionTest, ACompressedReplyStopsAtTheCeilingOnceDecoded)
@@ -2000,12 +2149,16 @@ TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
 
 // Only a refusal that asks for encryption is told as one: the policy code 534 or words that demand
 // it. A user whose name is such a word ("530 User ssl cannot log in.", as IIS refuses a log-in) was
-// refused a log-in, nothing more.
+// refused a log-in, nothing more; a server that asks for SFTP asks for another protocol, and one
+// that answers 421 is busy. Each is told with the server's own line.
 TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
 {
     const QString login = QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi");
     const QString encryption = QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı "
                                               "kurmuyor.");
+    const QString sftp = QStringLiteral("Sunucu SFTP (SSH) bağlantısı istiyor; program SFTP ile bağlanmıyor, yalnız FTP "
+                                        "ya da HTTP kullanır.");
+    const QString busy = QStringLiteral("Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra yeniden deneyiniz.");
     struct Case
     {
         QString user;
@@ -2021,6 +2174,13 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         {QStringLiteral("ali"),
          QStringLiteral("530 This server does not allow plain FTP. You have to use FTP over TLS."), encryption},
         {QStringLiteral("ali"), QStringLiteral("530 Non-anonymous sessions must use encryption."), encryption},
+        // A server that wants SSH's file transfer asks for no TLS.
+        {QStringLiteral("ali"), QStringLiteral("530 Plain FTP is disabled, please use SFTP."), sftp},
+        {QStringLiteral("ali"), QStringLiteral("530 Only SSH connections (SFTP, port 22) are accepted; use encryption."),
+         sftp},
+        // 421: a server at its limit is busy, whatever libcurl calls it; one that timed out says so.
+        {QStringLiteral("ali"), QStringLiteral("421 There are too many connections from your internet address."), busy},
+        {QStringLiteral("ali"), QStringLiteral("421 Timeout."), QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.user + u' ' + c.reply).toStdString());
@@ -2031,6 +2191,19 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         auto s = session(false);
         EXPECT_FALSE(s->ConnectRemote(server.address(), c.user, kPassword));
         EXPECT_EQ(firstLine(s->ErrorMsg()), c.first) << s->ErrorMsg().toStdString();
+        if (c.first != login) {
+            EXPECT_TRUE(s->ErrorMsg().contains(QStringLiteral("\r\nSunucunun cevabı: \"%1\"").arg(c.reply)))
+                << s->ErrorMsg().toStdString();
+        }
         expectNoPassword(*s);
     }
+    // An SSH server (the port of SFTP) greets with no FTP reply at all.
+    const QString banner = QStringLiteral("SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3");
+    LoopbackServer ssh(QStringLiteral("silent"), m_root.path(), {QStringLiteral("--banner"), banner});
+    ASSERT_GT(ssh.port(), 0);
+    auto s = session(false);
+    EXPECT_FALSE(s->ConnectRemote(ssh.address(), kUser, kPassword));
+    EXPECT_EQ(firstLine(s->ErrorMsg()), sftp) << s->ErrorMsg().toStdString();
+    EXPECT_TRUE(s->ErrorMsg().contains(QStringLiteral("\r\nSunucunun cevabı: \"%1\"").arg(banner)))
+        << s->ErrorMsg().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "file_bytes.h"
 #include "loopback_server.h"
 #include "scripted_messages.h"
+#include "setup_fixtures.h"
 #include "platform/own_temp_files.h"
 #include "updater/ftp_win.h"
 #include "updater/my_list_view.h"
@@ -13,11 +14,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -26,11 +34,15 @@ namespace {
 
 const QString kPassword = QStringLiteral("KoMuTeL!5274*");
 
+// Bytes a setup program may be: from 352 on, a Windows program's headers and then a pattern.
 QByteArray bytesOf(int n)
 {
     QByteArray b(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
         b[i] = char((i * 7 + i / 251) & 0xFF);
+    const QByteArray head = windowsProgramHead();
+    if (n >= head.size())
+        b.replace(0, head.size(), head);
     return b;
 }
 
@@ -51,6 +63,32 @@ InetSessionFactory curlSessions(int lowSpeedSeconds = 1, qint64 unknownSizeCeili
         fast.unknownSizeCeiling = unknownSizeCeiling;
         return makeInetSession(http, agent, std::move(hook), fast);
     };
+}
+
+// Connects to the FTP server on 127.0.0.1:`port` as another client would and reads its greeting;
+// the connection stays open in *fd.
+QByteArray greetingOn(int port, int *fd)
+{
+    *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (*fd < 0)
+        return {};
+    timeval wait{5, 0};
+    ::setsockopt(*fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(*fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return {};
+    QByteArray greeting;
+    char buffer[512];
+    while (!greeting.contains('\n')) {
+        const ssize_t n = ::recv(*fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        greeting.append(buffer, qsizetype(n));
+    }
+    return greeting;
 }
 
 } // namespace
@@ -96,6 +134,20 @@ class UpdaterWindowOnLoopback : public QObject
             QVERIFY2(!t.contains(kPassword), qPrintable(t));
         for (const MessageRequest &r : messages.shown())
             QVERIFY(!r.text.contains(kPassword) && !r.caption.contains(kPassword));
+    }
+
+    // Connects the window to `server` as "anonymous" and gives the text of the one box it shows; where
+    // it connected, showed no box or more than one, or did not end disconnected, a text saying so.
+    QString refusalOfConnecting(const LoopbackServer &server, const ScriptedMessages &messages)
+    {
+        m_builtins.user = QStringLiteral("anonymous");
+        auto w = window(server);
+        w->connectButton()->click();
+        if (w->connected() || w->FTPSTATUS() != QStringLiteral("Bağlantı kesik"))
+            return QStringLiteral("connected, or the status is ") + w->FTPSTATUS();
+        if (messages.shown().size() != 1)
+            return QString::number(messages.shown().size()) + QStringLiteral(" boxes: ") + texts(messages);
+        return messages.shown()[0].text;
     }
 
 private slots:
@@ -789,15 +841,64 @@ private slots:
         if (!server.missing().isEmpty())
             QSKIP(qPrintable(server.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
         QVERIFY2(server.port() > 0, server.errors().constData());
-        m_builtins.user = QStringLiteral("anonymous");
-        auto w = window(server);
-        w->connectButton()->click();
-        QVERIFY(!w->connected());
-        QCOMPARE(messages.shown().size(), 1);
-        QVERIFY2(messages.shown()[0].text.startsWith(
+        const QString told = refusalOfConnecting(server, messages);
+        QVERIFY2(told.startsWith(
                      QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor.\r\n"
                                     "Sunucunun cevabı: \"530 Anonymous sessions must use encryption.\"")),
-                 qPrintable(texts(messages)));
+                 qPrintable(told));
+    }
+
+    // vsftpd at its limit of connections answers 421: the box says the server is busy, with its own
+    // line, once; never that it did not answer in time.
+    void aBusyServerIsToldAsBusy()
+    {
+        ScriptedMessages messages;
+        QVERIFY(QDir().mkpath(root()));
+        openToAll(root());
+        LoopbackServer server(QStringLiteral("vsftpd"), root(), {QStringLiteral("--max-clients"), QStringLiteral("1")});
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing() + QStringLiteral(" is not installed (tools/deps.sh installs it)")));
+        QVERIFY2(server.port() > 0, server.errors().constData());
+        // Another client holds the one connection the server takes (once the server has let go of
+        // the one that saw it start).
+        int other = -1;
+        QByteArray greeting;
+        QDeadlineTimer deadline(20000);
+        while (!greeting.startsWith("220") && !deadline.hasExpired()) {
+            if (other >= 0)
+                ::close(other);
+            greeting = greetingOn(server.port(), &other);
+        }
+        const auto closeOther = qScopeGuard([&other] {
+            if (other >= 0)
+                ::close(other);
+        });
+        QVERIFY2(greeting.startsWith("220"), greeting.constData());
+        const QString told = refusalOfConnecting(server, messages);
+        QVERIFY2(told.startsWith(
+                     QStringLiteral("Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra yeniden deneyiniz.\r\n"
+                                    "Sunucunun cevabı: \"421 ")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("zaman")), qPrintable(told));
+    }
+
+    // A server that answers the listing with 421 is busy: one box says so with its line, not that the
+    // listing stopped coming.
+    void aListingAnsweredBusyIsToldOnce()
+    {
+        ScriptedMessages messages;
+        writeFile(remote(m_builtins.setupFile), bytesOf(1000));
+        LoopbackServer server(QStringLiteral("ftp"), root(), ftpArgs() + QStringList{"--list-reply", "421"});
+        QVERIFY(server.port() > 0);
+        auto w = window(server);
+        w->connectButton()->click();
+        QCOMPARE(w->FILEBOX()->rowCount(), 0);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text,
+                 QStringLiteral("Dizin listesi alınamadı: Sunucu meşgul; şu an bağlantı kabul etmiyor, bir süre sonra "
+                                "yeniden deneyiniz.\r\nSunucunun cevabı: \"421 Listing refused.\"\r\n(")
+                     + messages.shown()[0].text.section(u'(', -1));
+        QCOMPARE(w->FTPSTATUS(), QStringLiteral("Dizin listesi alınamadı"));
     }
 
     // ---- The settings file
