@@ -1451,7 +1451,9 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
     // undone): a setup named as a program is a whole program, one named as a package a whole
     // package; a page, any text or a stream still compressed is never a setup.
     // A program or package cut short by the transfer is told by the transfer's fault, below.
-    const bool cut = reply.code != CURLE_OK || (sizeKnown && reply.received < expectedSize);
+    const bool cut = reply.code != CURLE_OK
+                     || (r.sizeCheck == SizeCheck::AsSent && reply.received < expectedSize)
+                     || (r.sizeCheck == SizeCheck::Decoded && r.moved < expectedSize);
     if (r.moved > 0) {
         const ContentVerdict verdict = judgeDownloadContent(r.target, form);
         const bool broken =

@@ -6,6 +6,8 @@
 #include <QByteArrayList>
 #include <QRandomGenerator>
 
+#include "setup_fixtures.h"
+
 #include <brotli/encode.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -14,10 +16,11 @@
 
 namespace vexo::test {
 
-// A setup program's bytes: the "MZ" head, stretches that compress well and stretches that do not.
+// A setup program's bytes: a Windows program's headers, then stretches that compress well and
+// stretches that do not.
 inline QByteArray setupBytes(qsizetype n, quint32 seed)
 {
-    QByteArray b("MZ");
+    QByteArray b = windowsProgramHead();
     QRandomGenerator gen(seed);
     while (b.size() < n) {
         if (gen.bounded(2) == 0)
