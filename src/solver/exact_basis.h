@@ -33,8 +33,22 @@ struct ExactProof
     std::vector<double> values;
     // Whether the basis is the one the tableau held.
     bool sameBasis = false;
-    long pivots = 0; // rational pivots taken
+    long pivots = 0;         // rational pivots taken
+    long factorisations = 0; // bases factorized in rational arithmetic
 };
+
+// What the exact stage did in this process, summed over every proof since it started: for tests
+// and measurements that hold its work to a bound.
+struct ExactWork
+{
+    long proofs = 0;
+    long pivots = 0;         // rational pivots
+    long factorisations = 0; // bases factorized in rational arithmetic
+    double processorSeconds = 0.0;
+    double mostProcessorSeconds = 0.0; // of the slowest proof
+    long mostFactorisations = 0;       // of the proof that factorized most
+};
+ExactWork exactWorkSoFar();
 
 // Proves or settles the tableau's basis. `cost` holds the real cost of each column (that of an
 // artificial one is not read). `keepGoing` is asked before every rational pivot; false stops.
