@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace vexo {
@@ -250,8 +252,9 @@ class Guide
 public:
     enum class Phase { One, Two };
 
-    explicit Guide(const FloatProgramme &p)
-        : m_p(p)
+    // The floating-point programme is made when the guide is first asked.
+    explicit Guide(const Programme &p)
+        : m_exact(p)
     {
     }
 
@@ -260,14 +263,16 @@ public:
     // not all at or above 0 gives way to the starting one first.
     std::vector<int> solve(std::vector<int> basis)
     {
+        if (!m_floating)
+            m_p = &m_floating.emplace(m_exact);
         if (!load(basis) || !feasible()) {
-            if (!load(m_p.startingBasis))
+            if (!load(m_p->startingBasis))
                 return basis;
         }
         iterate(Phase::One);
         double sum = 0.0;
-        for (int k = 0; k < m_p.m; ++k) {
-            if (m_p.artificial[std::size_t(m_basis[std::size_t(k)])])
+        for (int k = 0; k < m_p->m; ++k) {
+            if (m_p->artificial[std::size_t(m_basis[std::size_t(k)])])
                 sum += m_x[std::size_t(k)];
         }
         if (sum <= 1e-9)
@@ -278,6 +283,8 @@ public:
     // From `basis`, the one phase; where the basis is not feasible for it, the basis as it is.
     std::vector<int> solve(std::vector<int> basis, Phase phase)
     {
+        if (!m_floating)
+            m_p = &m_floating.emplace(m_exact);
         if (!load(basis) || !feasible())
             return basis;
         iterate(phase);
@@ -290,7 +297,7 @@ private:
     static constexpr double kPivot = 1e-9;
     static constexpr int kFreshEvery = 50;
 
-    double &inv(int r, int c) { return m_inv[std::size_t(r) * std::size_t(m_p.m) + std::size_t(c)]; }
+    double &inv(int r, int c) { return m_inv[std::size_t(r) * std::size_t(m_p->m) + std::size_t(c)]; }
 
     bool feasible() const
     {
@@ -301,12 +308,12 @@ private:
     // column that depends on those before it gives way to a starting column of a row left over.
     bool load(const std::vector<int> &basis)
     {
-        const int m = m_p.m;
+        const int m = m_p->m;
         m_basis = basis;
         for (int round = 0; round < 2; ++round) {
             std::vector<double> a(std::size_t(m) * std::size_t(m), 0.0);
             for (int k = 0; k < m; ++k) {
-                for (const auto &[row, v] : m_p.columns[std::size_t(m_basis[std::size_t(k)])])
+                for (const auto &[row, v] : m_p->columns[std::size_t(m_basis[std::size_t(k)])])
                     a[std::size_t(row) * std::size_t(m) + std::size_t(k)] = v;
             }
             m_inv.assign(std::size_t(m) * std::size_t(m), 0.0);
@@ -357,7 +364,7 @@ private:
                 std::size_t d = 0;
                 for (int i = 0; i < m && d < dependent.size(); ++i) {
                     if (!used[std::size_t(i)])
-                        m_basis[std::size_t(dependent[d++])] = m_p.startingBasis[std::size_t(i)];
+                        m_basis[std::size_t(dependent[d++])] = m_p->startingBasis[std::size_t(i)];
                 }
                 continue;
             }
@@ -370,10 +377,10 @@ private:
             for (int k = 0; k < m; ++k) {
                 double v = 0.0;
                 for (int i = 0; i < m; ++i)
-                    v += inv(k, i) * m_p.rhs[std::size_t(i)];
+                    v += inv(k, i) * m_p->rhs[std::size_t(i)];
                 m_x[std::size_t(k)] = v;
             }
-            m_isBasic.assign(std::size_t(m_p.n), 0);
+            m_isBasic.assign(std::size_t(m_p->n), 0);
             for (int b : m_basis)
                 m_isBasic[std::size_t(b)] = 1;
             m_sinceFresh = 0;
@@ -385,14 +392,14 @@ private:
     double costOf(int j, Phase phase) const
     {
         if (phase == Phase::One)
-            return m_p.artificial[std::size_t(j)] ? 1.0 : 0.0;
-        return m_p.artificial[std::size_t(j)] ? 0.0 : m_p.cost[std::size_t(j)];
+            return m_p->artificial[std::size_t(j)] ? 1.0 : 0.0;
+        return m_p->artificial[std::size_t(j)] ? 0.0 : m_p->cost[std::size_t(j)];
     }
 
     // Dantzig's rule, the smallest-index rule after a run of steps that move nothing.
     void iterate(Phase phase)
     {
-        const int m = m_p.m, n = m_p.n;
+        const int m = m_p->m, n = m_p->n;
         const bool hold = phase == Phase::Two;
         std::vector<double> y(static_cast<std::size_t>(m)), alpha(static_cast<std::size_t>(m));
         int stalled = 0;
@@ -409,10 +416,10 @@ private:
             int e = -1;
             double steepest = 0.0;
             for (int j = 0; j < n; ++j) {
-                if (m_isBasic[std::size_t(j)] || (hold && m_p.artificial[std::size_t(j)]))
+                if (m_isBasic[std::size_t(j)] || (hold && m_p->artificial[std::size_t(j)]))
                     continue;
                 double d = costOf(j, phase), size = std::fabs(d);
-                for (const auto &[row, v] : m_p.columns[std::size_t(j)]) {
+                for (const auto &[row, v] : m_p->columns[std::size_t(j)]) {
                     d -= y[std::size_t(row)] * v;
                     size += std::fabs(y[std::size_t(row)] * v);
                 }
@@ -430,7 +437,7 @@ private:
             if (e < 0)
                 return;
             std::fill(alpha.begin(), alpha.end(), 0.0);
-            for (const auto &[row, v] : m_p.columns[std::size_t(e)]) {
+            for (const auto &[row, v] : m_p->columns[std::size_t(e)]) {
                 for (int k = 0; k < m; ++k)
                     alpha[std::size_t(k)] += inv(k, row) * v;
             }
@@ -441,7 +448,7 @@ private:
             double largest = 0.0, theta = 0.0;
             for (int k = 0; k < m && hold; ++k) {
                 const double a = std::fabs(alpha[std::size_t(k)]);
-                if (m_p.artificial[std::size_t(m_basis[std::size_t(k)])] && a > kPivot && a > largest) {
+                if (m_p->artificial[std::size_t(m_basis[std::size_t(k)])] && a > kPivot && a > largest) {
                     r = k;
                     largest = a;
                 }
@@ -471,7 +478,7 @@ private:
 
     void pivot(int r, int e, const std::vector<double> &alpha, double theta)
     {
-        const int m = m_p.m;
+        const int m = m_p->m;
         const double p = alpha[std::size_t(r)];
         double *pr = &inv(r, 0);
         for (int c = 0; c < m; ++c)
@@ -493,7 +500,9 @@ private:
             load(std::vector<int>(m_basis));
     }
 
-    const FloatProgramme &m_p;
+    const Programme &m_exact;
+    std::optional<FloatProgramme> m_floating;
+    const FloatProgramme *m_p = nullptr;
     std::vector<int> m_basis;
     std::vector<char> m_isBasic;
     std::vector<double> m_inv; // per position, its row of the basis inverse
@@ -1057,6 +1066,61 @@ public:
         }
     }
 
+    // The price of row i's right-hand side moved by `direction` (+1 raised, -1 lowered) from this
+    // optimal basis: the optimal bases that stay optimal as it moves are reached by dual pivots on
+    // the rows whose basic variable sits at 0, where the move would take it below 0 (an artificial
+    // one off 0); the price is row i's in the one reached. Nil where the move leaves no formula or
+    // the pivots do not settle within `most`. The basis is given back as it was.
+    std::optional<Ratio> movedPrice(const Scaled &cost, int i, int direction, long most)
+    {
+        const std::vector<int> optimal = m_basis;
+        std::optional<Ratio> price;
+        mpz_class t;
+        for (long taken = 0; taken <= most; ++taken) {
+            Scaled move(static_cast<std::size_t>(m_p.m));
+            move.num[std::size_t(i)] = direction;
+            const Scaled delta = m_factor.solve(move);
+            int r = -1;
+            for (int k = 0; k < m_p.m; ++k) {
+                const int b = m_basis[std::size_t(k)];
+                const int s = sgn(delta.num[std::size_t(k)]);
+                const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
+                if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+                    r = k;
+            }
+            if (r < 0) {
+                const Scaled y = prices(cost);
+                price = Ratio{y.num[std::size_t(i)], y.den};
+                break;
+            }
+            const int sense = sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1;
+            const Scaled d = reducedCosts(cost);
+            Scaled unit(static_cast<std::size_t>(m_p.m));
+            unit.num[std::size_t(r)] = 1;
+            const Scaled u = m_factor.solveTransposed(unit);
+            int e = -1;
+            Ratio best, ratio;
+            for (int j = 0; j < m_p.n; ++j) {
+                if (!mayEnter(j, true))
+                    continue;
+                u.dot(m_p.columns[std::size_t(j)], t);
+                if (sgn(t) * sense <= 0)
+                    continue;
+                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
+                if (e < 0 || ratio < best) {
+                    e = j;
+                    best = ratio;
+                }
+            }
+            if (e < 0)
+                break;
+            pivot(r, e);
+        }
+        if (m_basis != optimal)
+            setBasis(optimal);
+        return price;
+    }
+
 private:
     bool mayEnter(int j, bool holdArtificial) const
     {
@@ -1140,6 +1204,28 @@ double nearestDouble(const mpz_class &num, const mpz_class &den)
     return (sgn(num) < 0 ? -v : v) + 0.0;
 }
 
+// The factor the whole numbers of row i hold its numbers by (as a double): its largest entry's
+// whole number over the entry kept; of a row without entries, its right-hand side's.
+double rowFactor(const Programme &p, const SimplexTableau::KeptProgramme &kept, int i)
+{
+    const auto ui = std::size_t(i);
+    double factor = 0.0, largest = 0.0;
+    for (int e = kept.start[ui]; e < kept.start[ui + 1]; ++e) {
+        const double v = kept.value[std::size_t(e)];
+        if (std::fabs(v) <= largest)
+            continue;
+        for (const Term &term : p.columns[std::size_t(kept.column[std::size_t(e)])]) {
+            if (term.row == i) {
+                largest = std::fabs(v);
+                factor = term.a.get_d() / v;
+            }
+        }
+    }
+    if (largest == 0.0 && kept.rhs[ui] != 0.0)
+        factor = p.rhs[ui].get_d() / kept.rhs[ui];
+    return factor;
+}
+
 // Dual pivots from the floating-point basis before the guide takes over.
 constexpr long kDualBeforeGuide = 8;
 
@@ -1206,8 +1292,7 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
         if (start[i] < 0 || start[i] >= p.n)
             start[i] = p.startingBasis[i];
     }
-    const FloatProgramme floating(p);
-    Guide guide(floating);
+    Guide guide(p);
     ExactSimplex s(p, start, keepGoing, guide);
     start = s.basis(); // with any dependent column given way
     Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
@@ -1292,5 +1377,53 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
 }
 
 } // namespace
+
+std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<double> &cost,
+                                const std::vector<std::pair<int, int>> &rows)
+{
+    constexpr long kMostPivots = 200;
+    std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
+    const Programme p(t, cost);
+    if (t.basis.size() != std::size_t(p.m) || rows.empty())
+        return out;
+    for (int b : t.basis) {
+        if (b < 0 || b >= p.n)
+            return out;
+    }
+    Guide guide(p);
+    const std::function<bool()> always = [] { return true; };
+    ExactSimplex s(p, t.basis, always, guide);
+    if (!s.feasible(true))
+        return out;
+    Scaled real(static_cast<std::size_t>(p.n));
+    real.num = p.cost;
+    // The costs' factor, as the rows' (rowFactor).
+    double costFactor = 0.0, largest = 0.0;
+    for (int j = 0; j < p.n && std::size_t(j) < cost.size(); ++j) {
+        if (!p.artificial[std::size_t(j)] && std::fabs(cost[std::size_t(j)]) > largest) {
+            largest = std::fabs(cost[std::size_t(j)]);
+            costFactor = p.cost[std::size_t(j)].get_d() / cost[std::size_t(j)];
+        }
+    }
+    const SimplexTableau::KeptProgramme kept = t.keptProgramme();
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const auto [i, direction] = rows[n];
+        if (i < 0 || i >= p.m || direction == 0)
+            continue;
+        std::optional<Ratio> price = s.movedPrice(real, i, direction, kMostPivots);
+        if (!price)
+            price = s.movedPrice(real, i, -direction, kMostPivots);
+        if (!price)
+            continue;
+        if (sgn(price->num) == 0) {
+            out[n] = 0.0;
+            continue;
+        }
+        const double factor = rowFactor(p, kept, i);
+        if (factor != 0.0 && costFactor != 0.0)
+            out[n] = nearestDouble(price->num, price->den) * factor / costFactor;
+    }
+    return out;
+}
 
 } // namespace vexo

@@ -9,6 +9,7 @@
 // least) whose sum stays above 0, which proves that no formula meets the limits.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vexo {
@@ -55,5 +56,14 @@ ExactWork exactWorkSoFar();
 // The tableau must be unscaled, with its programme kept.
 ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost,
                       const std::function<bool()> &keepGoing);
+
+// The change of the least cost per unit of the right-hand side of each listed tableau row moved
+// from the optimal basis the tableau holds, in rational arithmetic on the programme as built: per
+// row (its index, +1 raised or -1 lowered) the shadow price of the optimal basis that stays optimal
+// as the row moves that way; the other way where that way leaves no formula; NaN where neither
+// settles. In the programme's own units (rows turned as the tableau holds them). The tableau must be
+// unscaled, with its programme kept; `cost` as proveBasis takes it.
+std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<double> &cost,
+                                const std::vector<std::pair<int, int>> &rows);
 
 } // namespace vexo

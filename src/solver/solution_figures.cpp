@@ -1,6 +1,7 @@
 #include "solver/solution_figures.h"
 
 #include "solver/entry_prices.h"
+#include "solver/exact_basis.h"
 #include "solver/ky_optimizer.h"
 #include "solver/simplex_tableau.h"
 
@@ -14,6 +15,9 @@ namespace vexo {
 namespace {
 
 constexpr double kEqual = 1e-15;
+// A basic value within this of 0 sits at 0 (the proved basis's values are exact but for their last
+// bit), as the optimal face reads it.
+constexpr double kFaceZero = 1e-11;
 
 Limit limitOf(const FinalBasis &b, std::size_t r)
 {
@@ -109,8 +113,34 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         ++t;
     }
     std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    // Where the optimum is degenerate the face above is read in floating point, and its ends may lie
+    // off the true ones (a group fixed at 0 showed what no move of it costs). The rows whose move
+    // touches a basic variable sitting at 0 are priced again exactly: the change of the least cost
+    // as the limit moves that way, or the other way where that way leaves no formula.
+    const SimplexTableau &tab = b.tableau;
+    std::vector<int> atZero;
+    for (int i = 0; i < tab.rows(); ++i) {
+        if (std::fabs(tab.rhs[std::size_t(i)]) <= kFaceZero)
+            atZero.push_back(i);
+    }
+    std::vector<std::pair<int, int>> moved;
+    const std::vector<int> &start = tab.startingBasis();
+    for (std::size_t t = 0; t < move.size() && !atZero.empty() && t < start.size(); ++t) {
+        if (move[t] != 0 && std::any_of(atZero.begin(), atZero.end(), [&](int i) { return tab.at(i, start[t]) != 0.0; }))
+            moved.emplace_back(int(t), move[t]);
+    }
+    std::vector<char> exactly(shown.size(), 0);
+    if (!moved.empty() && tab.hasOriginal() && !tab.scaled()) {
+        const std::vector<double> exact = movedPrices(tab, tab.cost, moved);
+        for (std::size_t n = 0; n < moved.size(); ++n) {
+            if (std::isfinite(exact[n])) {
+                shown[std::size_t(moved[n].first)] = exact[n] + 0.0;
+                exactly[std::size_t(moved[n].first)] = 1;
+            }
+        }
+    }
     for (std::size_t t = 0; t < shown.size(); ++t) {
-        if (shown[t] != p.tableauPrices[t])
+        if (shown[t] != p.tableauPrices[t] && !exactly[t])
             shown[t] = round8(shown[t]) + 0.0;
     }
     return shown;
