@@ -1023,7 +1023,6 @@ public:
     // smallest-index rule on both choices.
     End dual(const Scaled &cost, bool holdArtificial, long most = -1)
     {
-        mpz_class t;
         for (long taken = 0;; ++taken) {
             int r = -1;
             for (int k = 0; k < m_p.m; ++k) {
@@ -1039,27 +1038,7 @@ public:
                 return End::Unfinished;
             if (!m_keepGoing())
                 return End::Stopped;
-            // Raising column j moves the leaving value by minus its entry: a value below 0 needs an
-            // entry below 0, an artificial value above 0 one above 0.
-            const int direction = sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1;
-            const Scaled d = reducedCosts(cost);
-            Scaled unit(static_cast<std::size_t>(m_p.m));
-            unit.num[std::size_t(r)] = 1;
-            const Scaled u = m_factor.solveTransposed(unit);
-            int e = -1;
-            Ratio best, ratio;
-            for (int j = 0; j < m_p.n; ++j) {
-                if (!mayEnter(j, holdArtificial))
-                    continue;
-                u.dot(m_p.columns[std::size_t(j)], t);
-                if (sgn(t) * direction <= 0)
-                    continue;
-                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
-                if (e < 0 || ratio < best) {
-                    e = j;
-                    best = ratio;
-                }
-            }
+            const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1);
             if (e < 0)
                 return End::Infeasible;
             pivot(r, e);
@@ -1075,7 +1054,6 @@ public:
     {
         const std::vector<int> optimal = m_basis;
         std::optional<Ratio> price;
-        mpz_class t;
         for (long taken = 0; taken <= most; ++taken) {
             Scaled move(static_cast<std::size_t>(m_p.m));
             move.num[std::size_t(i)] = direction;
@@ -1093,25 +1071,7 @@ public:
                 price = Ratio{y.num[std::size_t(i)], y.den};
                 break;
             }
-            const int sense = sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1;
-            const Scaled d = reducedCosts(cost);
-            Scaled unit(static_cast<std::size_t>(m_p.m));
-            unit.num[std::size_t(r)] = 1;
-            const Scaled u = m_factor.solveTransposed(unit);
-            int e = -1;
-            Ratio best, ratio;
-            for (int j = 0; j < m_p.n; ++j) {
-                if (!mayEnter(j, true))
-                    continue;
-                u.dot(m_p.columns[std::size_t(j)], t);
-                if (sgn(t) * sense <= 0)
-                    continue;
-                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
-                if (e < 0 || ratio < best) {
-                    e = j;
-                    best = ratio;
-                }
-            }
+            const int e = dualEntering(cost, true, r, sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1);
             if (e < 0)
                 break;
             pivot(r, e);
@@ -1122,6 +1082,34 @@ public:
     }
 
 private:
+    // The column a dual pivot on row r takes in: of those whose entry in row r has the sign
+    // `direction` (raising column j moves the leaving value by minus its entry: a value below 0 needs
+    // an entry below 0, an artificial value above 0 one above 0), the one whose reduced cost over the
+    // entry's magnitude is least, the first of equals; -1 where none has.
+    int dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction) const
+    {
+        const Scaled d = reducedCosts(cost);
+        Scaled unit(static_cast<std::size_t>(m_p.m));
+        unit.num[std::size_t(r)] = 1;
+        const Scaled u = m_factor.solveTransposed(unit);
+        mpz_class t;
+        int e = -1;
+        Ratio best, ratio;
+        for (int j = 0; j < m_p.n; ++j) {
+            if (!mayEnter(j, holdArtificial))
+                continue;
+            u.dot(m_p.columns[std::size_t(j)], t);
+            if (sgn(t) * direction <= 0)
+                continue;
+            ratio = Ratio{d.num[std::size_t(j)], abs(t)};
+            if (e < 0 || ratio < best) {
+                e = j;
+                best = ratio;
+            }
+        }
+        return e;
+    }
+
     bool mayEnter(int j, bool holdArtificial) const
     {
         return !m_isBasic[std::size_t(j)] && !(holdArtificial && m_p.artificial[std::size_t(j)]);
