@@ -15,9 +15,6 @@ namespace vexo {
 namespace {
 
 constexpr double kEqual = 1e-15;
-// A basic value within this of 0 sits at 0 (the proved basis's values are exact but for their last
-// bit), as the optimal face reads it.
-constexpr double kFaceZero = 1e-11;
 
 Limit limitOf(const FinalBasis &b, std::size_t r)
 {
@@ -112,21 +109,16 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         }
         ++t;
     }
-    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
-    // Where the optimum is degenerate the face above is read in floating point, and its ends may lie
-    // off the true ones (a group fixed at 0 showed what no move of it costs). The rows whose move
-    // touches a basic variable sitting at 0 are priced again exactly: the change of the least cost
-    // as the limit moves that way, or the other way where that way leaves no formula.
+    std::vector<char> turned;
+    std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
+    // The face is read in floating point, and where the way asked for leaves no formula on it the
+    // end it gives the other way may lie off the true one (a group fixed at 0 showed what no move of
+    // it costs). Those rows are priced again exactly: the change of the least cost as the limit
+    // moves that way, or the other way where that way leaves no formula.
     const SimplexTableau &tab = b.tableau;
-    std::vector<int> atZero;
-    for (int i = 0; i < tab.rows(); ++i) {
-        if (std::fabs(tab.rhs[std::size_t(i)]) <= kFaceZero)
-            atZero.push_back(i);
-    }
     std::vector<std::pair<int, int>> moved;
-    const std::vector<int> &start = tab.startingBasis();
-    for (std::size_t t = 0; t < move.size() && !atZero.empty() && t < start.size(); ++t) {
-        if (move[t] != 0 && std::any_of(atZero.begin(), atZero.end(), [&](int i) { return tab.at(i, start[t]) != 0.0; }))
+    for (std::size_t t = 0; t < move.size() && t < turned.size(); ++t) {
+        if (move[t] != 0 && turned[t])
             moved.emplace_back(int(t), move[t]);
     }
     std::vector<char> exactly(shown.size(), 0);
