@@ -465,10 +465,13 @@ std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> 
         const auto raised = [&] { return y[k] + face.leastCost(up); };
         const auto lowered = [&] { return y[k] - face.leastCost(down); };
         double price = move[k] > 0 ? raised() : lowered();
-        if (!std::isfinite(price) && turned)
-            (*turned)[k] = 1;
+        const bool asked = std::isfinite(price);
         if (std::isinf(price))
             price = move[k] > 0 ? lowered() : raised();
+        // Turned: the way asked for left no formula, and the other way's end is not the final
+        // basis's own price (which no pivot of the face moved).
+        if (turned && !asked)
+            (*turned)[k] = !std::isfinite(price) || price != y[k];
         out[k] = std::isfinite(price) ? price : y[k] + face.faceOffset(up);
     }
     return out;
