@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace vexo {
 
@@ -63,7 +69,9 @@ Number numberOf(double v)
     }
     const long double within = 4.0L * (std::nextafter(std::fabs(v), HUGE_VAL) - std::fabs(v));
     long double scale = 1.0L;
-    for (int k = 0; k <= kMostPlaces; ++k, scale *= 10.0L) {
+    for (int k = 0; k <= kMostPlaces; ++k) {
+        if (k > 0)
+            scale *= 10.0L; // 10^k, exact in a long double
         const long double t = static_cast<long double>(v) * scale;
         if (std::fabs(t) >= 9e18L)
             break;
@@ -177,6 +185,329 @@ struct Programme
         }
         cost = wholeNumbers(prices);
     }
+};
+
+// The programme in floating point, for the guide below: each row, with its right-hand side, scaled by
+// a power of two to a largest entry of about 1, and the costs likewise (which changes no basis that
+// is optimal or feasible).
+struct FloatProgramme
+{
+    int m = 0, n = 0;
+    std::vector<std::vector<std::pair<int, double>>> columns;
+    std::vector<double> rhs, cost;
+    std::vector<char> artificial;
+    std::vector<int> startingBasis;
+
+    explicit FloatProgramme(const Programme &p)
+        : m(p.m)
+        , n(p.n)
+        , columns(std::size_t(p.n))
+        , rhs(std::size_t(p.m))
+        , cost(std::size_t(p.n))
+        , artificial(p.artificial)
+        , startingBasis(p.startingBasis)
+    {
+        std::vector<long> rowExponent(std::size_t(m), LONG_MIN);
+        long e = 0;
+        for (const auto &column : p.columns) {
+            for (const Term &term : column) {
+                mpz_get_d_2exp(&e, term.a.get_mpz_t());
+                rowExponent[std::size_t(term.row)] = std::max(rowExponent[std::size_t(term.row)], e);
+            }
+        }
+        for (int i = 0; i < m; ++i) {
+            if (sgn(p.rhs[std::size_t(i)]) != 0) {
+                mpz_get_d_2exp(&e, p.rhs[std::size_t(i)].get_mpz_t());
+                rowExponent[std::size_t(i)] = std::max(rowExponent[std::size_t(i)], e);
+            }
+        }
+        const auto scaled = [](const mpz_class &z, long exponent) {
+            long own = 0;
+            const double d = mpz_get_d_2exp(&own, z.get_mpz_t());
+            return std::ldexp(d, int(std::max(own - exponent, -1000L)));
+        };
+        for (int j = 0; j < n; ++j) {
+            for (const Term &term : p.columns[std::size_t(j)])
+                columns[std::size_t(j)].emplace_back(term.row, scaled(term.a, rowExponent[std::size_t(term.row)]));
+        }
+        for (int i = 0; i < m; ++i)
+            rhs[std::size_t(i)] = sgn(p.rhs[std::size_t(i)]) == 0 ? 0.0 : scaled(p.rhs[std::size_t(i)], rowExponent[std::size_t(i)]);
+        long costExponent = LONG_MIN;
+        for (const mpz_class &c : p.cost) {
+            if (sgn(c) != 0) {
+                mpz_get_d_2exp(&e, c.get_mpz_t());
+                costExponent = std::max(costExponent, e);
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            cost[std::size_t(j)] = sgn(p.cost[std::size_t(j)]) == 0 ? 0.0 : scaled(p.cost[std::size_t(j)], costExponent);
+    }
+};
+
+// The simplex method in floating point (a dense basis inverse, updated per pivot and computed afresh
+// now and then), which takes a basis close to the end in a fraction of the time the rational pivots
+// take. It proves nothing: the basis it ends on is only where the rational stage goes on from.
+class Guide
+{
+public:
+    enum class Phase { One, Two };
+
+    // The floating-point programme is made when the guide is first asked.
+    explicit Guide(const Programme &p)
+        : m_exact(p)
+    {
+    }
+
+    // From `basis`, phase one (the sum of the artificial variables least), then, where that sum
+    // reaches 0, the real costs with the artificial variables held at 0. A basis whose values are
+    // not all at or above 0 gives way to the starting one first.
+    std::vector<int> solve(std::vector<int> basis)
+    {
+        if (!m_floating)
+            m_p = &m_floating.emplace(m_exact);
+        if (!load(basis) || !feasible()) {
+            if (!load(m_p->startingBasis))
+                return basis;
+        }
+        iterate(Phase::One);
+        double sum = 0.0;
+        for (int k = 0; k < m_p->m; ++k) {
+            if (m_p->artificial[std::size_t(m_basis[std::size_t(k)])])
+                sum += m_x[std::size_t(k)];
+        }
+        if (sum <= 1e-9)
+            iterate(Phase::Two);
+        return m_basis;
+    }
+
+    // From `basis`, the one phase; where the basis is not feasible for it, the basis as it is.
+    std::vector<int> solve(std::vector<int> basis, Phase phase)
+    {
+        if (!m_floating)
+            m_p = &m_floating.emplace(m_exact);
+        if (!load(basis) || !feasible())
+            return basis;
+        iterate(phase);
+        return m_basis;
+    }
+
+private:
+    static constexpr double kFeasible = 1e-9;
+    static constexpr double kOptimal = 1e-9;
+    static constexpr double kPivot = 1e-9;
+    static constexpr int kFreshEvery = 50;
+
+    double &inv(int r, int c) { return m_inv[std::size_t(r) * std::size_t(m_p->m) + std::size_t(c)]; }
+
+    bool feasible() const
+    {
+        return std::all_of(m_x.begin(), m_x.end(), [](double v) { return v >= -kFeasible; });
+    }
+
+    // The inverse of the basis by Gauss-Jordan elimination with the largest pivot per column; a
+    // column that depends on those before it gives way to a starting column of a row left over.
+    bool load(const std::vector<int> &basis)
+    {
+        const int m = m_p->m;
+        m_basis = basis;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<double> a(std::size_t(m) * std::size_t(m), 0.0);
+            for (int k = 0; k < m; ++k) {
+                for (const auto &[row, v] : m_p->columns[std::size_t(m_basis[std::size_t(k)])])
+                    a[std::size_t(row) * std::size_t(m) + std::size_t(k)] = v;
+            }
+            m_inv.assign(std::size_t(m) * std::size_t(m), 0.0);
+            for (int i = 0; i < m; ++i)
+                inv(i, i) = 1.0;
+            // Row i of the eliminated matrix ends as the row of position rowOf[k].
+            std::vector<int> rowOf(std::size_t(m), -1);
+            std::vector<char> used(std::size_t(m), 0);
+            std::vector<int> dependent;
+            for (int k = 0; k < m; ++k) {
+                int best = -1;
+                double most = 1e-11;
+                for (int i = 0; i < m; ++i) {
+                    const double v = std::fabs(a[std::size_t(i) * std::size_t(m) + std::size_t(k)]);
+                    if (!used[std::size_t(i)] && v > most) {
+                        most = v;
+                        best = i;
+                    }
+                }
+                if (best < 0) {
+                    dependent.push_back(k);
+                    continue;
+                }
+                used[std::size_t(best)] = 1;
+                rowOf[std::size_t(k)] = best;
+                double *pr = &a[std::size_t(best) * std::size_t(m)];
+                double *pi = &inv(best, 0);
+                const double p = pr[k];
+                for (int c = 0; c < m; ++c) {
+                    pr[c] /= p;
+                    pi[c] /= p;
+                }
+                for (int i = 0; i < m; ++i) {
+                    double *ar = &a[std::size_t(i) * std::size_t(m)];
+                    const double f = ar[k];
+                    if (i == best || f == 0.0)
+                        continue;
+                    double *ir = &inv(i, 0);
+                    for (int c = 0; c < m; ++c) {
+                        ar[c] -= f * pr[c];
+                        ir[c] -= f * pi[c];
+                    }
+                }
+            }
+            if (!dependent.empty()) {
+                if (round > 0)
+                    return false;
+                std::size_t d = 0;
+                for (int i = 0; i < m && d < dependent.size(); ++i) {
+                    if (!used[std::size_t(i)])
+                        m_basis[std::size_t(dependent[d++])] = m_p->startingBasis[std::size_t(i)];
+                }
+                continue;
+            }
+            // Rows of the inverse in position order.
+            std::vector<double> ordered(m_inv.size());
+            for (int k = 0; k < m; ++k)
+                std::copy_n(&inv(rowOf[std::size_t(k)], 0), m, &ordered[std::size_t(k) * std::size_t(m)]);
+            m_inv = std::move(ordered);
+            m_x.assign(std::size_t(m), 0.0);
+            for (int k = 0; k < m; ++k) {
+                double v = 0.0;
+                for (int i = 0; i < m; ++i)
+                    v += inv(k, i) * m_p->rhs[std::size_t(i)];
+                m_x[std::size_t(k)] = v;
+            }
+            m_isBasic.assign(std::size_t(m_p->n), 0);
+            for (int b : m_basis)
+                m_isBasic[std::size_t(b)] = 1;
+            m_sinceFresh = 0;
+            return true;
+        }
+        return false;
+    }
+
+    double costOf(int j, Phase phase) const
+    {
+        if (phase == Phase::One)
+            return m_p->artificial[std::size_t(j)] ? 1.0 : 0.0;
+        return m_p->artificial[std::size_t(j)] ? 0.0 : m_p->cost[std::size_t(j)];
+    }
+
+    // Dantzig's rule, the smallest-index rule after a run of steps that move nothing.
+    void iterate(Phase phase)
+    {
+        const int m = m_p->m, n = m_p->n;
+        const bool hold = phase == Phase::Two;
+        std::vector<double> y(static_cast<std::size_t>(m)), alpha(static_cast<std::size_t>(m));
+        int stalled = 0;
+        for (long step = 0, most = 20L * (m + n); step < most; ++step) {
+            std::fill(y.begin(), y.end(), 0.0);
+            for (int k = 0; k < m; ++k) {
+                const double c = costOf(m_basis[std::size_t(k)], phase);
+                if (c == 0.0)
+                    continue;
+                const double *row = &inv(k, 0);
+                for (int i = 0; i < m; ++i)
+                    y[std::size_t(i)] += c * row[i];
+            }
+            int e = -1;
+            double steepest = 0.0;
+            for (int j = 0; j < n; ++j) {
+                if (m_isBasic[std::size_t(j)] || (hold && m_p->artificial[std::size_t(j)]))
+                    continue;
+                double d = costOf(j, phase), size = std::fabs(d);
+                for (const auto &[row, v] : m_p->columns[std::size_t(j)]) {
+                    d -= y[std::size_t(row)] * v;
+                    size += std::fabs(y[std::size_t(row)] * v);
+                }
+                if (d >= -kOptimal * (1.0 + size))
+                    continue;
+                if (stalled > 50) {
+                    e = j;
+                    break;
+                }
+                if (d < steepest) {
+                    steepest = d;
+                    e = j;
+                }
+            }
+            if (e < 0)
+                return;
+            std::fill(alpha.begin(), alpha.end(), 0.0);
+            for (const auto &[row, v] : m_p->columns[std::size_t(e)]) {
+                for (int k = 0; k < m; ++k)
+                    alpha[std::size_t(k)] += inv(k, row) * v;
+            }
+            // An artificial variable held at 0 leaves wherever the column moves it; otherwise the
+            // ratio test with room for rounding (Harris): the least bound loosened by the tolerance,
+            // then the largest entry within it.
+            int r = -1;
+            double largest = 0.0, theta = 0.0;
+            for (int k = 0; k < m && hold; ++k) {
+                const double a = std::fabs(alpha[std::size_t(k)]);
+                if (m_p->artificial[std::size_t(m_basis[std::size_t(k)])] && a > kPivot && a > largest) {
+                    r = k;
+                    largest = a;
+                }
+            }
+            if (r < 0) {
+                double bound = HUGE_VAL;
+                for (int k = 0; k < m; ++k) {
+                    const double a = alpha[std::size_t(k)];
+                    if (a > kPivot)
+                        bound = std::min(bound, (std::max(m_x[std::size_t(k)], 0.0) + kFeasible) / a);
+                }
+                for (int k = 0; k < m; ++k) {
+                    const double a = alpha[std::size_t(k)];
+                    if (a > kPivot && std::max(m_x[std::size_t(k)], 0.0) / a <= bound && a > largest) {
+                        r = k;
+                        largest = a;
+                    }
+                }
+                if (r < 0)
+                    return; // unbounded: the rational stage says so
+                theta = std::max(m_x[std::size_t(r)], 0.0) / alpha[std::size_t(r)];
+            }
+            stalled = theta > 0.0 ? 0 : stalled + 1;
+            pivot(r, e, alpha, theta);
+        }
+    }
+
+    void pivot(int r, int e, const std::vector<double> &alpha, double theta)
+    {
+        const int m = m_p->m;
+        const double p = alpha[std::size_t(r)];
+        double *pr = &inv(r, 0);
+        for (int c = 0; c < m; ++c)
+            pr[c] /= p;
+        for (int k = 0; k < m; ++k) {
+            const double f = alpha[std::size_t(k)];
+            if (k == r || f == 0.0)
+                continue;
+            double *row = &inv(k, 0);
+            for (int c = 0; c < m; ++c)
+                row[c] -= f * pr[c];
+            m_x[std::size_t(k)] -= f * theta;
+        }
+        m_x[std::size_t(r)] = theta;
+        m_isBasic[std::size_t(m_basis[std::size_t(r)])] = 0;
+        m_isBasic[std::size_t(e)] = 1;
+        m_basis[std::size_t(r)] = e;
+        if (++m_sinceFresh >= kFreshEvery)
+            load(std::vector<int>(m_basis));
+    }
+
+    const Programme &m_exact;
+    std::optional<FloatProgramme> m_floating;
+    const FloatProgramme *m_p = nullptr;
+    std::vector<int> m_basis;
+    std::vector<char> m_isBasic;
+    std::vector<double> m_inv; // per position, its row of the basis inverse
+    std::vector<double> m_x;
+    int m_sinceFresh = 0;
 };
 
 // Numbers over one common denominator above 0: value i is num[i] / den. The sums over many columns
@@ -554,15 +885,17 @@ struct Ratio
     bool operator==(const Ratio &o) const { return num * o.den == o.num * den; }
 };
 
-enum class End { Optimal, Feasible, Infeasible, Unbounded, Stopped };
+enum class End { Optimal, Feasible, Infeasible, Unbounded, Stopped, Unfinished };
 
 class ExactSimplex
 {
 public:
-    ExactSimplex(const Programme &p, std::vector<int> positions, const std::function<bool()> &keepGoing)
+    ExactSimplex(const Programme &p, std::vector<int> positions, const std::function<bool()> &keepGoing,
+                 Guide &guide)
         : m_p(p)
         , m_basis(std::move(positions))
         , m_keepGoing(keepGoing)
+        , m_guide(guide)
         , m_rhs(static_cast<std::size_t>(p.m))
     {
         m_rhs.num = p.rhs;
@@ -572,6 +905,10 @@ public:
     const std::vector<int> &basis() const { return m_basis; }
     const Scaled &values() const { return m_x; }
     long pivots() const { return m_pivots; }
+    long factorisations() const { return m_factorisations; }
+
+    // Goes to the basis the guide reaches from this one (both phases).
+    void guide() { setBasis(m_guide.solve(m_basis)); }
 
     void setBasis(const std::vector<int> &positions)
     {
@@ -627,11 +964,21 @@ public:
         return true;
     }
 
-    // Primal simplex from a feasible basis, the smallest-index rule on both choices.
+    // Primal simplex from a feasible basis, the smallest-index rule on both choices. After a few
+    // rational pivots the guide goes on in floating point from where they are, and its basis is
+    // taken where it is feasible (a few times at most, so that the rule's end is never lost).
     End primal(const Scaled &cost, bool holdArtificial)
     {
         mpz_class f, t;
-        for (;;) {
+        for (long since = 0;; ++since) {
+            if (since >= kGuideAfter && m_guidesLeft > 0) {
+                --m_guidesLeft;
+                since = 0;
+                const std::vector<int> was = m_basis;
+                setBasis(m_guide.solve(m_basis, holdArtificial ? Guide::Phase::Two : Guide::Phase::One));
+                if (!feasible(holdArtificial))
+                    setBasis(was);
+            }
             const Scaled y = prices(cost);
             mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
             int e = -1;
@@ -672,12 +1019,11 @@ public:
     }
 
     // Dual simplex from a basis whose reduced costs under `cost` are at or above 0, until its values
-    // are feasible; Infeasible where a row proves that none are. The smallest-index rule on both
-    // choices.
-    End dual(const Scaled &cost, bool holdArtificial)
+    // are feasible; Infeasible where a row proves that none are, Unfinished after `most` pivots. The
+    // smallest-index rule on both choices.
+    End dual(const Scaled &cost, bool holdArtificial, long most = -1)
     {
-        mpz_class t;
-        for (;;) {
+        for (long taken = 0;; ++taken) {
             int r = -1;
             for (int k = 0; k < m_p.m; ++k) {
                 const int s = sgn(m_x.num[std::size_t(k)]);
@@ -688,36 +1034,82 @@ public:
             }
             if (r < 0)
                 return End::Feasible;
+            if (taken == most)
+                return End::Unfinished;
             if (!m_keepGoing())
                 return End::Stopped;
-            // Raising column j moves the leaving value by minus its entry: a value below 0 needs an
-            // entry below 0, an artificial value above 0 one above 0.
-            const int direction = sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1;
-            const Scaled d = reducedCosts(cost);
-            Scaled unit(static_cast<std::size_t>(m_p.m));
-            unit.num[std::size_t(r)] = 1;
-            const Scaled u = m_factor.solveTransposed(unit);
-            int e = -1;
-            Ratio best, ratio;
-            for (int j = 0; j < m_p.n; ++j) {
-                if (!mayEnter(j, holdArtificial))
-                    continue;
-                u.dot(m_p.columns[std::size_t(j)], t);
-                if (sgn(t) * direction <= 0)
-                    continue;
-                ratio = Ratio{d.num[std::size_t(j)], abs(t)};
-                if (e < 0 || ratio < best) {
-                    e = j;
-                    best = ratio;
-                }
-            }
+            const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1);
             if (e < 0)
                 return End::Infeasible;
             pivot(r, e);
         }
     }
 
+    // The price of row i's right-hand side moved by `direction` (+1 raised, -1 lowered) from this
+    // optimal basis: the optimal bases that stay optimal as it moves are reached by dual pivots on
+    // the rows whose basic variable sits at 0, where the move would take it below 0 (an artificial
+    // one off 0); the price is row i's in the one reached. Nil where the move leaves no formula or
+    // the pivots do not settle within `most`. The basis is given back as it was.
+    std::optional<Ratio> movedPrice(const Scaled &cost, int i, int direction, long most)
+    {
+        const std::vector<int> optimal = m_basis;
+        std::optional<Ratio> price;
+        for (long taken = 0; taken <= most; ++taken) {
+            Scaled move(static_cast<std::size_t>(m_p.m));
+            move.num[std::size_t(i)] = direction;
+            const Scaled delta = m_factor.solve(move);
+            int r = -1;
+            for (int k = 0; k < m_p.m; ++k) {
+                const int b = m_basis[std::size_t(k)];
+                const int s = sgn(delta.num[std::size_t(k)]);
+                const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
+                if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+                    r = k;
+            }
+            if (r < 0) {
+                const Scaled y = prices(cost);
+                price = Ratio{y.num[std::size_t(i)], y.den};
+                break;
+            }
+            const int e = dualEntering(cost, true, r, sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1);
+            if (e < 0)
+                break;
+            pivot(r, e);
+        }
+        if (m_basis != optimal)
+            setBasis(optimal);
+        return price;
+    }
+
 private:
+    // The column a dual pivot on row r takes in: of those whose entry in row r has the sign
+    // `direction` (raising column j moves the leaving value by minus its entry: a value below 0 needs
+    // an entry below 0, an artificial value above 0 one above 0), the one whose reduced cost over the
+    // entry's magnitude is least, the first of equals; -1 where none has.
+    int dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction) const
+    {
+        const Scaled d = reducedCosts(cost);
+        Scaled unit(static_cast<std::size_t>(m_p.m));
+        unit.num[std::size_t(r)] = 1;
+        const Scaled u = m_factor.solveTransposed(unit);
+        mpz_class t;
+        int e = -1;
+        Ratio best, ratio;
+        for (int j = 0; j < m_p.n; ++j) {
+            if (!mayEnter(j, holdArtificial))
+                continue;
+            u.dot(m_p.columns[std::size_t(j)], t);
+            if (sgn(t) * direction <= 0)
+                continue;
+            ratio = Ratio{d.num[std::size_t(j)], abs(t)};
+            if (e < 0 || ratio < best) {
+                e = j;
+                best = ratio;
+            }
+        }
+        return e;
+    }
+
     bool mayEnter(int j, bool holdArtificial) const
     {
         return !m_isBasic[std::size_t(j)] && !(holdArtificial && m_p.artificial[std::size_t(j)]);
@@ -747,6 +1139,9 @@ private:
         refactor();
     }
 
+    // Rational pivots before the guide is asked again, and how often it may be.
+    static constexpr long kGuideAfter = 4;
+
     // Factorizes the basis; columns that depend on the others give way to the starting columns
     // (unit columns) of the rows left uncovered.
     void refactor()
@@ -760,6 +1155,7 @@ private:
                     m_basis[std::size_t(dependent[k])] = m_p.startingBasis[std::size_t(uncovered[k])];
             }
         }
+        ++m_factorisations;
         m_isBasic.assign(std::size_t(m_p.n), 0);
         for (int b : m_basis)
             m_isBasic[std::size_t(b)] = 1;
@@ -769,11 +1165,14 @@ private:
     const Programme &m_p;
     std::vector<int> m_basis;
     const std::function<bool()> &m_keepGoing;
+    Guide &m_guide;
+    int m_guidesLeft = 3;
     Scaled m_rhs;
     Factor m_factor;
     std::vector<char> m_isBasic;
     Scaled m_x;
     long m_pivots = 0;
+    long m_factorisations = 0;
 };
 
 // The double nearest to num / den (den above 0), ties aside.
@@ -793,6 +1192,31 @@ double nearestDouble(const mpz_class &num, const mpz_class &den)
     return (sgn(num) < 0 ? -v : v) + 0.0;
 }
 
+// The factor the whole numbers of row i hold its numbers by (as a double): its largest entry's
+// whole number over the entry kept; of a row without entries, its right-hand side's.
+double rowFactor(const Programme &p, const SimplexTableau::KeptProgramme &kept, int i)
+{
+    const auto ui = std::size_t(i);
+    double factor = 0.0, largest = 0.0;
+    for (int e = kept.start[ui]; e < kept.start[ui + 1]; ++e) {
+        const double v = kept.value[std::size_t(e)];
+        if (std::fabs(v) <= largest)
+            continue;
+        for (const Term &term : p.columns[std::size_t(kept.column[std::size_t(e)])]) {
+            if (term.row == i) {
+                largest = std::fabs(v);
+                factor = term.a.get_d() / v;
+            }
+        }
+    }
+    if (largest == 0.0 && kept.rhs[ui] != 0.0)
+        factor = p.rhs[ui].get_d() / kept.rhs[ui];
+    return factor;
+}
+
+// Dual pivots from the floating-point basis before the guide takes over.
+constexpr long kDualBeforeGuide = 8;
+
 ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
 {
     ExactProof proof;
@@ -802,12 +1226,53 @@ ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
     for (std::size_t k = 0; k < proof.basis.size(); ++k)
         proof.values[std::size_t(proof.basis[k])] = nearestDouble(s.values().num[k], s.values().den);
     proof.pivots = s.pivots();
+    proof.factorisations = s.factorisations();
     return proof;
 }
 
+std::mutex &workLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+ExactWork &work()
+{
+    static ExactWork w;
+    return w;
+}
+
+ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &cost,
+                           const std::function<bool()> &keepGoing);
+
 } // namespace
 
+ExactWork exactWorkSoFar()
+{
+    const std::lock_guard<std::mutex> hold(workLock());
+    return work();
+}
+
 ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, const std::function<bool()> &keepGoing)
+{
+    const std::clock_t began = std::clock();
+    ExactProof proof = proveBasisTimed(t, cost, keepGoing);
+    const double seconds = double(std::clock() - began) / CLOCKS_PER_SEC;
+    const std::lock_guard<std::mutex> hold(workLock());
+    ExactWork &w = work();
+    ++w.proofs;
+    w.pivots += proof.pivots;
+    w.factorisations += proof.factorisations;
+    w.processorSeconds += seconds;
+    w.mostProcessorSeconds = std::max(w.mostProcessorSeconds, seconds);
+    w.mostFactorisations = std::max(w.mostFactorisations, proof.factorisations);
+    return proof;
+}
+
+namespace {
+
+ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &cost,
+                           const std::function<bool()> &keepGoing)
 {
     const Programme p(t, cost);
     std::vector<int> start = t.basis;
@@ -815,7 +1280,8 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
         if (start[i] < 0 || start[i] >= p.n)
             start[i] = p.startingBasis[i];
     }
-    ExactSimplex s(p, start, keepGoing);
+    Guide guide(p);
+    ExactSimplex s(p, start, keepGoing, guide);
     start = s.basis(); // with any dependent column given way
     Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
     real.num = p.cost;
@@ -836,19 +1302,40 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
                                               : ExactVerdict::Stopped);
     };
     // The common case: the basis meets the programme, and its reduced costs prove it optimal or
-    // lead on to the optimum.
+    // lead on to the optimum in a few pivots.
     if (s.feasible(true))
         return optimise();
-    // A basis a hair outside the limits whose prices are optimal: dual pivots reach the optimum, or
-    // a row that proves no formula exists (phase one below then gives the closest formula).
+    // A basis of phase one whose sum stays above 0 and whose reduced costs prove it least.
     const bool startFeasibleInPhaseOne = s.feasible(false);
+    if (startFeasibleInPhaseOne && s.artificialSumAboveZero() && s.dualFeasible(phaseOne, false))
+        return finish(ExactVerdict::Infeasible);
+    // A basis a hair outside the limits whose prices are optimal: a few dual pivots reach the
+    // optimum, or a row that proves no formula exists (phase one below then gives the closest one).
+    bool dualTried = false;
     if (!startFeasibleInPhaseOne && s.dualFeasible(real, true)) {
-        const End end = s.dual(real, true);
+        const End end = s.dual(real, true, kDualBeforeGuide);
         if (end == End::Stopped)
             return finish(ExactVerdict::Stopped);
         if (end == End::Feasible)
             return optimise();
+        dualTried = end == End::Infeasible;
         s.setBasis(start);
+    }
+    // Otherwise the guide solves the programme again in floating point from this basis, and the
+    // rational pivots go on from where it ends: none or a few.
+    if (!dualTried) {
+        s.guide();
+        if (s.feasible(true))
+            return optimise();
+        const std::vector<int> guided = s.basis();
+        if (!s.feasible(false) && s.dualFeasible(real, true)) {
+            const End end = s.dual(real, true);
+            if (end == End::Stopped)
+                return finish(ExactVerdict::Stopped);
+            if (end == End::Feasible)
+                return optimise();
+            s.setBasis(guided);
+        }
     }
     // Phase one: the sum of the artificial variables made least, from a basis whose values are at
     // or above 0 (dual pivots on costs shifted so that the basis prices them out reach one).
@@ -875,6 +1362,56 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
         return finish(ExactVerdict::Infeasible);
     }
     return optimise();
+}
+
+} // namespace
+
+std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<double> &cost,
+                                const std::vector<std::pair<int, int>> &rows)
+{
+    constexpr long kMostPivots = 200;
+    std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
+    const Programme p(t, cost);
+    if (t.basis.size() != std::size_t(p.m) || rows.empty())
+        return out;
+    for (int b : t.basis) {
+        if (b < 0 || b >= p.n)
+            return out;
+    }
+    Guide guide(p);
+    const std::function<bool()> always = [] { return true; };
+    ExactSimplex s(p, t.basis, always, guide);
+    if (!s.feasible(true))
+        return out;
+    Scaled real(static_cast<std::size_t>(p.n));
+    real.num = p.cost;
+    // The costs' factor, as the rows' (rowFactor).
+    double costFactor = 0.0, largest = 0.0;
+    for (int j = 0; j < p.n && std::size_t(j) < cost.size(); ++j) {
+        if (!p.artificial[std::size_t(j)] && std::fabs(cost[std::size_t(j)]) > largest) {
+            largest = std::fabs(cost[std::size_t(j)]);
+            costFactor = p.cost[std::size_t(j)].get_d() / cost[std::size_t(j)];
+        }
+    }
+    const SimplexTableau::KeptProgramme kept = t.keptProgramme();
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const auto [i, direction] = rows[n];
+        if (i < 0 || i >= p.m || direction == 0)
+            continue;
+        std::optional<Ratio> price = s.movedPrice(real, i, direction, kMostPivots);
+        if (!price)
+            price = s.movedPrice(real, i, -direction, kMostPivots);
+        if (!price)
+            continue;
+        if (sgn(price->num) == 0) {
+            out[n] = 0.0;
+            continue;
+        }
+        const double factor = rowFactor(p, kept, i);
+        if (factor != 0.0 && costFactor != 0.0)
+            out[n] = nearestDouble(price->num, price->den) * factor / costFactor;
+    }
+    return out;
 }
 
 } // namespace vexo

@@ -1,6 +1,7 @@
 #include "solver/solution_figures.h"
 
 #include "solver/entry_prices.h"
+#include "solver/exact_basis.h"
 #include "solver/ky_optimizer.h"
 #include "solver/simplex_tableau.h"
 
@@ -108,9 +109,30 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         }
         ++t;
     }
-    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    std::vector<char> turned;
+    std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
+    // The face is read in floating point, and where the way asked for leaves no formula on it the
+    // end it gives the other way may lie off the true one (a group fixed at 0 showed what no move of
+    // it costs). Those rows are priced again exactly: the change of the least cost as the limit
+    // moves that way, or the other way where that way leaves no formula.
+    const SimplexTableau &tab = b.tableau;
+    std::vector<std::pair<int, int>> moved;
+    for (std::size_t t = 0; t < move.size() && t < turned.size(); ++t) {
+        if (move[t] != 0 && turned[t])
+            moved.emplace_back(int(t), move[t]);
+    }
+    std::vector<char> exactly(shown.size(), 0);
+    if (!moved.empty() && tab.hasOriginal() && !tab.scaled()) {
+        const std::vector<double> exact = movedPrices(tab, tab.cost, moved);
+        for (std::size_t n = 0; n < moved.size(); ++n) {
+            if (std::isfinite(exact[n])) {
+                shown[std::size_t(moved[n].first)] = exact[n] + 0.0;
+                exactly[std::size_t(moved[n].first)] = 1;
+            }
+        }
+    }
     for (std::size_t t = 0; t < shown.size(); ++t) {
-        if (shown[t] != p.tableauPrices[t])
+        if (shown[t] != p.tableauPrices[t] && !exactly[t])
             shown[t] = round8(shown[t]) + 0.0;
     }
     return shown;

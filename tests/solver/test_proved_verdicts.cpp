@@ -308,3 +308,47 @@ TEST(ProvedVerdicts, GeneratedZeroHoldingProblemsAgreeWithGlpksExactSolver)
     EXPECT_LE(asGiven, 30);
     std::printf("%d optimal, %d infeasible, %d decided on the programme as given\n", optimum, infeasible, asGiven);
 }
+
+TEST(ProvedVerdicts, AGroupFixedAtZeroShowsWhatRaisingItCosts)
+{
+    // SGRUP1 fixed at 0 % showed 0.2390, an end of the optimal face read in floating point that no
+    // move of the limit meets: lowering it leaves no formula, raising it costs 0.0349 per per cent
+    // (GLPK's exact solver at three steps).
+    const QString name = QStringLiteral("S1_group_fixed_at_0_shadow");
+    const QJsonObject out = solveWithReport(name);
+    ASSERT_EQ(out[QStringLiteral("outcome")].toString(), QStringLiteral("optimum"));
+    QString shown;
+    for (const QString &l : limitLines(reportLines(out))) {
+        if (l.mid(7).startsWith(QStringLiteral("SGRUP1 ")))
+            shown = l.mid(66, 11).trimmed();
+    }
+    EXPECT_EQ(shown.toStdString(), "0.0349");
+
+    // Our own solver, re-solving with the group fixed a small step higher, meets the same price.
+    using namespace vexo;
+    using namespace vexo::test;
+    ScriptedMessages messages;
+    QuietHost host;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    ASSERT_TRUE(QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    openProblem().reset();
+    ASSERT_TRUE(DOOPENFILE(host, path));
+    const SolveVerdict at = solveInstalled();
+    ASSERT_TRUE(at.optimum);
+    EXPECT_NEAR(at.cost, 2.904, 0.0005);
+    qsizetype group = -1;
+    for (qsizetype k = 0; k < openProblem().AYMGLIST().size(); ++k) {
+        if (openProblem().AYMGLIST()[k][YMGNAME].trimmed() == QStringLiteral("SGRUP1"))
+            group = k;
+    }
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(openProblem().AYMGLIST()[group][YMGGFIAT].trimmed().toStdString(), "0.0349");
+    constexpr double kStep = 0.001; // per cent
+    ProblemChange{openProblem()}.lists().AYMGLIST[group][YMGFIX] = QString::number(kStep, 'f', 3);
+    const SolveVerdict raised = solveInstalled();
+    ASSERT_TRUE(raised.optimum);
+    EXPECT_NEAR((raised.cost - at.cost) / kStep, 0.034872, 1e-6);
+    openProblem().reset();
+}

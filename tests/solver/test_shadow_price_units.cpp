@@ -5,6 +5,7 @@
 // ratio list and the group list show is checked here against GLPK re-solving the problem with the
 // typed limit raised by a small step.
 
+#include "degenerate_problems.h"
 #include "glpk_oracle.h"
 #include "solver_fixture.h"
 
@@ -19,6 +20,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -330,5 +332,133 @@ TEST(ShadowPriceUnits, ARatioWhosePriceIsNotUniqueShowsWhatRaisingItMeets)
         ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
         EXPECT_NEAR(*s.limitShadowPrices()[ratioRow], perUnit, 1e-9) << c.what;
     }
+    openProblem().reset();
+}
+
+namespace {
+
+// The least cost GLPK's exact solver finds for the open problem as its lists stand; nil without one.
+std::optional<double> glpkCostIfAny()
+{
+    const OracleResult o = glpkOracle(true);
+    return o.optimum ? std::optional<double>(o.cost) : std::nullopt;
+}
+
+} // namespace
+
+// A binding ratio maximum at a degenerate optimum: a nutrient row M repeats the ratio's row (its
+// contents are the numerator's less twice the divisor's), or another row binds at the same corner,
+// so the ratio's price is not unique. The price shown is what lowering the maximum by a small step
+// costs per unit (GLPK re-solving), or raising it where lowering leaves no formula.
+TEST(ShadowPriceUnits, ABindingRatioMaximumShowsWhatMovingItCosts)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<double> numerator, divisor;
+        std::optional<double> mMax; // M's maximum; none: no such row
+        std::optional<double> aMax; // A's share at most, per cent
+    } cases[] = {
+        {"repeated, divisor above 0", {3.0, 0.0}, {1.0, 1.0}, 0.0, {}},
+        {"repeated, divisor below 0", {-1.0, -4.0}, {-1.0, -1.0}, 0.0, {}},
+        {"A's maximum at the same corner", {3.0, 0.0}, {1.0, 1.0}, {}, 200.0 / 3.0},
+        {"repeated, A's maximum at the same corner", {3.0, 0.0}, {1.0, 1.0}, 0.0, 200.0 / 3.0},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessages messages;
+        FeedProblem fp;
+        fp.ingredients = {IngredientSpec{QStringLiteral("A"), 10.0, {}, {}, c.aMax},
+                          IngredientSpec{QStringLiteral("B"), 20.0, {}, {}, {}}};
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                        NutrientSpec{QStringLiteral("N"), {}, {}, {}}, NutrientSpec{QStringLiteral("D"), {}, {}, {}},
+                        NutrientSpec{QStringLiteral("M"), {}, {}, c.mMax}};
+        std::vector<double> m;
+        for (std::size_t j = 0; j < 2; ++j)
+            m.push_back(c.numerator[j] - 2.0 * c.divisor[j]);
+        fp.content = {{1.0, 1.0}, c.numerator, c.divisor, m};
+        fp.ratios = {RatioSpec{QStringLiteral("N"), QStringLiteral("D"), {}, {}, 2.0}};
+        fp.install();
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        ASSERT_TRUE(s.LOPTI_) << c.what;
+        OpenProblem &p = openProblem();
+        const std::optional<double> cost = glpkCostIfAny();
+        ASSERT_TRUE(cost) << c.what;
+        const QString typed = p.ABMOLIST()[0][BMOULIMIT];
+        constexpr double kStep = 1e-4;
+        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 - kStep, 11, 4);
+        const std::optional<double> lowered = glpkCostIfAny();
+        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 + kStep, 11, 4);
+        const std::optional<double> raised = glpkCostIfAny();
+        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = typed;
+        const double perUnit = lowered ? (*cost - *lowered) / kStep : (*raised - *cost) / kStep;
+        const std::size_t ratioRow = s.NBMSAYISI();
+        ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
+        std::printf("%s: shown %.6f, lowered %.6f, raised %.6f\n", c.what, *s.limitShadowPrices()[ratioRow],
+                    lowered ? (*cost - *lowered) / kStep : NAN, raised ? (*raised - *cost) / kStep : NAN);
+        EXPECT_NEAR(*s.limitShadowPrices()[ratioRow], perUnit, 1e-6 * (1.0 + std::fabs(perUnit))) << c.what;
+    }
+    openProblem().reset();
+}
+
+// Seeded degenerate problems (rows that hold ingredients at 0, groups that repeat rows, twins and
+// blends): a limit's price may range over the optimal face, and the one shown is what moving the
+// typed limit by a small step one way costs per unit (GLPK re-solving), the limit raised or lowered,
+// a way that keeps a formula. The ingredients' own limits are priced from the reduced costs and left
+// to the tests of the optimal face.
+TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCosts)
+{
+    ScriptedMessages messages;
+    int compared = 0, twoWays = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const RandomShape shape{12 + int(seed * 7 % 20), 8 + int(seed * 5 % 10), true};
+        const Base base = seed % 3 == 0 ? Base::Random : seed % 3 == 1 ? Base::Degenerate : Base::MixedScale;
+        if (seed % 2)
+            zeroDivisorProblem(seed, base, shape).install();
+        else
+            fullGroupProblem(seed, base, shape).install();
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        if (!s.LOPTI_)
+            continue;
+        const OracleResult o = glpkOracle(true);
+        if (!o.optimum || o.nonDegenerate || o.nearlyOnABound)
+            continue;
+        for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
+            const TypedLimit t = typedLimitOf(s, r);
+            const Limit shown = s.limitShadowPrices()[r];
+            if (!t.cell.list || !shown || t.kind == 2)
+                continue;
+            const QString typed = t.cell.text();
+            // A step small beside the limit, and a hundred times smaller where another limit lies
+            // within the first one (the cost bends there).
+            OracleResult raised, lowered;
+            double up = 0.0, down = 0.0;
+            const auto near = [&](double v) { return std::fabs(*shown - v) <= 1e-3 * (1.0 + std::fabs(v)); };
+            for (const double relative : {1e-5, 1e-7}) {
+                const double step = relative * (Val(typed) != 0.0 ? std::fabs(Val(typed)) : 1.0);
+                t.cell.set(QString::number(Val(typed) + step, 'f', 14));
+                raised = glpkOracle(true);
+                t.cell.set(QString::number(Val(typed) - step, 'f', 14));
+                lowered = glpkOracle(true);
+                t.cell.set(typed);
+                up = (raised.cost - o.cost) / step;
+                down = (o.cost - lowered.cost) / step;
+                if ((raised.optimum && near(up)) || (lowered.optimum && near(down)))
+                    break;
+            }
+            if (!raised.optimum && !lowered.optimum)
+                continue;
+            ++compared;
+            twoWays += raised.optimum && lowered.optimum && std::fabs(up - down) > 1e-4 * (1.0 + std::fabs(up));
+            EXPECT_TRUE((raised.optimum && near(up)) || (lowered.optimum && near(down)))
+                << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
+                << s.ASATIRTIPI()[qsizetype(r)].toStdString() << " shown " << *shown << " raised "
+                << (raised.optimum ? std::to_string(up) : "none") << " lowered "
+                << (lowered.optimum ? std::to_string(down) : "none");
+        }
+    }
+    std::printf("compared %d, of which %d priced differently either way\n", compared, twoWays);
+    EXPECT_GE(twoWays, 10);
     openProblem().reset();
 }

@@ -1,0 +1,116 @@
+// Where the floating-point basis is no proof, the exact stage solves the programme again in floating
+// point from there and proves the basis it reaches, leaving rational pivots to the last few. Its work
+// is held here by what it did (rational pivots and factorizations), which a busy machine does not
+// change; the processor time is printed beside it.
+
+#include "degenerate_problems.h"
+#include "quiet_file_host.h"
+#include "scripted_messages.h"
+#include "solver_fixture.h"
+#include "source_tree.h"
+
+#include "problem/open_problem.h"
+#include "problem/problem_file_commands.h"
+#include "solver/exact_basis.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+// The exact stage's work over one solve of the open problem.
+struct SolveWork
+{
+    SolveVerdict verdict;
+    long proofs = 0, pivots = 0, factorisations = 0;
+    double seconds = 0.0;
+};
+
+SolveWork solveCounted()
+{
+    const ExactWork before = exactWorkSoFar();
+    SolveWork w;
+    w.verdict = solveInstalled();
+    const ExactWork after = exactWorkSoFar();
+    w.proofs = after.proofs - before.proofs;
+    w.pivots = after.pivots - before.pivots;
+    w.factorisations = after.factorisations - before.factorisations;
+    w.seconds = after.processorSeconds - before.processorSeconds;
+    return w;
+}
+
+} // namespace
+
+TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
+{
+    // By the smallest-index rule from the floating-point basis this took 550 rational pivots, the
+    // basis factorized afresh at each (0.36 s of processor time).
+    ScriptedMessages messages;
+    QuietHost host;
+    const QString name = QStringLiteral("F5_slow_proof_infeasible_79x34");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    ASSERT_TRUE(QFile::copy(sourceTree() + QStringLiteral("/tests/solver/fixtures/numbers/") + name
+                                + QStringLiteral(".VKD"),
+                            path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    openProblem().reset();
+    ASSERT_TRUE(DOOPENFILE(host, path));
+    const SolveWork w = solveCounted();
+    EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
+    EXPECT_EQ(w.proofs, 1);
+    EXPECT_LE(w.pivots, 10);
+    EXPECT_LE(w.factorisations, 8);
+    std::printf("F5: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
+                w.factorisations, 1e3 * w.seconds);
+    openProblem().reset();
+}
+
+TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
+{
+    // Problems at the file format's cap of 85 x 60 of every kind the solver meets: plain, degenerate,
+    // mixed scale, with rows that hold ingredients at 0 or repeat each other, feasible or not.
+    const RandomShape cap{85, 60, true};
+    const std::vector<std::pair<std::string, std::function<FeedProblem(unsigned)>>> kinds = {
+        {"plain", [&](unsigned s) { return randomProblem(s, cap); }},
+        {"degenerate", [&](unsigned s) { return degenerateProblem(s, cap); }},
+        {"mixed scale", [&](unsigned s) { return mixedScaleProblem(s, cap); }},
+        {"zero-holding", [&](unsigned s) { return zeroDivisorProblem(s, Base::Random, cap); }},
+        {"zero-holding, mixed scale", [&](unsigned s) { return zeroDivisorProblem(s, Base::MixedScale, cap); }},
+        {"full group, degenerate", [&](unsigned s) { return fullGroupProblem(s, Base::Degenerate, cap); }},
+    };
+    long mostPivots = 0, mostFactorisations = 0;
+    double slowest = 0.0;
+    std::string slowestOne;
+    int infeasible = 0;
+    for (const auto &[kind, make] : kinds) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            make(seed).install();
+            const SolveWork w = solveCounted();
+            const std::string what = kind + " seed " + std::to_string(seed);
+            EXPECT_LE(w.proofs, 1) << what; // none where the run stopped at the iteration cap
+            infeasible += w.verdict.outcome == SolveOutcome::Infeasible;
+            mostPivots = std::max(mostPivots, w.pivots);
+            mostFactorisations = std::max(mostFactorisations, w.factorisations);
+            if (w.seconds > slowest) {
+                slowest = w.seconds;
+                slowestOne = what;
+            }
+            EXPECT_LE(w.pivots, 10) << what;
+            EXPECT_LE(w.factorisations, 8) << what;
+        }
+    }
+    EXPECT_GE(infeasible, 4);
+    std::printf("at most %ld rational pivots and %ld factorizations a proof; slowest %.1f ms (%s); %d infeasible\n",
+                mostPivots, mostFactorisations, 1e3 * slowest, slowestOne.c_str(), infeasible);
+}
