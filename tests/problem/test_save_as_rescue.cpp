@@ -207,7 +207,7 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
         bool fill;
         const char *message;
     } cases[] = {
-        {"no room for the new table", true, " dosyası oluşturulamadı... : Disk dolu; "},
+        {"no room for the new table", true, "KOPYA.VKD dosyası oluşturulamadı... : "},
         {"no room for its records", false, "Farklı kaydedilen dosyaya veriler aktarılamadı... : Disk dolu; "},
     };
     for (const auto &c : cases) {
@@ -231,14 +231,76 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
             std::fprintf(stderr, "%s: %s\n", c.what, qPrintable(boxes.join(u'|')));
             QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
             left.removeAll(QStringLiteral("DOLGU"));
+            const QString cause = c.fill ? folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: diskte yer kalmadı (")
+                                         : folder;
             return !saved && boxes.size() == 1 && boxes[0].contains(QString::fromUtf8(c.message))
-                   && boxes[0].contains(folder) && openProblem().isOpen()
+                   && boxes[0].contains(cause) && openProblem().isOpen()
                    && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old) && left.isEmpty();
         });
         if (status == test::kNoSmallDisk)
             GTEST_SKIP() << "this machine allows no tmpfs mount";
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(contentsOf(old), QStringLiteral("YM1x85")) << c.what << ": the open file is left as it is on disk";
+    }
+}
+
+// "Farklı Kaydet" and the export into a folder that takes no new file (a full disk, a read-only
+// disk, a folder the user may not write), under a new name and over the user's own file: the box
+// names the file, the folder and the cause in Turkish, and a file that was there is named as left as
+// it was, never as "not created". The open file and the one that was there stay as they were.
+TEST(SaveAsRescue, AFolderThatTakesNoNewFileIsNamedWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        for (const bool existing : {false, true}) {
+            for (const int filter : {1, 2}) {
+                test::ProblemEnvironment env;
+                const QString old = env.path("ACIK.VKD");
+                ASSERT_TRUE(writeProblem(old, 5, QStringLiteral("YM")));
+                const QByteArray oldBefore = checksum(old);
+                const QString name = filter == 1 ? QStringLiteral("KOPYA.VKD") : QStringLiteral("KOPYA.VVD");
+                const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+                    const QString target = folder + u'/' + name;
+                    if (existing && !writeProblem(target, 3, QStringLiteral("ES")))
+                        return false;
+                    const QByteArray before = existing ? checksum(target) : QByteArray();
+                    test::ScriptedMessages messages;
+                    test::ScriptedFileDialogs dialogs;
+                    QuietHost host;
+                    if (!DOOPENFILE(host, old))
+                        return false;
+                    setProblem(9, QStringLiteral("BIZ"));
+                    if (!test::makeFolderFault(f.fault, folder))
+                        return false;
+                    dialogs.answer(target);
+                    dialogs.answerFilter(filter);
+                    messages.answer(MessageAnswer::Yes); // the file there is to be replaced
+                    const bool saved = FKAYDET(host);
+                    QStringList boxes;
+                    for (const MessageRequest &m : messages.shown())
+                        boxes << m.text;
+                    const QString told = boxes.value(boxes.size() - 1);
+                    const QString expected = name
+                                             + (existing ? QStringLiteral(" dosyasının yerine yenisi yazılamadı; dosya olduğu gibi kaldı. : ")
+                                                         : QStringLiteral(" dosyası oluşturulamadı... : "))
+                                             + folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: ") + QString::fromUtf8(f.cause);
+                    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+                    left.removeAll(QStringLiteral("DOLGU"));
+                    const bool named = !saved && boxes.size() == (existing ? 2 : 1) && told.startsWith(expected)
+                                       && openProblem().isOpen() && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old)
+                                       && openProblem().anyChanged()
+                                       && left == (existing ? QStringList{name} : QStringList{})
+                                       && (!existing || checksum(target) == before);
+                    if (!named)
+                        std::fprintf(stderr, "%s, %s, filter %d: %s\nleft: %s\n", f.what, existing ? "existing" : "new",
+                                     filter, qPrintable(boxes.join(u'|')), qPrintable(left.join(u' ')));
+                    return named;
+                });
+                if (status == test::kNoSmallDisk)
+                    GTEST_SKIP() << "this machine allows no tmpfs mount";
+                EXPECT_EQ(status, 0) << f.what << (existing ? ", existing" : ", new") << ", filter " << filter;
+                EXPECT_EQ(checksum(old), oldBefore) << f.what;
+            }
+        }
     }
 }
 
