@@ -123,7 +123,7 @@ void addStatusCostAndNames(Lines &out, const ReportInput &in, bool batch)
         out.add(blanks(5) + QStringLiteral("§ ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı."));
         out.add(blanks(7) + QStringLiteral("Sınırlık ve imkanlari kontrol ediniz..."));
     }
-    // A mix whose shares do not total 100 % is no batch: the summary's words say so under the status.
+    // An optimum whose shares do not total 100 % is no batch: the summary's words say so under the status.
     if (!batch) {
         for (const QString &line : notABatchLines(formulaTotal(in)))
             out.add(blanks(7) + line);
@@ -287,7 +287,8 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now)
 {
     Lines out;
     addTitleAndFiles(out, in, now);
-    const bool batch = isBatch(formulaTotal(in));
+    // Judged as the summary judges it: a mix without an optimum is no formula, and says so already.
+    const bool batch = !in.optimum || isBatch(formulaTotal(in));
     addStatusCostAndNames(out, in, batch);
     // A column at 0 is left out whether the final tableau holds it as basic or not.
     ColumnList chosen, leftOut;
