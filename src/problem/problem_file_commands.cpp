@@ -456,8 +456,12 @@ bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *nar
         // A disk without room is named as such; any other cause with its own text.
         const QString full = diskFullText(QFileInfo(target).absolutePath(), needed);
         const QString cause = full.isEmpty() ? reason : full;
+        // "This file" is the new copy: a file the user had under the name is said to stay as it was.
+        const QString kept = QFileInfo::exists(target)
+                                 ? QStringLiteral("\r\n\r\n") + GETFILENAME(target) + QStringLiteral(" dosyası olduğu gibi kaldı.")
+                                 : QString();
         error(host, QStringLiteral("Farklı kaydedilen dosyaya veriler aktarılamadı...")
-                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.'));
+                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.') + kept);
         return false;
     }
     return true;

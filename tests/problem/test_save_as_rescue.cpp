@@ -198,7 +198,7 @@ TEST(SaveAsRescue, AFullDiskUnderTheOldFileStillLetsTheEditsOut)
 
 // "Farklı Kaydet" onto a disk without room: the message says that the disk is full, whether the new
 // table itself or only its records do not fit; the old file stays the open one and nothing is left
-// on the full disk.
+// on the full disk. A file the user had under the name stays as it was, and the message says so.
 TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
 {
     const struct
@@ -206,9 +206,12 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
         const char *what;
         bool fill;
         const char *message;
+        bool existing = false;
     } cases[] = {
         {"no room for the new table", true, "KOPYA.VKD dosyası oluşturulamadı... : "},
         {"no room for its records", false, "Farklı kaydedilen dosyaya veriler aktarılamadı... : Disk dolu; "},
+        {"no room for its records, over a file there", false,
+         "Farklı kaydedilen dosyaya veriler aktarılamadı... : Disk dolu; ", true},
     };
     for (const auto &c : cases) {
         test::ProblemEnvironment env;
@@ -218,12 +221,17 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
             test::ScriptedMessages messages;
             test::ScriptedFileDialogs dialogs;
             QuietHost host;
+            const QString target = folder + QStringLiteral("/KOPYA.VKD");
+            if (c.existing && !writeProblem(target, 3, QStringLiteral("ES")))
+                return false;
+            const QByteArray before = c.existing ? checksum(target) : QByteArray();
             if (!DOOPENFILE(host, old))
                 return false;
             setProblem(85, QStringLiteral("BIZ"));
             if (c.fill && !fillDisk(folder))
                 return false;
-            dialogs.answer(folder + QStringLiteral("/KOPYA.VKD"));
+            messages.answer(MessageAnswer::Yes); // the file there is to be replaced
+            dialogs.answer(target);
             const bool saved = FKAYDET(host);
             QStringList boxes;
             for (const MessageRequest &m : messages.shown())
@@ -233,9 +241,13 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
             left.removeAll(QStringLiteral("DOLGU"));
             const QString cause = c.fill ? folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: diskte yer kalmadı (")
                                          : folder;
-            return !saved && boxes.size() == 1 && boxes[0].contains(QString::fromUtf8(c.message))
-                   && boxes[0].contains(cause) && openProblem().isOpen()
-                   && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old) && left.isEmpty();
+            const QString told = boxes.value(boxes.size() - 1);
+            const QString keptWord = QStringLiteral("\r\n\r\nKOPYA.VKD dosyası olduğu gibi kaldı.");
+            return !saved && boxes.size() == (c.existing ? 2 : 1) && told.contains(QString::fromUtf8(c.message))
+                   && told.contains(cause) && told.endsWith(keptWord) == c.existing && openProblem().isOpen()
+                   && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old)
+                   && left == (c.existing ? QStringList{QStringLiteral("KOPYA.VKD")} : QStringList{})
+                   && (!c.existing || checksum(target) == before);
         });
         if (status == test::kNoSmallDisk)
             GTEST_SKIP() << "this machine allows no tmpfs mount";
