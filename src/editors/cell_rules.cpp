@@ -39,6 +39,34 @@ bool isWeightRow(const Row &row)
     return name == kWeightNutrient || name == QStringLiteral("AGIRLIK");
 }
 
+// Whether a typed or pasted text is 1 in any of its forms ("1", "1,0", "1.0000", " 1 ").
+bool isFormOfOne(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    const QString t = text.trimmed();
+    return number.match(t).hasMatch() && typedNumber(t) == 1.0;
+}
+
+// The weight row's fixed cell holds 1 (in any form a program wrote it).
+bool holdsOne(const Row &row)
+{
+    return readNumberText(row.value(kFixedColumn - 1)) == 1.0;
+}
+
+// The one change the weight row's fixed cell takes: 1, where it holds anything else. Its limits go, as
+// they do beside any fixed value.
+EditOutcome weightSetToOne(const Row &row, const std::optional<QString> &clipboard)
+{
+    EditOutcome out;
+    out.row = row;
+    out.clipboard = clipboard;
+    out.row[kFixedColumn - 1] = weightFixedCell();
+    out.row[kLowerColumn - 1] = blank11();
+    out.row[kUpperColumn - 1] = blank11();
+    out.changed = true;
+    return out;
+}
+
 Notice reservedNotice()
 {
     return {kWarning, QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."),
@@ -149,7 +177,8 @@ BeginEdit beginCellEdit(EditorKind kind, const Row &row, int column, bool inStoc
     BeginEdit out;
     if (kind == EditorKind::Ingredient && !inStock) {
         out.allowed = false;
-    } else if (isReservedCell(kind, row, column)) {
+    } else if (isReservedCell(kind, row, column) && holdsOne(row)) {
+        // A weight row that lost its 1 may have it typed back; nothing else goes in (endCellEdit).
         out.allowed = false;
         out.notices << reservedNotice();
     }
@@ -161,8 +190,11 @@ EditOutcome endCellEdit(EditorKind kind, const Row &row, int column, const QStri
 {
     if (!isEditableColumn(kind, column) || column > row.size())
         return unchanged(row);
-    if (isReservedCell(kind, row, column))
+    if (isReservedCell(kind, row, column)) {
+        if (!holdsOne(row) && isFormOfOne(typed))
+            return weightSetToOne(row, std::nullopt);
         return reservedRefusal(row, std::nullopt);
+    }
     EditOutcome out = unchanged(row);
     const int at = column - 1;
     switch (readTypedCell(typed, filtered)) {
@@ -264,8 +296,11 @@ EditOutcome pasteCell(EditorKind kind, const Row &row, int column, const std::op
     out.clipboard = clipboard;
     if (!isEditableColumn(kind, column) || column > row.size() || !clipboard || isBlank(*clipboard))
         return out;
-    if (isReservedCell(kind, row, column))
+    if (isReservedCell(kind, row, column)) {
+        if (!holdsOne(row) && isFormOfOne(*clipboard))
+            return weightSetToOne(row, clipboard);
         return reservedRefusal(row, clipboard);
+    }
     if (!isNumberText(*clipboard)) {
         out.notices << mismatchNotice();
         return out;

@@ -42,9 +42,12 @@ void deliver(QWidget *owner, const EditOutcome &outcome);
 QString filterTyping(const QString &text);
 
 // The weight row's fixed value (AĞIRLIK, or AGIRLIK as older files spell it), which holds a formula's
-// shares at a total of 100 %: the nutrient editor changes it by no road. Typing is refused when the
-// edit begins; the end of an edit, cut, clear (Delete) and paste refuse it alike, with the same box,
-// and leave the row and the clipboard as they were. Its limits stay open.
+// shares at a total of 100 %: the nutrient editor changes it by one road only. Where the cell holds
+// anything but 1 (another program stored another number), 1 typed or pasted in any form ("1", "1,0",
+// "1.0000", " 1 ") goes in as "1.0000", its limits blanked as beside any fixed value. Every other
+// change is refused with the same box: typing into a cell holding 1 when the edit begins, any other
+// text at the end of an edit or pasted, cut and clear (Delete) always; the row and the clipboard stay
+// as they were. Its limits stay open.
 bool isReservedCell(EditorKind kind, const Row &row, int column);
 
 // Whether a cell edit may begin. The ingredient editor refuses every cell of an ingredient out of

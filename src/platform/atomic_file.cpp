@@ -53,7 +53,7 @@ QString replacementRefusal(const QByteArray &native, const struct stat &st, cons
     case EPERM:
         return QStringLiteral("%1 dosyasına bu kullanıcının yazma izni yok; üzerine yazılmadı.").arg(shown);
     default:
-        return QStringLiteral("%1 dosyasına yazılamıyor (%2); üzerine yazılmadı.").arg(shown, osError(errno));
+        return QStringLiteral("%1 dosyasına yazılamıyor (%2); üzerine yazılmadı.").arg(shown, writeFailureCause(errno));
     }
 }
 
@@ -169,7 +169,7 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
         out.errorNumber = err;
         return out;
     };
-    auto failWith = [&](int err) { return fail(osError(err), false, err); };
+    auto failWith = [&](int err) { return fail(writeFailureCause(err), false, err); };
     // Messages name the file as the caller knows it; a link is followed to the file it names.
     const QString shown = QFileInfo(path).fileName();
     const ResolvedPath resolved = resolveLinksAsAllowed(path);

@@ -780,7 +780,7 @@ bool DbfTable::flush()
     const int err = errno;
     noteFileState();
     if (!written)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(err));
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
     m_changed = true;
     if (m_index)
         return rebuildIndex(true);
@@ -805,7 +805,7 @@ bool DbfTable::writeHeaderCounts()
     const int err = errno;
     noteFileState();
     if (!written)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(err));
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
     return true;
 }
 
@@ -830,7 +830,7 @@ bool DbfTable::appendRecord()
         QByteArray rec(m_hdr.recordLength, ' ');
         rec.append('\x1A');
         if (!pwriteAll(m_fd, rec.constData(), rec.size(), m_hdr.recordPos(recNo))) {
-            ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+            ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
             // Leave the file as its header describes it.
             if (::ftruncate(m_fd, m_hdr.dataEnd()) == 0) {
                 const char eofByte = '\x1A';
@@ -917,7 +917,7 @@ bool DbfTable::pack()
     QByteArray tmpl;
     const int fd = createOwnTempFile(info.absoluteFilePath(), &tmpl, LOCK_EX);
     if (fd < 0)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
     // It takes the table's owner and group where it may, and a mode narrowed where it may not.
     const KeptOwner owner = keepOwnerAndGroup(m_fd, QFile::encodeName(m_path), fd);
     if (owner.mode != 0 || owner.refused.isEmpty())
@@ -942,9 +942,9 @@ bool DbfTable::pack()
     const QByteArray cd = h.countAndDate();
     std::copy(cd.begin(), cd.end(), out.begin() + 1);
     if (ok && !(pwriteAll(fd, out.constData(), out.size(), 0) && ::fsync(fd) == 0))
-        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
     if (ok && ::rename(tmpl.constData(), QFile::encodeName(m_path).constData()) != 0)
-        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
     if (!ok) {
         ::close(fd);
         ::unlink(tmpl.constData());
@@ -1007,7 +1007,7 @@ bool DbfTable::beginReplacement()
     };
     auto failOs = [&](int copyFd, const QByteArray &copyPath) {
         const int err = errno;
-        return fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(err));
+        return fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
     };
     if (!refreshCount()) {
         lockByte(m_fd, kSaveLockOffset, false);
@@ -1032,7 +1032,7 @@ bool DbfTable::beginReplacement()
         const int err = errno;
         if (err == EACCES || err == EPERM || err == EROFS)
             return fail(-1, copyPath, DbfErrorCode::Folder,
-                        QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(": ") + osError(err));
+                        QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(": ") + writeFailureCause(err));
         return failOs(-1, copyPath);
     }
     const CopiedRights rights = copyFileRights(m_fd, m_replacedPath, copyFd, copyPath);
@@ -1062,7 +1062,7 @@ bool DbfTable::fillCopyFrom(DbfTable &source)
     clearStatus();
     m_dirty = m_changed = false;
     if (::ftruncate(m_fd, 0) != 0 || !copyFileBytes(source.m_fd, m_fd))
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
     m_hdr = source.m_hdr;
     m_rec.clear();
     return goTop();
@@ -1076,7 +1076,7 @@ bool DbfTable::finishReplacement()
     if (!commit())
         return false;
     if (::fsync(m_fd) != 0)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
     // The copy takes the table's own mode before it takes the name, so an opener of the path never
     // meets the copy's exclusive lock.
     if (m_originalShared && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
@@ -1127,11 +1127,11 @@ bool DbfTable::putCopyInPlace()
         if (err == ENOENT && !fileInPlace(m_originalFd, m_replacedPath))
             return false; // the name went in the meantime
         if (!exchangeUnsupported(err))
-            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(err));
+            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
         // This file system cannot exchange two names: the plain rename follows the last look at once,
         // and nothing can see what it replaced.
         if (::rename(copy, name) != 0)
-            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + osError(errno));
+            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
         return true;
     }
     // The name holds the copy now, and the copy's name whatever the name held until now: that must be

@@ -283,7 +283,7 @@ QString OwnTempFile::path() const
 
 bool OwnTempFile::fail(int err)
 {
-    m_error = osError(err);
+    m_error = writeFailureCause(err);
     m_errorNumber = err;
     return false;
 }
@@ -355,7 +355,7 @@ OwnWorkFolder::OwnWorkFolder(const QString &parent, const QString &stem)
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         QByteArray name = QFile::encodeName(parent + QStringLiteral("/.") + stem + QStringLiteral("-XXXXXX"));
         if (!::mkdtemp(name.data())) {
-            m_error = osError(errno);
+            m_error = writeFailureCause(errno);
             return;
         }
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -369,7 +369,7 @@ OwnWorkFolder::OwnWorkFolder(const QString &parent, const QString &stem)
         if (fd >= 0)
             ::close(fd);
     }
-    m_error = osError(EEXIST);
+    m_error = writeFailureCause(EEXIST);
 }
 
 OwnWorkFolder::~OwnWorkFolder()

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,11 +62,10 @@ QString writeFailureCause(int err)
         {EFBIG, "dosya izin verilen boyu aşıyor"},
         {EIO, "disk okunamadı ya da yazılamadı"},
     };
-    for (const Known &k : known) {
-        if (k.error == err)
-            return QString::fromUtf8(k.words) + QStringLiteral(" (") + osError(err) + u')';
-    }
-    return osError(err);
+    const auto found = std::find_if(std::begin(known), std::end(known), [err](const Known &k) { return k.error == err; });
+    // A cause without words of its own is still said in Turkish first, the system's text after it.
+    const char *words = found != std::end(known) ? found->words : "sistem hatası";
+    return QString::fromUtf8(words) + QStringLiteral(" (") + osError(err) + u')';
 }
 
 bool writeAll(int fd, const char *data, qint64 size)

@@ -16,8 +16,9 @@ namespace vexo {
 QString osError(int err);
 
 // Why a file or folder could not be written, in Turkish words with the system's own text after them in
-// brackets ("diskte yer kalmadı (No space left on device)"); the system's text alone for a cause
-// without words of its own.
+// brackets ("diskte yer kalmadı (No space left on device)"); a cause without words of its own is a
+// "sistem hatası" with the system's text, never the system's text alone. Every writer's failure that
+// reaches a box names its cause through this.
 QString writeFailureCause(int err);
 
 // Writes all `size` bytes from `data` to `fd`, going on after short writes and interruptions.

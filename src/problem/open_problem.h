@@ -43,6 +43,14 @@ enum ParmIndex { PARM_KIND, PARM_CAPACITY, PARM_CURRENCY, PARM_WEIGHTUNIT, PARM_
                  PARM_PREPARER, PARM_SAVEDCOST, PARM_COUNT };
 
 inline const QString kWeightNutrient = QStringLiteral("AĞIRLIK");
+// The weight row's fixed value as the program lays it: "1.0000" centred in its cell. Every ingredient
+// holds 1.0000 Kg/Kg of the weight row, so this value holds a formula's shares at a whole.
+inline QString weightFixedCell()
+{
+    const QString one = QStringLiteral("1.0000");
+    const qsizetype left = (kCellWidth - one.size()) / 2;
+    return (QString(left, u' ') + one).leftJustified(kCellWidth, u' ');
+}
 inline const QString kDryMatterNutrient = QStringLiteral("KM");
 inline const QString kProgramTitle = QStringLiteral("VEXO_Zud 2.6 - DUD Karma Yem Formülü Hazırlama Programı");
 

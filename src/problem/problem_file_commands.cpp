@@ -70,21 +70,35 @@ void closeTable()
     }
 }
 
+// Why no new file could be made beside `target`: its folder and the cause, in the user's words.
+QString noNewFileBesideText(const QString &target, int err)
+{
+    return QStringLiteral("%1 klasörüne yeni dosya yazılamıyor: %2.")
+        .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), writeFailureCause(err != 0 ? err : EIO));
+}
+
+// The same for a save under `target`'s name: a name that holds the user's file says that the file
+// stays as it was, never that it was "not created".
+QString notSavedUnderText(const QString &target, int err)
+{
+    const QFileInfo info(target);
+    return info.fileName()
+           + (info.exists() ? QStringLiteral(" dosyasının yerine yenisi yazılamadı; dosya olduğu gibi kaldı. : ")
+                            : QStringLiteral(" dosyası oluşturulamadı... : "))
+           + noNewFileBesideText(target, err);
+}
+
 // A new, empty problem file in one of our temporaries beside the target (so that the final rename
-// stays inside one file system), held from its creation; not open, after a message, when it cannot
-// be made.
-OwnTempFile newProblemFileBeside(QWidget *owner, const QString &target, mode_t mode = 0666)
+// stays inside one file system), held from its creation; not open when it cannot be made, the
+// system's error number in *err.
+OwnTempFile newProblemFileBeside(const QString &target, mode_t mode, int *err)
 {
     OwnTempFile part = OwnTempFile::create(target, OwnTempFile::Hold::Shared, mode);
     QByteArray bytes = DbfHeader::forStructure(DATAFILESTRUCT()).bytes();
     bytes += '\x1A';
     if (!part.isOpen() || !part.write(bytes)) {
+        *err = part.errorNumber();
         part.remove();
-        // A disk without room is named as such.
-        const QString full = diskFullText(QFileInfo(target).absolutePath(), qint64(bytes.size()));
-        ERRMESS(owner, QString(),
-                GETFILENAME(target) + QStringLiteral(" dosyası oluşturulamadı...")
-                    + (full.isEmpty() ? QString() : QStringLiteral(" : ") + full));
     }
     return part;
 }
@@ -124,7 +138,7 @@ public:
         // first (a table's save is a whole new file renamed over the old one).
         const int fd = ::open(copy.nativePath().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            *why = QFile::decodeName(copy.nativePath()) + QStringLiteral(": ") + osError(errno);
+            *why = QFile::decodeName(copy.nativePath()) + QStringLiteral(": ") + writeFailureCause(errno);
             return false;
         }
         const CopiedRights rights = copyFileRights(m_fd, m_path, fd, copy.nativePath());
@@ -413,9 +427,12 @@ bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *nar
 {
     const qint64 needed = std::max<qint64>(QFileInfo(openPath()).size(), 64 * 1024);
     const ReplacedFile replaced(target);
-    OwnTempFile part = newProblemFileBeside(host.owner(), target, replaced.mode());
-    if (!part.isOpen())
+    int err = 0;
+    OwnTempFile part = newProblemFileBeside(target, replaced.mode(), &err);
+    if (!part.isOpen()) {
+        error(host, notSavedUnderText(target, err));
         return false;
+    }
     const QString removeText = QStringLiteral("\r\n\r\nŞimdi bu dosyayı sileceğim. Sonra tekrar deneyiniz");
     // Shared, as the temporary's own lock is; on any failure the temporary goes with `part`.
     auto copy = std::make_unique<DBSERVERR>(part.path(), true, false, QStringLiteral("DBFCDX"));
@@ -439,8 +456,12 @@ bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *nar
         // A disk without room is named as such; any other cause with its own text.
         const QString full = diskFullText(QFileInfo(target).absolutePath(), needed);
         const QString cause = full.isEmpty() ? reason : full;
+        // "This file" is the new copy: a file the user had under the name is said to stay as it was.
+        const QString kept = QFileInfo::exists(target)
+                                 ? QStringLiteral("\r\n\r\n") + GETFILENAME(target) + QStringLiteral(" dosyası olduğu gibi kaldı.")
+                                 : QString();
         error(host, QStringLiteral("Farklı kaydedilen dosyaya veriler aktarılamadı...")
-                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.'));
+                        + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause) + removeText + QLatin1Char('.') + kept);
         return false;
     }
     return true;
@@ -509,11 +530,10 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
     // that no other copy of the program, converting a file of the same name elsewhere, shares it).
     struct stat st = {};
     const mode_t mode = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? mode_t(st.st_mode & 0777) : mode_t(0666);
-    OwnTempFile part = newProblemFileBeside(host.owner(), path, mode);
-    if (!part.isOpen()) {
-        closeTable();
-        return false;
-    }
+    int err = 0;
+    OwnTempFile part = newProblemFileBeside(path, mode, &err);
+    if (!part.isOpen())
+        return refuse(noNewFileBesideText(path, err));
     auto converted = std::make_unique<DBSERVERR>(part.path(), true, false, QStringLiteral("DBFCDX"));
     converted->setLabel(name);
     QString reason;

@@ -508,6 +508,24 @@ void WEIGHTCONTROL()
     }
 }
 
+namespace {
+
+// A weight row whose fixed value is blank (cleared by an older build, or by another program) gets
+// 1.0000 back, and the save questions say so: left blank, the problem's solves would total whatever
+// the cheapest mix lands on. A stored number, 1 or another, stays as stored; the nutrient editor
+// takes 1 into the cell in its place.
+void restoreBlankWeightFixedValue(ProblemLists &p)
+{
+    const qsizetype i = p.ABMADLARI.indexOf(kWeightNutrient);
+    if (i < 0 || i >= p.ABMLIST.size() || !isBlank(p.ABMLIST.at(i).value(BMFIX)))
+        return;
+    p.ABMLIST[i][BMFIX] = weightFixedCell();
+    openProblem().noteLoadChange(ProblemPart::Nutrients,
+                                 QStringLiteral("Dosya açılırken AĞIRLIK satırının boş sabit değeri 1.0000 yapıldı."));
+}
+
+} // namespace
+
 void KMOCONTROL()
 {
     ProblemChange change;
@@ -560,6 +578,7 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
     QStringList conversions;
     readNutrients(t, p, numbers, conversions);
     WEIGHTCONTROL();
+    restoreBlankWeightFixedValue(p);
     KMOCONTROL();
     readRatios(t, p, numbers);
     convertRatioUnits(p, conversions);

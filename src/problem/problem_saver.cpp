@@ -381,7 +381,7 @@ QString readOnlyText(const DBSERVERR &t)
     return QStringLiteral("%1 dosyası salt okunur açıldı; bulunduğu %2 klasörüne yazılamıyor (%3). "
                           "Değişiklikler kaydedilmedi.")
         .arg(t.label(), QDir::toNativeSeparators(QFileInfo(t.path()).absolutePath()),
-             osError(err));
+             writeFailureCause(err));
 }
 
 bool runWriters(ProblemParts parts)

@@ -170,7 +170,7 @@ QString referenceReadOnlyCause(const QString &path)
     case EPERM:
         return QStringLiteral("bu kullanıcının dosyaya yazma izni yok");
     default:
-        return QStringLiteral("dosyaya yazılamıyor: ") + osError(errno);
+        return QStringLiteral("dosyaya yazılamıyor: ") + writeFailureCause(errno);
     }
 }
 
@@ -295,7 +295,7 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
         }
         // A file system without the no-replace rename: the name was free a moment ago.
         if (err != EINVAL && err != ENOSYS)
-            return fail(osError(err));
+            return fail(writeFailureText(path, err));
         if (QFileInfo::exists(path)) {
             part.remove();
             return true;
@@ -306,7 +306,7 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
     }
     ::close(part.release());
     if (!syncFolder(QFileInfo(path).absolutePath()))
-        return fail(osError(errno));
+        return fail(writeFailureText(path, errno));
     return true;
 }
 

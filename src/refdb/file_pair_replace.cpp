@@ -359,7 +359,7 @@ bool FileTransfer::write(const QString &path, const QByteArray &bytes)
         err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
-    m_lastError = err == 0 ? QString() : osError(err);
+    m_lastError = err == 0 ? QString() : writeFailureCause(err);
     return err == 0;
 }
 
@@ -367,14 +367,14 @@ bool FileTransfer::rename(const QString &from, const QString &to)
 {
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    m_lastError = ec ? QString::fromStdString(ec.message()) : QString();
+    m_lastError = ec ? writeFailureCause(ec.value()) : QString();
     return !ec;
 }
 
 bool FileTransfer::removeRecord(const QString &path)
 {
     const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0;
-    m_lastError = removed ? QString() : osError(errno);
+    m_lastError = removed ? QString() : writeFailureCause(errno);
     syncFolder(QFileInfo(path).absolutePath());
     return removed;
 }

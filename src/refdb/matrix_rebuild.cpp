@@ -6,6 +6,7 @@
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
 #include "platform/message_sink.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/file_ops.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <optional>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace vexo {
@@ -279,8 +281,9 @@ QString keepTablesBeforeRebuild(const QString &matrixCopy, const QByteArray &def
         if (!QFileInfo::exists(candidate))
             folder = candidate;
     }
-    if (!QDir().mkpath(folder)) {
-        *why = QStringLiteral("%1 oluşturulamadı").arg(QDir::toNativeSeparators(folder));
+    QString failed;
+    if (const int err = makeFolders(folder, &failed); err != 0) {
+        *why = folderFailureText(failed, err);
         return {};
     }
     const QString defs = QDir(folder).filePath(kNutrientDefinitionFile);
@@ -293,10 +296,10 @@ QString keepTablesBeforeRebuild(const QString &matrixCopy, const QByteArray &def
     } else {
         ok = writeFileAtomically(defs, definitions, why);
     }
-    QFile matrix(matrixCopy);
-    if (ok && !matrix.rename(QDir(folder).filePath(kReferenceMatrixFile))) {
+    const QString keptMatrix = QDir(folder).filePath(kReferenceMatrixFile);
+    if (ok && ::rename(QFile::encodeName(matrixCopy).constData(), QFile::encodeName(keptMatrix).constData()) != 0) {
         ok = false;
-        *why = matrix.errorString();
+        *why = writeFailureText(keptMatrix, errno);
     }
     if (!ok) {
         QDir(folder).removeRecursively();

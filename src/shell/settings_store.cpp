@@ -123,6 +123,15 @@ QString REGFREECONTROL::fileName() const
     return QFileInfo(m_path).fileName();
 }
 
+QString REGFREECONTROL::storeWriteFailureText(const QString &consequence) const
+{
+    const QString why = m_table && m_table->isReadOnly() ? QStringLiteral("dosya salt okunur")
+                        : m_table && m_table->status()   ? m_table->status()->text()
+                                                         : QString();
+    return QStringLiteral("%1 dosyası %2 klasörüne yazılamadı%3! : %4")
+        .arg(fileName(), QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()), consequence, why);
+}
+
 bool REGFREECONTROL::DBFFILECREATE()
 {
     // The store is made whole, its one record in it, or not at all: a disk that fills up on the
@@ -190,8 +199,8 @@ bool REGFREECONTROL::KAPAT()
     if (m_table->replacing()) {
         written = m_table->finishReplacement();
         if (!written) {
-            MESS2(fileName() + QStringLiteral(" dosyasına yazılamadı! : ")
-                  + (m_table->status() ? m_table->status()->text() : QString()));
+            m_writeFailed = true;
+            MESS2(storeWriteFailureText(QString()));
             m_table->abandonReplacement();
         }
     }
@@ -227,9 +236,8 @@ void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scr
         // Once per opening: a protected store (or a value it refuses) keeps its settings, and the user
         // hears why.
         m_writeRefused = true;
-        MESS2(fileName() + QStringLiteral(" dosyasına yazılamadı, ayar kaydedilmedi! : ")
-              + (m_table->isReadOnly() ? QStringLiteral("dosya salt okunur")
-                                        : m_table->status() ? m_table->status()->text() : QString()));
+        m_writeFailed = !m_table->isReadOnly();
+        MESS2(storeWriteFailureText(QStringLiteral(", ayar kaydedilmedi")));
     }
 }
 

@@ -53,11 +53,17 @@ public:
     // Writes the pending changes (the whole store, renamed over the old one) and closes the table;
     // nothing when none is held. False when the changes could not be written (reported).
     bool KAPAT();
+    // Whether this opening could not write a change into a store it may write (a full disk, a
+    // folder that takes no new file): the store lacks what it was given. A read-only store's refusal
+    // is no such failure.
+    bool writeFailed() const { return m_writeFailed; }
 
     const QString &filePath() const { return m_path; }
 
 private:
     QString fileName() const;
+    // The box of a write the store could not take: the file, its folder, what it means and the cause.
+    QString storeWriteFailureText(const QString &consequence) const;
     // Renames a store the program cannot read to "<store>.okunamadi" (numbered when taken) and says so.
     bool setAside(const QString &why);
     // Starts the whole-file write the changes go into; false for a read-only store.
@@ -66,6 +72,7 @@ private:
     QString m_key;
     int m_ready = 1;
     bool m_writeRefused = false; // a change this opening could not write (said once)
+    bool m_writeFailed = false;  // ... into a store that is not read-only (a full disk, say)
     std::unique_ptr<DBSERVERR> m_table;
     QString m_path;
 };

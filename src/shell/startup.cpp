@@ -185,7 +185,10 @@ bool StartupSequence::STARTSETTINGSCONT()
         m_env.writeRegistryString(QStringLiteral("VKkvtt"), QStringLiteral("2"));
         store.PUTSTR(QStringLiteral("VKkvtt"), QStringLiteral("2"), false);
     }
-    store.KAPAT();
+    // A store that could not take the settings (a disk that filled up) has said so with its cause;
+    // the program does not go on without them, as it does not without a store.
+    if (!store.KAPAT() && store.writeFailed())
+        return false;
     return true;
 }
 

@@ -229,7 +229,7 @@ bool KONTPWDBF()
 KSERVER::KSERVER()
     : DBSERVERR(userTablePath().isEmpty() ? QString() : FileSpec(userTablePath()).fullPath(), false, false)
 {
-    setLabel(QStringLiteral("KServer"));
+    // Its failures name the users table's file (the label the table takes from its name).
     if (!opened(*this))
         return;
     // The index follows the table: one that is missing or cannot be read is built again from the

@@ -115,13 +115,18 @@ void addTitleAndFiles(Lines &out, const ReportInput &in, const QDateTime &now)
     out.blank();
 }
 
-void addStatusCostAndNames(Lines &out, const ReportInput &in)
+void addStatusCostAndNames(Lines &out, const ReportInput &in, bool batch)
 {
     if (in.optimum) {
         out.add(blanks(5) + QStringLiteral("§ ÇÖZÜM DURUMU: Çözüm Optimum."));
     } else {
         out.add(blanks(5) + QStringLiteral("§ ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı."));
         out.add(blanks(7) + QStringLiteral("Sınırlık ve imkanlari kontrol ediniz..."));
+    }
+    // An optimum whose shares do not total 100 % is no batch: the summary's words say so under the status.
+    if (!batch) {
+        for (const QString &line : notABatchLines(formulaTotal(in)))
+            out.add(blanks(7) + line);
     }
     out.blank();
     out.add(blanks(5) + QStringLiteral("§ MALİYET DURUMU: Birim Maliyet = ") + Str(MROUND(in.cost, 3), 11, 3).trimmed()
@@ -134,10 +139,14 @@ void addStatusCostAndNames(Lines &out, const ReportInput &in)
 }
 
 // a) The chosen ingredients, largest share first (equal shares keep the column order), with their
-// amounts in the mixer and the total.
-void addChosen(Lines &out, const ReportInput &in, ColumnList chosen)
+// amounts in the mixer and the total. A mix that is no batch weighs nothing out: its mixer column
+// shows a dash, its shares and their total stay.
+void addChosen(Lines &out, const ReportInput &in, ColumnList chosen, bool batch)
 {
     const double m = Val(in.mixer);
+    const auto mixerText = [&](double share) {
+        return batch ? Str(MROUND(share * m, 2), 10, 2).rightJustified(10) : QStringLiteral("-    ").rightJustified(10);
+    };
     out.add(blanks(5) + QStringLiteral("§ MEVCUT ÇÖZÜM:"));
     out.add(blanks(7) + QStringLiteral("a) Seçilen Yem Maddeleri:"));
     const QString &ind = kIndent10;
@@ -148,15 +157,15 @@ void addChosen(Lines &out, const ReportInput &in, ColumnList chosen)
             + centred(QStringLiteral("%"), 11) + u' ' + centred(QStringLiteral("Girişi,") + in.weightUnit, 10));
     out.add(rule);
     std::stable_sort(chosen.begin(), chosen.end(), [](auto *a, auto *b) { return a->x > b->x; });
-    double sumX = 0.0;
     for (const ReportInput::Column *c : chosen) {
         out.add(ind + c->name.leftJustified(25, u' ', true) + u' ' + right11(Str(c->price, 11, 3)) + u' '
-                + right11(Str(MROUND(c->x * 100.0, 3), 11, 3)) + u' ' + Str(MROUND(c->x * m, 2), 10, 2).rightJustified(10));
-        sumX += c->x;
+                + right11(Str(MROUND(c->x * 100.0, 3), 11, 3)) + u' ' + mixerText(c->x));
     }
     out.add(rule);
+    // The total the batch was judged by, every share in it.
+    const double total = formulaTotal(in);
     out.add(ind + QStringLiteral("TOPLAM:").leftJustified(25) + blanks(8) + QStringLiteral("-").leftJustified(4) + u' '
-            + right11(Str(MROUND(sumX * 100.0, 3), 11, 3)) + u' ' + Str(MROUND(sumX * m, 2), 10, 2).rightJustified(10));
+            + right11(Str(MROUND(total * 100.0, 3), 11, 3)) + u' ' + mixerText(total));
 }
 
 // b) The ingredients left out, highest maximum price first (equal ones keep the column order).
@@ -278,12 +287,14 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now)
 {
     Lines out;
     addTitleAndFiles(out, in, now);
-    addStatusCostAndNames(out, in);
+    // Judged as the summary judges it: a mix without an optimum is no formula, and says so already.
+    const bool batch = !in.optimum || isBatch(formulaTotal(in));
+    addStatusCostAndNames(out, in, batch);
     // A column at 0 is left out whether the final tableau holds it as basic or not.
     ColumnList chosen, leftOut;
     for (const ReportInput::Column &c : in.columns)
         (shareInFormula(c.x) ? chosen : leftOut).push_back(&c);
-    addChosen(out, in, chosen);
+    addChosen(out, in, chosen, batch);
     if (!leftOut.empty())
         addLeftOut(out, in, leftOut);
     addLimits(out, in);

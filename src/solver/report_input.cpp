@@ -1,7 +1,5 @@
 #include "solver/report_input.h"
 
-#include "solver/entry_prices.h"
-
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "solver/ky_optimizer.h"
@@ -13,12 +11,12 @@ namespace vexo {
 
 double formulaTotal(const ReportInput &in)
 {
-    double total = 0.0;
-    for (const ReportInput::Column &c : in.columns) {
-        if (shareInFormula(c.x))
-            total += c.x;
-    }
-    return total;
+    // Every share counts, however small: many trace ingredients at or below what the lists count as 0
+    // may still add up to what the total shows.
+    long double total = 0.0L;
+    for (const ReportInput::Column &c : in.columns)
+        total += c.x;
+    return double(total);
 }
 
 bool isBatch(double total)

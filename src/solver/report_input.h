@@ -51,7 +51,8 @@ struct ReportInput
     QString fileName, fileDir;
 };
 
-// The sum of the shares of the ingredients in the formula (fractions of the mix).
+// The sum of the shares of every ingredient (fractions of the mix), those too small to count as in the
+// formula included: the total every report prints and judges a batch by.
 double formulaTotal(const ReportInput &in);
 // Whether a formula with this total is a batch the mixer can be loaded by: its shares total 100 %
 // as the sheets print the total, "100.000". The weight row AĞIRLIK (every ingredient holds 1.0000
@@ -59,7 +60,7 @@ double formulaTotal(const ReportInput &in);
 // a group of every ingredient fixed at 100 % and ingredient shares fixed to 100 %. A weight row
 // cleared, changed or left with one limit (a file of another program, the matrix changed) leaves the
 // total wherever the cheapest mix lands, and such a formula is no batch: its shares times the mixer
-// would not fill the mixer.
+// would not fill the mixer. The summary, its PDF body and the detailed report all follow this rule.
 bool isBatch(double total);
 // What the sheets say in place of the mixer amounts of a formula that is no batch: its total and the
 // weight row to check. Two lines, without indent.

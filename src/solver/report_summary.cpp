@@ -81,7 +81,8 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     }
     // Nor is an optimum whose shares do not total 100 % a batch (the weight row cleared or changed):
     // the sheet says so and names the weight row instead of listing what no mixer holds.
-    if (const double total = formulaTotal(in); !isBatch(total)) {
+    const double total = formulaTotal(in);
+    if (!isBatch(total)) {
         const QStringList lines = notABatchLines(total);
         return withoutTable(lines.at(0), lines.at(1));
     }
@@ -100,16 +101,15 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     }
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const ReportInput::Column *a, const ReportInput::Column *b) { return a->x > b->x; });
-    double sumX = 0.0;
     double sumQ = 0.0;
     for (const ReportInput::Column *c : chosen) {
         const double q = c->x * m;
         both(tableLine(c->name, Str(MROUND(c->x * 100.0, 3), 11, 3), Str(MROUND(q, 2), 10, 2)));
-        sumX += c->x;
         sumQ += q;
     }
     both(rule());
-    both(tableLine(QStringLiteral("TOPLAM:"), Str(sumX * 100.0, 11, 3), Str(MROUND(sumQ, 2), 10, 2)));
+    // The total the batch was judged by, every share in it.
+    both(tableLine(QStringLiteral("TOPLAM:"), Str(total * 100.0, 11, 3), Str(MROUND(sumQ, 2), 10, 2)));
     text += blankReportLine();
     both(centred(QStringLiteral("<>"), 100));
     return out;

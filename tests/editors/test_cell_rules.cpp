@@ -402,4 +402,71 @@ TEST(Clipboard, NoRoadChangesTheWeightRowsFixedValue)
     EXPECT_TRUE(clearCell(I, ingredient, 3).changed);
 }
 
+// A weight row whose fixed value is not 1 (another program stored another number, or left it blank)
+// can be mended in the editor: 1, typed or pasted in any form, goes in as the program lays it, and
+// its limits go as beside any fixed value. Nothing else goes in, and a cell holding 1 takes nothing.
+TEST(Clipboard, TheWeightRowsFixedCellTakesOnlyOneWhereItHoldsAnythingElse)
+{
+    const Notice reserved{QStringLiteral("Uyarı..."), QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."),
+                          MB_OK | MB_ICONINFORMATION};
+    const QString one = QStringLiteral("  1.0000   ");
+    const QStringList formsOfOne = {QStringLiteral("1"), QStringLiteral("1,0"), QStringLiteral("1.0000"), QStringLiteral(" 1 "),
+                                    QStringLiteral("1."), QStringLiteral("001,000")};
+    const QStringList others = {QStringLiteral("1.0001"), QStringLiteral("10"), QStringLiteral("0.1"), QStringLiteral("1e0"),
+                                QStringLiteral("bir"), QStringLiteral("1.0.0"), QStringLiteral("-1"), QString()};
+    for (const QString &name : {QStringLiteral("AĞIRLIK"), QStringLiteral("AGIRLIK")}) {
+        for (const QString &stored : {QString(), QStringLiteral("2.5000"), QStringLiteral("1,05"), QStringLiteral("0")}) {
+            SCOPED_TRACE((name + QStringLiteral(" holding '") + stored + u'\'').toStdString());
+            Row weight = row(N, "Kg/Kg", stored, stored.isEmpty() ? QStringLiteral("0.9000") : QString(), "");
+            weight[0] = name.leftJustified(15);
+            const BeginEdit begin = beginCellEdit(N, weight, 3, false);
+            EXPECT_TRUE(begin.allowed);
+            EXPECT_TRUE(begin.notices.isEmpty());
+            Row mended = weight;
+            mended[2] = one;
+            mended[3] = B;
+            mended[4] = B;
+            for (const QString &typed : formsOfOne) {
+                SCOPED_TRACE(typed.toStdString());
+                const EditOutcome t = endCellEdit(N, weight, 3, typed, 4, false);
+                EXPECT_TRUE(t.changed);
+                EXPECT_EQ(t.row, mended);
+                EXPECT_TRUE(t.notices.isEmpty());
+                const EditOutcome p = pasteCell(N, weight, 3, typed);
+                EXPECT_TRUE(p.changed);
+                EXPECT_EQ(p.row, mended);
+                EXPECT_TRUE(p.notices.isEmpty());
+                EXPECT_EQ(p.clipboard, std::optional<QString>(typed));
+            }
+            for (const QString &typed : others) {
+                SCOPED_TRACE(typed.toStdString());
+                const EditOutcome t = endCellEdit(N, weight, 3, typed, 4, false);
+                EXPECT_FALSE(t.changed);
+                EXPECT_EQ(t.row, weight);
+                EXPECT_EQ(t.notices, QList<Notice>{reserved});
+                if (!typed.isEmpty()) {
+                    const EditOutcome p = pasteCell(N, weight, 3, typed);
+                    EXPECT_FALSE(p.changed);
+                    EXPECT_EQ(p.row, weight);
+                    EXPECT_EQ(p.notices, QList<Notice>{reserved});
+                }
+            }
+            EXPECT_FALSE(clearCell(N, weight, 3).changed);
+        }
+        // A cell holding 1, in whatever form it was stored, takes nothing: not even 1 again.
+        for (const QString &stored : {QStringLiteral("1.0000"), QStringLiteral("1,0"), one}) {
+            Row weight = row(N, "Kg/Kg", stored, "", "");
+            weight[0] = name.leftJustified(15);
+            if (stored == one)
+                weight[2] = one;
+            EXPECT_FALSE(beginCellEdit(N, weight, 3, false).allowed);
+            for (const QString &typed : formsOfOne) {
+                EXPECT_EQ(endCellEdit(N, weight, 3, typed, 4, false).row, weight);
+                EXPECT_EQ(endCellEdit(N, weight, 3, typed, 4, false).notices, QList<Notice>{reserved});
+                EXPECT_FALSE(pasteCell(N, weight, 3, typed).changed);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -149,3 +149,44 @@ TEST(OlderLayoutConversion, TwoCopiesAtOnceEachGetTheirOwnProblemOrAWord)
 }
 
 } // namespace
+
+// An older-layout problem the user may write, in a folder that takes no new file (a full disk, a
+// folder the user may not write): its conversion is refused in words that name the file, the folder
+// and the cause, and the file stays as it was. (On a read-only disk the file itself opens read-only.)
+TEST(OlderLayoutConversion, AFolderThatTakesNoNewFileIsNamedWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::ReadOnlyDisk)
+            continue;
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+            const QString path = folder + QStringLiteral("/ESKI.VKD");
+            writeOlderProblem(path, QStringLiteral("ARPA"), QStringLiteral("MISIR"));
+            if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
+                return false;
+            const QByteArray before = test::fileBytes(path);
+            if (!test::makeFolderFault(f.fault, folder))
+                return false;
+            test::ScriptedMessages messages;
+            test::QuietHost host;
+            const bool opened = DOOPENFILE(host, path);
+            QStringList boxes;
+            for (const MessageRequest &m : messages.shown())
+                boxes << m.text;
+            const QString expected = QStringLiteral("ESKI.VKD dosyası yeni biçime dönüştürülemedi; dosya olduğu gibi kaldı. : ")
+                                     + folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: ") + QString::fromUtf8(f.cause);
+            QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            left.removeAll(QStringLiteral("DOLGU"));
+            const bool named = !opened && boxes.size() == 2 && boxes.at(0).startsWith(expected)
+                               && boxes.at(1) == QStringLiteral("Dosya dönüştürme başarısız...") && !openProblem().isOpen()
+                               && test::fileBytes(path) == before && left == QStringList{QStringLiteral("ESKI.VKD")};
+            if (!named)
+                std::fprintf(stderr, "%s: %s\nleft: %s\n", f.what, qPrintable(boxes.join(u'|')), qPrintable(left.join(u' ')));
+            return named;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
+}
+

@@ -284,6 +284,30 @@ TEST(ProblemChanges, ALoadThatChangesTheFileSaysWhyUntilSaved)
           {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
          {ProblemPart::Ingredients},
          QStringLiteral("Dosya açılırken başka bir programın yazdığı sayılar bu programın biçimine çevrildi.")},
+        // The weight row's fixed value left blank (an older build's Delete, another program): the
+        // load puts 1.0000 back as the program lays it, and says so, under either spelling of the name.
+        {"the weight row's fixed value blank",
+         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AĞIRLIK"},
+           {"BMBIRIM", "Kg/Kg"}, {"YMBMAT", num("1.0000") + ","}},
+          {{"YMBMAT", kPrmMarker}},
+          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
+         {ProblemPart::Nutrients},
+         QStringLiteral("Dosya açılırken AĞIRLIK satırının boş sabit değeri 1.0000 yapıldı.")},
+        {"the weight row's fixed value blank, the older spelling",
+         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AGIRLIK"},
+           {"BMBIRIM", "Kg/Kg"}, {"BMALTLIM", num("0.9000")}, {"YMBMAT", num("1.0000") + ","}},
+          {{"YMBMAT", kPrmMarker}},
+          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
+         {ProblemPart::Nutrients},
+         QStringLiteral("Dosya açılırken AĞIRLIK satırının boş sabit değeri 1.0000 yapıldı.")},
+        // A stored number stays as stored, 1 or not: the editor takes 1 in its place.
+        {"the weight row's fixed value another number",
+         {{{"YMADI", "MISIR"}, {"YMFIAT", num("0.425")}, {"YMSTOKVY", true}, {"BMADI", "AĞIRLIK"},
+           {"BMBIRIM", "Kg/Kg"}, {"BMSABIT", num("2.5000")}, {"YMBMAT", num("1.0000") + ","}},
+          {{"YMBMAT", kPrmMarker}},
+          {{"YMBMAT", "K,1000.00,TL,Kg,"}}},
+         {},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +319,11 @@ TEST(ProblemChanges, ALoadThatChangesTheFileSaysWhyUntilSaved)
         OpenProblem &p = openProblem();
         EXPECT_EQ(partsOf(p.changedParts()), c.changed);
         EXPECT_EQ(p.loadChanges(), c.why);
+        // The weight row's fixed value: the stored number, or 1.0000 where the file left it blank.
+        if (const qsizetype w = p.ABMADLARI().indexOf(kWeightNutrient); w >= 0) {
+            const QString stored = c.records.at(0).value(QStringLiteral("BMSABIT")).toString();
+            EXPECT_EQ(p.ABMLIST().at(w).at(BMFIX), stored.isEmpty() ? QStringLiteral("  1.0000   ") : stored);
+        }
         const QString question = QStringLiteral("\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
         EXPECT_EQ(withLoadChanges(question), c.why.isEmpty() ? question : QStringLiteral("\n\n") + c.why + question);
 

@@ -594,7 +594,9 @@ TEST_F(FileCommands, AFailedConversionLeavesTheOlderFileAsItWas)
         QString cause;
     } cases[] = {
         {"a folder that takes no new file", [&] { ::chmod(folder.constData(), 0555); }, [] {},
-         QStringLiteral("ESKI.VKD dosyası oluşturulamadı...")},
+         QStringLiteral("ESKI.VKD dosyası yeni biçime dönüştürülemedi; dosya olduğu gibi kaldı. : %1 klasörüne yeni dosya "
+                        "yazılamıyor: bu klasöre ya da dosyaya yazma izniniz yok (")
+             .arg(QFile::decodeName(folder))},
         {"the file replaced by another program while it converted", [] {},
          [&] {
              QFile f(path + QStringLiteral(".other"));

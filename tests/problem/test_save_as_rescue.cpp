@@ -198,7 +198,7 @@ TEST(SaveAsRescue, AFullDiskUnderTheOldFileStillLetsTheEditsOut)
 
 // "Farklı Kaydet" onto a disk without room: the message says that the disk is full, whether the new
 // table itself or only its records do not fit; the old file stays the open one and nothing is left
-// on the full disk.
+// on the full disk. A file the user had under the name stays as it was, and the message says so.
 TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
 {
     const struct
@@ -206,9 +206,12 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
         const char *what;
         bool fill;
         const char *message;
+        bool existing = false;
     } cases[] = {
-        {"no room for the new table", true, " dosyası oluşturulamadı... : Disk dolu; "},
+        {"no room for the new table", true, "KOPYA.VKD dosyası oluşturulamadı... : "},
         {"no room for its records", false, "Farklı kaydedilen dosyaya veriler aktarılamadı... : Disk dolu; "},
+        {"no room for its records, over a file there", false,
+         "Farklı kaydedilen dosyaya veriler aktarılamadı... : Disk dolu; ", true},
     };
     for (const auto &c : cases) {
         test::ProblemEnvironment env;
@@ -218,12 +221,17 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
             test::ScriptedMessages messages;
             test::ScriptedFileDialogs dialogs;
             QuietHost host;
+            const QString target = folder + QStringLiteral("/KOPYA.VKD");
+            if (c.existing && !writeProblem(target, 3, QStringLiteral("ES")))
+                return false;
+            const QByteArray before = c.existing ? checksum(target) : QByteArray();
             if (!DOOPENFILE(host, old))
                 return false;
             setProblem(85, QStringLiteral("BIZ"));
             if (c.fill && !fillDisk(folder))
                 return false;
-            dialogs.answer(folder + QStringLiteral("/KOPYA.VKD"));
+            messages.answer(MessageAnswer::Yes); // the file there is to be replaced
+            dialogs.answer(target);
             const bool saved = FKAYDET(host);
             QStringList boxes;
             for (const MessageRequest &m : messages.shown())
@@ -231,14 +239,80 @@ TEST(SaveAsRescue, AFullDiskUnderTheNewFileIsNamed)
             std::fprintf(stderr, "%s: %s\n", c.what, qPrintable(boxes.join(u'|')));
             QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
             left.removeAll(QStringLiteral("DOLGU"));
-            return !saved && boxes.size() == 1 && boxes[0].contains(QString::fromUtf8(c.message))
-                   && boxes[0].contains(folder) && openProblem().isOpen()
-                   && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old) && left.isEmpty();
+            const QString cause = c.fill ? folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: diskte yer kalmadı (")
+                                         : folder;
+            const QString told = boxes.value(boxes.size() - 1);
+            const QString keptWord = QStringLiteral("\r\n\r\nKOPYA.VKD dosyası olduğu gibi kaldı.");
+            return !saved && boxes.size() == (c.existing ? 2 : 1) && told.contains(QString::fromUtf8(c.message))
+                   && told.contains(cause) && told.endsWith(keptWord) == c.existing && openProblem().isOpen()
+                   && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old)
+                   && left == (c.existing ? QStringList{QStringLiteral("KOPYA.VKD")} : QStringList{})
+                   && (!c.existing || checksum(target) == before);
         });
         if (status == test::kNoSmallDisk)
             GTEST_SKIP() << "this machine allows no tmpfs mount";
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(contentsOf(old), QStringLiteral("YM1x85")) << c.what << ": the open file is left as it is on disk";
+    }
+}
+
+// "Farklı Kaydet" and the export into a folder that takes no new file (a full disk, a read-only
+// disk, a folder the user may not write), under a new name and over the user's own file: the box
+// names the file, the folder and the cause in Turkish, and a file that was there is named as left as
+// it was, never as "not created". The open file and the one that was there stay as they were.
+TEST(SaveAsRescue, AFolderThatTakesNoNewFileIsNamedWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        for (const bool existing : {false, true}) {
+            for (const int filter : {1, 2}) {
+                test::ProblemEnvironment env;
+                const QString old = env.path("ACIK.VKD");
+                ASSERT_TRUE(writeProblem(old, 5, QStringLiteral("YM")));
+                const QByteArray oldBefore = checksum(old);
+                const QString name = filter == 1 ? QStringLiteral("KOPYA.VKD") : QStringLiteral("KOPYA.VVD");
+                const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+                    const QString target = folder + u'/' + name;
+                    if (existing && !writeProblem(target, 3, QStringLiteral("ES")))
+                        return false;
+                    const QByteArray before = existing ? checksum(target) : QByteArray();
+                    test::ScriptedMessages messages;
+                    test::ScriptedFileDialogs dialogs;
+                    QuietHost host;
+                    if (!DOOPENFILE(host, old))
+                        return false;
+                    setProblem(9, QStringLiteral("BIZ"));
+                    if (!test::makeFolderFault(f.fault, folder))
+                        return false;
+                    dialogs.answer(target);
+                    dialogs.answerFilter(filter);
+                    messages.answer(MessageAnswer::Yes); // the file there is to be replaced
+                    const bool saved = FKAYDET(host);
+                    QStringList boxes;
+                    for (const MessageRequest &m : messages.shown())
+                        boxes << m.text;
+                    const QString told = boxes.value(boxes.size() - 1);
+                    const QString expected = name
+                                             + (existing ? QStringLiteral(" dosyasının yerine yenisi yazılamadı; dosya olduğu gibi kaldı. : ")
+                                                         : QStringLiteral(" dosyası oluşturulamadı... : "))
+                                             + folder + QStringLiteral(" klasörüne yeni dosya yazılamıyor: ") + QString::fromUtf8(f.cause);
+                    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+                    left.removeAll(QStringLiteral("DOLGU"));
+                    const bool named = !saved && boxes.size() == (existing ? 2 : 1) && told.startsWith(expected)
+                                       && openProblem().isOpen() && QFileInfo(openProblem().OPROBDBF->path()) == QFileInfo(old)
+                                       && openProblem().anyChanged()
+                                       && left == (existing ? QStringList{name} : QStringList{})
+                                       && (!existing || checksum(target) == before);
+                    if (!named)
+                        std::fprintf(stderr, "%s, %s, filter %d: %s\nleft: %s\n", f.what, existing ? "existing" : "new",
+                                     filter, qPrintable(boxes.join(u'|')), qPrintable(left.join(u' ')));
+                    return named;
+                });
+                if (status == test::kNoSmallDisk)
+                    GTEST_SKIP() << "this machine allows no tmpfs mount";
+                EXPECT_EQ(status, 0) << f.what << (existing ? ", existing" : ", new") << ", filter " << filter;
+                EXPECT_EQ(checksum(old), oldBefore) << f.what;
+            }
+        }
     }
 }
 

@@ -266,7 +266,7 @@ TEST(NutrientRows, AFullDiskSaveSaysWhyAndChangesNeitherTable)
     ASSERT_TRUE(prepared.writeDefinitions(fiveDefinitions()));
     ASSERT_TRUE(prepared.writeMatrix({"KM", "HP", "CA", "P", "ME"}, 4));
     test::ScriptedMessages messages;
-    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString full = QStringLiteral("diskte yer kalmadı (") + QString::fromLocal8Bit(std::strerror(ENOSPC)) + u')';
     const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
         bool ok = true;
         auto check = [&](bool condition, const char *what) {

@@ -434,8 +434,9 @@ TEST_F(ReferenceBackup, TheFirstBackupOnAFullDiskSaysWhy)
         messages.clear();
         const bool backedUp = backupReferenceDatabase(nullptr, proposedBackupFolder());
         const QStringList texts = shownTexts();
-        const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
-                                 + QString::fromLocal8Bit(std::strerror(ENOSPC));
+        const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : "
+                                                "diskte yer kalmadı (")
+                                 + QString::fromLocal8Bit(std::strerror(ENOSPC)) + u')';
         bool ok = !backedUp && texts == QStringList{expected};
         for (const QString &name : referenceFileSet())
             ok = ok && !QFileInfo::exists(proposedBackupFolder() + u'/' + name);

@@ -186,7 +186,9 @@ TEST_F(SettingsStoreTest, OpeningAndWritingLeaveTheStoresModeAsItWas)
         EXPECT_EQ(modeOf(storePath()), c.mode) << "a writing";
         if (c.protectedByUser) {
             EXPECT_EQ(test::readBytes(storePath()), before);
-            EXPECT_EQ(texts(), QStringList({"VEXO_Rir26.VSF dosyasına yazılamadı, ayar kaydedilmedi! : dosya salt okunur"}));
+            EXPECT_EQ(texts(), QStringList({QStringLiteral("VEXO_Rir26.VSF dosyası %1 klasörüne yazılamadı, ayar kaydedilmedi! : "
+                                                           "dosya salt okunur")
+                                                .arg(QFileInfo(storePath()).absolutePath())}));
         } else {
             EXPECT_EQ(readSetting("VKlogo"), QStringLiteral("1"));
             EXPECT_TRUE(m_messages.shown().isEmpty());

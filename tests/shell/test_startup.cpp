@@ -33,8 +33,10 @@
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -870,6 +872,50 @@ TEST_F(StartupTest, TheStoreAndTheUsersTableAreMadeWholeOrNotAtAll)
                 GTEST_SKIP() << "this machine allows no tmpfs mount";
             EXPECT_EQ(status, 0) << f.what << ", " << c.what;
         }
+    }
+}
+
+// A first start whose disk has only a few kilobytes left: it either records the setup's settings in
+// the store, or says that it could not, naming the store, its folder and the cause in Turkish, and
+// does not go on with a store that lacks them. No box gives the system's text alone.
+TEST_F(StartupTest, AFirstStartOnANearlyFullDiskWritesTheStoreWholeOrSaysSo)
+{
+    for (const qint64 free : {4 * 1024, 8 * 1024, 12 * 1024, 16 * 1024, 24 * 1024}) {
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+            const QString program = disk + QStringLiteral("/Program");
+            m_env.registry[QStringLiteral("VKpath")] = program;
+            if (!QDir().mkpath(program))
+                return false;
+            // Everything but `free` bytes taken up.
+            const QStorageInfo info(disk);
+            QFile filler(disk + QStringLiteral("/DOLGU"));
+            const qint64 taken = info.bytesAvailable() - free;
+            if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(int(taken), 'f')) != taken)
+                return false;
+            filler.close();
+            m_messages.clear();
+            const StartupSequence::Outcome outcome = start();
+            const QStringList told = texts();
+            bool plain = true;
+            for (const QString &t : told) {
+                if (t.contains(QStringLiteral("No space left on device")) && !t.contains(QStringLiteral("diskte yer kalmadı (No space left on device)")))
+                    plain = false;
+            }
+            appGlobals().CPROGDIZIN = program;
+            const bool recorded = outcome == StartupSequence::Outcome::Running && stored("VKpath") == program
+                                  && stored("VKlstrt") == QStringLiteral("1") && stored("VKlogo") == QStringLiteral("1");
+            const QString file = QStringLiteral("VEXO_Rir26.VSF dosyası %1 klasörüne yazılamadı").arg(program);
+            const bool saidSo = outcome == StartupSequence::Outcome::StoreNotReady
+                                && std::any_of(told.begin(), told.end(), [&](const QString &t) {
+                                       return t.contains(file) && t.contains(QStringLiteral("diskte yer kalmadı ("));
+                                   });
+            if (!plain || !(recorded || saidSo))
+                std::fprintf(stderr, "%lld bytes free: outcome %d: %s\n", free, int(outcome), qPrintable(told.join(u'|')));
+            return plain && (recorded || saidSo);
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << free << " bytes free";
     }
 }
 

@@ -231,6 +231,20 @@ TEST_F(UserTableTest, FailuresToCreateAreReportedAndAnsweredFalse)
     EXPECT_TRUE(m_messages.shown().at(0).text.startsWith(QStringLiteral("Koruma dosyası açma başarısız... :")));
 }
 
+// The users table's failures name its file, as every table's do (they named "KServer").
+TEST_F(UserTableTest, ItsFailuresNameItsFile)
+{
+    ASSERT_TRUE(KONTPWDBF());
+    KSERVER table;
+    ASSERT_FALSE(table.status());
+    table.goBottom();
+    table.skip(1);
+    ASSERT_TRUE(table.eof());
+    EXPECT_FALSE(table.KULL_ID(QStringLiteral("ALI")));
+    ASSERT_TRUE(table.status());
+    EXPECT_EQ(table.status()->text(), QStringLiteral("Geçerli kayıt yok: KULLANICIID.DBF"));
+}
+
 } // namespace
 
 // A users table whose header counts none of its records (a writer stopped before it counted them) is

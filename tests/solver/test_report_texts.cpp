@@ -205,39 +205,68 @@ TEST(SummaryReport, WithoutAnOptimumSaysSoAndListsNothingToMix)
 // A batch is a formula whose shares total 100 % as the sheet prints its total: what the floating
 // point leaves of a whole (the total still reads 100.000) is one, a total that reads otherwise, or
 // nothing in the formula at all, is none: its sheet names the weight row and weighs nothing out.
+// Every share counts towards the total, those too small to count as in the formula too (many trace
+// ingredients at 1e-7 make up what a whole lacks). The detailed report follows the same rule: it says
+// so under its status in the summary's words and weighs nothing out, its shares and total kept.
 TEST(SummaryReport, OnlyAFormulaTotallingAWholeIsABatch)
 {
     const struct
     {
         std::vector<double> shares;
+        int traces; // ingredients at 1e-7 besides the shares
         bool batch;
         const char *total;
     } cases[] = {
-        {{0.625, 0.375}, true, "100.000"},
-        {{0.7, 0.2999951}, true, "100.000"},
-        {{0.7, 0.3000049}, true, "100.000"},
-        {{0.7, 0.299994}, false, "99.999"},
-        {{0.7, 0.300006}, false, "100.001"},
-        {{0.40909, 0.0}, false, "40.909"},
-        {{2.0, 0.89}, false, "289.000"},
-        {{}, false, "0.000"},
+        {{0.625, 0.375}, 0, true, "100.000"},
+        {{0.7, 0.2999951}, 0, true, "100.000"},
+        {{0.7, 0.3000049}, 0, true, "100.000"},
+        {{0.7, 0.299994}, 0, false, "99.999"},
+        {{0.7, 0.300006}, 0, false, "100.001"},
+        {{0.40909, 0.0}, 0, false, "40.909"},
+        {{2.0, 0.89}, 0, false, "289.000"},
+        {{0.75, 0.3}, 0, false, "105.000"},
+        {{}, 0, false, "0.000"},
+        // A true optimum of many trace ingredients: 0.99999 and 100 shares of 1e-7.
+        {{0.7, 0.29999}, 100, true, "100.000"},
+        {{0.7, 0.3}, 100, false, "100.001"},
     };
     const QString ind(7, u' ');
+    const QString ind10(10, u' ');
     for (const auto &c : cases) {
         ReportInput in = baseInput();
         for (double x : c.shares)
             in.columns.push_back(column(QStringLiteral("SOYA"), 30, x, true));
+        for (int i = 0; i < c.traces; ++i)
+            in.columns.push_back(column(QStringLiteral("İZ"), 30, 1e-7, true));
         SCOPED_TRACE(c.total);
         EXPECT_EQ(isBatch(formulaTotal(in)), c.batch);
+        const QString notWhole = QStringLiteral("Yem maddesi payları toplamı %100 değil: %") + QString::fromLatin1(c.total) + u'.';
+        const QString checkWeight = QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...");
         const SummaryTexts t = summaryTexts(in, kNow);
         for (const QString *text : {&t.text, &t.pdfBody}) {
             EXPECT_EQ(text->contains(QStringLiteral("TOPLAM:")), c.batch);
             EXPECT_EQ(text->contains(QStringLiteral("SOYA")), c.batch);
-            EXPECT_EQ(text->contains(ind + QStringLiteral("ÇÖZÜM DURUMU: Yem maddesi payları toplamı %100 değil: %")
-                                     + QString::fromLatin1(c.total) + u'.'),
-                      !c.batch);
-            EXPECT_EQ(text->contains(ind + QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...")),
-                      !c.batch);
+            EXPECT_EQ(text->contains(ind + QStringLiteral("ÇÖZÜM DURUMU: ") + notWhole), !c.batch);
+            EXPECT_EQ(text->contains(ind + checkWeight), !c.batch);
+            if (c.batch) {
+                EXPECT_TRUE(text->contains(ind + QStringLiteral("TOPLAM:                  ") + QStringLiteral("     100.000")));
+            }
+        }
+
+        const QStringList lines = trimmedLines(detailedReportText(in, kNow));
+        const qsizetype status = lines.indexOf(QStringLiteral("     § ÇÖZÜM DURUMU: Çözüm Optimum."));
+        ASSERT_GE(status, 0);
+        EXPECT_EQ(lines.value(status + 1) == ind + notWhole && lines.value(status + 2) == ind + checkWeight, !c.batch);
+        // The total line stays, with the total every share makes; its mixer amount only for a batch.
+        const QStringList total = lines.filter(QRegularExpression(QStringLiteral("^ +TOPLAM:")));
+        ASSERT_EQ(total.size(), 1);
+        const QString totalStart = ind10 + QStringLiteral("TOPLAM:                          -    ")
+                                   + QString::fromLatin1(c.total).rightJustified(11);
+        EXPECT_TEXT(total.at(0), totalStart + (c.batch ? QStringLiteral("    1000.00") : QStringLiteral("      -")));
+        // The chosen ones (part a), before the ingredients left out.
+        const QStringList chosen = lines.mid(0, lines.indexOf(QStringLiteral("       b) Seçilmeyen Yem Maddeleri:")));
+        for (const QString &l : chosen.filter(QRegularExpression(QStringLiteral("^ +SOYA ")))) {
+            EXPECT_EQ(l.endsWith(u'-'), !c.batch) << l.toStdString();
         }
     }
 }
