@@ -346,7 +346,10 @@ TEST(ProvedVerdicts, AGroupFixedAtZeroShowsWhatRaisingItCosts)
     ASSERT_GE(group, 0);
     EXPECT_EQ(openProblem().AYMGLIST()[group][YMGGFIAT].trimmed().toStdString(), "0.0349");
     constexpr double kStep = 0.001; // per cent
-    ProblemChange{openProblem()}.lists().AYMGLIST[group][YMGFIX] = QString::number(kStep, 'f', 3);
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMGLIST[group][YMGFIX] = QString::number(kStep, 'f', 3);
+    }
     const SolveVerdict raised = solveInstalled();
     ASSERT_TRUE(raised.optimum);
     EXPECT_NEAR((raised.cost - at.cost) / kStep, 0.034872, 1e-6);

@@ -386,11 +386,20 @@ TEST(ShadowPriceUnits, ABindingRatioMaximumShowsWhatMovingItCosts)
         ASSERT_TRUE(cost) << c.what;
         const QString typed = p.ABMOLIST()[0][BMOULIMIT];
         constexpr double kStep = 1e-4;
-        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 - kStep, 11, 4);
+        {
+            ProblemChange change(p);
+            change.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 - kStep, 11, 4);
+        }
         const std::optional<double> lowered = glpkCostIfAny();
-        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 + kStep, 11, 4);
+        {
+            ProblemChange change(p);
+            change.lists().ABMOLIST[0][BMOULIMIT] = Str(2.0 + kStep, 11, 4);
+        }
         const std::optional<double> raised = glpkCostIfAny();
-        ProblemChange{p}.lists().ABMOLIST[0][BMOULIMIT] = typed;
+        {
+            ProblemChange change(p);
+            change.lists().ABMOLIST[0][BMOULIMIT] = typed;
+        }
         const double perUnit = lowered ? (*cost - *lowered) / kStep : (*raised - *cost) / kStep;
         const std::size_t ratioRow = s.NBMSAYISI();
         ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
