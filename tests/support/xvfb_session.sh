@@ -14,6 +14,8 @@ xvfb_session() {
   unset QT_QPA_PLATFORM
   # Turkish window names reach xdotool intact only in a UTF-8 locale (the test command may run in C).
   export LC_ALL=C.UTF-8
+  # The programs say what they do, for `settled` and `wait_for said`.
+  export VEXO_STATE_REPORT=1
 
   # A free number far above the ones people start by hand (low numbers, :0 first, come and go with
   # other sessions' servers, and a client may reach one of those through the abstract socket); the
@@ -70,10 +72,10 @@ xvfb_session_end() {
 #   title WINDOW TEXT   the window's name is TEXT
 #   focus WINDOW        the window has the keyboard
 #   ended PID           the process has ended
-#   drawn [BEFORE]      the screen differs from the picture BEFORE (taken with `picture` before the
-#                       keys or clicks; any picture when none is given) and then holds still from
-#                       one look to the next: the program has taken the input and painted what
-#                       follows
+#   said LINES REGEX    a line of the program's log after its first LINES lines matches (LINES from
+#                       `log_lines`, taken before the keys or clicks): what the program says it did
+#   changed WINDOW BEFORE  the window's picture differs from BEFORE (taken with `window_picture`
+#                       before the keys or clicks): for a drawing that is itself the point
 #   until COMMAND...    the command succeeds
 # A window search can end early without a window (xdotool gives up on an X error, say a window closed
 # while it was looked at): it is simply tried again.
@@ -83,7 +85,7 @@ wait_for() {
     if [ "$1" = -t ]; then seconds=$2; else step=$2; fi
     shift 2
   done
-  local kind=$1 deadline id last= now
+  local kind=$1 deadline id
   shift
   deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
   while :; do
@@ -97,10 +99,8 @@ wait_for() {
       title) [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0 ;;
       focus) [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0 ;;
       ended) kill -0 "$1" 2>/dev/null || return 0 ;;
-      drawn)
-        now=$(picture)
-        [ "$now" != "${1:-}" ] && [ "$now" = "$last" ] && return 0
-        last=$now ;;
+      said) tail -n "+$(($1 + 1))" "$(state_log)" 2>/dev/null | grep -qE -- "$2" && return 0 ;;
+      changed) [ "$(window_picture "$1")" != "$2" ] && return 0 ;;
       until) "$@" && return 0 ;;
       *) fail "wait_for knows no '$kind'" ;;
     esac
@@ -109,17 +109,43 @@ wait_for() {
   done
 }
 
-# A digest of what the screen shows now, for `wait_for drawn`.
-# (A look that fails gives the digest of no bytes.)
-picture() { { import -window root rgb:- 2>/dev/null || true; } | md5sum | cut -d' ' -f1; }
+# A digest of what the window shows now (only that window: a clock or a caret elsewhere changes
+# nothing), for `wait_for changed`. A look that fails gives the digest of no bytes.
+window_picture() { { import -window "$1" rgb:- 2>/dev/null || true; } | md5sum | cut -d' ' -f1; }
 
-# `drawn_after COMMAND...`: runs the command (keys or clicks through xdotool) and waits until the
-# screen shows what it did (wait_for drawn); answers 1 when nothing changed in time.
-drawn_after() {
-  local before
-  before=$(picture)
-  "$@"
-  wait_for drawn "$before"
+# The programs started in the session say what they do on their error output (VEXO_STATE_REPORT,
+# src/platform/widgets/state_report.h), which the scripts keep in OUT/program.log (or `state_log`).
+state_log() { echo "${state_log:-$out/program.log}"; }
+log_lines() { local n; n=$(wc -l <"$(state_log)" 2>/dev/null) || n=0; echo "$n"; }
+
+# `settled WINDOW`: sends the mark key to the program through its window WINDOW and waits until the
+# program says it took it and handled everything the input before it queued, its painting included
+# (the keys and clicks before, which X hands over in order, have been taken); answers 1 when it did
+# not say so in time.
+settled() {
+  local from
+  from=$(log_lines)
+  xdotool key --window "$1" XF86Launch1 2>/dev/null || return 1
+  wait_for said "$from" '^state: settled$'
+}
+
+# `settled_after WINDOW COMMAND...`: runs the command (keys or clicks through xdotool), then `settled`.
+settled_after() {
+  local window=$1
+  shift
+  "$@" || return 1
+  settled "$window"
+}
+
+# `saying WINDOW REGEX COMMAND...`: runs the command (keys or clicks through xdotool), waits until
+# the program says a line that matches, as `^state: shown menu "&Rapor"$`, then `settled WINDOW`
+# (what followed is painted too); answers 1 when either did not come.
+saying() {
+  local from window=$1 pattern=$2
+  shift 2
+  from=$(log_lines)
+  "$@" || return 1
+  wait_for said "$from" "$pattern" && settled "$window"
 }
 
 # The start of an end-to-end script: `fail` reports (with the program's log, OUT/program.log) and
