@@ -19,7 +19,8 @@ xvfb_session() {
 
   # A free number far above the ones people start by hand (low numbers, :0 first, come and go with
   # other sessions' servers, and a client may reach one of those through the abstract socket); the
-  # server's own lock decides whether it is free, and a client must reach it before it counts.
+  # server's own lock decides whether it is free (it must name our server: `display_answers`), and a
+  # client must reach it before it counts.
   local n display=
   for n in $(shuf -i 300-899 -n 20); do
     [ -e "/tmp/.X$n-lock" ] && continue
@@ -32,10 +33,18 @@ xvfb_session() {
   export DISPLAY=:$display
 }
 
-# Whether the server just started on display $1 answers (then `display` is set), or gave up (the
-# number was taken meanwhile).
+# Whether the server just started on display $1 holds the number and answers (then `display` is
+# set), or gave up (the number was taken meanwhile). A client reaching the number is not enough:
+# another session may have started its server on the same number a moment before ours, which then
+# loses the lock and ends a little later; sharing that server, one session's keys reach the other's
+# windows, and its end takes the display from under the other's programs. The lock file names the
+# process of the server that holds the number.
 display_answers() {
   kill -0 "${pids[-1]}" 2>/dev/null || return 0
+  local holder
+  holder=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock") || return 1
+  [ -n "$holder" ] || return 1
+  [ "$holder" = "${pids[-1]}" ] || return 0
   DISPLAY=:$1 xdotool getmouselocation >/dev/null 2>&1 || return 1
   display=$1
 }
@@ -146,6 +155,15 @@ saying() {
   from=$(log_lines)
   "$@" || return 1
   wait_for said "$from" "$pattern" && settled "$window"
+}
+
+# How the program PID (a child of the script) ended, for the message of a check that finds it gone:
+# "exit status N" or "signal NAME" (a core file, when the limit allows one, is named by the
+# kernel's core_pattern).
+how_it_ended() {
+  local status=0
+  wait "$1" 2>/dev/null || status=$?
+  if [ "$status" -gt 128 ]; then echo "signal $(kill -l $((status - 128)))"; else echo "exit status $status"; fi
 }
 
 # The start of an end-to-end script: `fail` reports (with the program's log, OUT/program.log) and

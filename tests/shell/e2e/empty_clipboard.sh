@@ -19,7 +19,7 @@ prepare_output "$out"
 source "$(dirname "$0")/session.sh"
 
 shot() { import -window root "$out/$1.png"; }
-running() { kill -0 "$main_pid" 2>/dev/null || fail "the program ended at $1"; }
+running() { kill -0 "$main_pid" 2>/dev/null || fail "the program ended at $1 ($(how_it_ended "$main_pid"))"; }
 # A paste of nothing shows nothing: once the program says it has taken the input and what followed,
 # it must still run.
 still_running() {

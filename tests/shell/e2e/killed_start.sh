@@ -34,7 +34,7 @@ log_on() {
   xdotool key Return
   wait_for -t 10 gone '^Giriş$' || fail "PLNV was not let in ($1)"
   [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"
-  kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1)"
+  kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1; $(how_it_ended "$main_pid"))"
   main=$(window '^VEXO_Zud 2\.6' 5)
   [ -n "$main" ] || fail "no main window ($1)"
   settled "$main" || fail "the main window did not settle ($1)"

@@ -29,7 +29,7 @@ start_and_wait() {
     wait_for -t 30 -s 0.02 until shown_or_ended "$name" || true
     [ -n "$win" ] && echo "$win" && return 0
     kill -0 "$started" 2>/dev/null && return 1
-    grep -q "could not connect to display" "$log" || return 1
+    grep -q "could not connect to display" "$log" || { echo "the program ended: $(how_it_ended "$started")" >&2; return 1; }
   done
   return 1
 }
@@ -69,5 +69,7 @@ leave_saving() {
     xdotool key Return
   fi
   wait_for -t 10 ended "$main_pid" || fail "the program did not end after the exit question"
-  wait "$main_pid" || fail "the program ended with an error"
+  local how
+  how=$(how_it_ended "$main_pid")
+  [ "$how" = "exit status 0" ] || fail "the program ended with an error ($how)"
 }
