@@ -24,7 +24,10 @@ xvfb_session() {
   local n display=
   for n in $(shuf -i 300-899 -n 20); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$dir/xvfb.log" &
+    # -noreset: by default the server starts afresh whenever its last client leaves, and a client
+    # that comes meanwhile (the program, after the check below or between two xdotool calls) cannot
+    # connect: Qt then aborts. Windows' names and the like would go too.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$dir/xvfb.log" &
     pids+=($!)
     wait_for -t 5 until display_answers "$n" || true
     [ -n "$display" ] && break

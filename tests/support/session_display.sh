@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Xvfb session of the end-to-end scripts takes no display that another session's server holds.
-# A stand-in for Xvfb makes the race of two sessions choosing one number at once: on its first call
+# The Xvfb session of the end-to-end scripts keeps a display of its own, which keeps its state.
+# 1. It takes no display that another session's server holds. A stand-in for Xvfb makes the race of two sessions choosing one number at once: on its first call
 # another session's server starts on the number the session chose, and the session's own server stays
 # alive without the number for a while, as the server that loses the lock does before it ends.
 # Checked: the session goes on to another number, held by its own server, and its programs run there.
+# 2. The server does not start afresh when its last client leaves (a program that connects meanwhile
+# cannot): a name given to the root window by one client is read by the next.
 #
-#   display_race.sh OUTPUT_FOLDER
+#   session_display.sh OUTPUT_FOLDER
 set -euo pipefail
 out=$1
 rm -rf "$out"
@@ -36,4 +38,12 @@ pids=("$other_pid" "${pids[@]}")
 holder=$(tr -d ' \n' <"/tmp/.X${DISPLAY#:}-lock")
 [ "$holder" = "$own" ] || fail "the lock of $DISPLAY names $holder, not the session's server $own"
 xdotool getmouselocation >/dev/null || fail "the session's display $DISPLAY does not answer"
-echo "display race: another session's server kept $other_display; the session took $DISPLAY"
+
+root=$(xdotool search --maxdepth 0 --name '' | head -n1)
+[ -n "$root" ] || fail "no root window found on $DISPLAY"
+xdotool set_window --name vexo-kept "$root"
+for look in 1 2 3; do
+  name=$(xdotool getwindowname "$root" 2>&1) || true
+  [ "$name" = vexo-kept ] || fail "look $look after the last client left: the root window is named '$name' (the server started afresh)"
+done
+echo "session display: another session's server kept $other_display; the session took $DISPLAY, which kept its state"
