@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
@@ -103,7 +104,8 @@ TEST(StateReport, MenusEditorsAndWindowsSayWhenTheyOpenAndClose)
     menu.hide();
     sub->close();
     main.hide();
-    const QStringList said = output.lines();
+    // Qt's own warnings go to the same output.
+    const QStringList said = output.lines().filter(QRegularExpression("^state: "));
     const QStringList expected = {
         R"(state: shown window "Ana")",
         R"(state: shown subwindow "Yem Maddesi Verileri Girişi")",
