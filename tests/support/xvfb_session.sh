@@ -14,14 +14,20 @@ xvfb_session() {
   unset QT_QPA_PLATFORM
   # Turkish window names reach xdotool intact only in a UTF-8 locale (the test command may run in C).
   export LC_ALL=C.UTF-8
+  # The programs say what they do, for `settled` and `wait_for said`.
+  export VEXO_STATE_REPORT=1
 
   # A free number far above the ones people start by hand (low numbers, :0 first, come and go with
   # other sessions' servers, and a client may reach one of those through the abstract socket); the
-  # server's own lock decides whether it is free, and a client must reach it before it counts.
+  # server's own lock decides whether it is free (it must name our server: `display_answers`), and a
+  # client must reach it before it counts.
   local n display=
   for n in $(shuf -i 300-899 -n 20); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$dir/xvfb.log" &
+    # -noreset: by default the server starts afresh whenever its last client leaves, and a client
+    # that comes meanwhile (the program, after the check below or between two xdotool calls) cannot
+    # connect: Qt then aborts. Windows' names and the like would go too.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$dir/xvfb.log" &
     pids+=($!)
     wait_for -t 5 until display_answers "$n" || true
     [ -n "$display" ] && break
@@ -30,10 +36,18 @@ xvfb_session() {
   export DISPLAY=:$display
 }
 
-# Whether the server just started on display $1 answers (then `display` is set), or gave up (the
-# number was taken meanwhile).
+# Whether the server just started on display $1 holds the number and answers (then `display` is
+# set), or gave up (the number was taken meanwhile). A client reaching the number is not enough:
+# another session may have started its server on the same number a moment before ours, which then
+# loses the lock and ends a little later; sharing that server, one session's keys reach the other's
+# windows, and its end takes the display from under the other's programs. The lock file names the
+# process of the server that holds the number.
 display_answers() {
   kill -0 "${pids[-1]}" 2>/dev/null || return 0
+  local holder
+  holder=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock") || return 1
+  [ -n "$holder" ] || return 1
+  [ "$holder" = "${pids[-1]}" ] || return 0
   DISPLAY=:$1 xdotool getmouselocation >/dev/null 2>&1 || return 1
   display=$1
 }
@@ -70,10 +84,10 @@ xvfb_session_end() {
 #   title WINDOW TEXT   the window's name is TEXT
 #   focus WINDOW        the window has the keyboard
 #   ended PID           the process has ended
-#   drawn [BEFORE]      the screen differs from the picture BEFORE (taken with `picture` before the
-#                       keys or clicks; any picture when none is given) and then holds still from
-#                       one look to the next: the program has taken the input and painted what
-#                       follows
+#   said LINES REGEX    a line of the program's log after its first LINES lines matches (LINES from
+#                       `log_lines`, taken before the keys or clicks): what the program says it did
+#   changed WINDOW BEFORE  the window's picture differs from BEFORE (taken with `window_picture`
+#                       before the keys or clicks): for a drawing that is itself the point
 #   until COMMAND...    the command succeeds
 # A window search can end early without a window (xdotool gives up on an X error, say a window closed
 # while it was looked at): it is simply tried again.
@@ -83,7 +97,7 @@ wait_for() {
     if [ "$1" = -t ]; then seconds=$2; else step=$2; fi
     shift 2
   done
-  local kind=$1 deadline id last= now
+  local kind=$1 deadline id
   shift
   deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
   while :; do
@@ -97,10 +111,8 @@ wait_for() {
       title) [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0 ;;
       focus) [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0 ;;
       ended) kill -0 "$1" 2>/dev/null || return 0 ;;
-      drawn)
-        now=$(picture)
-        [ "$now" != "${1:-}" ] && [ "$now" = "$last" ] && return 0
-        last=$now ;;
+      said) tail -n "+$(($1 + 1))" "$(state_log)" 2>/dev/null | grep -qE -- "$2" && return 0 ;;
+      changed) [ "$(window_picture "$1")" != "$2" ] && return 0 ;;
       until) "$@" && return 0 ;;
       *) fail "wait_for knows no '$kind'" ;;
     esac
@@ -109,17 +121,52 @@ wait_for() {
   done
 }
 
-# A digest of what the screen shows now, for `wait_for drawn`.
-# (A look that fails gives the digest of no bytes.)
-picture() { { import -window root rgb:- 2>/dev/null || true; } | md5sum | cut -d' ' -f1; }
+# A digest of what the window shows now (only that window: a clock or a caret elsewhere changes
+# nothing), for `wait_for changed`. A look that fails gives the digest of no bytes.
+window_picture() { { import -window "$1" rgb:- 2>/dev/null || true; } | md5sum | cut -d' ' -f1; }
 
-# `drawn_after COMMAND...`: runs the command (keys or clicks through xdotool) and waits until the
-# screen shows what it did (wait_for drawn); answers 1 when nothing changed in time.
-drawn_after() {
-  local before
-  before=$(picture)
-  "$@"
-  wait_for drawn "$before"
+# The programs started in the session say what they do on their error output (VEXO_STATE_REPORT,
+# src/platform/widgets/state_report.h), which the scripts keep in OUT/program.log (or `state_log`).
+state_log() { echo "${state_log:-$out/program.log}"; }
+log_lines() { local n; n=$(wc -l <"$(state_log)" 2>/dev/null) || n=0; echo "$n"; }
+
+# `settled WINDOW`: sends the mark key to the program through its window WINDOW and waits until the
+# program says it took it and handled everything the input before it queued, its painting included
+# (the keys and clicks before, which X hands over in order, have been taken); answers 1 when it did
+# not say so in time.
+settled() {
+  local from
+  from=$(log_lines)
+  xdotool key --window "$1" XF86Launch1 2>/dev/null || return 1
+  wait_for said "$from" '^state: settled$'
+}
+
+# `settled_after WINDOW COMMAND...`: runs the command (keys or clicks through xdotool), then `settled`.
+settled_after() {
+  local window=$1
+  shift
+  "$@" || return 1
+  settled "$window"
+}
+
+# `saying WINDOW REGEX COMMAND...`: runs the command (keys or clicks through xdotool), waits until
+# the program says a line that matches, as `^state: shown menu "&Rapor"$`, then `settled WINDOW`
+# (what followed is painted too); answers 1 when either did not come.
+saying() {
+  local from window=$1 pattern=$2
+  shift 2
+  from=$(log_lines)
+  "$@" || return 1
+  wait_for said "$from" "$pattern" && settled "$window"
+}
+
+# How the program PID (a child of the script) ended, for the message of a check that finds it gone:
+# "exit status N" or "signal NAME" (a core file, when the limit allows one, is named by the
+# kernel's core_pattern).
+how_it_ended() {
+  local status=0
+  wait "$1" 2>/dev/null || status=$?
+  if [ "$status" -gt 128 ]; then echo "signal $(kill -l $((status - 128)))"; else echo "exit status $status"; fi
 }
 
 # The start of an end-to-end script: `fail` reports (with the program's log, OUT/program.log) and

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/qt_file_dialogs.h"
 #include "platform/widgets/qt_message_sink.h"
+#include "platform/widgets/state_report.h"
 
 namespace vexo {
 
@@ -11,6 +12,7 @@ void installWidgetSeams()
     static QtFileDialogs choosers;
     setMessageSink(&boxes);
     setFileDialogs(&choosers);
+    installStateReport();
 }
 
 } // namespace vexo

@@ -18,16 +18,16 @@ pids+=($!)
 window=$(wait_for window '^Düğmeler$') || fail "the demo window did not appear"
 wait_for -t 20 text "$out/program.log" '^buttons ' || fail "no button places printed"
 read -r _ normal _ _ _ disabled < <(grep '^buttons ' "$out/program.log") || fail "no button places printed"
-wait_for drawn || fail "the demo window never stood still"
+settled "$window" || fail "the demo window did not take its first input"
 import -window root "$out/1-shown.png"
 
 expect_title() {
   wait_for -t 20 title "$window" "$1" || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
 }
-# What must call nothing: once the program has taken the input and painted what follows (the screen
-# holds still), the title must still hold the count.
+# What must call nothing: once the program says it has taken the input and what followed it, the
+# title must still hold the count.
 expect_no_call() {
-  wait_for drawn || fail "$2: the window never stood still"
+  settled "$window" || fail "$2: the demo did not take the input"
   [ "$(xdotool getwindowname "$window")" = "$1" ] || fail "$2: the title is '$(xdotool getwindowname "$window")', expected '$1'"
 }
 
@@ -40,11 +40,11 @@ expect_title "Tamam 3" "Enter on the focused button"
 import -window root "$out/2-clicked.png"
 
 # Pressed (the button draws itself pressed), dragged off and released outside: no call.
-before=$(picture)
+before=$(window_picture "$window")
 xdotool mousemove --window "$window" "${normal%,*}" "${normal#*,}" mousedown 1
-wait_for drawn "$before" || fail "the pressed button did not draw itself pressed"
+wait_for changed "$window" "$before" || fail "the pressed button did not draw itself pressed"
 xdotool mousemove --window "$window" 5 5
-wait_for drawn || fail "the window never stood still after the drag"
+settled "$window" || fail "the demo did not take the drag"
 import -window root "$out/3-dragged-off.png"
 xdotool mouseup 1
 expect_no_call "Tamam 3" "a press dragged off"

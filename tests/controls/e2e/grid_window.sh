@@ -17,7 +17,7 @@ stored=$out/stored.txt
 "$program" 60 86 --stored "$stored" >"$out/program.log" 2>&1 &
 pids+=($!)
 grid=$(wait_for window '^Izgara$') || fail "the grid window did not appear"
-wait_for drawn || fail "the grid never stood still"
+settled "$grid" || fail "the grid did not take its first input"
 import -window root "$out/1-shown.png"
 
 # Cells from the geometry the harness prints: row n's middle is caption + (n - 0.5) rows down, and
@@ -32,20 +32,27 @@ xdotool mousemove --window "$grid" "$price_x" "$(row_y 1)" click 1
 xdotool type --delay 60 "12,5"
 xdotool key Return
 wait_for -t 20 file "$stored" || fail "no edit was stored"
-before=$(picture)
+before=$(window_picture "$grid")
 for _ in $(seq 14); do xdotool key Right; done
-wait_for drawn "$before" || fail "fourteen steps right did not scroll the grid"
+settled "$grid" || fail "the grid did not take fourteen steps right"
+wait_for changed "$grid" "$before" || fail "fourteen steps right did not scroll the grid"
 import -window root "$out/2-scrolled.png"
-drawn_after xdotool key Home || fail "Home did not scroll the grid back"
+before=$(window_picture "$grid")
+xdotool key Home
+settled "$grid" || fail "the grid did not take Home"
+wait_for changed "$grid" "$before" || fail "Home did not scroll the grid back"
 import -window root "$out/3-home.png"
 
 # Row 5 is out of stock: a typed key opens no edit there.
-drawn_after xdotool mousemove --window "$grid" "$price_x" "$(row_y 5)" click 1 || fail "the click on row 5 did not move the cursor"
+before=$(window_picture "$grid")
+xdotool mousemove --window "$grid" "$price_x" "$(row_y 5)" click 1
+settled "$grid" || fail "the grid did not take the click on row 5"
+wait_for changed "$grid" "$before" || fail "the click on row 5 did not move the cursor"
 xdotool type --delay 60 "7"
 xdotool key Return
-# Nothing may change now: once the grid has taken the keys and painted (the screen holds still),
-# the stored edits must be the first one alone.
-wait_for drawn || fail "the grid never stood still after the keys on row 5"
+# Nothing may change now: once the grid says it has taken the keys and what followed them, the
+# stored edits must be the first one alone.
+settled "$grid" || fail "the grid did not take the keys on row 5"
 import -window root "$out/4-out-of-stock.png"
 
 expected="1 2 12.500"

@@ -18,25 +18,25 @@ source "$4/tests/shell/e2e/problem_session.sh"
 open_problem
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" 1260 900
-wait_for drawn || fail "the main window never stood still after its resize"
+settled "$main" || fail "the main window did not settle after its resize"
 shot 1-ingredient-editor
 
 # The ingredient editor has the focus on MISIR's name: one step right, a price with a comma, Enter.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 120 Right 0 comma 3 5 Return || fail "the typed price did not show"
+settled_after "$main" xdotool key --delay 120 Right 0 comma 3 5 Return || fail "the typed price did not show"
 # The editor's tool bar stands in for the main window's: its tenth slot is "Çözüm".
-drawn_after xdotool mousemove --sync 237 38 click 1 || fail "the solve showed nothing"
+settled_after "$main" xdotool mousemove --sync 237 38 click 1 || fail "the solve showed nothing"
 shot 2-ingredient-solved
 
 # The navigation pane opens the other two editors.
-drawn_after xdotool mousemove --sync 84 178 click 1 || fail "the nutrient editor did not open"
+saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool mousemove --sync 84 178 click 1 || fail "the nutrient editor did not open"
 shot 3-nutrient-editor
-drawn_after xdotool mousemove --sync 84 313 click 1 || fail "the ratio editor did not open"
+saying "$main" '^state: shown subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool mousemove --sync 84 313 click 1 || fail "the ratio editor did not open"
 shot 4-ratio-editor
 
 # "&Pencere" > "Ka&pat..." closes the editor; then leave, saving the problem.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
 leave_saving
 
 /usr/bin/python3 - "$fixture" <<'PY' || fail "the saved problem does not hold the typed price"

@@ -24,26 +24,26 @@ size_of() {
 open_problem
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" 800 600
-wait_for drawn || fail "the main window never stood still after its resize"
+settled "$main" || fail "the main window did not settle after its resize"
 start=$(size_of "$main")
 [ "$start" = 800x600 ] || fail "the main window is $start, not 800x600"
 shot 1-ingredient-editor-800x600
 
 # The navigation pane opens the other two editors.
-drawn_after xdotool mousemove --sync 84 178 click 1 || fail "the nutrient editor did not open"
+saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool mousemove --sync 84 178 click 1 || fail "the nutrient editor did not open"
 shot 2-nutrient-editor-800x600
 [ "$(size_of "$main")" = "$start" ] || fail "the nutrient editor changed the main window to $(size_of "$main")"
-drawn_after xdotool mousemove --sync 84 313 click 1 || fail "the ratio editor did not open"
+saying "$main" '^state: shown subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool mousemove --sync 84 313 click 1 || fail "the ratio editor did not open"
 shot 3-ratio-editor-800x600
 [ "$(size_of "$main")" = "$start" ] || fail "the ratio editor changed the main window to $(size_of "$main")"
 
 # The main window grown, the open editor follows it (see the last screenshot).
-drawn_after xdotool windowsize --sync "$main" 1200 850 || fail "the main window did not grow"
+settled_after "$main" xdotool windowsize --sync "$main" 1200 850 || fail "the main window did not grow"
 shot 4-ratio-editor-grown
 [ "$(size_of "$main")" = 1200x850 ] || fail "the main window did not take 1200x850"
 
 # "&Pencere" > "Ka&pat..." closes the editor (its Ctrl+X is "Kes"); then leave.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
 leave_saving
 echo "end to end at 800x600: three editors opened, the main window kept its size; screenshots in $out"

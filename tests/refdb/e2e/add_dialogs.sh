@@ -19,9 +19,9 @@ source "$(dirname "$0")/../../shell/e2e/problem_session.sh"
 HOME=$home "$make_reference" "$home/Documents/VEXO_Rir26 Veriler" || fail "the reference tables could not be written"
 open_problem
 
-menu_command() { # the active editor's "Y&azım" menu (drawn once open), then the item's mnemonic
+menu_command() { # the active editor's "Y&azım" menu (once it says it opened), then the item's mnemonic
   xdotool windowfocus --sync "$main"
-  drawn_after xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
+  saying "$main" '^state: shown menu "Y&azım"$' xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
   xdotool key "$1"
 }
 
@@ -30,43 +30,43 @@ menu_command e
 dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
 wait_for -t 10 focus "$dialog" || fail "the add-ingredients dialog did not take the keyboard"
-wait_for drawn || fail "the add-ingredients dialog never stood still"
+settled "$dialog" || fail "the add-ingredients dialog did not settle"
 shot 1-ingredients-prompt
 # The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
 # the list; Shift+Tab back to the combo and End choose the last group, MINERAL.
-drawn_after xdotool key --delay 300 Down || fail "Down chose no group"
+settled_after "$dialog" xdotool key --delay 300 Down || fail "Down chose no group"
 shot 2-ingredients-all
-drawn_after xdotool key --delay 300 shift+Tab End || fail "End chose no group"
+settled_after "$dialog" xdotool key --delay 300 shift+Tab End || fail "End chose no group"
 # A typed letter opens the search; Enter finds TUZ.
-drawn_after xdotool key --delay 200 t Return || fail "the search found nothing"
+settled_after "$dialog" xdotool key --delay 200 t Return || fail "the search found nothing"
 shot 3-ingredients-search
 # Escape closes the search; Tab reaches "H. Seç ", whose space ticks every row and gives the focus
 # back to the list; three Tabs reach "Ekle ".
-drawn_after xdotool key --delay 250 Escape Tab space || fail "H. Seç ticked nothing"
+settled_after "$dialog" xdotool key --delay 250 Escape Tab space || fail "H. Seç ticked nothing"
 shot 4-ingredients-ticked
 xdotool key --delay 250 Tab Tab Tab space
 wait_for -t 20 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
-wait_for drawn || fail "the editor never stood still after the ingredients came"
+settled "$main" || fail "the editor did not settle after the ingredients came"
 shot 5-ingredients-added
 
 # "&Pencere" > "Ka&pat..." closes the ingredient editor; Ctrl+B opens the nutrient editor.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
+saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
 menu_command e
 dialog=$(window '^Besin Maddesi Ekleme Diyaloğu$') || true
 [ -n "$dialog" ] || fail "the add-nutrients dialog did not appear"
 wait_for -t 10 focus "$dialog" || fail "the add-nutrients dialog did not take the keyboard"
 # The list starts on KM; CA and P are the fourth and fifth definitions.
-drawn_after xdotool key --delay 200 Down Down Down space Down space || fail "CA and P were not ticked"
+settled_after "$dialog" xdotool key --delay 200 Down Down Down space Down space || fail "CA and P were not ticked"
 shot 6-nutrients-ticked
 xdotool key --delay 250 Tab Tab Tab space
 wait_for -t 20 gone '^Besin Maddesi Ekleme' || fail "Ekle did not close the add-nutrients dialog"
-wait_for drawn || fail "the editor never stood still after the nutrients came"
+settled "$main" || fail "the editor did not settle after the nutrients came"
 shot 7-nutrients-added
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
 
 leave_saving 8-exit-question
 saved=$(tr -s ' ' <"$fixture")

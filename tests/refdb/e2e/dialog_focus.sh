@@ -32,12 +32,12 @@ gone() { # waits until no visible window has the name given
   wait_for -t 10 gone "$1" || fail "the window '$1' did not close"
 }
 open_add_dialog() { # the editor grid's context menu (the Menu key), "...&Ekle"; sets `dialog`
-  drawn_after xdotool key Menu || fail "the Menu key opened no context menu"
+  saying "$main" '^state: shown menu "&Yazım"$' xdotool key Menu || fail "the Menu key opened no context menu"
   xdotool key e
   dialog=$(window "$1") || true
   [ -n "$dialog" ] || fail "the dialog '$1' did not appear"
   focus_on "$dialog" "opening $1"
-  wait_for drawn || fail "the dialog '$1' never stood still"
+  settled "$dialog" || fail "the dialog '$1' did not settle"
 }
 
 # The user starts in the main window, as a click there would.
@@ -49,7 +49,7 @@ open_add_dialog '^Yem Maddesi Ekle$'
 shot 1-ingredients-open
 # The group choice has the focus: End takes the last group, MINERAL, and the list its focus; Tab
 # reaches "H. Seç ", whose space ticks every row.
-drawn_after xdotool key --delay 300 End Tab space || fail "H. Seç ticked nothing"
+settled_after "$dialog" xdotool key --delay 300 End Tab space || fail "H. Seç ticked nothing"
 shot 2-ingredients-ticked
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
@@ -59,32 +59,32 @@ xdotool key Return
 gone '^Yem Maddesi Ekle$'
 focus_on "$main" "Escape and Evet"
 # Keys reach the editor's grid at once: SOYA KUSPESI's price.
-drawn_after xdotool key --delay 150 ctrl+Home Down Right 0 comma 7 7 Return || fail "the price typed after Escape did not show"
+settled_after "$main" xdotool key --delay 150 ctrl+Home Down Right 0 comma 7 7 Return || fail "the price typed after Escape did not show"
 shot 4-after-escape
 
 # 2. The letter search, then Escape twice (the search, the dialog).
 open_add_dialog '^Yem Maddesi Ekle$'
-drawn_after xdotool key --delay 300 Down t Return || fail "the letter search showed nothing"
+settled_after "$dialog" xdotool key --delay 300 Down t Return || fail "the letter search showed nothing"
 shot 5-ingredients-search
 xdotool key --delay 300 Escape Escape
 gone '^Yem Maddesi Ekle$'
 focus_on "$main" "the letter search"
-drawn_after xdotool key --delay 150 ctrl+Home Down Down Right 0 comma 6 6 Return || fail "the price typed after the search did not show"
+settled_after "$main" xdotool key --delay 150 ctrl+Home Down Down Right 0 comma 6 6 Return || fail "the price typed after the search did not show"
 shot 6-after-search
 
 # 3. The nutrient dialog closed with Escape. "&Pencere" > "Ka&pat..." closes the ingredient editor and
 # Ctrl+B opens the nutrient editor, both from the keyboard.
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
-drawn_after xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
 open_add_dialog '^Besin Maddesi Ekleme Diyaloğu$'
 shot 7-nutrients-open
 xdotool key Escape
 gone '^Besin Maddesi Ekleme'
 focus_on "$main" "the nutrient dialog"
 # HP's lower limit.
-drawn_after xdotool key --delay 150 ctrl+Home Right Right Right 2 1 Return || fail "the limit typed after the nutrient dialog did not show"
+settled_after "$main" xdotool key --delay 150 ctrl+Home Right Right Right 2 1 Return || fail "the limit typed after the nutrient dialog did not show"
 shot 8-after-nutrients
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
 
 leave_saving
 /usr/bin/python3 - "$fixture" <<'PY' || fail "the saved problem lacks what was typed after the dialogs"

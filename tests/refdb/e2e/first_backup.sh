@@ -21,7 +21,7 @@ xdotool windowfocus --sync "$main"
 xdotool key --delay 200 alt+m y
 dialog=$(window '^RM Dosyası \(dBF\) Yedekleme/Alma$' 10) || true
 [ -n "$dialog" ] || fail "Yedekle did not ask for the folder"
-wait_for drawn || fail "the folder dialog never stood still"
+settled "$dialog" || fail "the folder dialog did not settle"
 shot 1-folder-dialog
 # The proposed folder, as it stands: OK is the default button.
 xdotool windowfocus --sync "$dialog"
@@ -33,7 +33,7 @@ backed_up_or_refused() {
     xdotool search --onlyvisible --name '^Hata\.\.\.$' >/dev/null 2>&1
 }
 wait_for -t 10 until backed_up_or_refused || true
-wait_for drawn || fail "the screen never stood still after the backup"
+settled "$main" || fail "the screen did not settle after the backup"
 shot 2-after-ok
 if error=$(xdotool search --onlyvisible --name '^Hata\.\.\.$' 2>/dev/null | head -n1) && [ -n "$error" ]; then
   fail "the first backup failed: $(xdotool getwindowname "$error")"

@@ -22,12 +22,12 @@ wait_for -t 20 file "$root/MATNRC6.DBF" || fail "the starter reference database 
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
+saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
 xdotool windowfocus --sync "$main"
 xdotool key --delay 200 alt+a f
 form=$(window '^Referans Matris Yem Maddesi Yazımı$' 10) || true
 [ -n "$form" ] || fail "the form view did not open"
-wait_for drawn || fail "the form view never stood still"
+settled "$form" || fail "the form view did not settle"
 shot 1-form
 
 # The name field has the focus; Tab leads on to the price and then to the group. The form takes the
@@ -37,12 +37,15 @@ xdotool type --delay 60 "MISIR"
 xdotool key Tab
 xdotool type --delay 60 "780"
 xdotool key Tab
-drawn_after xdotool type --delay 60 "TAHIL" || fail "the typed group did not show"
+settled_after "$form" xdotool type --delay 60 "TAHIL" || fail "the typed group did not show"
 shot 2-typed
-# Escape must close the group's list at most: once the form has taken it and painted (the screen
-# holds still), the form must still be there and no question asked.
+# Escape must close the group's list at most: once the program says it has taken it and what
+# followed, the form must still be there and no question asked.
 xdotool key Escape
-wait_for drawn || fail "the form never stood still after Escape"
+if ! settled "$form"; then
+  [ -n "$(shown '^Referans Matris Yem Maddesi Yazımı$')" ] || fail "Escape in the group field closed the form"
+  fail "the form did not settle after Escape"
+fi
 shot 3-after-escape
 [ -n "$(shown '^Referans Matris Yem Maddesi Yazımı$')" ] || fail "Escape in the group field closed the form"
 [ -z "$(shown '^Uyarı\.\.\.$')" ] || fail "Escape in the group field asked a question"
@@ -51,7 +54,7 @@ shot 3-after-escape
 # editor; the editor's own "&Kaydet" writes the matrix.
 eval "$(xdotool getwindowgeometry --shell "$form")"
 xdotool mousemove --window "$form" $((WIDTH / 2)) $((HEIGHT / 2))
-drawn_after xdotool click 3 || fail "the right click opened no context menu"
+saying "$form" '^state: shown menu "&Yazım"$' xdotool click 3 || fail "the right click opened no context menu"
 shot 4-context-menu
 xdotool key k
 wait_for -t 20 gone '^Referans Matris Yem Maddesi Yazımı$' || fail "Kaydet did not close the form"
@@ -59,7 +62,7 @@ xdotool windowfocus --sync "$main"
 saved_name() { grep -aq "MISIR" "$root/MATNRC6.DBF"; }
 xdotool key --delay 200 alt+d k
 wait_for -t 10 until saved_name || fail "the typed name was not saved"
-wait_for drawn || fail "the editor never stood still after the save"
+settled "$main" || fail "the editor did not settle after the save"
 shot 5-saved
 
 grep -aq "MISIR" "$root/MATNRC6.DBF" || fail "the typed name was not saved"

@@ -17,13 +17,13 @@ source "$source_dir/tests/refdb/e2e/reference_session.sh"
 start_program
 
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
+saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
 shot 1-editor
 
 # The grid has the focus on the first row's name: a typed letter starts the edit that replaces it.
 xdotool windowfocus --sync "$main"
 xdotool type --delay 60 "ARPA"
-drawn_after xdotool key Return || fail "the typed name did not show"
+settled_after "$main" xdotool key Return || fail "the typed name did not show"
 shot 2-typed
 
 # "&Dosya" > "&Çıkış..." (the first item is highlighted when the menu opens; the second is the exit).
@@ -43,7 +43,7 @@ shot 4-backup-question
 xdotool windowfocus --sync "$backup"
 xdotool key e
 wait_for gone '^Uyarı\.\.\.$' || fail "Evet did not close the backup question"
-wait_for drawn || fail "the screen never stood still after the backup question"
+settled "$main" || fail "the screen did not settle after the backup question"
 shot 5-closed
 
 grep -aq "ARPA" "$root/MATNRC6.DBF" || fail "the typed name was not saved"

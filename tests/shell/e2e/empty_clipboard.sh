@@ -19,11 +19,11 @@ prepare_output "$out"
 source "$(dirname "$0")/session.sh"
 
 shot() { import -window root "$out/$1.png"; }
-running() { kill -0 "$main_pid" 2>/dev/null || fail "the program ended at $1"; }
-# A paste of nothing shows nothing: once the program has taken the input and painted (the screen
-# holds still), it must still run.
+running() { kill -0 "$main_pid" 2>/dev/null || fail "the program ended at $1 ($(how_it_ended "$main_pid"))"; }
+# A paste of nothing shows nothing: once the program says it has taken the input and what followed,
+# it must still run.
 still_running() {
-  wait_for drawn || fail "the screen never stood still after $1"
+  settled "$main" || { running "$1"; fail "the program did not settle after $1"; }
   running "$1"
 }
 
@@ -33,7 +33,7 @@ main=$(cat "$out/main")
 main_pid=$started
 
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key ctrl+t || fail "Ctrl+T opened no pad"
+saying "$main" '^state: shown subwindow "Adsız[0-9]+"$' xdotool key ctrl+t || fail "Ctrl+T opened no pad"
 running "Ctrl+T"
 shot 1-empty-pad
 
@@ -44,15 +44,15 @@ xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 xdotool key ctrl+v
 still_running "Ctrl+V"
 
-drawn_after xdotool click 3 || fail "the right click opened no context menu"
+saying "$main" '^state: shown menu "&Yazım"$' xdotool click 3 || fail "the right click opened no context menu"
 shot 2-context-menu
-drawn_after xdotool key y || fail "Yapıştır did not close the context menu" # "&Yapıştır"
+saying "$main" '^state: hidden menu "&Yazım"$' xdotool key y || fail "Yapıştır did not close the context menu" # "&Yapıştır"
 running "Yazım > Yapıştır in the context menu"
 
 xdotool click 2
 still_running "a middle-button paste"
 
-drawn_after xdotool key --delay 100 x || fail "the typed letter did not show"
+settled_after "$main" xdotool key --delay 100 x || fail "the typed letter did not show"
 shot 3-typed-after-pastes
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
@@ -64,7 +64,7 @@ running "closing the pad"
 
 # A report in the pad: "&Rapor" > "&Ham Madde Fiyat Listesi" writes the price list and shows it.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 150 alt+r h || fail "the price list report did not show"
+saying "$main" '^state: shown subwindow "Yem_Maddesi_Fiyat_Listesi\.TXT"$' xdotool key --delay 150 alt+r h || fail "the price list report did not show"
 running "the price list report"
 # The pointer is still on the canvas's middle (a move there with --sync would wait for a motion that
 # never comes): the click alone.
@@ -72,7 +72,7 @@ xdotool click 1
 xdotool key ctrl+v
 still_running "Ctrl+V in a report"
 shot 4-report-after-paste
-drawn_after xdotool key Escape || fail "Escape did not close the report"
+saying "$main" '^state: hidden subwindow "Yem_Maddesi_Fiyat_Listesi\.TXT"$' xdotool key Escape || fail "Escape did not close the report"
 running "closing the report"
 
 leave_saving 5-exit-question

@@ -34,9 +34,10 @@ log_on() {
   xdotool key Return
   wait_for -t 10 gone '^Giriş$' || fail "PLNV was not let in ($1)"
   [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"
-  kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1)"
-  [ -n "$(window '^VEXO_Zud 2\.6' 5)" ] || fail "no main window ($1)"
-  wait_for drawn || fail "the main window never stood still ($1)"
+  kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1; $(how_it_ended "$main_pid"))"
+  main=$(window '^VEXO_Zud 2\.6' 5)
+  [ -n "$main" ] || fail "no main window ($1)"
+  settled "$main" || fail "the main window did not settle ($1)"
   shot "$1-logged-on"
 }
 
@@ -67,7 +68,7 @@ head -c 300 /dev/urandom >"$folder/KULLANICIID.DBF"
 start_and_wait "$out/program.log" '^Hata\.\.\.$' "$program" >"$out/box" || fail "the damaged users table was not told"
 main_pid=$started
 box=$(cat "$out/box")
-wait_for drawn || fail "the error box never stood still"
+settled "$box" || fail "the error box did not settle"
 shot 2-set-aside
 [ -f "$folder/KULLANICIID.DBF.okunamadi" ] || fail "the damaged table was not set aside"
 xdotool windowfocus --sync "$box"

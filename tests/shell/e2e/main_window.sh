@@ -17,34 +17,34 @@ source "$(dirname "$0")/problem_session.sh"
 open_problem
 caption=$(xdotool getwindowname "$main")
 [ "$caption" = "VEXO_Zud 2.6 - $fixture" ] || fail "caption is '$caption'"
-wait_for drawn || fail "the main window never stood still"
+settled "$main" || fail "the main window did not settle"
 shot 1-opened
 
 # Opening the problem opened the ingredient editor, whose menu stands in for the main window's while
 # it is active: "&Pencere" > "Ka&pat..." closes it first.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 
 # "&Rapor" > "Yem &Formülü" through the menu's mnemonics.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 150 alt+r || fail "the Rapor menu did not open"
+saying "$main" '^state: shown menu "&Rapor"$' xdotool key --delay 150 alt+r || fail "the Rapor menu did not open"
 shot 2-report-menu
 xdotool key f
 
 dialog=$(window '^Rapor Verileri$') || true
 [ -n "$dialog" ] || fail "the report-data dialog did not appear"
-wait_for drawn || fail "the report-data dialog never stood still"
+settled "$dialog" || fail "the report-data dialog did not settle"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 # The dialog is 248 x 126 dialog units: "Detay" sits at (108, 14, 36, 11), "Tamam" at (216, 7, 24, 22).
 click_at() { xdotool mousemove --sync $((X + WIDTH * $1 / 248)) $((Y + HEIGHT * $2 / 126)) click 1; }
-drawn_after click_at 115 19 || fail "Detay did not take the click"
+settled_after "$dialog" click_at 115 19 || fail "Detay did not take the click"
 shot 3-report-data
 click_at 228 18
 
 report=$home/problems/E2E.TXT
 wait_for -t 10 file "$report" || fail "no report was written"
 wait_for -t 20 text "$report" "MISIR" || fail "the report does not name the ingredients"
-wait_for drawn || fail "the report pad never stood still"
+settled "$main" || fail "the report pad did not settle"
 shot 4-solved
 
 # The report opens in a pad under the pad menu, whose Ctrl+X cuts: a typed letter makes Esc ask the

@@ -15,22 +15,20 @@ printf '[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]\n"VKlstrt"="0"\n"
 
 # Starts a program in the background (its output into the file named first) and waits until a
 # visible window whose name matches appears; prints the window and sets `started` to the process id.
-# A start that could not reach the display (it happens now and then on a loaded machine, to any Qt
-# program) is tried once more; a program that ends otherwise, or no window in 30 s, fails.
+# A program that ends first (said with how it ended), or no window in 30 s, fails. (A start that
+# could not reach the display was once tried again: the display had started afresh between two
+# clients, which the session's server no longer does.)
 start_and_wait() {
-  local log=$1 name=$2 attempt win
+  local log=$1 name=$2 win
   shift 2
-  for attempt in 1 2; do
-    "$@" >/dev/null 2>"$log" &
-    started=$!
-    pids+=($started)
-    win=
-    # Every 20 ms: the start-up benchmark times this wait.
-    wait_for -t 30 -s 0.02 until shown_or_ended "$name" || true
-    [ -n "$win" ] && echo "$win" && return 0
-    kill -0 "$started" 2>/dev/null && return 1
-    grep -q "could not connect to display" "$log" || return 1
-  done
+  "$@" >/dev/null 2>"$log" &
+  started=$!
+  pids+=($started)
+  win=
+  # Every 20 ms: the start-up benchmark times this wait.
+  wait_for -t 30 -s 0.02 until shown_or_ended "$name" || true
+  [ -n "$win" ] && echo "$win" && return 0
+  kill -0 "$started" 2>/dev/null || echo "the program ended: $(how_it_ended "$started")" >&2
   return 1
 }
 
@@ -69,5 +67,7 @@ leave_saving() {
     xdotool key Return
   fi
   wait_for -t 10 ended "$main_pid" || fail "the program did not end after the exit question"
-  wait "$main_pid" || fail "the program ended with an error"
+  local how
+  how=$(how_it_ended "$main_pid")
+  [ "$how" = "exit status 0" ] || fail "the program ended with an error ($how)"
 }

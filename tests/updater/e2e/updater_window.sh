@@ -16,13 +16,13 @@ source "$(dirname "$0")/../../shell/e2e/problem_session.sh"
 open_problem
 # The ingredient editor's menu stands in for the main window's while it is active: close it first.
 xdotool windowfocus --sync "$main"
-drawn_after xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+g
 updater=$(window '^Program Güncelleme Arayüzü$') || true
 [ -n "$updater" ] || fail "Alt+G did not open the updater"
-wait_for drawn || fail "the updater never stood still"
+settled "$updater" || fail "the updater did not settle"
 shot 1-updater
 
 setup_dir="$HOME/Documents/VEXO_Rir26 Veriler/VXO-Setup"
@@ -33,7 +33,7 @@ if find "$HOME" -name VXOFTP.INI | grep -q .; then fail "opening the updater wro
 eval "$(xdotool getwindowgeometry --shell "$updater")"
 xdotool mousemove --sync $((X + WIDTH * 382 / 420)) $((Y + HEIGHT * 263 / 281)) click 1
 wait_for -t 20 gone '^Program Güncelleme Arayüzü$' || fail "Çıkış did not end the updater"
-wait_for drawn || fail "the main window never stood still after the updater"
+settled "$main" || fail "the main window did not settle after the updater"
 shot 2-back
 
 leave_saving 3-exit-question

@@ -21,7 +21,7 @@ wait_for -t 20 text "$out/program.log" '^row2=' || fail "no row printed"
 read -r _ list link label < <(grep '^places ' "$out/program.log") || fail "no places printed"
 read -r row2 client < <(grep '^row2=' "$out/program.log") || fail "no row printed"
 list=${list#list=}; link=${link#link=}; label=${label#label=}; row2=${row2#row2=}; client=${client#client=}
-wait_for drawn || fail "the demo window never stood still"
+settled "$window" || fail "the demo window did not settle"
 import -window root "$out/1-shown.png"
 
 # The client area's top row, right of the child window: the gradient's top colour (cyan).
