@@ -1,5 +1,7 @@
 #include "exact_lp.h"
 
+#include "exact_decimal.h"
+
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 
@@ -10,39 +12,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <string>
 
 namespace vexo::test {
 
 namespace {
 
-// The exact decimal of a number text: an optional minus, digits, one "." or ",".
-std::optional<mpq_class> decimal(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    std::string digits;
-    int places = -1;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (i == 0 && c == u'-')
-            digits += '-';
-        else if (c == u'.' || c == u',')
-            places = 0;
-        else if (c.isDigit()) {
-            digits += char(c.unicode());
-            if (places >= 0)
-                ++places;
-        } else
-            return std::nullopt;
-    }
-    mpz_class ten;
-    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(places < 0 ? 0 : places));
-    mpq_class q(mpz_class(digits, 10), ten);
-    q.canonicalize();
-    return q;
-}
+const auto decimal = exactDecimal;
 
 using Terms = std::vector<std::pair<int, mpq_class>>;
 
