@@ -1,7 +1,6 @@
 #include "solver/exact_programme.h"
 
-#include "problem/number_text.h"
-
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,38 +8,57 @@ namespace vexo {
 
 std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
 {
-    // Validated as the float reading is, then its digits taken as they stand.
-    bool read = true;
-    if (!readNumberText(text, &read)) {
-        if (ok)
-            *ok = read;
-        return std::nullopt;
-    }
+    // The same reading as readNumberText's: outer blanks aside, an optional leading minus, digits
+    // with at most one "." or ","; a blank text is no value and no fault.
+    const QStringView t = QStringView(text).trimmed();
     if (ok)
         *ok = true;
-    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = t.front() == u'-';
+    if (negative)
+        i = 1;
     std::string digits;
-    long places = -1;
-    bool negative = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (i == 0 && c == u'-')
-            negative = true;
-        else if (c == u'.' || c == u',')
-            places = 0;
-        else {
-            digits += char(c.unicode());
+    unsigned long long small = 0;
+    int places = -1;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits += char(c);
+            small = small * 10 + (c - u'0');
             if (places >= 0)
                 ++places;
+        } else if ((c == u'.' || c == u',') && places < 0) {
+            places = 0;
+        } else {
+            break;
         }
     }
-    mpz_class whole(digits, 10);
-    if (negative)
-        whole = -whole;
-    mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::max(places, 0L)));
-    mpq_class q(whole, scale);
+    if (i < t.size() || digits.empty()) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
+    places = std::max(places, 0);
+    mpq_class q;
+    if (digits.size() <= 18 && places <= 18) {
+        // Most numbers: whole numbers of a machine word over a power of ten.
+        static const unsigned long long powers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                                    100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                                    100000000000000ULL, 1000000000000000ULL,
+                                                    10000000000000000ULL, 100000000000000000ULL,
+                                                    1000000000000000000ULL};
+        mpq_set_ui(q.get_mpq_t(), static_cast<unsigned long>(small), static_cast<unsigned long>(powers[places]));
+    } else {
+        mpz_class scale;
+        mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
+        q = mpq_class(mpz_class(digits, 10), scale);
+    }
     q.canonicalize();
+    if (negative)
+        q = -q;
     return q;
 }
 
@@ -49,6 +67,10 @@ double nearestDouble(const mpq_class &q)
     const int s = sgn(q);
     if (s == 0)
         return 0.0;
+    // Both whole numbers of at most 53 bits are doubles as they stand, and their quotient is
+    // rounded once.
+    if (mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.get_den_mpz_t(), 2) <= 53)
+        return double(mpz_get_si(q.get_num_mpz_t())) / double(mpz_get_ui(q.get_den_mpz_t()));
     const mpz_class num = abs(q.get_num());
     const mpz_class &den = q.get_den();
     // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.

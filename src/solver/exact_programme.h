@@ -44,7 +44,11 @@ struct ProgrammeBuild
     ExactTriple rowLimits;                       // per row of the table being built
     ExactTriple ratioLimits;                     // per ratio definition
     ExactTriple groupLimits;                     // fractions
-    std::vector<std::vector<mpq_class>> table;   // the rows being built, one number per column
+    // The rows being built, one number per ingredient column (a row may end early: the rest is 0).
+    std::vector<std::vector<mpq_class>> table;
+    // The surplus, slack and artificial columns after the ingredients, in order: each its row and
+    // its one entry.
+    std::vector<std::pair<std::size_t, double>> unitColumns;
     std::vector<std::vector<mpq_class>> members; // per group entry, over the ingredient columns
 };
 

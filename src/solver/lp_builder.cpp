@@ -350,7 +350,6 @@ void KY_OPTIMIZER::YEMMADADD()
     ProgrammeBuild &b = *m_build;
     ExactTriple &own = b.ingredientLimits;
     own.settle();
-    const std::size_t columns = b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().size();
     const std::vector<ExactTriple::Value> *lists[3] = {&own.fix, &own.min, &own.max};
     const QString kinds[3] = {kSabit, kAlt, kUst};
     for (int kind = 0; kind < 3; ++kind) {
@@ -360,7 +359,9 @@ void KY_OPTIMIZER::YEMMADADD()
                 continue;
             ASATIRADI_.append(AYMADI_.at(qsizetype(j)));
             ASATIRTIPI_.append(kinds[kind]);
-            std::vector<mpq_class> row(columns);
+            // 0 beyond its own column, which it ends with (a row of the table may end before the
+            // last ingredient column: the rest is 0).
+            std::vector<mpq_class> row(j + 1);
             row[j] = 1;
             b.table.push_back(std::move(row));
             const ExactTriple::Value f = kind == 0 ? v : std::nullopt;
@@ -486,7 +487,7 @@ bool KY_OPTIMIZER::tableauFits()
     // artificial column per row.
     const ProgrammeBuild &b = *m_build;
     const std::uint64_t rows = b.rowLimits.size();
-    std::uint64_t columns = b.table.empty() ? 0 : b.table.front().size();
+    std::uint64_t columns = NYMSAYISI_;
     for (std::size_t k = 0; k < b.rowLimits.size(); ++k)
         columns += b.rowLimits.min[k] ? 2 : 1;
     const std::uint64_t bytes = rows * columns * sizeof(double);
@@ -547,16 +548,12 @@ void KY_OPTIMIZER::ADDNMATKOL(unsigned row, double value)
 
 int KY_OPTIMIZER::addColumns(const std::vector<std::size_t> &rowOf, double value)
 {
-    // All the columns at once: each row grows once instead of once per column.
-    auto &table = m_build->table;
-    const std::size_t first = table.empty() ? 0 : table.front().size();
-    for (auto &row : table)
-        row.resize(row.size() + rowOf.size());
-    const mpq_class v(value);
-    for (std::size_t k = 0; k < rowOf.size(); ++k) {
-        if (rowOf[k] < table.size())
-            table[rowOf[k]][first + k] = v;
-    }
+    // A column of one entry is kept as that entry, not as a column of every row: the rows stay as
+    // wide as the ingredients until the tableau is packed.
+    ProgrammeBuild &b = *m_build;
+    const std::size_t first = std::size_t(NYMSAYISI_) + b.unitColumns.size();
+    for (std::size_t row : rowOf)
+        b.unitColumns.emplace_back(row, value);
     return int(first);
 }
 
@@ -564,7 +561,8 @@ void KY_OPTIMIZER::packTableau()
 {
     ProgrammeBuild &b = *m_build;
     const int m = int(b.table.size());
-    const int n = int(b.table.front().size());
+    const int width = int(NYMSAYISI_);
+    const int n = width + int(b.unitColumns.size());
     // The programme the exact stage proves: the rows as built, in rationals, the real costs.
     auto exact = std::make_unique<ExactProgramme>();
     exact->rows = m;
@@ -578,13 +576,26 @@ void KY_OPTIMIZER::packTableau()
     for (int c : m_artificialColumns)
         exact->artificial[std::size_t(c)] = 1;
     exact->startingBasis = ABAZ_;
+    std::vector<std::size_t> count(std::size_t(m), 0);
+    for (const auto &[row, value] : b.unitColumns)
+        ++count[row];
     for (int i = 0; i < m; ++i) {
         const auto ui = std::size_t(i);
-        for (int j = 0; j < n; ++j) {
-            if (sgn(b.table[ui][std::size_t(j)]) != 0)
-                exact->entries[ui].emplace_back(j, b.table[ui][std::size_t(j)]);
+        std::vector<mpq_class> &row = b.table[ui];
+        const std::size_t end = std::min(row.size(), std::size_t(width));
+        for (std::size_t j = 0; j < end; ++j)
+            count[ui] += sgn(row[j]) != 0 ? 1 : 0;
+        exact->entries[ui].reserve(count[ui]);
+        for (std::size_t j = 0; j < end; ++j) {
+            if (sgn(row[j]) != 0)
+                exact->entries[ui].emplace_back(int(j), std::move(row[j]));
         }
         exact->rhs[ui] = *b.rowLimits.active(ui);
+    }
+    for (std::size_t k = 0; k < b.unitColumns.size(); ++k) {
+        const auto &[row, value] = b.unitColumns[k];
+        if (row < std::size_t(m))
+            exact->entries[row].emplace_back(width + int(k), mpq_class(value));
     }
 
     // The artificial column of a minimum row is the negated surplus column of that row.
