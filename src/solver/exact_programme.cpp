@@ -19,13 +19,14 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
     const bool negative = t.front() == u'-';
     if (negative)
         i = 1;
-    std::string digits;
+    const qsizetype first = i;
+    int count = 0;
     unsigned long long small = 0;
     int places = -1;
     for (; i < t.size(); ++i) {
         const char16_t c = t.at(i).unicode();
         if (c >= u'0' && c <= u'9') {
-            digits += char(c);
+            ++count;
             small = small * 10 + (c - u'0');
             if (places >= 0)
                 ++places;
@@ -35,14 +36,14 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
             break;
         }
     }
-    if (i < t.size() || digits.empty()) {
+    if (i < t.size() || count == 0) {
         if (ok)
             *ok = false;
         return std::nullopt;
     }
     places = std::max(places, 0);
     mpq_class q;
-    if (digits.size() <= 18 && places <= 18) {
+    if (count <= 18 && places <= 18) {
         // Most numbers: whole numbers of a machine word over a power of ten.
         static const unsigned long long powers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
                                                     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
@@ -52,6 +53,11 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
                                                     1000000000000000000ULL};
         mpq_set_ui(q.get_mpq_t(), static_cast<unsigned long>(small), static_cast<unsigned long>(powers[places]));
     } else {
+        std::string digits;
+        for (qsizetype k = first; k < t.size(); ++k) {
+            if (t.at(k).isDigit())
+                digits += char(t.at(k).unicode());
+        }
         mpz_class scale;
         mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
         q = mpq_class(mpz_class(digits, 10), scale);
