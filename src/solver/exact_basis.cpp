@@ -1,6 +1,6 @@
 #include "solver/exact_basis.h"
 
-#include "solver/simplex_tableau.h"
+#include "solver/exact_programme.h"
 
 #include <gmpxx.h>
 
@@ -18,112 +18,28 @@ namespace vexo {
 
 namespace {
 
-// The exponent of the lowest bit set in a finite double that is not 0: the double is a whole number
-// times two to that power.
-int lowestBit(double v)
+// Whole numbers for a set of rationals, all times one factor (the least common multiple of their
+// denominators, over the greatest common divisor of what that makes), which changes no solution of a
+// row and no optimum of the costs.
+std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &numbers, mpq_class *factor = nullptr)
 {
-    int e = 0;
-    const double f = std::frexp(std::fabs(v), &e);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    return e - 53 + __builtin_ctzll(mantissa);
-}
-
-// v times 2^s, a whole number where s is at least minus lowestBit(v).
-mpz_class wholeTimesTwoTo(double v, int s)
-{
-    int e = 0;
-    const double f = std::frexp(v, &e);
-    mpz_class z(static_cast<long>(std::ldexp(f, 53)));
-    const int shift = e - 53 + s;
-    if (shift >= 0)
-        mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), mp_bitcnt_t(shift));
-    else
-        mpz_divexact(z.get_mpz_t(), z.get_mpz_t(), mpz_class(mpz_class(1) << -shift).get_mpz_t());
-    return z;
-}
-
-// A number of the programme as the rationals take it. The programme's numbers are decimals as typed
-// (contents, prices, limits, a per cent over 100) or made of them (a ratio row's numerator less the
-// ratio times its divisor), held as the nearest doubles: 0.1 is not a tenth there, and limits that
-// meet exactly as typed (a calcium minimum of 1, a phosphorus minimum of 0.5 and their ratio at most
-// 2) may miss by 1e-17 in binary, which would make a problem without a formula of one whose limits
-// are all met. Each double is taken as the decimal of the fewest places within four units of its
-// last bit (p / 10^k), where there is one of up to 15 places; otherwise as the double it is.
-struct Number
-{
-    bool decimal = false;
-    long long p = 0;
-    int k = 0;
-    double v = 0.0;
-};
-
-constexpr int kMostPlaces = 15;
-
-Number numberOf(double v)
-{
-    Number n;
-    n.v = v;
-    if (v == 0.0 || !std::isfinite(v)) {
-        n.decimal = v == 0.0;
-        return n;
-    }
-    const long double within = 4.0L * (std::nextafter(std::fabs(v), HUGE_VAL) - std::fabs(v));
-    long double scale = 1.0L;
-    for (int k = 0; k <= kMostPlaces; ++k) {
-        if (k > 0)
-            scale *= 10.0L; // 10^k, exact in a long double
-        const long double t = static_cast<long double>(v) * scale;
-        if (std::fabs(t) >= 9e18L)
-            break;
-        const long double r = std::round(t);
-        if (std::fabs(r - t) <= within * scale) {
-            n.decimal = true;
-            n.p = static_cast<long long>(r);
-            n.k = k;
-            return n;
-        }
-    }
-    return n;
-}
-
-// 10^k as a whole number.
-const mpz_class &tenTo(int k)
-{
-    static const std::vector<mpz_class> powers = [] {
-        std::vector<mpz_class> t(2 * kMostPlaces + 1);
-        t[0] = 1;
-        for (std::size_t i = 1; i < t.size(); ++i)
-            t[i] = t[i - 1] * 10;
-        return t;
-    }();
-    return powers[std::size_t(k)];
-}
-
-// Whole numbers for a set of numbers, all times one factor 10^K 2^S (which changes no solution of
-// a row, and no optimum of the costs).
-std::vector<mpz_class> wholeNumbers(const std::vector<Number> &numbers)
-{
-    int places = 0, bits = 0;
-    for (const Number &n : numbers) {
-        if (n.decimal)
-            places = std::max(places, n.k);
-        else if (std::isfinite(n.v))
-            bits = std::max(bits, -lowestBit(n.v));
-    }
+    mpz_class common = 1;
+    for (const mpq_class *q : numbers)
+        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q->get_den_mpz_t());
     std::vector<mpz_class> whole(numbers.size());
+    mpz_class divisor = 0;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const Number &n = numbers[i];
-        mpz_class &z = whole[i];
-        if (n.decimal) {
-            if (n.p == 0)
-                continue;
-            z = static_cast<long>(n.p);
-            z *= tenTo(places - n.k);
-            mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), mp_bitcnt_t(bits));
-        } else if (std::isfinite(n.v)) {
-            z = wholeTimesTwoTo(n.v, bits);
-            z *= tenTo(places);
-        }
+        mpz_divexact(whole[i].get_mpz_t(), common.get_mpz_t(), numbers[i]->get_den_mpz_t());
+        whole[i] *= numbers[i]->get_num();
+        mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), whole[i].get_mpz_t());
+    }
+    if (divisor > 1) {
+        for (mpz_class &z : whole)
+            mpz_divexact(z.get_mpz_t(), z.get_mpz_t(), divisor.get_mpz_t());
+    }
+    if (factor != nullptr) {
+        *factor = mpq_class(common, divisor > 0 ? divisor : mpz_class(1));
+        factor->canonicalize();
     }
     return whole;
 }
@@ -135,8 +51,7 @@ struct Term
 };
 
 // The programme in whole numbers: each row (its entries and right-hand side) times one factor, which
-// changes no solution, and the costs times one factor, which changes no optimum. Every column is
-// kept, a mirror as the negation of its source.
+// changes no solution, and the costs times one factor, which changes no optimum.
 struct Programme
 {
     int m = 0, n = 0;
@@ -145,45 +60,36 @@ struct Programme
     std::vector<mpz_class> cost; // of an artificial column 0
     std::vector<char> artificial;
     std::vector<int> startingBasis;
+    // What each row's numbers, and the costs, were multiplied by to make them whole.
+    std::vector<mpq_class> rowFactor;
+    mpq_class costFactor = 1;
 
-    Programme(const SimplexTableau &t, const std::vector<double> &realCost)
-        : m(t.rows())
-        , n(t.columns())
-        , columns(std::size_t(t.columns()))
-        , rhs(std::size_t(t.rows()))
-        , cost(std::size_t(t.columns()))
-        , artificial(t.artificial)
+    explicit Programme(const ExactProgramme &e)
+        : m(e.rows)
+        , n(e.columns)
+        , columns(std::size_t(e.columns))
+        , rhs(std::size_t(e.rows))
+        , artificial(e.artificial)
+        , startingBasis(e.startingBasis)
+        , rowFactor(std::size_t(e.rows))
     {
-        const SimplexTableau::KeptProgramme kept = t.keptProgramme();
-        startingBasis = kept.startingBasis;
-        std::vector<Number> row;
+        std::vector<const mpq_class *> row;
         for (int i = 0; i < m; ++i) {
-            const auto ui = std::size_t(i);
+            const auto &entries = e.entries[std::size_t(i)];
             row.clear();
-            for (int e = kept.start[ui]; e < kept.start[ui + 1]; ++e)
-                row.push_back(numberOf(kept.value[std::size_t(e)]));
-            row.push_back(numberOf(kept.rhs[ui]));
-            std::vector<mpz_class> whole = wholeNumbers(row);
-            for (int e = kept.start[ui], u = 0; e < kept.start[ui + 1]; ++e, ++u)
-                columns[std::size_t(kept.column[std::size_t(e)])].push_back(Term{i, std::move(whole[std::size_t(u)])});
-            rhs[ui] = std::move(whole.back());
+            for (const auto &entry : entries)
+                row.push_back(&entry.second);
+            row.push_back(&e.rhs[std::size_t(i)]);
+            std::vector<mpz_class> whole = wholeNumbers(row, &rowFactor[std::size_t(i)]);
+            for (std::size_t u = 0; u < entries.size(); ++u)
+                columns[std::size_t(entries[u].first)].push_back(Term{i, std::move(whole[u])});
+            rhs[std::size_t(i)] = std::move(whole.back());
         }
-        for (int j = 0; j < n && !kept.mirrorOf.empty(); ++j) {
-            const int src = kept.mirrorOf[std::size_t(j)];
-            if (src < 0)
-                continue;
-            columns[std::size_t(j)] = columns[std::size_t(src)];
-            for (Term &term : columns[std::size_t(j)])
-                term.a = -term.a;
-        }
-        std::vector<Number> prices(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j) {
-            if (!artificial[std::size_t(j)] && std::size_t(j) < realCost.size())
-                prices[std::size_t(j)] = numberOf(realCost[std::size_t(j)]);
-            else
-                prices[std::size_t(j)].decimal = true;
-        }
-        cost = wholeNumbers(prices);
+        std::vector<const mpq_class *> prices(static_cast<std::size_t>(n));
+        static const mpq_class zero(0);
+        for (int j = 0; j < n; ++j)
+            prices[std::size_t(j)] = artificial[std::size_t(j)] ? &zero : &e.cost[std::size_t(j)];
+        cost = wholeNumbers(prices, &costFactor);
     }
 };
 
@@ -904,6 +810,11 @@ public:
 
     const std::vector<int> &basis() const { return m_basis; }
     const Scaled &values() const { return m_x; }
+    // The prices of the basis under `cost`.
+    Scaled pricesOf(const Scaled &cost) const { return prices(cost); }
+    // Of an unbounded end: the column that lowers the cost without end and its entries in the basis.
+    int rayColumn() const { return m_rayColumn; }
+    const Scaled &ray() const { return m_ray; }
     long pivots() const { return m_pivots; }
     long factorisations() const { return m_factorisations; }
 
@@ -1012,8 +923,11 @@ public:
                     best = ratio;
                 }
             }
-            if (r < 0)
+            if (r < 0) {
+                m_rayColumn = e;
+                m_ray = alpha;
                 return End::Unbounded;
+            }
             pivot(r, e);
         }
     }
@@ -1173,62 +1087,109 @@ private:
     Scaled m_x;
     long m_pivots = 0;
     long m_factorisations = 0;
+    int m_rayColumn = -1;
+    Scaled m_ray;
 };
 
-// The double nearest to num / den (den above 0), ties aside.
-double nearestDouble(const mpz_class &num, const mpz_class &den)
+// The checks of a verdict, each on its own from the programme's rows and costs (not from the
+// factors the pivots used): values that meet every row exactly and stand at or above 0 (with the
+// artificial variables at 0 where `holdArtificial`) ...
+bool valuesMeetRows(const Programme &p, const std::vector<int> &basis, const Scaled &x, bool holdArtificial)
 {
-    if (sgn(num) == 0)
-        return 0.0;
-    // A quotient of 62 or 63 bits, which the conversion to double rounds to nearest.
-    const long shift = 62 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
-    mpz_class a = abs(num), b = den, quotient;
-    if (shift >= 0)
-        mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
-    else
-        mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), mp_bitcnt_t(-shift));
-    mpz_tdiv_q(quotient.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    const double v = std::ldexp(static_cast<double>(mpz_get_ui(quotient.get_mpz_t())), int(-shift));
-    return (sgn(num) < 0 ? -v : v) + 0.0;
-}
-
-// The factor the whole numbers of row i hold its numbers by (as a double): its largest entry's
-// whole number over the entry kept; of a row without entries, its right-hand side's.
-double rowFactor(const Programme &p, const SimplexTableau::KeptProgramme &kept, int i)
-{
-    const auto ui = std::size_t(i);
-    double factor = 0.0, largest = 0.0;
-    for (int e = kept.start[ui]; e < kept.start[ui + 1]; ++e) {
-        const double v = kept.value[std::size_t(e)];
-        if (std::fabs(v) <= largest)
+    if (sgn(x.den) <= 0)
+        return false;
+    std::vector<mpz_class> level(static_cast<std::size_t>(p.m));
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        const int s = sgn(x.num[k]);
+        if (s < 0 || (s > 0 && holdArtificial && p.artificial[std::size_t(basis[k])]))
+            return false;
+        if (s == 0)
             continue;
-        for (const Term &term : p.columns[std::size_t(kept.column[std::size_t(e)])]) {
-            if (term.row == i) {
-                largest = std::fabs(v);
-                factor = term.a.get_d() / v;
-            }
-        }
+        for (const Term &term : p.columns[std::size_t(basis[k])])
+            mpz_addmul(level[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.num[k].get_mpz_t());
     }
-    if (largest == 0.0 && kept.rhs[ui] != 0.0)
-        factor = p.rhs[ui].get_d() / kept.rhs[ui];
-    return factor;
+    for (int i = 0; i < p.m; ++i) {
+        if (level[std::size_t(i)] != p.rhs[std::size_t(i)] * x.den)
+            return false;
+    }
+    return true;
 }
 
-// Dual pivots from the floating-point basis before the guide takes over.
-constexpr long kDualBeforeGuide = 8;
+// ... prices under which every basic column costs what it is worth and no column that may enter
+// lowers the cost ...
+bool pricesOptimal(const Programme &p, const std::vector<int> &basis, const Scaled &y, const Scaled &cost,
+                   bool holdArtificial)
+{
+    if (sgn(y.den) <= 0 || sgn(cost.den) <= 0 || !mpz_divisible_p(y.den.get_mpz_t(), cost.den.get_mpz_t()))
+        return false;
+    mpz_class f, t, d;
+    mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
+    std::vector<char> basic(static_cast<std::size_t>(p.n), 0);
+    for (int b : basis)
+        basic[std::size_t(b)] = 1;
+    for (int j = 0; j < p.n; ++j) {
+        if (!basic[std::size_t(j)] && holdArtificial && p.artificial[std::size_t(j)])
+            continue;
+        y.dot(p.columns[std::size_t(j)], t);
+        d = cost.num[std::size_t(j)] * f - t;
+        if (basic[std::size_t(j)] ? sgn(d) != 0 : sgn(d) < 0)
+            return false;
+    }
+    return true;
+}
 
-ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, int columns)
+// ... and a ray: a direction that meets every row with 0, keeps every value at or above 0 and the
+// artificial ones at 0, and lowers the cost.
+bool rayLowersCost(const Programme &p, const std::vector<int> &basis, int e, const Scaled &alpha, const Scaled &cost)
+{
+    if (e < 0 || p.artificial[std::size_t(e)] || sgn(alpha.den) <= 0)
+        return false;
+    std::vector<mpz_class> level(static_cast<std::size_t>(p.m));
+    for (const Term &term : p.columns[std::size_t(e)])
+        mpz_addmul(level[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), alpha.den.get_mpz_t());
+    mpz_class costChange = cost.num[std::size_t(e)] * alpha.den;
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        const mpz_class &a = alpha.num[k];
+        if (sgn(a) == 0)
+            continue;
+        if (sgn(a) > 0 || p.artificial[std::size_t(basis[k])])
+            return false;
+        for (const Term &term : p.columns[std::size_t(basis[k])])
+            mpz_submul(level[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), a.get_mpz_t());
+        mpz_submul(costChange.get_mpz_t(), cost.num[std::size_t(basis[k])].get_mpz_t(), a.get_mpz_t());
+    }
+    for (const mpz_class &v : level) {
+        if (sgn(v) != 0)
+            return false;
+    }
+    return sgn(costChange) < 0;
+}
+
+ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, const ExactProgramme &e)
 {
     ExactProof proof;
     proof.verdict = verdict;
     proof.basis = s.basis();
-    proof.values.assign(std::size_t(columns), 0.0);
-    for (std::size_t k = 0; k < proof.basis.size(); ++k)
-        proof.values[std::size_t(proof.basis[k])] = nearestDouble(s.values().num[k], s.values().den);
+    proof.values.assign(std::size_t(e.columns), 0.0);
+    mpq_class cost = 0, x;
+    for (std::size_t k = 0; k < proof.basis.size(); ++k) {
+        const auto b = std::size_t(proof.basis[k]);
+        if (sgn(s.values().num[k]) == 0)
+            continue;
+        x = mpq_class(s.values().num[k], s.values().den);
+        x.canonicalize();
+        proof.values[b] = nearestDouble(x);
+        if (!e.artificial[b])
+            cost += e.cost[b] * x;
+    }
+    proof.cost = nearestDouble(cost);
     proof.pivots = s.pivots();
     proof.factorisations = s.factorisations();
     return proof;
 }
+
+// Dual pivots from the floating-point basis before the guide takes over.
+constexpr long kDualBeforeGuide = 8;
 
 std::mutex &workLock()
 {
@@ -1242,7 +1203,7 @@ ExactWork &work()
     return w;
 }
 
-ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &cost,
+ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basis,
                            const std::function<bool()> &keepGoing);
 
 } // namespace
@@ -1253,10 +1214,10 @@ ExactWork exactWorkSoFar()
     return work();
 }
 
-ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, const std::function<bool()> &keepGoing)
+ExactProof proveBasis(const ExactProgramme &e, const std::vector<int> &basis, const std::function<bool()> &keepGoing)
 {
     const std::clock_t began = std::clock();
-    ExactProof proof = proveBasisTimed(t, cost, keepGoing);
+    ExactProof proof = proveBasisTimed(e, basis, keepGoing);
     const double seconds = double(std::clock() - began) / CLOCKS_PER_SEC;
     const std::lock_guard<std::mutex> hold(workLock());
     ExactWork &w = work();
@@ -1271,14 +1232,17 @@ ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost, 
 
 namespace {
 
-ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &cost,
+ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basis,
                            const std::function<bool()> &keepGoing)
 {
-    const Programme p(t, cost);
-    std::vector<int> start = t.basis;
+    const Programme p(e);
+    std::vector<int> start = basis;
+    start.resize(std::size_t(p.m), -1);
+    std::vector<char> taken(std::size_t(p.n), 0);
     for (std::size_t i = 0; i < start.size(); ++i) {
-        if (start[i] < 0 || start[i] >= p.n)
+        if (start[i] < 0 || start[i] >= p.n || taken[std::size_t(start[i])])
             start[i] = p.startingBasis[i];
+        taken[std::size_t(start[i])] = 1;
     }
     Guide guide(p);
     ExactSimplex s(p, start, keepGoing, guide);
@@ -1287,9 +1251,10 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
     real.num = p.cost;
     for (int j = 0; j < p.n; ++j)
         phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
-    const auto finish = [&](ExactVerdict verdict) {
-        ExactProof proof = proofOf(verdict, s, p.n);
-        std::vector<int> a = proof.basis, b = t.basis;
+    const auto finish = [&](ExactVerdict verdict, bool checked) {
+        ExactProof proof = proofOf(verdict, s, e);
+        proof.checked = checked;
+        std::vector<int> a = proof.basis, b = basis;
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         proof.sameBasis = a == b;
@@ -1297,9 +1262,13 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
     };
     const auto optimise = [&]() {
         const End end = s.primal(real, true);
-        return finish(end == End::Optimal ? ExactVerdict::Optimal
-                      : end == End::Unbounded ? ExactVerdict::Unbounded
-                                              : ExactVerdict::Stopped);
+        if (end == End::Optimal)
+            return finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
+                                                     && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
+        if (end == End::Unbounded)
+            return finish(ExactVerdict::Unbounded, valuesMeetRows(p, s.basis(), s.values(), true)
+                                                       && rayLowersCost(p, s.basis(), s.rayColumn(), s.ray(), real));
+        return finish(ExactVerdict::Stopped, true);
     };
     // The common case: the basis meets the programme, and its reduced costs prove it optimal or
     // lead on to the optimum in a few pivots.
@@ -1308,14 +1277,15 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
     // A basis of phase one whose sum stays above 0 and whose reduced costs prove it least.
     const bool startFeasibleInPhaseOne = s.feasible(false);
     if (startFeasibleInPhaseOne && s.artificialSumAboveZero() && s.dualFeasible(phaseOne, false))
-        return finish(ExactVerdict::Infeasible);
+        return finish(ExactVerdict::Infeasible, valuesMeetRows(p, s.basis(), s.values(), false)
+                                                    && pricesOptimal(p, s.basis(), s.pricesOf(phaseOne), phaseOne, false));
     // A basis a hair outside the limits whose prices are optimal: a few dual pivots reach the
     // optimum, or a row that proves no formula exists (phase one below then gives the closest one).
     bool dualTried = false;
     if (!startFeasibleInPhaseOne && s.dualFeasible(real, true)) {
         const End end = s.dual(real, true, kDualBeforeGuide);
         if (end == End::Stopped)
-            return finish(ExactVerdict::Stopped);
+            return finish(ExactVerdict::Stopped, true);
         if (end == End::Feasible)
             return optimise();
         dualTried = end == End::Infeasible;
@@ -1331,7 +1301,7 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
         if (!s.feasible(false) && s.dualFeasible(real, true)) {
             const End end = s.dual(real, true);
             if (end == End::Stopped)
-                return finish(ExactVerdict::Stopped);
+                return finish(ExactVerdict::Stopped, true);
             if (end == End::Feasible)
                 return optimise();
             s.setBasis(guided);
@@ -1349,51 +1319,46 @@ ExactProof proveBasisTimed(const SimplexTableau &t, const std::vector<double> &c
         }
         const End end = s.dual(shifted, false);
         if (end == End::Stopped)
-            return finish(ExactVerdict::Stopped);
+            return finish(ExactVerdict::Stopped, true);
         // (The starting basis meets phase one's rows, so a proof that nothing does cannot come.)
     }
     const End end = s.primal(phaseOne, false);
     if (end == End::Stopped)
-        return finish(ExactVerdict::Stopped);
+        return finish(ExactVerdict::Stopped, true);
     if (s.artificialSumAboveZero()) {
+        // Phase one's least sum above 0, checked: its values meet the rows, and its prices price out
+        // every column.
+        const bool checked = valuesMeetRows(p, s.basis(), s.values(), false)
+                             && pricesOptimal(p, s.basis(), s.pricesOf(phaseOne), phaseOne, false);
         // The basis given is one of phase one: its formula is the closest one shown.
         if (startFeasibleInPhaseOne)
             s.setBasis(start);
-        return finish(ExactVerdict::Infeasible);
+        return finish(ExactVerdict::Infeasible, checked);
     }
     return optimise();
 }
 
 } // namespace
 
-std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<double> &cost,
+std::vector<double> movedPrices(const ExactProgramme &e, const std::vector<int> &basis,
                                 const std::vector<std::pair<int, int>> &rows)
 {
     constexpr long kMostPivots = 200;
     std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
-    const Programme p(t, cost);
-    if (t.basis.size() != std::size_t(p.m) || rows.empty())
+    const Programme p(e);
+    if (basis.size() != std::size_t(p.m) || rows.empty())
         return out;
-    for (int b : t.basis) {
+    for (int b : basis) {
         if (b < 0 || b >= p.n)
             return out;
     }
     Guide guide(p);
     const std::function<bool()> always = [] { return true; };
-    ExactSimplex s(p, t.basis, always, guide);
+    ExactSimplex s(p, basis, always, guide);
     if (!s.feasible(true))
         return out;
     Scaled real(static_cast<std::size_t>(p.n));
     real.num = p.cost;
-    // The costs' factor, as the rows' (rowFactor).
-    double costFactor = 0.0, largest = 0.0;
-    for (int j = 0; j < p.n && std::size_t(j) < cost.size(); ++j) {
-        if (!p.artificial[std::size_t(j)] && std::fabs(cost[std::size_t(j)]) > largest) {
-            largest = std::fabs(cost[std::size_t(j)]);
-            costFactor = p.cost[std::size_t(j)].get_d() / cost[std::size_t(j)];
-        }
-    }
-    const SimplexTableau::KeptProgramme kept = t.keptProgramme();
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const auto [i, direction] = rows[n];
         if (i < 0 || i >= p.m || direction == 0)
@@ -1403,13 +1368,11 @@ std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<doubl
             price = s.movedPrice(real, i, -direction, kMostPivots);
         if (!price)
             continue;
-        if (sgn(price->num) == 0) {
-            out[n] = 0.0;
-            continue;
-        }
-        const double factor = rowFactor(p, kept, i);
-        if (factor != 0.0 && costFactor != 0.0)
-            out[n] = nearestDouble(price->num, price->den) * factor / costFactor;
+        // The whole-number row i is the programme's times its factor, the costs likewise: the
+        // programme's price is the whole one times the row's factor over the costs'.
+        mpq_class q(price->num, price->den);
+        q.canonicalize();
+        out[n] = nearestDouble(mpq_class(q * p.rowFactor[std::size_t(i)] / p.costFactor)) + 0.0;
     }
     return out;
 }

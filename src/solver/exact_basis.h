@@ -1,12 +1,15 @@
 #pragma once
 
-// The exact stage of a solve. The floating-point simplex ends on a basis; here that basis is judged
-// in rational arithmetic on the programme as built (its rows and right-hand sides as the tableau
-// kept them, the real costs, no penalty costs, no scaling), and where it is no proof, the simplex
-// method goes on from it in rational arithmetic, with the smallest-index rule (which cannot cycle),
-// until there is one: an optimal basis (every value at or above 0, every artificial variable at 0,
-// no column that lowers the cost), or a basis of phase one (the sum of the artificial variables
-// least) whose sum stays above 0, which proves that no formula meets the limits.
+// The exact stage of a solve, and its only judge. The floating-point simplex ends on a basis (at its
+// optimum, at its iteration cap or wherever it stalled); here that basis is taken on the programme
+// as built in rationals from the texts typed (ExactProgramme: the kept rows, the real costs, no
+// penalty costs, no scaling), and the simplex method goes on from it in rational arithmetic, with
+// the smallest-index rule (which cannot cycle), until there is a verdict: an optimal basis (every
+// value at or above 0, every artificial variable at 0, no column that lowers the cost), a basis of
+// phase one (the sum of the artificial variables least) whose sum stays above 0, which proves that
+// no formula meets the limits, or a column that lowers the cost without end. Each verdict is then
+// checked on its own from the programme's rows and costs: the values recomputed against every row,
+// the reduced costs of every column, the ray against every row.
 
 #include <functional>
 #include <utility>
@@ -14,7 +17,7 @@
 
 namespace vexo {
 
-class SimplexTableau;
+struct ExactProgramme;
 
 enum class ExactVerdict {
     Optimal,    // the basis proves its formula the least-cost one
@@ -32,6 +35,10 @@ struct ExactProof
     std::vector<int> basis;
     // Per column: its value in that basis (0 off the basis), the double nearest the exact one.
     std::vector<double> values;
+    // The cost of the formula at the real prices, the double nearest the exact one.
+    double cost = 0.0;
+    // The verdict stood its own check (never false but by a fault of this code).
+    bool checked = false;
     // Whether the basis is the one the tableau held.
     bool sameBasis = false;
     long pivots = 0;         // rational pivots taken
@@ -51,19 +58,18 @@ struct ExactWork
 };
 ExactWork exactWorkSoFar();
 
-// Proves or settles the tableau's basis. `cost` holds the real cost of each column (that of an
-// artificial one is not read). `keepGoing` is asked before every rational pivot; false stops.
-// The tableau must be unscaled, with its programme kept.
-ExactProof proveBasis(const SimplexTableau &t, const std::vector<double> &cost,
+// Settles the programme from `basis` (one column per row; a column out of range, twice or dependent
+// on the others gives way to its row's starting column). `keepGoing` is asked before every rational
+// pivot; false stops.
+ExactProof proveBasis(const ExactProgramme &programme, const std::vector<int> &basis,
                       const std::function<bool()> &keepGoing);
 
-// The change of the least cost per unit of the right-hand side of each listed tableau row moved
-// from the optimal basis the tableau holds, in rational arithmetic on the programme as built: per
-// row (its index, +1 raised or -1 lowered) the shadow price of the optimal basis that stays optimal
-// as the row moves that way; the other way where that way leaves no formula; NaN where neither
-// settles. In the programme's own units (rows turned as the tableau holds them). The tableau must be
-// unscaled, with its programme kept; `cost` as proveBasis takes it.
-std::vector<double> movedPrices(const SimplexTableau &t, const std::vector<double> &cost,
+// The change of the least cost per unit of the right-hand side of each listed row moved from the
+// optimal `basis`, in rational arithmetic on the programme: per row (its index, +1 raised or -1
+// lowered) the shadow price of the optimal basis that stays optimal as the row moves that way; the
+// other way where that way leaves no formula; NaN where neither settles. In the programme's own
+// units (rows turned as the programme holds them).
+std::vector<double> movedPrices(const ExactProgramme &programme, const std::vector<int> &basis,
                                 const std::vector<std::pair<int, int>> &rows);
 
 } // namespace vexo

@@ -21,18 +21,20 @@ namespace vexo {
 
 class OpenProblem;
 class ProgressSink;
+struct ProgrammeBuild;
+struct ExactProgramme;
 
 // How a solve ended.
 enum class SolveOutcome {
     Refused,      // the builders refused the problem (with a message)
     Stopped,      // the user pressed the stop button
-    IterationCap, // the run did not end within the cap (with a message)
-    Optimum,      // an optimum was found
-    Infeasible,   // no formula that meets every limit was found (none exists, or the arithmetic could not
-                  // confirm one); the closest result was delivered
+    IterationCap, // (no longer an end: the floating-point stage's cap hands its basis to the exact stage)
+    Optimum,      // the exact stage proved the formula the least-cost one
+    Infeasible,   // the exact stage proved that no formula meets every limit; the closest result was
+                  // delivered
     Unbounded,    // the cost can fall without end; the basis reached was delivered
-    Unsettled,    // the arithmetic could not settle the run: the basis reached stood against the original
-                  // rows neither as reached nor rebuilt from them (with a message, nothing delivered)
+    Unsettled,    // the exact stage's verdict failed its own check, by a fault of this code (with a
+                  // message, nothing delivered)
 };
 
 // What the iteration loop tells an observer (tests follow the worked example with it).
@@ -193,6 +195,9 @@ public:
     // The tableau as the run left it: final basis, values, costs, z and z minus cost of every
     // column (the reports read the basic columns and the reduced costs here).
     const SimplexTableau &tableau() const { return m_t; }
+    // The programme as built, in rationals from the texts typed (exact_programme.h): what the exact
+    // stage proves. Only after a run that built it.
+    const ExactProgramme &exactProgramme() const { return *m_exact; }
     // Number of iterations of the run (all phases).
     long iterations() const { return m_iterations; }
 
@@ -220,7 +225,7 @@ private:
 
     // Building the linear programme.
     // Read: the problem's lists into the working lists (SINDIZOLUSUMU), its content and membership
-    // matrices into rows of numbers, one per ingredient column (ATABLO_, AYMGMATRIS_). False (with
+    // matrices into rows of rationals, one per ingredient column (m_build). False (with
     // a message) when a number text reads as no number. Nothing after it reads the problem.
     bool readProblem(const OpenProblem &p);
     // Build: from the working lists, the programme's rows and columns, costs and starting basis,
@@ -268,47 +273,27 @@ private:
     // Unsound: the basis reached could not be confirmed against the original rows, not even after
     // the tableau was rebuilt from them (or the rebuilds were used up).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
-    // Iterate: under the progress dialog, from the tableau as built to a verdict (LOPTI_ and the
-    // outcome), scaled where its rows need it (leaveBigM; unscaled once more where that run could
-    // not be settled) and back in the programme's own units at the end. Answers how the loop ended;
-    // Stopped when the user stopped the solve.
+    // Iterate: the floating-point stage, under the progress dialog, from the tableau as built to a
+    // basis (findBasis), scaled where its rows need it and back in the programme's own units at the
+    // end. It decides nothing: however it ends (an optimum, its iteration cap, a stall), its basis
+    // is the exact stage's start. Answers how the loop ended; Stopped when the user stopped the solve.
     LoopEnd iterate();
-    // Judge: the formula reached checked against the programme (judgeFormula), the progress dialog
-    // closed, and the verdict: true with results to deliver; false (with a message) at the
-    // iteration cap or where the run could not be settled, and when the user stopped it meanwhile.
-    bool judge(LoopEnd end);
+    // Judge: the exact stage (proveVerdict), the progress dialog closed: true with results to
+    // deliver; false when the user stopped it meanwhile (or, by a fault of this code, the verdict
+    // failed its own check: with a message).
+    bool judge();
     LoopEnd runLoop();
-    // Big-M from the tableau as it stands, then phase one and two where its end does not settle
-    // the verdict; sets LOPTI_ and the outcome.
-    LoopEnd iterateToVerdict();
-    // In the programme's own units, after the iterations: an optimum must be a formula that meets
-    // the programme, and an infeasible verdict needs a formula that breaks it; where either fails,
-    // workOnFormula. Sets LOPTI_ and the outcome (unsettled where nothing shows the answer).
-    void judgeFormula();
-    // The verdict proved in rational arithmetic (exact_basis.h) from the basis the iterations left,
-    // and the tableau set to the proved basis with its exact values: an optimum, no formula (the
-    // closest one delivered) or an unbounded cost; the user may stop it. Of a run that reached a
-    // verdict or could not settle one (proved_verdict.cpp).
+    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0 or on
+    // a basis it could not confirm, phase one and two (phaseOneAndTwo).
+    LoopEnd findBasis();
+    LoopEnd phaseOneAndTwo();
+    // The verdict, settled and proved in rational arithmetic on the programme as typed
+    // (exact_basis.h) from the basis the floating-point stage left, and the tableau set to the
+    // proved basis with its exact values: an optimum, no formula (the closest one delivered) or an
+    // unbounded cost; the user may stop it (proved_verdict.cpp).
     void proveVerdict();
-    // Of a scaled Big-M optimum with an artificial variable at 0 in its basis: phase two goes on
-    // from it (enterPhaseTwo), still scaled; where that does not settle, the run is unsettled.
-    void leaveBigM();
-    // The loop once more from the tableau as it stands, its basic costs as the programme has them,
-    // then CHKOPTI: the outcome is an optimum or a run that could not be settled (or the cap).
-    LoopEnd continueLoop();
-    // The basic costs as the programme has them (CHKOPTI forgives artificial variables at 0).
-    void restoreBasicCosts();
-    // Works on a formula the check refused: from the basis reached (settleFromHere), then by phase
-    // one and two from the starting basis, unscaled. True with an optimum that meets the programme;
-    // otherwise the outcome says what was shown: infeasible (phase one proved it, and the formula
-    // reached, which breaks a limit, is delivered), unsettled, stopped or the cap.
-    bool workOnFormula();
-    // Dual pivots from an optimal basis whose formula misses the programme by a hair, and the loop
-    // confirming the optimum, a few rounds: true with an optimum that meets the programme.
-    bool settleFromHere();
     // Sets LOPTI_: no artificial variable is left in the basis with a value above 0.
     void CHKOPTI();
-    bool confirmWithPhaseOne();
     // Phase two from a basis whose artificial variables stand at 0: they leave the basis where a
     // real column can take their place, the columns take `cost` with the artificial ones barred.
     void enterPhaseTwo(const std::vector<double> &cost);
@@ -326,20 +311,21 @@ private:
     void ADDRESULTS3(OpenProblem &p);
     void ADDRESULTS4(OpenProblem &p);
 
-    // Working lists of the builder (rows of numbers until the tableau is packed).
-    LimitTriple AYMGSINIR_;
+    // Working lists of the builder: the numbers in rationals (m_build) until the tableau is packed.
+    std::unique_ptr<ProgrammeBuild> m_build;
+    // The programme as built, in rationals from the texts typed: the one the exact stage proves.
+    std::unique_ptr<ExactProgramme> m_exact;
+    // Per group row built, its membership over the ingredient columns (the nearest doubles).
     std::vector<std::vector<double>> AYMGMATRIS_;
     QStringList AYMGADI_;
-    LimitTriple AYMSINIR_;
+    // Per tableau row, its limit as the tableau holds it (the nearest doubles).
     LimitTriple ASINIR_;
-    // Ratio definitions: numerator, denominator, fixed, minimum, maximum.
+    // Ratio definitions: numerator, denominator (their limits are in m_build).
     QStringList ABMOTANIM_num_, ABMOTANIM_den_;
-    LimitTriple ABMOTANIM_lim_;
     QStringList AYMADI_;
     QStringList ASATIRADI_;
     QStringList ASATIRTIPI_;
     std::vector<int> ABMOSATIR_num_, ABMOSATIR_den_; // nutrient rows, from 0
-    std::vector<std::vector<double>> ATABLO_;
     std::vector<double> AMALIYET_; // ingredient prices first; nil prices until FIATSIZYEM are NaN
     std::vector<bool> ASTOK_;
     double UBUYUKM_ = 0.0;
@@ -381,6 +367,8 @@ private:
     SolveOutcome m_outcome = SolveOutcome::Refused;
     long m_iterations = 0;
     SolutionFigures m_figures;
+    // The exact stage's cost of an optimum (the double nearest it).
+    std::optional<double> m_exactCost;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;
 };

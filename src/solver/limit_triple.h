@@ -10,22 +10,51 @@ namespace vexo {
 // A limit that is given, or not (nil).
 using Limit = std::optional<double>;
 
-// Three parallel lists: fixed values, minimum values, maximum values of the same rows.
-struct LimitTriple
+// Three parallel lists: fixed values, minimum values, maximum values of the same rows, of numbers N
+// (doubles for what the lists and reports show, rationals for the programme the solve proves).
+template <typename N>
+struct Triple
 {
-    std::vector<Limit> fix;
-    std::vector<Limit> min;
-    std::vector<Limit> max;
+    using Value = std::optional<N>;
+    std::vector<Value> fix;
+    std::vector<Value> min;
+    std::vector<Value> max;
 
     std::size_t size() const { return fix.size(); }
-    void append(Limit f, Limit lo, Limit hi);
-    void remove(std::size_t k);
+    void append(Value f, Value lo, Value hi)
+    {
+        fix.push_back(std::move(f));
+        min.push_back(std::move(lo));
+        max.push_back(std::move(hi));
+    }
+    void remove(std::size_t k)
+    {
+        fix.erase(fix.begin() + std::ptrdiff_t(k));
+        min.erase(min.begin() + std::ptrdiff_t(k));
+        max.erase(max.begin() + std::ptrdiff_t(k));
+    }
     // The first given of fixed, minimum, maximum; nil when none.
-    Limit active(std::size_t k) const;
+    Value active(std::size_t k) const { return fix[k] ? fix[k] : min[k] ? min[k] : max[k]; }
     // "Sabit", "Alt", "Üst" or "Yok".
-    QString kind(std::size_t k) const;
+    QString kind(std::size_t k) const
+    {
+        return fix[k]   ? QStringLiteral("Sabit")
+               : min[k] ? QStringLiteral("Alt")
+               : max[k] ? QStringLiteral("Üst")
+                        : QStringLiteral("Yok");
+    }
     // A fixed value clears the minimum and the maximum beside it.
-    void settle();
+    void settle()
+    {
+        for (std::size_t k = 0; k < size(); ++k) {
+            if (fix[k]) {
+                min[k].reset();
+                max[k].reset();
+            }
+        }
+    }
 };
+
+using LimitTriple = Triple<double>;
 
 } // namespace vexo

@@ -3,6 +3,8 @@
 
 #include "solver/ky_optimizer.h"
 
+#include "solver/exact_programme.h"
+
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 
@@ -15,27 +17,29 @@ namespace vexo {
 
 namespace {
 
-// A number text of the lists read whole, "," counting as the decimal point as in typing; a text that
-// is no number is noted with where it stands and is no value, never the digits it begins with.
-Limit cellLimit(const QString &cell, const QString &where, QStringList &unread, double divisor = 1.0)
+// A number text of the lists read whole, "," counting as the decimal point as in typing, as the exact
+// decimal it writes; a text that is no number is noted with where it stands and is no value, never
+// the digits it begins with.
+std::optional<mpq_class> cellLimit(const QString &cell, const QString &where, QStringList &unread, long divisor = 1)
 {
     bool ok = true;
-    const std::optional<double> value = readNumberText(cell, &ok);
+    std::optional<mpq_class> value = exactNumberText(cell, &ok);
     if (!ok)
         unread.append(QStringLiteral("%1: \"%2\"").arg(where, cell.trimmed()));
-    if (!value)
-        return std::nullopt;
-    return *value / divisor;
+    if (value && divisor != 1)
+        *value /= divisor;
+    return value;
 }
 
-// An empty cell reads as 0.0; a cell that is no number too, noted with its row and ingredient.
-std::vector<double> numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
-                              const QStringList &ingredients, QStringList &unread)
+// An empty cell reads as 0; a cell that is no number too, noted with its row and ingredient.
+std::vector<mpq_class> numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
+                                 const QStringList &ingredients, QStringList &unread)
 {
-    std::vector<double> row(columns, 0.0);
+    std::vector<mpq_class> row(columns);
     for (std::size_t j = 0; j < columns && j < std::size_t(cells.size()); ++j) {
         bool ok = true;
-        row[j] = readNumberText(cells.at(qsizetype(j)), &ok).value_or(0.0);
+        if (std::optional<mpq_class> v = exactNumberText(cells.at(qsizetype(j)), &ok))
+            row[j] = std::move(*v);
         if (!ok)
             unread.append(QStringLiteral("%1 - %2: \"%3\"")
                               .arg(ingredients.value(qsizetype(j)), rowName, cells.at(qsizetype(j)).trimmed()));
@@ -50,69 +54,25 @@ const QString kYok = QStringLiteral("Yok");
 
 } // namespace
 
-// --- LimitTriple ---------------------------------------------------------------------------------
-
-void LimitTriple::append(Limit f, Limit lo, Limit hi)
-{
-    fix.push_back(f);
-    min.push_back(lo);
-    max.push_back(hi);
-}
-
-void LimitTriple::remove(std::size_t k)
-{
-    fix.erase(fix.begin() + std::ptrdiff_t(k));
-    min.erase(min.begin() + std::ptrdiff_t(k));
-    max.erase(max.begin() + std::ptrdiff_t(k));
-}
-
-Limit LimitTriple::active(std::size_t k) const
-{
-    if (fix[k])
-        return fix[k];
-    if (min[k])
-        return min[k];
-    return max[k];
-}
-
-QString LimitTriple::kind(std::size_t k) const
-{
-    if (fix[k])
-        return kSabit;
-    if (min[k])
-        return kAlt;
-    if (max[k])
-        return kUst;
-    return kYok;
-}
-
-void LimitTriple::settle()
-{
-    for (std::size_t k = 0; k < size(); ++k) {
-        if (fix[k]) {
-            min[k].reset();
-            max[k].reset();
-        }
-    }
-}
-
 // --- copying the problem ---------------------------------------------------------------------------
 
 bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
 {
+    m_build = std::make_unique<ProgrammeBuild>();
     SINDIZOLUSUMU(p);
 
     // The content and membership matrices, one number per ingredient column.
+    ProgrammeBuild &b = *m_build;
     const std::size_t columns = AMALIYET_.size();
     NYMSAYISI_ = unsigned(columns);
-    for (std::size_t k = 0; k < ASINIR_.size(); ++k)
-        ATABLO_.push_back(numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
+    for (std::size_t k = 0; k < b.rowLimits.size(); ++k)
+        b.table.push_back(numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
                                     m_unreadNumbers));
     // The members of each named group row: the membership row of the same place.
     if (!p.AGMAT().isEmpty()) {
         for (int k : m_groupListRows)
-            AYMGMATRIS_.push_back(numberRow(p.AGMAT().value(k), columns, AYMGADI_.value(qsizetype(AYMGMATRIS_.size())),
-                                            AYMADI_, m_unreadNumbers));
+            b.members.push_back(numberRow(p.AGMAT().value(k), columns, AYMGADI_.value(qsizetype(b.members.size())),
+                                          AYMADI_, m_unreadNumbers));
     }
     if (!m_unreadNumbers.isEmpty()) {
         tell(noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
@@ -123,14 +83,15 @@ bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
 
 void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
 {
+    ProgrammeBuild &b = *m_build;
     AYMADI_ = p.AYMADLARI();
     ASTOK_.assign(p.AYMSTOK().cbegin(), p.AYMSTOK().cend());
 
     const double nil = std::numeric_limits<double>::quiet_NaN();
     // The fixed value and the two limits of a row, in that order.
-    auto limits = [this](const Row &r, std::initializer_list<int> columns, int nameColumn, double divisor) {
+    auto limits = [this](const Row &r, std::initializer_list<int> columns, int nameColumn, long divisor) {
         static const QString kinds[] = {kSabit, QStringLiteral("Alt Sınır"), QStringLiteral("Üst Sınır")};
-        std::vector<Limit> read;
+        std::vector<std::optional<mpq_class>> read;
         for (int c : columns) {
             const QString where = r.value(nameColumn).trimmed() + QStringLiteral(" - ") + kinds[read.size()];
             read.push_back(cellLimit(r.value(c), where, m_unreadNumbers, divisor));
@@ -141,14 +102,15 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
         if (isBlank(r.value(YMNAME)))
             continue;
         const QString where = r.value(YMNAME).trimmed() + QStringLiteral(" - Fiyat");
-        AMALIYET_.push_back(cellLimit(r.value(YMPRICE), where, m_unreadNumbers).value_or(nil));
-        const std::vector<Limit> v = limits(r, {YMFIX, YMLLIMIT, YMULIMIT}, YMNAME, 100.0);
-        AYMSINIR_.append(v[0], v[1], v[2]);
+        b.price.push_back(cellLimit(r.value(YMPRICE), where, m_unreadNumbers));
+        AMALIYET_.push_back(nearestDouble(b.price.back()).value_or(nil));
+        const auto v = limits(r, {YMFIX, YMLLIMIT, YMULIMIT}, YMNAME, 100);
+        b.ingredientLimits.append(v[0], v[1], v[2]);
     }
     // Every ingredient gets at least a fixed row or a minimum row.
-    for (std::size_t k = 0; k < AYMSINIR_.size(); ++k) {
-        if (!AYMSINIR_.fix[k] && !AYMSINIR_.min[k])
-            AYMSINIR_.min[k] = 0.0;
+    for (std::size_t k = 0; k < b.ingredientLimits.size(); ++k) {
+        if (!b.ingredientLimits.fix[k] && !b.ingredientLimits.min[k])
+            b.ingredientLimits.min[k] = mpq_class(0);
     }
     // The name and stock lists run parallel to the named rows; keep them so even if they do not.
     const qsizetype n = qsizetype(AMALIYET_.size());
@@ -161,20 +123,20 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     for (const Row &r : p.ABMLIST()) {
         if (isBlank(r.value(BMNAME)))
             continue;
-        const std::vector<Limit> v = limits(r, {BMFIX, BMLLIMIT, BMULIMIT}, BMNAME, 1.0);
-        ASINIR_.append(v[0], v[1], v[2]);
+        const auto v = limits(r, {BMFIX, BMLLIMIT, BMULIMIT}, BMNAME, 1);
+        b.rowLimits.append(v[0], v[1], v[2]);
     }
-    while (ASATIRADI_.size() < qsizetype(ASINIR_.size()))
+    while (ASATIRADI_.size() < qsizetype(b.rowLimits.size()))
         ASATIRADI_.append(QString());
-    ASATIRADI_ = ASATIRADI_.mid(0, qsizetype(ASINIR_.size()));
+    ASATIRADI_ = ASATIRADI_.mid(0, qsizetype(b.rowLimits.size()));
 
     for (const Row &r : p.ABMOLIST()) {
         if (isBlank(r.value(BMONAME1)) || isBlank(r.value(BMONAME2)))
             continue;
         ABMOTANIM_num_.append(r.value(BMONAME1).trimmed());
         ABMOTANIM_den_.append(r.value(BMONAME2).trimmed());
-        const std::vector<Limit> v = limits(r, {BMOFIX, BMOLLIMIT, BMOULIMIT}, BMONAME1, 1.0);
-        ABMOTANIM_lim_.append(v[0], v[1], v[2]);
+        const auto v = limits(r, {BMOFIX, BMOLLIMIT, BMOULIMIT}, BMONAME1, 1);
+        b.ratioLimits.append(v[0], v[1], v[2]);
     }
 
     // Group list row k and membership row k describe one group; its name is the one its row shows.
@@ -186,8 +148,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
             continue;
         m_groupListRows.push_back(int(k));
         AYMGADI_.append(r.value(YMGNAME).trimmed());
-        const std::vector<Limit> v = limits(r, {YMGFIX, YMGLLIMIT, YMGULIMIT}, YMGNAME, 100.0);
-        AYMGSINIR_.append(v[0], v[1], v[2]);
+        const auto v = limits(r, {YMGFIX, YMGLLIMIT, YMGULIMIT}, YMGNAME, 100);
+        b.groupLimits.append(v[0], v[1], v[2]);
     }
 }
 
@@ -200,14 +162,17 @@ bool KY_OPTIMIZER::buildProgramme()
     // The big cost must be above every price, also when all prices are 0.
     UBUYUKM_ = 1000.0 * std::max(AMALIYET_[std::size_t(AMAX(AMALIYET_) - 1)], 1.0);
     NYMSAYISI_ = unsigned(AMALIYET_.size());
+    ProgrammeBuild &b = *m_build;
     BMUSTLIMADD();
-    NBMSAYISI_ = unsigned(ASINIR_.size());
+    NBMSAYISI_ = unsigned(b.rowLimits.size());
     ADDBMTYPE();
-    AILKSINIR_ = ASINIR_;
-    AILKTABLO_ = ATABLO_;
+    AILKSINIR_ = nearestDoubles(b.rowLimits);
+    AILKTABLO_.clear();
+    for (const auto &row : b.table)
+        AILKTABLO_.push_back(nearestDoubles(row));
     BMOADD();
     YEMMADADD();
-    if (!AYMGMATRIS_.empty())
+    if (!b.members.empty())
         YMGRUPADD();
     if (!DELBMSINSIZ())
         return false;
@@ -224,19 +189,21 @@ bool KY_OPTIMIZER::buildProgramme()
 
 void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)
 {
+    ProgrammeBuild &b = *m_build;
     const auto at = std::ptrdiff_t(j);
-    for (auto &row : ATABLO_) {
+    for (auto &row : b.table) {
         if (j < row.size())
             row.erase(row.begin() + at);
     }
-    for (auto &row : AYMGMATRIS_) {
+    for (auto &row : b.members) {
         if (j < row.size())
             row.erase(row.begin() + at);
     }
     AYMADI_.removeAt(qsizetype(j));
     AMALIYET_.erase(AMALIYET_.begin() + at);
+    b.price.erase(b.price.begin() + at);
     ASTOK_.erase(ASTOK_.begin() + at);
-    AYMSINIR_.remove(j);
+    b.ingredientLimits.remove(j);
 }
 
 bool KY_OPTIMIZER::STKKONTROL()
@@ -257,7 +224,7 @@ bool KY_OPTIMIZER::STKKONTROL()
 bool KY_OPTIMIZER::FIATSIZYEM()
 {
     for (std::size_t j = 0; j < AMALIYET_.size();) {
-        if (std::isnan(AMALIYET_[j]))
+        if (!m_build->price[j])
             removeIngredientColumn(j);
         else
             ++j;
@@ -278,15 +245,17 @@ bool KY_OPTIMIZER::FIATSIZYEM()
 
 void KY_OPTIMIZER::BMUSTLIMADD()
 {
-    const std::size_t n = ASINIR_.size();
-    ASINIR_.settle();
+    ProgrammeBuild &b = *m_build;
+    ExactTriple &l = b.rowLimits;
+    const std::size_t n = l.size();
+    l.settle();
     for (std::size_t k = 0; k < n; ++k) {
-        if (ASINIR_.min[k] && ASINIR_.max[k]) {
-            ATABLO_.push_back(ATABLO_[k]);
-            ASINIR_.append(std::nullopt, std::nullopt, ASINIR_.max[k]);
+        if (l.min[k] && l.max[k]) {
+            b.table.push_back(b.table[k]);
+            l.append(std::nullopt, std::nullopt, l.max[k]);
             ASATIRADI_.append(ASATIRADI_.at(qsizetype(k)));
-            m_splitRows.emplace_back(int(ASINIR_.size() - 1), int(k));
-            ASINIR_.max[k].reset();
+            m_splitRows.emplace_back(int(l.size() - 1), int(k));
+            l.max[k].reset();
         }
     }
 }
@@ -294,33 +263,36 @@ void KY_OPTIMIZER::BMUSTLIMADD()
 void KY_OPTIMIZER::ADDBMTYPE()
 {
     for (std::size_t k = 0; k < std::size_t(ASATIRADI_.size()); ++k)
-        ASATIRTIPI_.append(ASINIR_.kind(k));
+        ASATIRTIPI_.append(m_build->rowLimits.kind(k));
 }
 
 void KY_OPTIMIZER::BMOUSTLIMADD()
 {
-    const std::size_t n = ABMOTANIM_lim_.size();
-    ABMOTANIM_lim_.settle();
+    ExactTriple &l = m_build->ratioLimits;
+    const std::size_t n = l.size();
+    l.settle();
     m_ratioSplitFrom.assign(n, -1);
     for (std::size_t k = 0; k < n; ++k) {
-        if (ABMOTANIM_lim_.min[k] && ABMOTANIM_lim_.max[k]) {
+        if (l.min[k] && l.max[k]) {
             ABMOTANIM_num_.append(ABMOTANIM_num_.at(qsizetype(k)));
             ABMOTANIM_den_.append(ABMOTANIM_den_.at(qsizetype(k)));
-            ABMOTANIM_lim_.append(std::nullopt, std::nullopt, ABMOTANIM_lim_.max[k]);
+            l.append(std::nullopt, std::nullopt, l.max[k]);
             m_ratioSplitFrom.push_back(int(k));
-            ABMOTANIM_lim_.max[k].reset();
+            l.max[k].reset();
         }
     }
 }
 
 void KY_OPTIMIZER::BMOADD()
 {
-    if (ABMOTANIM_lim_.size() == 0)
+    ProgrammeBuild &b = *m_build;
+    if (b.ratioLimits.size() == 0)
         return;
     BMOUSTLIMADD();
-    const std::size_t columns = ATABLO_.empty() ? std::size_t(NYMSAYISI_) : ATABLO_.front().size();
-    std::vector<int> fullRowOfDefinition(ABMOTANIM_lim_.size(), -1);
-    for (std::size_t d = 0; d < ABMOTANIM_lim_.size(); ++d) {
+    const ExactTriple &l = b.ratioLimits;
+    const std::size_t columns = b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().size();
+    std::vector<int> fullRowOfDefinition(l.size(), -1);
+    for (std::size_t d = 0; d < l.size(); ++d) {
         const qsizetype num = ASATIRADI_.indexOf(ABMOTANIM_num_.at(qsizetype(d)));
         const qsizetype den = ASATIRADI_.indexOf(ABMOTANIM_den_.at(qsizetype(d)));
         if (num < 0 || den < 0)
@@ -329,18 +301,23 @@ void KY_OPTIMIZER::BMOADD()
         ABMOSATIR_den_.push_back(int(den));
         fullRowOfDefinition[d] = int(ASATIRADI_.size());
         ASATIRADI_.append(GETNTRUNCATED(ABMOTANIM_num_.at(qsizetype(d)), ABMOTANIM_den_.at(qsizetype(d))));
-        const QString kind = ABMOTANIM_lim_.kind(d);
+        const QString kind = l.kind(d);
         ASATIRTIPI_.append(kind);
-        const Limit r = ABMOTANIM_lim_.active(d);
-        AILKSINIR_.append(kind == kSabit ? r : std::nullopt, kind == kAlt ? r : std::nullopt,
-                          kind == kUst ? r : std::nullopt);
+        const ExactTriple::Value r = l.active(d);
+        const Limit shown = nearestDouble(r);
+        AILKSINIR_.append(kind == kSabit ? shown : std::nullopt, kind == kAlt ? shown : std::nullopt,
+                          kind == kUst ? shown : std::nullopt);
         if (!r)
             continue;
-        std::vector<double> row = ratioCoefficients(ATABLO_[std::size_t(num)], ATABLO_[std::size_t(den)], *r);
-        row.resize(columns, 0.0);
-        ATABLO_.push_back(std::move(row));
-        ASINIR_.append(kind == kSabit ? Limit(0.0) : std::nullopt, kind == kAlt ? Limit(0.0) : std::nullopt,
-                       kind == kUst ? Limit(0.0) : std::nullopt);
+        // From the contents as typed, in rationals: a coefficient that cancels to a few millionths is
+        // what the decimals make it, not what two doubles leave of it.
+        std::vector<mpq_class> row = exactRatioCoefficients(b.table[std::size_t(num)], b.table[std::size_t(den)], *r);
+        row.resize(columns);
+        b.table.push_back(std::move(row));
+        const mpq_class zero(0);
+        b.rowLimits.append(kind == kSabit ? ExactTriple::Value(zero) : std::nullopt,
+                           kind == kAlt ? ExactTriple::Value(zero) : std::nullopt,
+                           kind == kUst ? ExactTriple::Value(zero) : std::nullopt);
     }
     for (std::size_t d = 0; d < m_ratioSplitFrom.size(); ++d) {
         const int from = m_ratioSplitFrom[d];
@@ -370,25 +347,28 @@ QString KY_OPTIMIZER::GETNTRUNCATED(const QString &numerator, const QString &den
 
 void KY_OPTIMIZER::YEMMADADD()
 {
-    AYMSINIR_.settle();
-    const std::size_t columns = ATABLO_.empty() ? std::size_t(NYMSAYISI_) : ATABLO_.front().size();
-    const std::vector<Limit> *lists[3] = {&AYMSINIR_.fix, &AYMSINIR_.min, &AYMSINIR_.max};
+    ProgrammeBuild &b = *m_build;
+    ExactTriple &own = b.ingredientLimits;
+    own.settle();
+    const std::vector<ExactTriple::Value> *lists[3] = {&own.fix, &own.min, &own.max};
     const QString kinds[3] = {kSabit, kAlt, kUst};
     for (int kind = 0; kind < 3; ++kind) {
-        for (std::size_t j = 0; j < AYMSINIR_.size(); ++j) {
-            const Limit v = (*lists[kind])[j];
+        for (std::size_t j = 0; j < own.size(); ++j) {
+            const ExactTriple::Value &v = (*lists[kind])[j];
             if (!v)
                 continue;
             ASATIRADI_.append(AYMADI_.at(qsizetype(j)));
             ASATIRTIPI_.append(kinds[kind]);
-            std::vector<double> row(columns, 0.0);
-            row[j] = 1.0;
-            ATABLO_.push_back(std::move(row));
-            const Limit f = kind == 0 ? v : std::nullopt;
-            const Limit lo = kind == 1 ? v : std::nullopt;
-            const Limit hi = kind == 2 ? v : std::nullopt;
-            AILKSINIR_.append(f, lo, hi);
-            ASINIR_.append(f, lo, hi);
+            // 0 beyond its own column, which it ends with (a row of the table may end before the
+            // last ingredient column: the rest is 0).
+            std::vector<mpq_class> row(j + 1);
+            row[j] = 1;
+            b.table.push_back(std::move(row));
+            const ExactTriple::Value f = kind == 0 ? v : std::nullopt;
+            const ExactTriple::Value lo = kind == 1 ? v : std::nullopt;
+            const ExactTriple::Value hi = kind == 2 ? v : std::nullopt;
+            AILKSINIR_.append(nearestDouble(f), nearestDouble(lo), nearestDouble(hi));
+            b.rowLimits.append(f, lo, hi);
             m_ingredientRowColumn.push_back(int(j));
         }
     }
@@ -396,21 +376,23 @@ void KY_OPTIMIZER::YEMMADADD()
 
 void KY_OPTIMIZER::YGUSTLIMADD()
 {
-    const std::size_t n = AYMGSINIR_.size();
-    AYMGSINIR_.settle();
+    ProgrammeBuild &b = *m_build;
+    ExactTriple &l = b.groupLimits;
+    const std::size_t n = l.size();
+    l.settle();
     // One membership row and one name per group entry, so that the split copies line up.
-    AYMGMATRIS_.resize(n, std::vector<double>(NYMSAYISI_, 0.0));
+    b.members.resize(n, std::vector<mpq_class>(NYMSAYISI_));
     while (AYMGADI_.size() < qsizetype(n))
         AYMGADI_.append(QString());
     AYMGADI_ = AYMGADI_.mid(0, qsizetype(n));
     m_groupSplitFrom.assign(n, -1);
     for (std::size_t k = 0; k < n; ++k) {
-        if (AYMGSINIR_.min[k] && AYMGSINIR_.max[k]) {
-            AYMGMATRIS_.push_back(AYMGMATRIS_[k]);
+        if (l.min[k] && l.max[k]) {
+            b.members.push_back(b.members[k]);
             AYMGADI_.append(AYMGADI_.at(qsizetype(k)));
-            AYMGSINIR_.append(std::nullopt, std::nullopt, AYMGSINIR_.max[k]);
+            l.append(std::nullopt, std::nullopt, l.max[k]);
             m_groupSplitFrom.push_back(int(k));
-            AYMGSINIR_.max[k].reset();
+            l.max[k].reset();
         }
     }
 }
@@ -418,24 +400,26 @@ void KY_OPTIMIZER::YGUSTLIMADD()
 void KY_OPTIMIZER::YMGRUPADD()
 {
     YGUSTLIMADD();
-    const std::size_t columns = ATABLO_.empty() ? std::size_t(NYMSAYISI_) : ATABLO_.front().size();
+    ProgrammeBuild &b = *m_build;
+    const ExactTriple &l = b.groupLimits;
+    const std::size_t columns = b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().size();
     const int first = int(ASATIRADI_.size());
-    for (std::size_t g = 0; g < AYMGSINIR_.size(); ++g) {
+    AYMGMATRIS_.clear();
+    for (const auto &members : b.members)
+        AYMGMATRIS_.push_back(nearestDoubles(members));
+    for (std::size_t g = 0; g < l.size(); ++g) {
         ASATIRADI_.append(AYMGADI_.at(qsizetype(g)));
-        const QString kind = AYMGSINIR_.kind(g);
+        const QString kind = l.kind(g);
         ASATIRTIPI_.append(kind);
-        const Limit f = AYMGSINIR_.fix[g];
-        const Limit lo = AYMGSINIR_.min[g];
-        const Limit hi = AYMGSINIR_.max[g];
-        AILKSINIR_.append(f, lo, hi);
+        AILKSINIR_.append(nearestDouble(l.fix[g]), nearestDouble(l.min[g]), nearestDouble(l.max[g]));
         if (kind == kYok)
             continue;
-        std::vector<double> row = AYMGMATRIS_[g];
-        // A shorter membership row is padded with 0.0; a longer one was cut to the ingredient
-        // columns when it was read.
-        row.resize(columns, 0.0);
-        ATABLO_.push_back(std::move(row));
-        ASINIR_.append(f, lo, hi);
+        std::vector<mpq_class> row = b.members[g];
+        // A shorter membership row is padded with 0; a longer one was cut to the ingredient columns
+        // when it was read.
+        row.resize(columns);
+        b.table.push_back(std::move(row));
+        b.rowLimits.append(l.fix[g], l.min[g], l.max[g]);
     }
     for (std::size_t g = 0; g < m_groupSplitFrom.size(); ++g) {
         if (m_groupSplitFrom[g] >= 0)
@@ -445,10 +429,11 @@ void KY_OPTIMIZER::YMGRUPADD()
 
 bool KY_OPTIMIZER::DELBMSINSIZ()
 {
-    for (std::size_t k = 0; k < ASINIR_.size();) {
-        if (!ASINIR_.active(k)) {
-            ATABLO_.erase(ATABLO_.begin() + std::ptrdiff_t(k));
-            ASINIR_.remove(k);
+    ProgrammeBuild &b = *m_build;
+    for (std::size_t k = 0; k < b.rowLimits.size();) {
+        if (!b.rowLimits.active(k)) {
+            b.table.erase(b.table.begin() + std::ptrdiff_t(k));
+            b.rowLimits.remove(k);
         } else {
             ++k;
         }
@@ -457,7 +442,7 @@ bool KY_OPTIMIZER::DELBMSINSIZ()
     bool anyNutrientLimit = false;
     for (unsigned k = 0; k < NBMSAYISI_ && !anyNutrientLimit; ++k)
         anyNutrientLimit = AILKSINIR_.active(k).has_value();
-    if (ATABLO_.empty() || !anyNutrientLimit) {
+    if (b.table.empty() || !anyNutrientLimit) {
         tell(QStringList{QStringLiteral("Hiç besin maddesi sınırı verilmedi..."), QString(),
                          QStringLiteral("NOT: Bir hesap yürütebilmek için, en az iki adet besin maddesi sınırı"),
                          QStringLiteral("verilmelidir. Sınır verilmeyen diğer besin maddeleri ise, raporda yer"),
@@ -473,22 +458,25 @@ void KY_OPTIMIZER::turnNegativeRows()
     // A limit below zero would start its slack or artificial variable below zero, where the simplex
     // is lost. Multiplying the row by -1 makes the start feasible: a minimum becomes a maximum and the
     // other way round; the results undo the turn (the shadow price changes sign).
-    m_flipped.assign(ASINIR_.size(), 0);
-    for (std::size_t k = 0; k < ASINIR_.size(); ++k) {
-        const Limit v = ASINIR_.active(k);
-        if (!v || !(*v < 0))
+    ProgrammeBuild &b = *m_build;
+    ExactTriple &l = b.rowLimits;
+    m_flipped.assign(l.size(), 0);
+    for (std::size_t k = 0; k < l.size(); ++k) {
+        const ExactTriple::Value v = l.active(k);
+        if (!v || sgn(*v) >= 0)
             continue;
         m_flipped[k] = 1;
-        for (double &c : ATABLO_[k])
-            c = c == 0.0 ? 0.0 : -c;
-        if (ASINIR_.fix[k]) {
-            ASINIR_.fix[k] = -*v;
-        } else if (ASINIR_.min[k]) {
-            ASINIR_.min[k].reset();
-            ASINIR_.max[k] = -*v;
+        for (mpq_class &c : b.table[k])
+            c = -c;
+        const mpq_class turned = -*v;
+        if (l.fix[k]) {
+            l.fix[k] = turned;
+        } else if (l.min[k]) {
+            l.min[k].reset();
+            l.max[k] = turned;
         } else {
-            ASINIR_.max[k].reset();
-            ASINIR_.min[k] = -*v;
+            l.max[k].reset();
+            l.min[k] = turned;
         }
     }
 }
@@ -497,10 +485,11 @@ bool KY_OPTIMIZER::tableauFits()
 {
     // Every row holds the ingredient columns, a surplus column per minimum row and a slack or
     // artificial column per row.
-    const std::uint64_t rows = ASINIR_.size();
-    std::uint64_t columns = ATABLO_.empty() ? 0 : ATABLO_.front().size();
-    for (std::size_t k = 0; k < ASINIR_.size(); ++k)
-        columns += ASINIR_.min[k] ? 2 : 1;
+    const ProgrammeBuild &b = *m_build;
+    const std::uint64_t rows = b.rowLimits.size();
+    std::uint64_t columns = NYMSAYISI_;
+    for (std::size_t k = 0; k < b.rowLimits.size(); ++k)
+        columns += b.rowLimits.min[k] ? 2 : 1;
     const std::uint64_t bytes = rows * columns * sizeof(double);
     const std::uint64_t cap = simplexLimits().tableauBytesCap;
     if (bytes <= cap)
@@ -520,16 +509,11 @@ bool KY_OPTIMIZER::tableauFits()
 
 void KY_OPTIMIZER::BMESITLIK()
 {
-    // The final width is known now: reserve it once rather than growing every row per column.
-    std::size_t extra = ASINIR_.size();
-    for (std::size_t k = 0; k < ASINIR_.size(); ++k)
-        extra += ASINIR_.min[k] ? 1 : 0;
-    for (auto &row : ATABLO_)
-        row.reserve(row.size() + extra);
-    m_surplusColumn.assign(ASINIR_.size(), -1);
+    const ExactTriple &l = m_build->rowLimits;
+    m_surplusColumn.assign(l.size(), -1);
     std::vector<std::size_t> minimumRows;
-    for (std::size_t i = 0; i < ASINIR_.size(); ++i) {
-        if (ASINIR_.min[i])
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (l.min[i])
             minimumRows.push_back(i);
     }
     const int first = addColumns(minimumRows, -1.0);
@@ -541,13 +525,14 @@ void KY_OPTIMIZER::BMESITLIK()
 
 void KY_OPTIMIZER::SDEGISKEN()
 {
+    const ExactTriple &l = m_build->rowLimits;
     m_artificialColumns.clear();
-    std::vector<std::size_t> everyRow(ASINIR_.size());
+    std::vector<std::size_t> everyRow(l.size());
     for (std::size_t i = 0; i < everyRow.size(); ++i)
         everyRow[i] = i;
     const int first = addColumns(everyRow, 1.0);
-    for (std::size_t i = 0; i < ASINIR_.size(); ++i) {
-        const bool artificial = ASINIR_.fix[i] || ASINIR_.min[i];
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        const bool artificial = l.fix[i] || l.min[i];
         AMALIYET_.push_back(artificial ? UBUYUKM_ : 0.0);
         const int column = first + int(i);
         if (artificial)
@@ -563,32 +548,74 @@ void KY_OPTIMIZER::ADDNMATKOL(unsigned row, double value)
 
 int KY_OPTIMIZER::addColumns(const std::vector<std::size_t> &rowOf, double value)
 {
-    // All the columns at once: each row grows once instead of once per column.
-    const std::size_t first = ATABLO_.empty() ? 0 : ATABLO_.front().size();
-    for (auto &row : ATABLO_)
-        row.resize(row.size() + rowOf.size(), 0.0);
-    for (std::size_t k = 0; k < rowOf.size(); ++k) {
-        if (rowOf[k] < ATABLO_.size())
-            ATABLO_[rowOf[k]][first + k] = value;
-    }
+    // A column of one entry is kept as that entry, not as a column of every row: the rows stay as
+    // wide as the ingredients until the tableau is packed.
+    ProgrammeBuild &b = *m_build;
+    const std::size_t first = std::size_t(NYMSAYISI_) + b.unitColumns.size();
+    for (std::size_t row : rowOf)
+        b.unitColumns.emplace_back(row, value);
     return int(first);
 }
 
 void KY_OPTIMIZER::packTableau()
 {
-    const int m = int(ATABLO_.size());
-    const int n = int(ATABLO_.front().size());
+    ProgrammeBuild &b = *m_build;
+    const int m = int(b.table.size());
+    const int width = int(NYMSAYISI_);
+    const int n = width + int(b.unitColumns.size());
+    // The programme the exact stage proves: the rows as built, in rationals, the real costs.
+    auto exact = std::make_unique<ExactProgramme>();
+    exact->rows = m;
+    exact->columns = n;
+    exact->entries.resize(std::size_t(m));
+    exact->rhs.resize(std::size_t(m));
+    exact->cost.assign(std::size_t(n), mpq_class(0));
+    exact->artificial.assign(std::size_t(n), 0);
+    for (std::size_t j = 0; j < b.price.size() && j < std::size_t(n); ++j)
+        exact->cost[j] = *b.price[j];
+    for (int c : m_artificialColumns)
+        exact->artificial[std::size_t(c)] = 1;
+    exact->startingBasis = ABAZ_;
+    std::vector<std::size_t> count(std::size_t(m), 0);
+    for (const auto &[row, value] : b.unitColumns)
+        ++count[row];
+    for (int i = 0; i < m; ++i) {
+        const auto ui = std::size_t(i);
+        std::vector<mpq_class> &row = b.table[ui];
+        const std::size_t end = std::min(row.size(), std::size_t(width));
+        for (std::size_t j = 0; j < end; ++j)
+            count[ui] += sgn(row[j]) != 0 ? 1 : 0;
+        exact->entries[ui].reserve(count[ui]);
+        for (std::size_t j = 0; j < end; ++j) {
+            if (sgn(row[j]) != 0)
+                exact->entries[ui].emplace_back(int(j), std::move(row[j]));
+        }
+        exact->rhs[ui] = *b.rowLimits.active(ui);
+    }
+    for (std::size_t k = 0; k < b.unitColumns.size(); ++k) {
+        const auto &[row, value] = b.unitColumns[k];
+        if (row < std::size_t(m))
+            exact->entries[row].emplace_back(width + int(k), mpq_class(value));
+    }
+
     // The artificial column of a minimum row is the negated surplus column of that row.
     std::vector<int> mirrorOf(std::size_t(n), -1);
     for (int i = 0; i < m; ++i) {
         if (m_surplusColumn[std::size_t(i)] >= 0)
             mirrorOf[std::size_t(ABAZ_[std::size_t(i)])] = m_surplusColumn[std::size_t(i)];
     }
+    // The floating-point tableau takes the doubles nearest to the programme's numbers.
     m_t = SimplexTableau(m, n, mirrorOf);
-    for (int i = 0; i < m; ++i)
-        m_t.setRow(i, ATABLO_[std::size_t(i)].data());
-    ATABLO_.clear();
-    ATABLO_.shrink_to_fit();
+    std::vector<double> row(static_cast<std::size_t>(n));
+    for (int i = 0; i < m; ++i) {
+        std::fill(row.begin(), row.end(), 0.0);
+        for (const auto &[j, a] : exact->entries[std::size_t(i)])
+            row[std::size_t(j)] = nearestDouble(a);
+        m_t.setRow(i, row.data());
+    }
+    ASINIR_ = nearestDoubles(b.rowLimits);
+    m_build.reset();
+    m_exact = std::move(exact);
     m_t.indexRows();
     m_t.cost = AMALIYET_;
     for (int c : m_artificialColumns)

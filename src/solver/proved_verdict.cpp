@@ -1,30 +1,37 @@
-// The last step of judging a run: its verdict proved in rational arithmetic.
+// The last step of a run: the exact stage, the one judge of its verdict.
 
 #include "solver/exact_basis.h"
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 
 namespace vexo {
 
 void KY_OPTIMIZER::proveVerdict()
 {
-    if (m_outcome != SolveOutcome::Optimum && m_outcome != SolveOutcome::Infeasible
-        && m_outcome != SolveOutcome::Unsettled && m_outcome != SolveOutcome::Unbounded)
-        return;
     if (m_t.scaled())
         m_t.unscale();
-    // The programme's own costs: the prices of the ingredient columns, 0 for the others (the big
-    // cost of an artificial column is not read).
+    // The tableau's costs are the programme's own again (phase one's and phase two's were the float
+    // stage's), the big cost of an artificial column kept for the reports.
     if (AMALIYET_.size() == std::size_t(m_t.columns()))
         m_t.cost = AMALIYET_;
-    const ExactProof proof = proveBasis(m_t, m_t.cost, [this] { return DOCOUNT(); });
+    for (int j = 0; j < m_t.columns(); ++j)
+        m_t.barred[std::size_t(j)] = 0;
+    const ExactProof proof = proveBasis(*m_exact, m_t.basis, [this] { return DOCOUNT(); });
     m_iterations += proof.pivots;
     if (proof.verdict == ExactVerdict::Stopped) {
         m_outcome = SolveOutcome::Stopped;
         return;
     }
+    if (!proof.checked) {
+        LOPTI_ = false;
+        m_outcome = SolveOutcome::Unsettled;
+        return;
+    }
     m_t.adoptBasis(proof.basis, proof.values);
     LOPTI_ = proof.verdict == ExactVerdict::Optimal;
+    m_exactCost.reset();
     if (LOPTI_) {
+        m_exactCost = proof.cost;
         // Phase two's tableau: the artificial columns barred, one left at 0 in the basis costs nothing.
         for (int j = 0; j < m_t.columns(); ++j)
             m_t.barred[std::size_t(j)] = m_t.artificial[std::size_t(j)];

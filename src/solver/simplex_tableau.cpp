@@ -40,10 +40,6 @@ constexpr double kDeliveredRelative = 1e-10;
 // doubles cannot meet the row any closer, whatever the refinement does.
 constexpr double kDeliveredRounding = 4.0 * std::numeric_limits<double>::epsilon();
 constexpr double kSoundDual = 1e-6;
-// Prices that are not the basis's own prove a floor of the cost above 0 where it lies this many
-// times above the most a column falls below being priced out, and above this.
-constexpr double kProofMargin = 100.0;
-constexpr double kProofFloor = 1e-9;
 
 bool isZero(double x)
 {
@@ -539,15 +535,6 @@ bool SimplexTableau::HESTETA()
     }
     if (ties <= 1) {
         chosen = first;
-    } else if (steadyPivots) {
-        // A road of its own: the tied row with the largest entry, the steadiest pivot.
-        double bestEntry = 0.0;
-        for (int t = 0; t < k; ++t) {
-            if (std::fabs(q[t] - smallest) < kRatioRow && entries[t] > bestEntry) {
-                chosen = rows[t];
-                bestEntry = entries[t];
-            }
-        }
     }
     lastPivotDegenerate = smallest == 0.0;
     // That choice may take a step that drives another row below 0: the ratios are rounded, and
@@ -584,7 +571,7 @@ void SimplexTableau::noteDegeneracy(long runBeforeBland)
             blandMode = true;
     } else {
         degenerateRun = 0;
-        blandMode = blandAlways;
+        blandMode = false;
     }
 }
 
@@ -981,16 +968,6 @@ bool SimplexTableau::Soundness::optimal() const
     return accurate() && improving <= kSoundDual;
 }
 
-bool SimplexTableau::Soundness::boundsCostAboveZero() const
-{
-    return improving <= kSoundDual && floor > kProofMargin * improving && floor > kProofFloor;
-}
-
-bool SimplexTableau::Soundness::provesCostAboveZero() const
-{
-    return basicCost <= kSoundDual && improving <= kSoundDual && floor > kSoundDual;
-}
-
 SimplexTableau::Soundness SimplexTableau::soundness() const
 {
     Soundness s;
@@ -1044,7 +1021,6 @@ SimplexTableau::Soundness SimplexTableau::soundness() const
             y[std::size_t(i)] *= rowFactor(i);
     }
     std::vector<double> worth(n, 0.0), size(n, 0.0);
-    double bound = 0.0, boundSize = 0.0;
     for (int i = 0; i < m_rows; ++i) {
         double sum = 0.0, mag = 0.0;
         const double yi = y[std::size_t(i)];
@@ -1059,10 +1035,7 @@ SimplexTableau::Soundness SimplexTableau::soundness() const
         }
         const double b = m_origRhs[std::size_t(i)] / ri;
         s.residual = std::max(s.residual, std::fabs(b - sum) / (1.0 + std::fabs(b) + mag));
-        bound += yi * b;
-        boundSize += std::fabs(yi * b);
     }
-    s.floor = bound / (1.0 + boundSize);
     for (int j = 0; j < m_cols; ++j) {
         const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(j)];
         const auto src = std::size_t(m >= 0 ? m : j);
@@ -1133,7 +1106,7 @@ bool SimplexTableau::rebuild()
     }
     entering = -1;
     leaving = -1;
-    blandMode = blandAlways;
+    blandMode = false;
     lastPivotDegenerate = false;
     degenerateRun = 0;
     return feasible;
@@ -1322,256 +1295,6 @@ std::vector<char> SimplexTableau::missedRows() const
     for (int i = 0; i < m_rows; ++i)
         missed[std::size_t(i)] = missesRow(i, x, rowKind(i));
     return missed;
-}
-
-std::vector<double> SimplexTableau::rowAllowances() const
-{
-    // In the programme's own units: a scaled value times its column's factor; a scaled entry
-    // divided by its row's and its column's, a right-hand side by its row's.
-    std::vector<double> x = freeValues();
-    for (double &v : x)
-        v = std::max(v, 0.0);
-    std::vector<double> allowed(std::size_t(m_rows), 0.0);
-    for (int i = 0; i < m_rows; ++i) {
-        const long double r = rowScaleFactor(std::size_t(i));
-        long double mag = 0.0L;
-        for (int e = m_origStart[std::size_t(i)]; e < m_origStart[std::size_t(i) + 1]; ++e)
-            mag += std::fabs(static_cast<long double>(m_origValue[std::size_t(e)]) * x[std::size_t(m_origColumn[std::size_t(e)])]);
-        allowed[std::size_t(i)] = double(allowance(m_origRhs[std::size_t(i)] / r, mag / r));
-    }
-    return allowed;
-}
-
-bool SimplexTableau::meetsProgramme() const
-{
-    if (!hasOriginal() || scaled())
-        return false;
-    const std::vector<double> x = freeValues();
-    for (double v : x) {
-        if (v < -kFeasible)
-            return false;
-    }
-    for (int i = 0; i < m_rows; ++i) {
-        if (missesRow(i, x, rowKind(i)))
-            return false;
-    }
-    return true;
-}
-
-std::vector<long double> SimplexTableau::inverseTimes(const std::vector<long double> &v) const
-{
-    // The basis inverse's entry of tableau row t and programme row k is the tableau's entry in the
-    // starting basic column of row k. The product is refined against the kept programme: the
-    // residual of every basic column, carried through the inverse again, twice.
-    const auto m = std::size_t(m_rows);
-    std::vector<long double> y(m, 0.0L);
-    const auto add = [&](const std::vector<long double> &w) {
-        for (int t = 0; t < m_rows; ++t) {
-            const long double f = w[std::size_t(t)];
-            if (f == 0.0L)
-                continue;
-            for (std::size_t k = 0; k < m; ++k)
-                y[k] += f * at(t, m_origBasis[k]);
-        }
-    };
-    add(v);
-    std::vector<long double> z(static_cast<std::size_t>(m_cols), 0.0L), r(m, 0.0L);
-    for (int pass = 0; pass < 2; ++pass) {
-        std::fill(z.begin(), z.end(), 0.0L);
-        for (std::size_t k = 0; k < m; ++k) {
-            for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
-                z[std::size_t(m_origColumn[std::size_t(e)])] += y[k] * m_origValue[std::size_t(e)];
-        }
-        for (std::size_t t = 0; t < m; ++t) {
-            const int b = basis[t];
-            const int mirrored = b < 0 || m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
-            const long double worth = b < 0 ? 0.0L : mirrored >= 0 ? -z[std::size_t(mirrored)] : z[std::size_t(b)];
-            r[t] = b < 0 ? 0.0L : v[t] - worth;
-        }
-        add(r);
-    }
-    return y;
-}
-
-bool SimplexTableau::pricesProveNoFormula() const
-{
-    if (!hasOriginal())
-        return false;
-    // The shadow prices of phase one price every column that is not artificial at or below 0 and
-    // the right-hand sides above 0: turned, they are weights of the proof (in the programme's own
-    // units, a scaled price times its row's factor).
-    std::vector<long double> v(static_cast<std::size_t>(m_rows), 0.0L);
-    for (int i = 0; i < m_rows; ++i)
-        v[std::size_t(i)] = -cb[std::size_t(i)];
-    std::vector<long double> y = inverseTimes(v);
-    if (scaled()) {
-        for (int k = 0; k < m_rows; ++k)
-            y[std::size_t(k)] *= m_rowScale[std::size_t(k)];
-    }
-    return weightsProveNoFormula(y);
-}
-
-void SimplexTableau::columnWeights(const std::vector<long double> &y, std::vector<long double> &weight,
-                                   std::vector<long double> &size) const
-{
-    const auto n = std::size_t(m_cols);
-    weight.assign(n, 0.0L);
-    size.assign(n, 0.0L);
-    for (std::size_t k = 0; k < std::size_t(m_rows); ++k) {
-        for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e) {
-            const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-            const long double t = y[k] * m_origValue[std::size_t(e)] / (rowScaleFactor(k) * columnScaleFactor(j));
-            weight[j] += t;
-            size[j] += std::fabs(t);
-        }
-    }
-    // A mirror is its source negated.
-    for (std::size_t j = 0; j < n && !m_mirrorOf.empty(); ++j) {
-        const int src = m_mirrorOf[j];
-        if (src >= 0) {
-            weight[j] = -weight[std::size_t(src)];
-            size[j] = size[std::size_t(src)];
-        }
-    }
-}
-
-bool SimplexTableau::weightsProveNoFormula(const std::vector<long double> &y) const
-{
-    const auto m = std::size_t(m_rows);
-    const auto n = std::size_t(m_cols);
-    // In the programme's own units (an entry of a scaled programme divided by its row's and its
-    // column's factor, a right-hand side by its row's): the weight of every column, the sum of the
-    // rows' weights times its entries, and the size of that sum's terms, whose rounding a weight a
-    // hair below 0 may be. The kept programme holds every column but the mirrors, which are
-    // artificial.
-    std::vector<long double> weight, size;
-    columnWeights(y, weight, size);
-    long double bound = 0.0L, boundSize = 0.0L, slack = 0.0L;
-    const std::vector<double> allowed = rowAllowances();
-    for (std::size_t k = 0; k < m; ++k) {
-        const long double b = m_origRhs[k] / rowScaleFactor(k);
-        bound += y[k] * b;
-        boundSize += std::fabs(y[k] * b);
-        slack += std::fabs(y[k]) * allowed[k];
-    }
-    const auto tolerance = [&](std::size_t j) { return 1e-12L * (1.0L + size[j]); };
-    const long double margin = 1e-12L * (1.0L + boundSize);
-    std::vector<std::size_t> short_;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (!artificial[j] && weight[j] < -tolerance(j))
-            short_.push_back(j);
-    }
-    if (short_.empty())
-        return bound + slack + margin < 0.0L;
-    // Weights a hair below 0 (what rounding leaves of an entry that should be 0) are lifted by a
-    // row that bounds those columns: a fixed value (the weight of the mix) taken any number of
-    // times, or a maximum taken a number of times at or above 0 (its slack takes the rest). The
-    // proof then holds for the sum.
-    std::vector<long double> entry(n);
-    for (std::size_t l = 0; l < m; ++l) {
-        if (rowKind(int(l)) > 0)
-            continue;
-        std::fill(entry.begin(), entry.end(), 0.0L);
-        for (int e = m_origStart[l]; e < m_origStart[l + 1]; ++e) {
-            const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-            entry[j] = m_origValue[std::size_t(e)] / (rowScaleFactor(l) * columnScaleFactor(j));
-        }
-        long double lift = 0.0L;
-        bool bounds = true;
-        for (std::size_t j : short_) {
-            bounds = bounds && entry[j] > 0.0L;
-            if (bounds)
-                lift = std::max(lift, -weight[j] / entry[j]);
-        }
-        if (!bounds)
-            continue;
-        bool holds = true;
-        for (std::size_t j = 0; j < n && holds; ++j)
-            holds = artificial[j] || weight[j] + lift * entry[j] >= -tolerance(j);
-        if (holds && bound + lift * (m_origRhs[l] / rowScaleFactor(l)) + slack + lift * allowed[l] + margin < 0.0L)
-            return true;
-    }
-    return false;
-}
-
-SimplexTableau::Repair SimplexTableau::restoreFeasibility(long maxPivots, long *pivots)
-{
-    *pivots = 0;
-    if (!hasOriginal() || scaled())
-        return Repair::Stuck;
-    std::vector<char> inBasis(std::size_t(m_cols), 0);
-    for (;;) {
-        refineValues(false);
-        if (meetsProgramme())
-            break;
-        if (*pivots >= maxPivots)
-            return Repair::Stuck;
-        // The value furthest from where it may stand: below 0, or away from 0 for an artificial
-        // variable (which stands at 0 once the limits are met).
-        int r = -1;
-        double worst = 0.0;
-        for (int i = 0; i < m_rows; ++i) {
-            const int b = basis[std::size_t(i)];
-            const double v = rhs[std::size_t(i)];
-            const double off = artificial[std::size_t(b)] ? std::fabs(v) : -v;
-            if (off > worst) {
-                worst = off;
-                r = i;
-            }
-        }
-        if (r < 0)
-            return Repair::Stuck;
-        // Raising an entering column moves the leaving value by minus its entry: a value below 0
-        // needs an entry below 0, an artificial value above 0 one above 0. The ratio of the reduced
-        // cost to the entry bounds how far the prices may move before that column would lower the
-        // cost; the least enters, the largest entry among ties.
-        const double direction = rhs[std::size_t(r)] < 0.0 ? -1.0 : 1.0;
-        std::fill(inBasis.begin(), inBasis.end(), char(0));
-        for (int b : basis) {
-            if (b >= 0 && b < m_cols)
-                inBasis[std::size_t(b)] = 1;
-        }
-        // The entries of the leaving row are read from the programme, through that row of the
-        // basis inverse refined against it: the tableau's own may be no more than rounding where
-        // a row counts hundreds of thousands beside shares. An entry takes part where it is more
-        // than the rounding of its terms.
-        std::vector<long double> unit(std::size_t(m_rows), 0.0L);
-        unit[std::size_t(r)] = 1.0L;
-        std::vector<long double> weight, size;
-        const std::vector<long double> y = inverseTimes(unit);
-        columnWeights(y, weight, size);
-        const std::vector<double> d = reducedCosts(shadowPrices());
-        int e = -1;
-        long double bestRatio = kInf, bestEntry = 0.0L;
-        for (int j = 0; j < m_cols; ++j) {
-            const auto uj = std::size_t(j);
-            if (inBasis[uj] || artificial[uj] || barred[uj])
-                continue;
-            const long double a = direction * weight[uj];
-            if (a <= kRepairEntry * size[uj])
-                continue;
-            const long double ratio = std::max<long double>(d[uj], 0.0L) / a;
-            if (ratio < bestRatio || (ratio == bestRatio && a > bestEntry)) {
-                bestRatio = ratio;
-                bestEntry = a;
-                e = j;
-            }
-        }
-        if (e < 0) {
-            std::vector<long double> turned(y);
-            for (long double &v : turned)
-                v = -direction * v;
-            return weightsProveNoFormula(turned) ? Repair::NoFormula : Repair::Stuck;
-        }
-        // The entry may be small (a slack of a row counted in hundreds of thousands): the tableau
-        // is computed afresh from the programme for the new basis.
-        pivot(r, e);
-        ++*pivots;
-        rebuild();
-    }
-    refineValues(true);
-    KRITER();
-    return Repair::Met;
 }
 
 void SimplexTableau::adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf)

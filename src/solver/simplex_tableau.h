@@ -91,13 +91,11 @@ public:
     int entering = -1;              // column of the current iteration
     int leaving = -1;               // row of the current iteration
     bool blandMode = false;         // smallest improving column enters
-    bool blandAlways = false;       // ... on every pivot, whatever the cost does
-    bool steadyPivots = false;      // ties of the ratio test go to the largest entry
     bool lastPivotDegenerate = false;
     long degenerateRun = 0;         // degenerate pivots since the cost last fell
 
     // After a pivot: counts a degenerate one, switches to the smallest improving column after
-    // `runBeforeBland` of them in a row, and back when a pivot lowers the cost (unless blandAlways).
+    // `runBeforeBland` of them in a row, and back when a pivot lowers the cost.
     void noteDegeneracy(long runBeforeBland);
 
     // The steps of one iteration, in the order the loop calls them.
@@ -152,20 +150,8 @@ public:
         double negative = 0.0;  // largest basic value below 0
         double basicCost = 0.0; // worst basic column whose cost differs from its worth at the shadow prices
         double improving = 0.0; // largest fall of the cost per unit of a column that may enter
-        // The shadow prices times the right-hand sides, relative to the size of its terms: where the
-        // shadow prices price out every column, no solution of the programme costs less (in
-        // proportion), whatever the basic values.
-        double floor = 0.0;
         bool accurate() const;  // values and shadow prices are those of the basis
         bool optimal() const;   // accurate, and no column lowers the cost
-        // The shadow prices price out every column and their floor lies clearly above 0: no solution
-        // of the programme costs 0 (of phase one: the limits cannot be met).
-        bool provesCostAboveZero() const;
-        // The same without asking the prices to be the basis's own (an all but singular basis
-        // leaves them off its basic costs, and any prices that price out every column bound the
-        // cost): no column lowers the cost by more than a hundredth of the floor, itself above
-        // what rounding leaves.
-        bool boundsCostAboveZero() const;
     };
     // Computed from the kept programme, the basic values (rhs) and the shadow prices the last pricing
     // gave the starting basic columns; a column barred from entering is not asked to be priced out.
@@ -191,11 +177,6 @@ public:
     // Each column's cost less its worth at the shadow prices y (of shadowPrices()), from the kept
     // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
     std::vector<double> reducedCosts(const std::vector<double> &y) const;
-    // Whether the basic values, as they stand, make a solution of the kept programme in its own
-    // units (not scaled) to less than any printed figure shows: no value of a free column (one that
-    // is not a row's slack, surplus or artificial variable) below 0, and no row missed
-    // (missedRows()).
-    bool meetsProgramme() const;
     // Per row of the kept programme, whether the free columns at their basic values miss its limit
     // by more than 1e-10 of the size of the limit and terms (never more than 1e-7 of its own units,
     // nor less than four units of the last bit of its terms' magnitudes): a row whose starting
@@ -203,43 +184,10 @@ public:
     // minimum, any other row a fixed value. The values as they stand, in the programme's own units;
     // all false of a scaled tableau or one without its programme kept.
     std::vector<char> missedRows() const;
-    // Where the basic values of an optimal basis miss the programme by a hair (a limit a few units
-    // of its last digit inside the reach of every formula, passed by the iterations' tolerances),
-    // pivots of the dual simplex method, in the programme's own units with values computed afresh
-    // from it, move the basis to one that meets it: the variable furthest below 0 (an artificial
-    // one: away from 0) leaves, and of the columns that bring it back, the one whose reduced cost
-    // allows the least step enters, so that no column comes to lower the cost. Met: the values
-    // meet the programme (within `maxPivots` pivots, their number in `pivots`). NoFormula: a row
-    // that no column brings back, read as a sum of the kept rows (its row of the basis inverse,
-    // refined), proves that no formula meets the limits even within what missedRows() lets pass
-    // (weightsProveNoFormula). Stuck: neither.
-    enum class Repair { Met, NoFormula, Stuck };
-    Repair restoreFeasibility(long maxPivots, long *pivots);
-    // The proof of weightsProveNoFormula from the shadow prices of the current basis under phase
-    // one's costs (1 for an artificial column, 0 for the others), scaled or not: where they price
-    // out every other column and hold the sum of the artificial variables above 0, no formula
-    // meets the limits.
-    bool pricesProveNoFormula() const;
     // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
     // over. Answers as rebuild().
     bool restart();
 
-    // The kept programme as it was built (in the programme's own units once unscaled): per row its
-    // entries of the columns that are not mirrors, from start[i] to before start[i + 1]; the
-    // right-hand sides; the starting basis; per column the column it mirrors, or -1 (empty: none).
-    struct KeptProgramme
-    {
-        const std::vector<int> &start;
-        const std::vector<int> &column;
-        const std::vector<double> &value;
-        const std::vector<double> &rhs;
-        const std::vector<int> &startingBasis;
-        const std::vector<int> &mirrorOf;
-    };
-    KeptProgramme keptProgramme() const
-    {
-        return {m_origStart, m_origColumn, m_origValue, m_origRhs, m_origBasis, m_mirrorOf};
-    }
     // Takes on a basis settled elsewhere (one column per row, in any order) with its basic values
     // (per column): where it is not the basis the tableau holds, the tableau is computed afresh from
     // the kept programme for it, every column of it pivoted in however small its entry (the basic
@@ -287,21 +235,6 @@ private:
     std::vector<double> freeValues() const;
     // Whether the free columns' values x miss kept row i of that kind (missedRows()).
     bool missesRow(int i, const std::vector<double> &x, int kind) const;
-    // Per kept row, by how much the free columns' values may miss it (missedRows()), in the
-    // programme's own units.
-    std::vector<double> rowAllowances() const;
-    // Whether rows taken with these weights (per kept row, in its own units) prove that no values
-    // at or above 0 meet them within their allowances: every column that is not artificial gets a
-    // weight at or above 0 (a hair below lifted by a row that bounds those columns) and the
-    // weighted right-hand sides, with the weighted allowances, stay below 0.
-    bool weightsProveNoFormula(const std::vector<long double> &y) const;
-    // Per column (mirrors too), in the programme's own units: the kept rows taken with weights y
-    // (per row, in its own units), and the magnitude of that sum's terms.
-    void columnWeights(const std::vector<long double> &y, std::vector<long double> &weight,
-                       std::vector<long double> &size) const;
-    // v (one number per tableau row) times the basis inverse, refined against the kept programme,
-    // in the tableau's units.
-    std::vector<long double> inverseTimes(const std::vector<long double> &v) const;
     std::vector<int> m_mirrorOf;   // per column
     std::vector<int> m_phys;       // stored position of each column (mirrors after the others)
     std::vector<int> m_logical;    // column of each stored position

@@ -122,8 +122,8 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
             moved.emplace_back(int(t), move[t]);
     }
     std::vector<char> exactly(shown.size(), 0);
-    if (!moved.empty() && tab.hasOriginal() && !tab.scaled()) {
-        const std::vector<double> exact = movedPrices(tab, tab.cost, moved);
+    if (!moved.empty() && b.exact != nullptr && !tab.scaled()) {
+        const std::vector<double> exact = movedPrices(*b.exact, tab.basis, moved);
         for (std::size_t n = 0; n < moved.size(); ++n) {
             if (std::isfinite(exact[n])) {
                 shown[std::size_t(moved[n].first)] = exact[n] + 0.0;

@@ -12,6 +12,8 @@
 
 namespace vexo {
 
+struct ExactProgramme;
+
 class SimplexTableau;
 
 // What the figures are read from: the final tableau and the programme as it was built.
@@ -39,6 +41,9 @@ struct FinalBasis
     const std::vector<std::pair<int, int>> &splitRows;
     // Per tableau row: its limit as the tableau holds it (a turned row's minimum is a maximum there).
     const LimitTriple &tableauLimits;
+    // The programme as built in rationals, row for row the tableau's (prices of limits a formula
+    // cannot cross are read from it).
+    const ExactProgramme *exact;
 };
 
 struct SolutionFigures

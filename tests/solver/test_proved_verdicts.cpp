@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -307,6 +308,94 @@ TEST(ProvedVerdicts, GeneratedZeroHoldingProblemsAgreeWithGlpksExactSolver)
     EXPECT_GE(infeasible, 60);
     EXPECT_LE(asGiven, 30);
     std::printf("%d optimal, %d infeasible, %d decided on the programme as given\n", optimum, infeasible, asGiven);
+}
+
+namespace {
+
+// The share the ingredient list shows for each ingredient of a driver's run, by name.
+QHash<QString, QString> shownShares(const QJsonObject &out)
+{
+    QHash<QString, QString> shares;
+    for (const QJsonValue v : out[QStringLiteral("ingredients")].toArray()) {
+        const QJsonObject row = v.toObject();
+        shares.insert(row[QStringLiteral("YMNAME")].toString().trimmed(), row[QStringLiteral("YMACOZUM")].toString().trimmed());
+    }
+    return shares;
+}
+
+} // namespace
+
+TEST(ProvedVerdicts, ARatioMetWithNoSlackLeavesItsOneFormula)
+{
+    // A at least 50 %, CA/P at most 1.13: only 50/50 meets both, its ratio 0.113/0.1 exactly. Made
+    // of doubles, the ratio row's coefficients miss by a few units of their last bit, and the
+    // programme proved was one without a formula.
+    const QJsonObject out = solveWithReport(QStringLiteral("R1_ratio_met_exactly_2x3"));
+    EXPECT_EQ(out[QStringLiteral("outcome")].toString(), QStringLiteral("optimum"));
+    EXPECT_EQ(out[QStringLiteral("result")].toInt(), 1);
+    EXPECT_EQ(out[QStringLiteral("costSum")].toDouble(), 1.5);
+    const QHash<QString, QString> shares = shownShares(out);
+    EXPECT_EQ(shares.value(QStringLiteral("A")), QStringLiteral("50.000"));
+    EXPECT_EQ(shares.value(QStringLiteral("B")), QStringLiteral("50.000"));
+    EXPECT_TRUE(out[QStringLiteral("report")].toString().contains(QStringLiteral("Çözüm Optimum.")));
+}
+
+TEST(ProvedVerdicts, ARatioRowThatCancelsIsTheOneTheDecimalsMake)
+{
+    // Contents of 155,338,745.5 against 12,582.4385 at a ratio of 12,345.6789: the row's
+    // coefficients are 2.35e-6 and -4.55e-6 exactly; in doubles 2.32e-6 and -4.59e-6, whose optimum
+    // costs 23.276 where the problem's costs 1600/69 = 23.188.
+    const QString name = QStringLiteral("R2_ratio_cancels_2x3");
+    const QJsonObject truth = readJson(sourceTree() + kFixtures + name + QStringLiteral(".truth.json"));
+    const QJsonObject exact = truth[QStringLiteral("truth")].toObject();
+    ASSERT_FALSE(exact.isEmpty());
+    const QJsonObject out = solveWithReport(name);
+    EXPECT_EQ(out[QStringLiteral("outcome")].toString(), QStringLiteral("optimum"));
+    EXPECT_EQ(out[QStringLiteral("costSum")].toDouble(), 1600.0 / 69.0);
+    EXPECT_NEAR(out[QStringLiteral("costSum")].toDouble(), exact[QStringLiteral("cost")].toDouble(), 1e-12);
+    const QHash<QString, QString> shares = shownShares(out);
+    EXPECT_EQ(shares.value(QStringLiteral("YM01")), vexo::Str(exact[QStringLiteral("YM01_pct")].toDouble(), 11, 3).trimmed());
+    EXPECT_EQ(shares.value(QStringLiteral("YM02")), vexo::Str(exact[QStringLiteral("YM02_pct")].toDouble(), 11, 3).trimmed());
+    EXPECT_TRUE(out[QStringLiteral("report")].toString().contains(QStringLiteral("23.188 TL/")));
+}
+
+TEST(ProvedVerdicts, AnInfeasibleProblemGetsItsVerdictAndReportWhereverTheFloatingPointStops)
+{
+    // K1 has no formula. Its floating-point run once stayed at the iteration cap, which ended the
+    // solve without a verdict or a report: the cap hands its basis on like any other end.
+    const QString name = QStringLiteral("K1_cap_infeasible_71x45");
+    const QJsonObject out = solveWithReport(name);
+    EXPECT_EQ(out[QStringLiteral("outcome")].toString(), QStringLiteral("infeasible"));
+    EXPECT_EQ(out[QStringLiteral("result")].toInt(), 1);
+    EXPECT_TRUE(out[QStringLiteral("messages")].toArray().isEmpty());
+    const QStringList lines = reportLines(out);
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Optimum Çözüm Bulunamadı.")));
+    const QStringList limits = limitLines(lines);
+    EXPECT_TRUE(std::any_of(limits.begin(), limits.end(),
+                            [](const QString &l) { return l.startsWith(QStringLiteral("      *")); }));
+
+    // With the cap at a handful of iterations (and at none to speak of) the verdict is the same.
+    using namespace vexo;
+    using namespace vexo::test;
+    ScriptedMessages messages;
+    QuietHost host;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    ASSERT_TRUE(QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const SimplexLimits saved = simplexLimits();
+    for (const long cap : {1L, 10L, 60L}) {
+        openProblem().reset();
+        ASSERT_TRUE(DOOPENFILE(host, path));
+        simplexLimits().iterationCap = cap;
+        const SolveVerdict v = solveInstalled();
+        simplexLimits() = saved;
+        EXPECT_EQ(v.result, 1) << "cap " << cap;
+        EXPECT_EQ(v.outcome, SolveOutcome::Infeasible) << "cap " << cap;
+        EXPECT_TRUE(v.messages.isEmpty()) << "cap " << cap;
+    }
+    simplexLimits() = saved;
+    openProblem().reset();
 }
 
 TEST(ProvedVerdicts, AGroupFixedAtZeroShowsWhatRaisingItCosts)

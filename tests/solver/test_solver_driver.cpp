@@ -278,23 +278,26 @@ TEST(SolverDriver, InteractiveModeHandsOverToTheReportStep)
     }
 }
 
-TEST(SolverDriver, IterationCapEndsTheSolveWithAMessage)
+TEST(SolverDriver, IterationCapHandsItsBasisToTheExactStage)
 {
+    // The floating-point stage's cap is no verdict: the basis it reached goes on to the exact stage,
+    // which ends with the optimum an uncapped run finds, and delivers it.
     ScriptedMessages messages;
     smallFeed().install();
-    const ListsSnapshot before(openProblem());
+    const SolveVerdict uncapped = solveInstalled();
+    ASSERT_TRUE(uncapped.optimum);
+    smallFeed().install();
     const SimplexLimits saved = simplexLimits();
     simplexLimits().iterationCap = 2;
     KY_OPTIMIZER s;
     solveShown(s, SolveRequest{openProblem()});
     simplexLimits() = saved;
-    EXPECT_EQ(s.RESULT(), 0);
-    EXPECT_EQ(s.outcome(), SolveOutcome::IterationCap);
-    EXPECT_EQ(openProblem().CCOZUMDURUMU, "H");
-    EXPECT_TRUE(ListsSnapshot(openProblem()) == before);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text,
-              "Hesaplama 2 iterasyonda sonuçlanmadı...\n\nSınırları gözden geçirip hesabı tekrar yürütünüz.");
+    EXPECT_EQ(s.RESULT(), 1);
+    EXPECT_EQ(s.outcome(), SolveOutcome::Optimum);
+    EXPECT_TRUE(s.LOPTI_);
+    EXPECT_EQ(s.costSum(), uncapped.cost);
+    EXPECT_EQ(openProblem().CCOZUMDURUMU, "E");
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST(SolverDriver, TableauAboveTheMemoryCapIsRefusedWithAMessage)

@@ -204,10 +204,10 @@ void solveSideBySide(benchmark::State &state)
             floatEnd = t;
     });
     int ingredients = 0;
+    KY_OPTIMIZER first; // its exact programme is the rational stage's below
     {
-        KY_OPTIMIZER s;
-        solveShown(s, SolveRequest{openProblem()});
-        ingredients = int(s.NYMSAYISI());
+        solveShown(first, SolveRequest{openProblem()});
+        ingredients = int(first.NYMSAYISI());
     }
     KY_OPTIMIZER::setObserver(nullptr);
     glp_prob *same = sameProgramme(start, ingredients);
@@ -244,7 +244,7 @@ void solveSideBySide(benchmark::State &state)
     constexpr int kExactRuns = 20;
     const auto e0 = Clock::now();
     for (int r = 0; r < kExactRuns; ++r)
-        benchmark::DoNotOptimize(proveBasis(floatEnd, floatEnd.cost, [] { return true; }).pivots);
+        benchmark::DoNotOptimize(proveBasis(first.exactProgramme(), floatEnd.basis, [] { return true; }).pivots);
     const double exact = std::chrono::duration<double, std::micro>(Clock::now() - e0).count() / kExactRuns;
     freeGlpkLp(lp);
     glp_delete_prob(same);

@@ -1,0 +1,141 @@
+#include "solver/exact_programme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace vexo {
+
+std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
+{
+    // The same reading as readNumberText's: outer blanks aside, an optional leading minus, digits
+    // with at most one "." or ","; a blank text is no value and no fault.
+    const QStringView t = QStringView(text).trimmed();
+    if (ok)
+        *ok = true;
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = t.front() == u'-';
+    if (negative)
+        i = 1;
+    const qsizetype first = i;
+    int count = 0;
+    unsigned long long small = 0;
+    int places = -1;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++count;
+            small = small * 10 + (c - u'0');
+            if (places >= 0)
+                ++places;
+        } else if ((c == u'.' || c == u',') && places < 0) {
+            places = 0;
+        } else {
+            break;
+        }
+    }
+    if (i < t.size() || count == 0) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
+    places = std::max(places, 0);
+    mpq_class q;
+    if (count <= 18 && places <= 18) {
+        // Most numbers: whole numbers of a machine word over a power of ten.
+        static const unsigned long long powers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                                    100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                                    100000000000000ULL, 1000000000000000ULL,
+                                                    10000000000000000ULL, 100000000000000000ULL,
+                                                    1000000000000000000ULL};
+        mpq_set_ui(q.get_mpq_t(), static_cast<unsigned long>(small), static_cast<unsigned long>(powers[places]));
+    } else {
+        std::string digits;
+        for (qsizetype k = first; k < t.size(); ++k) {
+            if (t.at(k).isDigit())
+                digits += char(t.at(k).unicode());
+        }
+        mpz_class scale;
+        mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
+        q = mpq_class(mpz_class(digits, 10), scale);
+    }
+    q.canonicalize();
+    if (negative)
+        q = -q;
+    return q;
+}
+
+double nearestDouble(const mpq_class &q)
+{
+    const int s = sgn(q);
+    if (s == 0)
+        return 0.0;
+    // Both whole numbers of at most 53 bits are doubles as they stand, and their quotient is
+    // rounded once.
+    if (mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.get_den_mpz_t(), 2) <= 53)
+        return double(mpz_get_si(q.get_num_mpz_t())) / double(mpz_get_ui(q.get_den_mpz_t()));
+    const mpz_class num = abs(q.get_num());
+    const mpz_class &den = q.get_den();
+    // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.
+    const long shift = 55 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
+    mpz_class a = num, b = den, quotient, remainder;
+    if (shift >= 0)
+        mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
+    else
+        mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), mp_bitcnt_t(-shift));
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    // The quotient has 55 or 56 bits; keep 53 of them.
+    const long extra = long(mpz_sizeinbase(quotient.get_mpz_t(), 2)) - 53;
+    bool sticky = sgn(remainder) != 0;
+    for (long k = 0; k < extra - 1; ++k)
+        sticky = sticky || mpz_tstbit(quotient.get_mpz_t(), mp_bitcnt_t(k));
+    const bool half = mpz_tstbit(quotient.get_mpz_t(), mp_bitcnt_t(extra - 1));
+    mpz_class mantissa;
+    mpz_fdiv_q_2exp(mantissa.get_mpz_t(), quotient.get_mpz_t(), mp_bitcnt_t(extra));
+    if (half && (sticky || mpz_odd_p(mantissa.get_mpz_t())))
+        ++mantissa;
+    const double v = std::ldexp(static_cast<double>(mpz_get_ui(mantissa.get_mpz_t())), int(extra - shift));
+    return s < 0 ? -v : v;
+}
+
+std::optional<double> nearestDouble(const std::optional<mpq_class> &q)
+{
+    if (!q)
+        return std::nullopt;
+    return nearestDouble(*q);
+}
+
+LimitTriple nearestDoubles(const ExactTriple &t)
+{
+    LimitTriple d;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        d.append(nearestDouble(t.fix[k]), nearestDouble(t.min[k]), nearestDouble(t.max[k]));
+    return d;
+}
+
+std::vector<double> nearestDoubles(const std::vector<mpq_class> &v)
+{
+    std::vector<double> d(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k)
+        d[k] = nearestDouble(v[k]);
+    return d;
+}
+
+std::vector<mpq_class> exactRatioCoefficients(const std::vector<mpq_class> &numerator,
+                                              const std::vector<mpq_class> &denominator, const mpq_class &ratio)
+{
+    static const mpq_class below(1, 100000000); // 1e-8
+    std::vector<mpq_class> row(std::min(numerator.size(), denominator.size()));
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        mpq_class c = numerator[j] - ratio * denominator[j];
+        if (abs(c) < below)
+            c = 0;
+        row[j] = std::move(c);
+    }
+    return row;
+}
+
+} // namespace vexo

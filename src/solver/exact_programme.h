@@ -1,0 +1,69 @@
+#pragma once
+
+// The programme a solve proves, in rationals made from the texts the user typed: prices, limits,
+// contents and group members as the decimals they are, a per cent over 100 as the fraction it is,
+// a ratio row's coefficients computed from them. Nothing of it comes from a double: the doubles of
+// the floating-point stage are taken from it. Solver-internal (GMP is no dependency of the solver's
+// users).
+
+#include "solver/limit_triple.h"
+
+#include <gmpxx.h>
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vexo {
+
+using ExactTriple = Triple<mpq_class>;
+
+// A number text of the lists read whole, as readNumberText reads it ("," counts as the point), as
+// the exact decimal it writes. Nothing for a blank text or one that is no number (*ok false then).
+std::optional<mpq_class> exactNumberText(const QString &text, bool *ok = nullptr);
+
+// The double nearest to q (ties to even).
+double nearestDouble(const mpq_class &q);
+std::optional<double> nearestDouble(const std::optional<mpq_class> &q);
+LimitTriple nearestDoubles(const ExactTriple &t);
+std::vector<double> nearestDoubles(const std::vector<mpq_class> &v);
+
+// The coefficients of a ratio row: the numerator's content less the ratio times the divisor's,
+// 0 where that is below 1e-8 in magnitude.
+std::vector<mpq_class> exactRatioCoefficients(const std::vector<mpq_class> &numerator,
+                                              const std::vector<mpq_class> &denominator, const mpq_class &ratio);
+
+// The working lists of the builder in rationals (readProblem fills them, buildProgramme turns them
+// into rows).
+struct ProgrammeBuild
+{
+    std::vector<std::optional<mpq_class>> price; // per ingredient column, nil without a price
+    ExactTriple ingredientLimits;                // fractions
+    ExactTriple rowLimits;                       // per row of the table being built
+    ExactTriple ratioLimits;                     // per ratio definition
+    ExactTriple groupLimits;                     // fractions
+    // The rows being built, one number per ingredient column (a row may end early: the rest is 0).
+    std::vector<std::vector<mpq_class>> table;
+    // The surplus, slack and artificial columns after the ingredients, in order: each its row and
+    // its one entry.
+    std::vector<std::pair<std::size_t, double>> unitColumns;
+    std::vector<std::vector<mpq_class>> members; // per group entry, over the ingredient columns
+};
+
+// The programme as built, in its own units: every column of every row (a surplus column's -1 and
+// the artificial +1 beside it both), the right-hand sides, the real costs (0 for the slack, surplus
+// and artificial columns), which columns are artificial and the starting basis (one column per row).
+struct ExactProgramme
+{
+    int rows = 0;
+    int columns = 0;
+    std::vector<std::vector<std::pair<int, mpq_class>>> entries; // per row, the non-zero ones
+    std::vector<mpq_class> rhs;
+    std::vector<mpq_class> cost;
+    std::vector<char> artificial;
+    std::vector<int> startingBasis;
+};
+
+} // namespace vexo

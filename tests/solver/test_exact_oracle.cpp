@@ -1,0 +1,247 @@
+// Problems whose limits leave a formula met with no slack, and ratio rows whose terms cancel, solved
+// by the solver and refereed by `glpsol --exact` on LP text whose every number is the exact decimal
+// the problem's texts write (exact_lp.h): a coefficient made in double precision cannot agree with
+// itself there. The no-slack problems are made around a formula that meets every limit exactly, so
+// their truth is known before any solver runs: they have a formula.
+
+#include "exact_lp.h"
+#include "solver_fixture.h"
+
+#include "problem/open_problem.h"
+#include "scripted_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+using namespace vexo;
+using namespace vexo::test;
+
+namespace {
+
+// Whole numbers of hundredths, ten-thousandths ... as the doubles the fixture writes as texts.
+double hundredths(long long v) { return double(v) / 100.0; }
+double tenThousandths(long long v) { return double(v) / 10000.0; }
+
+QString name(const char *prefix, int k)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k, 2, 10, QLatin1Char('0'));
+}
+
+// A problem made around a formula (per cent shares, whole numbers summing to 100) that meets every
+// limit it gets with no slack: nutrient levels, ratios met exactly (the numerator's contents the
+// divisor's times the ratio, plus terms that cancel over the formula), group shares, fixed shares
+// and shares tied by a fixed ratio, each limit a minimum, a maximum or a fixed value at the
+// formula's own figure. `cost` receives the formula's cost.
+FeedProblem noSlackProblem(unsigned seed, double &cost)
+{
+    std::mt19937 rng(seed * 7919u + 11u);
+    const auto pick = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+    const int n = pick(2, 6);
+    // The formula: per cent shares of at least 2 summing to 100.
+    std::vector<int> share(std::size_t(n), 2);
+    for (int left = 100 - 2 * n; left > 0; --left)
+        ++share[rng() % share.size()];
+    FeedProblem fp;
+    cost = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double price = double(pick(1000, 60000)) / 1000.0;
+        fp.ingredients.append(IngredientSpec{name("YM", j + 1), price, {}, {}, {}});
+        cost += price * share[std::size_t(j)] / 100.0;
+    }
+    fp.nutrients.append(NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")});
+    fp.content.push_back(std::vector<double>(std::size_t(n), 1.0));
+    const auto limitAt = [&](double v, Opt &fix, Opt &min, Opt &max) {
+        switch (rng() % 3) {
+        case 0: fix = v; break;
+        case 1: min = v; break;
+        default: max = v; break;
+        }
+    };
+    const int limits = pick(2, 5);
+    for (int k = 0; k < limits; ++k) {
+        const int kind = pick(0, 4);
+        if (kind == 0) {
+            // A nutrient level: contents of two decimals, the level of four.
+            std::vector<double> c(static_cast<std::size_t>(n));
+            long long level = 0;
+            for (int j = 0; j < n; ++j) {
+                const long long v = pick(0, 6000);
+                c[std::size_t(j)] = hundredths(v);
+                level += v * share[std::size_t(j)];
+            }
+            NutrientSpec b{name("BM", k), {}, {}, {}};
+            limitAt(tenThousandths(level), b.fix, b.min, b.max);
+            fp.nutrients.append(b);
+            fp.content.push_back(c);
+        } else if (kind == 1 || kind == 4) {
+            // A ratio met exactly: numerator = ratio × divisor + terms that cancel over the formula
+            // (t × share of b in a, −t × share of a in b), in ten-thousandths.
+            const long long ratio = pick(50, 300); // hundredths
+            const int a = pick(0, n - 1), b = (a + pick(1, n - 1)) % n;
+            const long long t = pick(1, 100); // hundredths
+            std::vector<double> num(static_cast<std::size_t>(n)), den(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j) {
+                const long long d = pick(200, 3000); // hundredths
+                long long v = ratio * d;              // ten-thousandths
+                if (j == a)
+                    v += t * share[std::size_t(b)];
+                if (j == b)
+                    v -= t * share[std::size_t(a)];
+                num[std::size_t(j)] = tenThousandths(v);
+                den[std::size_t(j)] = hundredths(d);
+            }
+            const QString top = name("PAY", k), bottom = name("PAYDA", k);
+            fp.nutrients.append(NutrientSpec{top, {}, {}, {}});
+            fp.content.push_back(num);
+            fp.nutrients.append(NutrientSpec{bottom, {}, {}, {}});
+            fp.content.push_back(den);
+            RatioSpec r{top, bottom, {}, {}, {}};
+            limitAt(hundredths(ratio), r.fix, r.min, r.max);
+            fp.ratios.append(r);
+        } else if (kind == 2) {
+            // A group's share.
+            std::vector<double> members(std::size_t(n), 0.0);
+            int sum = 0;
+            for (int j = 0; j < n; ++j) {
+                if (rng() % 2) {
+                    members[std::size_t(j)] = 1.0;
+                    sum += share[std::size_t(j)];
+                }
+            }
+            GroupSpec g{name("GRUP", k), {}, {}, {}};
+            limitAt(double(sum), g.fix, g.min, g.max);
+            fp.groups.append(g);
+            fp.membership.push_back(members);
+        } else {
+            // An ingredient's own share.
+            const int j = pick(0, n - 1);
+            IngredientSpec &i = fp.ingredients[j];
+            i.fix.reset();
+            i.min.reset();
+            i.max.reset();
+            limitAt(double(share[std::size_t(j)]), i.fix, i.min, i.max);
+        }
+    }
+    // Two shares tied by a fixed ratio: nutrients found only in one ingredient each.
+    if (rng() % 2) {
+        const int a = pick(0, n - 1), b = (a + pick(1, n - 1)) % n;
+        // Their ratio as the decimal it is: a divisor of 2s and 5s keeps it one of four places.
+        if ((share[std::size_t(a)] * 10000) % share[std::size_t(b)] == 0) {
+            std::vector<double> u(std::size_t(n), 0.0), v(std::size_t(n), 0.0);
+            u[std::size_t(a)] = 1.0;
+            v[std::size_t(b)] = 1.0;
+            fp.nutrients.append(NutrientSpec{QStringLiteral("U"), {}, {}, {}});
+            fp.content.push_back(u);
+            fp.nutrients.append(NutrientSpec{QStringLiteral("V"), {}, {}, {}});
+            fp.content.push_back(v);
+            fp.ratios.append(RatioSpec{QStringLiteral("U"), QStringLiteral("V"),
+                                       double(share[std::size_t(a)]) / double(share[std::size_t(b)]), {}, {}});
+        }
+    }
+    return fp;
+}
+
+// A problem whose ratio row cancels: numerator contents near 100,000 against divisor contents near
+// 10 at a ratio near 10,000, each coefficient a few 1e-7 (ten thousand times its double's rounding
+// of the numerator); the cheapest ingredient holds the ratio back, so the optimum sits on the row.
+FeedProblem cancellingProblem(unsigned seed)
+{
+    std::mt19937 rng(seed * 104723u + 5u);
+    const auto pick = [&](long long lo, long long hi) { return lo + (long long)(rng() % (unsigned long long)(hi - lo + 1)); };
+    const int n = int(pick(2, 4));
+    // The ratio in ten-thousandths, its last digit prime to 10 so that its products with the
+    // divisor's contents end in every four digits.
+    static const long long lastDigit[] = {1, 3, 7, 9};
+    const long long R = pick(5000000, 9000000) * 10 + lastDigit[rng() % 4];
+    std::vector<double> num, den;
+    FeedProblem fp;
+    for (int j = 0; j < n; ++j) {
+        // Below the ratio for the first (the cheapest), above it for the others.
+        const bool below = j == 0;
+        for (;;) {
+            const long long D = pick(100000, 1000000); // ten-thousandths
+            const long long product = R * D; // 1e-8
+            const long long N = (long long)(product / 10000) + (below ? 0 : 1);
+            const long long c = N * 10000 - product; // 1e-8
+            if ((below && c < 0 && c > -60) || (!below && c > 0 && c < 60)) {
+                num.push_back(tenThousandths(N));
+                den.push_back(tenThousandths(D));
+                break;
+            }
+        }
+        fp.ingredients.append(IngredientSpec{name("YM", j + 1), double(pick(1000, 9000) + 2000 * j) / 1000.0, {}, {}, {}});
+    }
+    fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                    NutrientSpec{QStringLiteral("PAY"), {}, {}, {}}, NutrientSpec{QStringLiteral("PAYDA"), {}, {}, {}}};
+    fp.content = {std::vector<double>(std::size_t(n), 1.0), num, den};
+    fp.ratios = {RatioSpec{QStringLiteral("PAY"), QStringLiteral("PAYDA"), {}, tenThousandths(R), {}}};
+    return fp;
+}
+
+struct Tally
+{
+    int optimum = 0, infeasible = 0;
+};
+
+// The installed problem solved beside glpsol --exact: the same verdict, an optimum at its cost.
+void expectExactVerdict(const std::string &what, Tally &tally, std::optional<double> knownCostAtMost = {})
+{
+    const std::optional<ExactLpVerdict> exact = glpsolExactVerdict();
+    ASSERT_TRUE(exact) << what << ": no exact LP text";
+    const SolveVerdict v = solveInstalled();
+    ASSERT_EQ(v.result, 1) << what << " outcome " << int(v.outcome);
+    EXPECT_TRUE(v.messages.isEmpty()) << what;
+    EXPECT_EQ(v.optimum, exact->optimum) << what << " outcome " << int(v.outcome);
+    if (knownCostAtMost.has_value()) {
+        EXPECT_TRUE(exact->optimum) << what << ": the formula made for it meets every limit";
+        EXPECT_TRUE(v.optimum) << what << ": the formula made for it meets every limit";
+    }
+    if (!exact->optimum || !v.optimum) {
+        ++tally.infeasible;
+        return;
+    }
+    ++tally.optimum;
+    EXPECT_EQ(v.outcome, SolveOutcome::Optimum) << what;
+    EXPECT_NEAR(v.cost, exact->cost, 1e-11 * std::max(1.0, std::fabs(exact->cost))) << what;
+    if (knownCostAtMost.has_value()) {
+        EXPECT_LE(v.cost, *knownCostAtMost * (1.0 + 1e-12)) << what;
+    }
+    ASSERT_EQ(v.shares.size(), exact->x.size()) << what;
+}
+
+} // namespace
+
+TEST(ExactOracle, LimitsMetWithNoSlackLeaveTheirFormula)
+{
+    ScriptedMessages messages;
+    Tally tally;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        double cost = 0.0;
+        noSlackProblem(seed, cost).install();
+        expectExactVerdict("seed " + std::to_string(seed), tally, cost);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf("optimum %d, infeasible %d\n", tally.optimum, tally.infeasible);
+    EXPECT_EQ(tally.optimum, 300);
+    openProblem().reset();
+}
+
+TEST(ExactOracle, RatioRowsThatCancelAreTheOnesTheDecimalsMake)
+{
+    ScriptedMessages messages;
+    Tally tally;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        cancellingProblem(seed).install();
+        expectExactVerdict("seed " + std::to_string(seed), tally);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf("optimum %d, infeasible %d\n", tally.optimum, tally.infeasible);
+    EXPECT_GE(tally.optimum, 140);
+    openProblem().reset();
+}

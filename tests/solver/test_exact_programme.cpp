@@ -1,0 +1,90 @@
+// The exact programme's numbers: each text read as the decimal it writes, with the same refusals as
+// the solve's number reading, and the doubles the float stage takes from them the nearest ones.
+
+#include "solver/exact_programme.h"
+
+#include "problem/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+using namespace vexo;
+
+TEST(ExactProgramme, NumberTextsReadAsTheDecimalsTheyWrite)
+{
+    const struct
+    {
+        const char *text;
+        const char *exact; // empty: no value
+        bool ok;
+    } cases[] = {
+        {"      0.1130", "113/1000", true},  {"  1.1300", "113/100", true},    {"77,5", "155/2", true},
+        {"-0.05", "-1/20", true},           {",5", "1/2", true},              {"7.", "7", true},
+        {"           ", "", true},          {"", "", true},                   {"12abc", "", false},
+        {"1.2.3", "", false},               {"1-2", "", false},               {"-", "", false},
+        {"155338745.5", "310677491/2", true}, {"12345.6789", "123456789/10000", true},
+        {"123456789012345678901.25", "493827156049382715605/4", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = !c.ok, floatOk = !c.ok;
+        const std::optional<mpq_class> q = exactNumberText(QString::fromLatin1(c.text), &ok);
+        const std::optional<double> d = readNumberText(QString::fromLatin1(c.text), &floatOk);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(ok, floatOk);
+        EXPECT_EQ(q.has_value(), d.has_value());
+        if (std::string(c.exact).empty()) {
+            EXPECT_FALSE(q);
+        } else {
+            ASSERT_TRUE(q);
+            EXPECT_EQ(q->get_str(), c.exact);
+            EXPECT_EQ(nearestDouble(*q), *d);
+        }
+    }
+}
+
+TEST(ExactProgramme, TheFloatStageTakesTheNearestDoubles)
+{
+    // Decimals of up to 20 digits and 12 places, and quotients of large whole numbers: strtod
+    // rounds each once, as the nearest double must be.
+    std::mt19937_64 rng(5);
+    for (int k = 0; k < 20000; ++k) {
+        std::string digits = std::to_string(rng() % 100000000000ULL) + std::to_string(rng() % 1000000000ULL);
+        const int places = int(rng() % 13);
+        const std::string text = (k % 2 ? "-" : "") + digits.substr(0, digits.size() - std::size_t(places)) + "."
+                                 + digits.substr(digits.size() - std::size_t(places));
+        const std::optional<mpq_class> q = exactNumberText(QString::fromStdString(text));
+        ASSERT_TRUE(q) << text;
+        EXPECT_EQ(nearestDouble(*q), std::strtod(text.c_str(), nullptr)) << text;
+    }
+    // 1/3 and its kin, beyond 53 bits on both sides.
+    mpz_class big = 1;
+    big <<= 80;
+    for (int k = 1; k < 200; ++k) {
+        const mpq_class q(big + k, big * 3 + 7 * k);
+        const double d = nearestDouble(q);
+        // No double between d and the rational: the neighbours of d lie farther from it.
+        const mpq_class at(d), below(std::nextafter(d, 0.0)), above(std::nextafter(d, 1.0));
+        EXPECT_LE(abs(q - at), abs(q - below)) << k;
+        EXPECT_LE(abs(q - at), abs(q - above)) << k;
+    }
+}
+
+TEST(ExactProgramme, ARatioRowIsTheNumeratorLessTheRatioTimesTheDivisorAndNothingBelow1e8)
+{
+    const auto q = [](const char *t) { return *exactNumberText(QString::fromLatin1(t)); };
+    const std::vector<mpq_class> row = exactRatioCoefficients(
+        {q("155338745.5"), q("160493325.7"), q("1.00000001"), q("0.114")},
+        {q("12582.4385"), q("12999.9595"), q("1"), q("0.1")}, q("12345.6789"));
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[0], q("0.00000235"));
+    EXPECT_EQ(row[1], q("-0.00000455"));
+    // 1.00000001 - 12345.6789: far from 0; the 1e-8 rule takes a coefficient below it in magnitude.
+    EXPECT_EQ(row[2], q("1.00000001") - q("12345.6789"));
+    const std::vector<mpq_class> tiny = exactRatioCoefficients({q("1.000000009"), q("1.00000001")}, {q("1"), q("1")}, q("1"));
+    EXPECT_EQ(tiny[0], 0);
+    EXPECT_EQ(tiny[1], q("0.00000001"));
+}
