@@ -75,15 +75,15 @@ bool carriedOver(const QString &oldPath, const QString &newPath)
         if (from > 0)
             kept.append({from, i + 1});
     }
-    before.goTop();
-    after.goTop();
+    if (!before.goTop() || !after.goTop())
+        return false;
     while (!before.eof() && !after.eof()) {
         for (const auto &[from, to] : std::as_const(kept)) {
             if (!sameValue(oldFields[from - 1], before.fieldGet(from), fields[to - 1], after.fieldGet(to)))
                 return false;
         }
-        before.skip();
-        after.skip();
+        if (!before.skip() || !after.skip())
+            return false;
     }
     return before.eof() && after.eof() && !before.status() && !after.status();
 }
@@ -244,7 +244,7 @@ RebuildLoss rebuildLoss(const DbfStructure &layout)
         if (holds(layout, name))
             continue;
         int values = 0;
-        for (live.goTop(); !live.eof(); live.skip()) {
+        for (bool more = live.goTop(); more && !live.eof(); more = live.skip()) {
             if (!fieldText(live, i).trimmed().isEmpty())
                 ++values;
         }
@@ -315,7 +315,7 @@ bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &f
     } else {
         DbfTable definitions(newDefinitions, true, true);
         QStringList abbreviations;
-        for (definitions.goTop(); !definitions.status() && !definitions.eof(); definitions.skip())
+        for (bool more = definitions.goTop(); more && !definitions.eof(); more = definitions.skip())
             abbreviations.append(definitions.fieldGet(QStringLiteral("ABRRE")).toString());
         if (!definitions.status())
             layout = matrixLayoutForAbbreviations(abbreviations);

@@ -54,7 +54,7 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     ServerRows rows;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         ServerRow row;
         for (int i = 1; i <= t.fCount(); ++i)
             row.append(t.fieldGet(i));
