@@ -5,6 +5,7 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "platform/message_sink.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -145,14 +146,20 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         copy.remove();
         return RebuildOutcome{false, message};
     };
+    // A write that failed names its file and its cause after the message.
+    auto writeFailed = [&](const QString &message, const QString &file, int err) {
+        return failed(message + QStringLiteral(" : ") + file + QStringLiteral(": ") + writeFailureCause(err));
+    };
 
     if (!QDir().mkpath(rebuildFolder()))
         return {false, kRebuildCreateFailed};
     if (injected(fault, RebuildStep::Create) || !dbf::structureProblem(layout).isEmpty())
         return failed(kRebuildCreateFailed);
     fresh = OwnTempFile::create(newMatrixPath(), OwnTempFile::Hold::Shared);
-    if (!fresh.isOpen() || !fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
+    if (!fresh.isOpen())
         return failed(kRebuildCreateFailed);
+    if (!fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
+        return writeFailed(kRebuildCreateFailed, QFileInfo(newMatrixPath()).fileName(), fresh.errorNumber());
 
     QByteArray liveBytes;
     {
@@ -164,8 +171,10 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
             return failed(kRebuildCopyFailed);
     }
     copy = OwnTempFile::create(matrixCopyPath(), OwnTempFile::Hold::Shared);
-    if (!copy.isOpen() || !copy.write(liveBytes))
+    if (!copy.isOpen())
         return failed(kRebuildCopyFailed);
+    if (!copy.write(liveBytes))
+        return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
 
     {
         DbfTable target(fresh.path(), true, false);
@@ -174,11 +183,13 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         DbfTable source(copy.path(), true, true);
         if (source.status() || injected(fault, RebuildStep::OpenCopy))
             return failed(kRebuildOpenCopyFailed);
+        target.setLabel(QFileInfo(newMatrixPath()).fileName()); // not the temporary's name
         const bool appended = !injected(fault, RebuildStep::Append) && target.appendDb(source) && target.commit();
+        const QString cause = !appended && target.writeError() ? QStringLiteral(" : ") + target.writeError()->text() : QString();
         target.close();
         source.close();
         if (!appended)
-            return failed(kRebuildAppendFailed);
+            return failed(kRebuildAppendFailed + cause);
     }
     if (injected(fault, RebuildStep::Check) || !carriedOver(copy.path(), fresh.path()))
         return failed(kRebuildAppendFailed);
@@ -220,8 +231,12 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
             QDir(keep->folder).removeRecursively(); // the live matrix stays as it was
             keep->folder.clear();
         }
+        // The file whose replacement failed is named before its cause.
+        const QString file = replaced.file >= 0 && replaced.file < targets.size()
+                                 ? QFileInfo(targets.at(replaced.file)).fileName() + QStringLiteral(": ")
+                                 : QString();
         return failed(replaced.reason.isEmpty() ? kRebuildReplaceFailed
-                                                : kRebuildReplaceFailed + QStringLiteral(" : ") + replaced.reason);
+                                                : kRebuildReplaceFailed + QStringLiteral(" : ") + file + replaced.reason);
     }
     fresh.remove();
     copy.remove();

@@ -60,11 +60,12 @@ inline QString causeWords(int error)
     return writeFailureCause(error);
 }
 
-// Whether one of the messages names the file and the failed write's cause in its words.
+// Whether one of the messages names the file and the failed write's cause: in its words, or in the
+// system's own text after the file.
 inline bool toldWithCause(const QStringList &messages, const QString &file, int error)
 {
     for (const QString &text : messages)
-        if (text.contains(file) && text.contains(causeWords(error)))
+        if (text.contains(file) && (text.contains(causeWords(error)) || text.contains(osError(error))))
             return true;
     return false;
 }
