@@ -1,5 +1,6 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/posix_io.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vexo;
@@ -719,4 +721,85 @@ TEST(DbfTable, ChangingASpreadsheetTableMarksItWindows1254)
         EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
                   byAppend ? QStringLiteral("ÇAVDAR|İSPANAKÇIK") : QStringLiteral("ÇAVDAR"));
     }
+}
+
+// A record whose write fails in a move (a disk that refuses one write and takes the next): the move
+// answers false and stays on the record, and the failure stays with the table however the moves go
+// on, so the commit, the close's commit and a save's finish refuse with it and the file that took a
+// failed write never takes another's place. A new save, an open or an acknowledgement starts clean.
+TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
+{
+    const QString path = filled({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QByteArray before = readBytes(path);
+    DbfTable t(path, false, false);
+    ASSERT_TRUE(t.beginReplacement());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("X")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(t.skip());
+    failWriteOnce(0, 0);
+    EXPECT_EQ(t.recNo(), 1u) << "the move stays on the record it could not write";
+    ASSERT_TRUE(t.writeError());
+    EXPECT_EQ(t.writeError()->code, DbfErrorCode::Write);
+    EXPECT_EQ(t.writeError()->errorNumber, EIO);
+    EXPECT_EQ(t.writeError()->description, QStringLiteral("T.DBF: ") + writeFailureCause(EIO));
+    // The next moves and writes work, and the failure is still the table's.
+    EXPECT_TRUE(t.skip());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Y")));
+    EXPECT_TRUE(t.skip());
+    EXPECT_FALSE(t.status());
+    ASSERT_TRUE(t.writeError());
+    EXPECT_FALSE(t.commit());
+    EXPECT_FALSE(t.finishReplacement());
+    ASSERT_TRUE(t.status());
+    EXPECT_EQ(t.status()->errorNumber, EIO);
+    t.abandonReplacement();
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_FALSE(t.writeError()) << "the copy that took the failed write is gone";
+
+    // Written in place: the commit refuses until the writer acknowledges the failure.
+    ASSERT_TRUE(t.goTo(2));
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Z")));
+    failWriteOnce(1, ENOSPC);
+    EXPECT_FALSE(t.goTop());
+    failWriteOnce(0, 0);
+    EXPECT_TRUE(t.goTop());
+    EXPECT_FALSE(t.commit());
+    EXPECT_EQ(t.status()->errorNumber, ENOSPC);
+    t.acknowledgeWriteError();
+    EXPECT_TRUE(t.commit());
+    // A save begun afresh starts without the failures of earlier jobs, and one that writes all goes in.
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("W")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(t.commit());
+    failWriteOnce(0, 0);
+    ASSERT_TRUE(t.beginReplacement());
+    EXPECT_FALSE(t.writeError());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("V")));
+    EXPECT_TRUE(t.finishReplacement());
+    t.close();
+    DbfTable again(path, true, true);
+    EXPECT_FALSE(again.writeError());
+    EXPECT_EQ(again.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("V"));
+}
+
+// A conversion's source table that took a failed write is not copied into a save.
+TEST_F(DbfTableTest, ACopyIsNotFilledFromATableThatTookAFailedWrite)
+{
+    const QString path = filled({QStringLiteral("A"), QStringLiteral("B")});
+    const QString other = dir.filePath(QStringLiteral("O.DBF"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    const QByteArray before = readBytes(path);
+    DbfTable source(other, false, false);
+    ASSERT_TRUE(source.fieldPut(QStringLiteral("AD"), QStringLiteral("X")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(source.skip());
+    failWriteOnce(0, 0);
+    EXPECT_TRUE(source.skip());
+    DbfTable t(path, false, false);
+    ASSERT_TRUE(t.beginReplacement());
+    EXPECT_FALSE(t.fillCopyFrom(source));
+    ASSERT_TRUE(t.status());
+    EXPECT_EQ(t.status()->errorNumber, EIO);
+    t.abandonReplacement();
+    EXPECT_EQ(readBytes(path), before);
 }
