@@ -194,7 +194,7 @@ public:
     bool setOrder(int order);
     int order() const { return m_order; }
     // Finds the first key, in index order, that begins with the text; eof when none does.
-    bool seek(const QString &key);
+    [[nodiscard]] bool seek(const QString &key);
     bool found() const { return m_found; }
     // The current record's key in the controlling order, at the key's width; invalid without an order
     // or at end of file.
