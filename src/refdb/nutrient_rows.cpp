@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/posix_io.h"
 #include "problem/file_ops.h"
 #include "platform/message_sink.h"
 #include "problem/dbserverr.h"
@@ -329,9 +330,11 @@ QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const Q
     QString why = into->errorString();
     bool ok = into->isOpen() && into->write(DbfHeader::forStructure(structure).bytes() + '\x1A');
     if (!ok && why.isEmpty())
-        why = into->errorString();
+        why = into->errorNumber() != 0 ? kNutrientDefinitionFile + QStringLiteral(": ") + writeFailureCause(into->errorNumber())
+                                       : into->errorString();
     if (ok) {
         DbfTable t(into->path(), true, false);
+        t.setLabel(kNutrientDefinitionFile); // messages name the user's table, not the temporary
         ok = !t.status();
         for (const ServerRow &row : m_server->DATA()) {
             ok = ok && t.append();

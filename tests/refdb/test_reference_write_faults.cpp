@@ -3,6 +3,7 @@
 // the files the job replaces are either byte for byte as they were, with a message naming a file and
 // the cause, or byte for byte what an undisturbed run leaves.
 #include "refdb/matrix_rebuild.h"
+#include "refdb/nutrient_rows.h"
 #include "refdb/reference_backup.h"
 #include "refdb/rm_rules.h"
 #include "platform/dbf_table.h"
@@ -161,4 +162,24 @@ TEST(ReferenceWriteFaults, BackupAndRestoreFailOnAnyFailedWriteAndLeaveThePairAs
     EXPECT_GT(restoreWrites, 1);
     std::printf("backup: %lld writes, restore: %lld writes\n", static_cast<long long>(backupWrites),
                 static_cast<long long>(restoreWrites));
+}
+
+TEST(ReferenceWriteFaults, TheDefinitionsSaveFailsOnAnyFailedWriteAndLeavesTheDefinitionsAsTheyWere)
+{
+    RefDbRoot root;
+    ASSERT_TRUE(root.writeDefinitions({{"Kuru Madde", "KM", "%", 4}, {"Ham Protein", "HP", "%", 2}, {"Kalsiyum", "CA", "%", 3}}));
+    ASSERT_TRUE(root.writeMatrix({"KM", "HP", "CA"}, 3));
+    std::unique_ptr<NutrientDefinitionRows> rows;
+    const qint64 writes = checkJob(
+        {root.path(kNutrientDefinitionFile)}, {kNutrientDefinitionFile},
+        [&] {
+            rows = std::make_unique<NutrientDefinitionRows>(NutrientDefinitionRows::loadDefinitions());
+            // A name changed: the columns stay, so only the definitions are written.
+            rows->server().GOTO(2);
+            rows->server().FIELDPUT(2, QStringLiteral("Ham protein, sindirilebilir"));
+            rows->BMCHANGE = true;
+        },
+        [&](test::ScriptedMessages &) { return rows->KAYDET(); });
+    EXPECT_GT(writes, 3);
+    std::printf("definitions save: %lld writes\n", static_cast<long long>(writes));
 }

@@ -110,3 +110,48 @@ TEST_F(ShellWriteFaults, AUsersRecordFailsOnAnyFailedWriteAndLeavesTheTableAsItW
     EXPECT_GT(writes, 1);
     std::printf("users table: %lld writes\n", static_cast<long long>(writes));
 }
+
+// A missing users table or settings store is made whole or not at all: any failed write leaves no
+// file, and says so with the file and the cause.
+TEST_F(ShellWriteFaults, AMissingUsersTableOrSettingsStoreIsMadeWholeOrNotAtAll)
+{
+    struct Job
+    {
+        const char *what;
+        QString file;
+        std::function<bool()> make;
+    };
+    const Job jobs[] = {
+        {"users table", kUserTableFile, [] { return CREAPWDBF(); }},
+        {"settings store", QStringLiteral("VEXO_Rir26.VSF"),
+         [&] { return REGFREECONTROL(m_program, kSettingsStoreName, kSettingsStoreKey).RESULT() == 1; }},
+    };
+    for (const Job &job : jobs) {
+        SCOPED_TRACE(job.what);
+        const QString path = inProgram(job.file);
+        auto start = [&] { QFile::remove(path); };
+        QString told;
+        bool made = false;
+        auto run = [&] {
+            m_messages.clear();
+            made = job.make();
+            told.clear();
+            for (const MessageRequest &m : m_messages.shown())
+                told += u'\n' + m.text;
+        };
+        const qint64 writes = test::writesOf(start, run);
+        ASSERT_TRUE(made) << told.toStdString();
+        const QByteArray whole = bytes(path);
+        test::eachWriteFailing(writes, start, run, [&](const test::WriteFault &fault) {
+            SCOPED_TRACE(fault.trace());
+            if (made) {
+                // The file an undisturbed run makes.
+                EXPECT_EQ(bytes(path), whole);
+                return;
+            }
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_TRUE(test::toldWithCause({told}, job.file, fault.error)) << told.toStdString();
+        });
+        std::printf("%s made: %lld writes\n", job.what, static_cast<long long>(writes));
+    }
+}
