@@ -3,7 +3,6 @@
 #include "platform/atomic_file.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
-#include "platform/posix_io.h"
 #include "problem/file_ops.h"
 #include "platform/message_sink.h"
 #include "problem/dbserverr.h"
@@ -330,8 +329,7 @@ QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const Q
     QString why = into->errorString();
     bool ok = into->isOpen() && into->write(DbfHeader::forStructure(structure).bytes() + '\x1A');
     if (!ok && why.isEmpty())
-        why = into->errorNumber() != 0 ? kNutrientDefinitionFile + QStringLiteral(": ") + writeFailureCause(into->errorNumber())
-                                       : into->errorString();
+        why = kNutrientDefinitionFile + QStringLiteral(": ") + into->errorString(); // the system's text of the write
     if (ok) {
         DbfTable t(into->path(), true, false);
         t.setLabel(kNutrientDefinitionFile); // messages name the user's table, not the temporary
