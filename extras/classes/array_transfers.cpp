@@ -168,7 +168,8 @@ bool ARRAYSERVER::APPENDDB(DbfTable &source)
 {
     if (!source.isOpen())
         return false;
-    source.goTop();
+    if (!source.goTop())
+        return false;
     if (source.eof())
         return true;
     return importRows([&](ArrayRows &rows) {

@@ -189,7 +189,7 @@ int ConstraintEditModel::GETRMRECNO(const QString &name)
     DBSERVERR *table = referenceTables().ORMDBF.get();
     if (!table)
         return 0;
-    for (table->goTop(); !table->eof(); table->skip()) {
+    for (bool more = table->goTop(); more && !table->eof(); more = table->skip()) {
         if (table->fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() == name)
             return int(table->recNo());
     }

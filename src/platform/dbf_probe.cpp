@@ -27,16 +27,17 @@ qint64 probeTableBytes(const QByteArray &bytes)
             const bool before = DbfTable::setDeleted(false);
             for (const bool hide : {false, true}) {
                 DbfTable::setDeleted(hide);
-                for (table.goTop(); !table.eof() && !table.status(); table.skip(1)) {
+                for (bool read = table.goTop(); read && !table.eof(); read = table.skip(1)) {
                     for (int i = 1; i <= table.fCount(); ++i)
                         table.fieldGet(i);
                     table.deleted();
                     ++records;
                 }
             }
-            table.goBottom();
-            table.skip(-1);
-            table.goTo(table.lastRec());
+            // Moves on a read-only table write nothing; what they read is what is probed, not their answer.
+            (void)table.goBottom();
+            (void)table.skip(-1);
+            (void)table.goTo(table.lastRec());
             DbfTable::setDeleted(before);
         }
     }

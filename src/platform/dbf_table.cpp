@@ -242,10 +242,21 @@ bool DbfTable::setError(DbfErrorCode code, const QString &description)
     return false;
 }
 
+bool DbfTable::writeFailed(DbfErrorCode code, int err, const QString &description, bool sticky)
+{
+    m_status = DbfError{code, dbfErrorText(code),
+                        description.isEmpty() ? m_label + QStringLiteral(": ") + writeFailureCause(err) : description,
+                        err};
+    if (sticky && !m_writeError)
+        m_writeError = m_status;
+    return false;
+}
+
 bool DbfTable::open(const QString &path, bool shared, bool readOnly)
 {
     close();
     clearStatus();
+    m_writeError.reset();
     m_path = resolveCase(path);
     m_label = QFileInfo(m_path).fileName();
     m_shared = shared;
@@ -264,8 +275,7 @@ bool DbfTable::open(const QString &path, bool shared, bool readOnly)
         sweepOwnTempFiles(canonical.isEmpty() ? m_path : canonical);
         lockByte(m_fd, kSaveLockOffset, false);
     }
-    goTop();
-    return !m_status;
+    return goTop();
 }
 
 QByteArray DbfTable::contentDigest()
@@ -663,9 +673,9 @@ bool DbfTable::skip(int n)
         }
         if (p < 0) {
             // Before the first record: stay on the first visible one, with bof set.
-            goTop();
+            const bool moved = goTop();
             m_bof = true;
-            return !m_status;
+            return moved;
         }
         place = p;
     }
@@ -780,7 +790,7 @@ bool DbfTable::flush()
     const int err = errno;
     noteFileState();
     if (!written)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+        return writeFailed(DbfErrorCode::Write, err);
     m_changed = true;
     if (m_index)
         return rebuildIndex(true);
@@ -805,7 +815,7 @@ bool DbfTable::writeHeaderCounts()
     const int err = errno;
     noteFileState();
     if (!written)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+        return writeFailed(DbfErrorCode::Write, err);
     return true;
 }
 
@@ -830,7 +840,7 @@ bool DbfTable::appendRecord()
         QByteArray rec(m_hdr.recordLength, ' ');
         rec.append('\x1A');
         if (!pwriteAll(m_fd, rec.constData(), rec.size(), m_hdr.recordPos(recNo))) {
-            ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+            ok = writeFailed(DbfErrorCode::Write, errno);
             // Leave the file as its header describes it.
             if (::ftruncate(m_fd, m_hdr.dataEnd()) == 0) {
                 const char eofByte = '\x1A';
@@ -900,6 +910,11 @@ bool DbfTable::commit()
         m_changed = false;
     }
     settleDigest();
+    // A write that failed earlier left the file short of what its writer put: the job failed.
+    if (m_writeError) {
+        m_status = m_writeError;
+        return false;
+    }
     return true;
 }
 
@@ -917,7 +932,7 @@ bool DbfTable::pack()
     QByteArray tmpl;
     const int fd = createOwnTempFile(info.absoluteFilePath(), &tmpl, LOCK_EX);
     if (fd < 0)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+        return writeFailed(DbfErrorCode::Write, errno, {}, false);
     // It takes the table's owner and group where it may, and a mode narrowed where it may not.
     const KeptOwner owner = keepOwnerAndGroup(m_fd, QFile::encodeName(m_path), fd);
     if (owner.mode != 0 || owner.refused.isEmpty())
@@ -942,9 +957,9 @@ bool DbfTable::pack()
     const QByteArray cd = h.countAndDate();
     std::copy(cd.begin(), cd.end(), out.begin() + 1);
     if (ok && !(pwriteAll(fd, out.constData(), out.size(), 0) && ::fsync(fd) == 0))
-        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+        ok = writeFailed(DbfErrorCode::Write, errno, {}, false);
     if (ok && ::rename(tmpl.constData(), QFile::encodeName(m_path).constData()) != 0)
-        ok = setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+        ok = writeFailed(DbfErrorCode::Write, errno, {}, false);
     if (!ok) {
         ::close(fd);
         ::unlink(tmpl.constData());
@@ -994,6 +1009,7 @@ bool DbfTable::beginReplacement()
     if (replacing() || m_index)
         return setError(DbfErrorCode::Exclusive, m_label + QStringLiteral(": kayıt sırasında"));
     clearStatus();
+    m_writeError.reset(); // the save is a job of its own
     m_rightsNarrowed.clear();
     if (!commit() || !lockCurrentFileForSave())
         return false;
@@ -1007,7 +1023,9 @@ bool DbfTable::beginReplacement()
     };
     auto failOs = [&](int copyFd, const QByteArray &copyPath) {
         const int err = errno;
-        return fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+        fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+        m_status->errorNumber = err;
+        return false;
     };
     if (!refreshCount()) {
         lockByte(m_fd, kSaveLockOffset, false);
@@ -1056,13 +1074,16 @@ bool DbfTable::fillCopyFrom(DbfTable &source)
 {
     if (!replacing())
         return setError(DbfErrorCode::NotOpen, m_label);
-    if (!source.commit())
-        return setError(source.m_status ? source.m_status->code : DbfErrorCode::Read,
-                        source.m_status ? source.m_status->description : source.m_label);
+    if (!source.commit()) {
+        setError(source.m_status ? source.m_status->code : DbfErrorCode::Read,
+                 source.m_status ? source.m_status->description : source.m_label);
+        m_status->errorNumber = source.m_status ? source.m_status->errorNumber : 0;
+        return false;
+    }
     clearStatus();
     m_dirty = m_changed = false;
     if (::ftruncate(m_fd, 0) != 0 || !copyFileBytes(source.m_fd, m_fd))
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+        return writeFailed(DbfErrorCode::Write, errno);
     m_hdr = source.m_hdr;
     m_rec.clear();
     return goTop();
@@ -1076,7 +1097,7 @@ bool DbfTable::finishReplacement()
     if (!commit())
         return false;
     if (::fsync(m_fd) != 0)
-        return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+        return writeFailed(DbfErrorCode::Write, errno);
     // The copy takes the table's own mode before it takes the name, so an opener of the path never
     // meets the copy's exclusive lock.
     if (m_originalShared && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
@@ -1127,11 +1148,11 @@ bool DbfTable::putCopyInPlace()
         if (err == ENOENT && !fileInPlace(m_originalFd, m_replacedPath))
             return false; // the name went in the meantime
         if (!exchangeUnsupported(err))
-            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+            return writeFailed(DbfErrorCode::Write, err);
         // This file system cannot exchange two names: the plain rename follows the last look at once,
         // and nothing can see what it replaced.
         if (::rename(copy, name) != 0)
-            return setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(errno));
+            return writeFailed(DbfErrorCode::Write, errno);
         return true;
     }
     // The name holds the copy now, and the copy's name whatever the name held until now: that must be
@@ -1179,7 +1200,9 @@ void DbfTable::abandonReplacement()
     m_hdr = m_originalHdr;
     m_shared = m_originalShared;
     lockByte(m_fd, kSaveLockOffset, false);
-    goTop();
+    // The failed writes went into the copy, which is gone: the file is as it was.
+    m_writeError.reset();
+    (void)goTop(); // the file as it was; a failure to read it stays in status() unless the save's is there
     if (status)
         m_status = status;
 }
@@ -1195,7 +1218,7 @@ bool DbfTable::appendDb(DbfTable &source)
     for (const DbfField &f : std::as_const(m_hdr.fields))
         from.append(source.fieldPos(f.name));
     const DbfStructure sourceFields = source.dbStruct();
-    for (source.goTop(); !source.eof(); source.skip(1)) {
+    for (bool read = source.goTop(); read && !source.eof(); read = source.skip(1)) {
         if (!appendRecord())
             return false;
         for (qsizetype i = 0; i < from.size(); ++i) {
@@ -1240,8 +1263,10 @@ bool DbfTable::rebuildIndex(bool writeFile)
     if (!writeFile || same || m_readOnly)
         return true;
     QString why;
-    if (!m_index->save(m_indexPath, &why))
-        return setError(DbfErrorCode::Index, why);
+    if (!m_index->save(m_indexPath, &why)) {
+        const int err = errno;
+        return writeFailed(DbfErrorCode::Index, err, why);
+    }
     return true;
 }
 

@@ -47,6 +47,7 @@ struct DbfError
     DbfErrorCode code = DbfErrorCode::NotOpen;
     QString caption;     // the short text of the code
     QString description; // what exactly failed, with the file's name
+    int errorNumber = 0; // the errno of a failed write, for the words of its cause (writeFailureCause)
 
     // The error text that messages show after " : ".
     QString text() const { return description.isEmpty() ? caption : caption + QStringLiteral(": ") + description; }
@@ -82,6 +83,14 @@ public:
 
     // Nothing after a good open or operation; the error of the last one that failed otherwise.
     const std::optional<DbfError> &status() const { return m_status; }
+    // The first write of this table that failed (a record's flush in a move, an append, the header,
+    // the index, a commit or the close) since the job writing it began: unlike status(), no later
+    // operation clears it. It is cleared only by open(), by beginReplacement() (a save is a job of its
+    // own) and by acknowledgeWriteError() (a writer that told the user). While it is held, commit()
+    // and finishReplacement() refuse with it, and fillCopyFrom() refuses a source holding one, so no
+    // file a failed write left short takes another's place.
+    const std::optional<DbfError> &writeError() const { return m_writeError; }
+    void acknowledgeWriteError() { m_writeError.reset(); }
     // A text that names the table, for message captions.
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
@@ -91,10 +100,12 @@ public:
 
     // Navigation. With an index order selected it follows the index; otherwise record order.
     // SetDeleted(true) hides deleted records from goTop and skip.
-    bool goTop();
-    bool goBottom();
-    bool skip(int n = 1);
-    bool goTo(qint64 recNo);
+    // Each move first writes the current record when it changed: false when that write failed (the
+    // table stays on the record, and writeError() keeps the failure) or the move could not read.
+    [[nodiscard]] bool goTop();
+    [[nodiscard]] bool goBottom();
+    [[nodiscard]] bool skip(int n = 1);
+    [[nodiscard]] bool goTo(qint64 recNo);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     quint32 recNo() const { return m_recNo; }
@@ -183,7 +194,7 @@ public:
     bool setOrder(int order);
     int order() const { return m_order; }
     // Finds the first key, in index order, that begins with the text; eof when none does.
-    bool seek(const QString &key);
+    [[nodiscard]] bool seek(const QString &key);
     bool found() const { return m_found; }
     // The current record's key in the controlling order, at the key's width; invalid without an order
     // or at end of file.
@@ -195,6 +206,9 @@ public:
 
 protected:
     bool setError(DbfErrorCode code, const QString &description = {});
+    // A write that failed with errno `err`: the status, and the table's write error when it holds none
+    // and the write went into the table's file (`sticky`; a pack's new file that is dropped did not).
+    bool writeFailed(DbfErrorCode code, int err, const QString &description = {}, bool sticky = true);
     void clearStatus() { m_status.reset(); }
     // The append itself, without any retrying; subclasses that retry call this.
     [[nodiscard]] bool appendRecord();
@@ -286,6 +300,7 @@ private:
     bool m_changed = false; // the header date is due
     bool m_found = false;
     std::optional<DbfError> m_status;
+    std::optional<DbfError> m_writeError;
     std::unique_ptr<DbfIndex> m_index;
     QString m_indexPath;
     int m_order = 0;

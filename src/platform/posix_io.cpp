@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iterator>
 #include <cstring>
@@ -13,6 +14,21 @@
 namespace vexo {
 
 namespace {
+
+std::atomic<qint64> g_writeCalls{0};
+std::atomic<qint64> g_failingWrite{0};
+std::atomic<int> g_failingError{0};
+
+// Counts the call, and answers whether it is the one a test set to fail (errno set then).
+bool failedOnPurpose()
+{
+    const qint64 call = ++g_writeCalls;
+    qint64 nth = call;
+    if (g_failingWrite.load() == 0 || !g_failingWrite.compare_exchange_strong(nth, 0))
+        return false;
+    errno = g_failingError.load();
+    return true;
+}
 
 // Hands `size` bytes to `step` (one write at `pos`) until all went.
 template <typename Step>
@@ -68,13 +84,29 @@ QString writeFailureCause(int err)
     return QString::fromUtf8(words) + QStringLiteral(" (") + osError(err) + u')';
 }
 
+void failWriteOnce(qint64 nth, int err)
+{
+    g_writeCalls = 0;
+    g_failingError = err;
+    g_failingWrite = nth;
+}
+
+qint64 writeCalls()
+{
+    return g_writeCalls.load();
+}
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
+    if (failedOnPurpose())
+        return false;
     return transferAll(data, size, 0, [fd](const char *bytes, size_t n, off_t) { return ::write(fd, bytes, n); });
 }
 
 bool pwriteAll(int fd, const char *data, qint64 size, qint64 pos)
 {
+    if (failedOnPurpose())
+        return false;
     return transferAll(data, size, pos,
                        [fd](const char *bytes, size_t n, off_t at) { return ::pwrite(fd, bytes, n, at); });
 }

@@ -27,6 +27,13 @@ QString writeFailureCause(int err);
 [[nodiscard]] bool writeAll(int fd, const char *data, qint64 size);
 // The same at the place `pos` of the file, leaving the file offset alone.
 [[nodiscard]] bool pwriteAll(int fd, const char *data, qint64 size, qint64 pos);
+// A fault for tests: the `nth` writeAll or pwriteAll call from now on (1 is the next) fails once with
+// `err`, as a disk or share that refuses one write and takes the next; 0 sets none. The calls are
+// counted from here on, whether a fault is set or not.
+void failWriteOnce(qint64 nth, int err);
+// The writeAll and pwriteAll calls since the last failWriteOnce (the writes of an undisturbed job).
+qint64 writeCalls();
+
 // Reads exactly `size` bytes from the place `pos` into `data`; false with errno set when reading
 // fails, and false with errno 0 when the file ends before them.
 bool preadAll(int fd, char *data, qint64 size, qint64 pos);

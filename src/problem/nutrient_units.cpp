@@ -79,7 +79,7 @@ QString problemRowUnit(const OpenProblem &p, qsizetype j)
 QHash<QString, QString> definitionUnits(DbfTable &definitions)
 {
     QHash<QString, QString> units;
-    for (definitions.goTop(); !definitions.eof(); definitions.skip()) {
+    for (bool more = definitions.goTop(); more && !definitions.eof(); more = definitions.skip()) {
         const QString abbreviation = definitions.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
         if (!abbreviation.isEmpty() && !units.contains(abbreviation))
             units.insert(abbreviation, definitions.fieldGet(QStringLiteral("UNIT")).toString().trimmed());

@@ -136,7 +136,7 @@ QString threeDecimals(const QString &text, bool *ok)
 void readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     ListNumbers cells(numbers, QStringLiteral("Yem maddesi"), ProblemPart::Ingredients, threeDecimals);
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString name = field(t, QStringLiteral("YMADI"));
         if (isBlank(name))
             continue;
@@ -155,7 +155,7 @@ void readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbe
 void readNutrients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers, QStringList &conversions)
 {
     p.ABMLIST.clear();
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString name = field(t, QStringLiteral("BMADI"));
         if (isBlank(name))
             continue;
@@ -182,7 +182,7 @@ void readRatios(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
     p.ABMOLIST.clear();
     ListNumbers cells(numbers, QStringLiteral("Oran"), ProblemPart::Ratios,
                       [](const QString &text, bool *ok) { return SDAYA(text, 4, ok); });
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString a = field(t, QStringLiteral("BMADIA"));
         const QString b = field(t, QStringLiteral("BMADIB"));
         if (isBlank(a) || isBlank(b))
@@ -221,7 +221,7 @@ QList<int> readGroups(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numb
     ListNumbers cells(numbers, QStringLiteral("Grup"), ProblemPart::Groups, threeDecimals);
     QList<int> unnamed;
     int place = 0;
-    for (t.goTop(); !t.eof(); t.skip(), ++place) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip(), ++place) {
         const QString name = field(t, QStringLiteral("GADI"));
         if (isBlank(name)) {
             unnamed.append(place);
@@ -249,12 +249,12 @@ void dropUnnamedGroupRows(ProblemLists &p, const QList<int> &unnamed)
 void readGroupMatrix(DBSERVERR &t, ProblemLists &p)
 {
     p.AGMAT.clear();
-    t.goTop();
-    while (!t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kGrupMarker))
-        t.skip();
-    if (t.eof())
+    bool more = t.goTop();
+    while (more && !t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kGrupMarker))
+        more = t.skip();
+    if (!more || t.eof())
         return;
-    for (t.skip(); !t.eof(); t.skip()) {
+    for (more = t.skip(); more && !t.eof(); more = t.skip()) {
         const QString text = field(t, QStringLiteral("YMBMAT"));
         if (!isBlank(text))
             p.AGMAT.append(decodeYmbmat(text));
@@ -266,7 +266,7 @@ void readActiveMatrix(DBSERVERR &t, ProblemLists &p)
 {
     p.AAMAT.clear();
     int n = 0;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString text = field(t, QStringLiteral("YMBMAT"));
         if (isBlank(text))
             continue;
@@ -285,9 +285,8 @@ void readActiveMatrix(DBSERVERR &t, ProblemLists &p)
 
 void readParameters(DBSERVERR &t, ProblemLists &p)
 {
-    if (!t.eof())
-        t.skip();
-    if (t.eof()) {
+    // A record that cannot be read holds no parameters; the table's status tells why.
+    if (t.eof() || !t.skip() || t.eof()) {
         p.APARMLIST.clear();
         return;
     }
@@ -346,9 +345,9 @@ bool refuseLoad(QWidget *owner, DBSERVERR &t, const QString &why)
 
 void seekParameterMarker(DBSERVERR &t)
 {
-    t.goTop();
-    while (!t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kPrmMarker))
-        t.skip();
+    bool more = t.goTop();
+    while (more && !t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kPrmMarker))
+        more = t.skip();
 }
 
 // --- names missing between stored rows ---------------------------------------------------------
@@ -369,7 +368,7 @@ struct NamedRecords
 NamedRecords namedRecords(DBSERVERR &t, const QString &nameField)
 {
     NamedRecords out;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString name = field(t, nameField);
         out.names.append(isBlank(name) ? QString() : name.trimmed());
         if (!isBlank(name)) {
@@ -422,7 +421,7 @@ QString namelessRowWithContents(DBSERVERR &t)
     qsizetype activeRows = 0;
     bool active = true;
     bool groups = false;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString text = field(t, QStringLiteral("YMBMAT"));
         if (isBlank(text))
             continue;
@@ -626,7 +625,7 @@ void GETYMARROFRM(QList<int> &records, QStringList &names)
     records.clear();
     names.clear();
     DBSERVERR &t = *referenceTables().ORMDBF;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString name = t.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
         if (name.isEmpty())
             continue;
@@ -814,7 +813,8 @@ bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStr
         const qsizetype k = referenceNames.indexOf(p.AYMADLARI.at(i));
         if (k < 0)
             continue;
-        rm.goTo(records.at(k));
+        if (!rm.goTo(records.at(k)))
+            continue; // a reference record that cannot be read gives nothing; the table's status tells why
         // A reference without a price leaves the problem's own; with none there either, the user is told.
         const QString price = numbers.problemPrice(p.AYMADLARI.at(i), fieldText(rm, QStringLiteral("FIATI")));
         if (!isBlank(price))

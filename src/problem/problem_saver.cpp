@@ -21,11 +21,11 @@ namespace vexo {
 
 namespace {
 
-// Moves to the next record, appending one past the end; false when the append was refused.
+// Moves to the next record, appending one past the end; false when the record just written could
+// not be written (the move answers so) or the append was refused.
 bool advance(DBSERVERR &t)
 {
-    t.skip();
-    return !t.eof() || t.append();
+    return t.skip() && (!t.eof() || t.append());
 }
 
 bool startAtFirstRecord(DBSERVERR &t)
@@ -49,15 +49,16 @@ bool writeRows(DBSERVERR &t, const ListLayout &list, const std::function<bool(qs
         }
         if (extra && !extra(i))
             return false;
-        t.skip();
-        if (t.eof() && i + 1 < list.rows && !t.append())
+        if (!t.skip() || (t.eof() && i + 1 < list.rows && !t.append()))
             return false;
     }
-    for (; !t.eof(); t.skip()) {
+    while (!t.eof()) {
         for (const FieldSlot &column : list.columns) {
             if (!t.fieldPut(column.name, QString(column.blankWidth, u' ')))
                 return false;
         }
+        if (!t.skip())
+            return false;
     }
     return true;
 }
@@ -131,8 +132,8 @@ bool MATRIXKAYDI()
         if (!advance(t) || !t.fieldPut(ymbmat, cellsText(row, membershipCells(row, p))))
             return false;
     }
-    for (t.skip(); !t.eof(); t.skip()) {
-        if (!t.fieldPut(ymbmat, QString()))
+    for (bool more = t.skip(); !t.eof(); more = t.skip()) {
+        if (!more || !t.fieldPut(ymbmat, QString()))
             return false;
     }
     p.markStored(ProblemPart::Matrix | ProblemPart::Groups | ProblemPart::Parameters);

@@ -138,7 +138,7 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
         MESS2(fileName + QStringLiteral(" veri dosyası açılamadı! : ") + error);
         return false;
     }
-    into->goTop();
+    (void)into->goTop(); // just opened: nothing to write, and a failed read was told above
     return true;
 }
 
@@ -253,7 +253,7 @@ DbfStructure referenceLayoutFromDefinitions()
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     QStringList abbreviations;
-    for (t.goTop(); !t.eof(); t.skip())
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
         abbreviations.append(t.fieldGet(QStringLiteral("ABRRE")).toString());
     t.close();
     r.OBMDESCDBF.reset();
@@ -331,7 +331,7 @@ void GETBMDESC()
     ReferenceTables &r = referenceTables();
     r.ABMDESC.clear();
     DBSERVERR &t = *r.OBMDESCDBF;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString abbreviation = t.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
         if (abbreviation.isEmpty())
             continue;

@@ -176,7 +176,7 @@ DATADLGSENSITIVESEARCH::DATADLGSENSITIVESEARCH(QWidget *owner, int room)
     m_opened = true;
     DBSERVERR &rm = *referenceTables().ORMDBF;
     QStringList groups{kGroupPrompt, kAllGroups};
-    for (rm.goTop(); !rm.eof(); rm.skip()) {
+    for (bool more = rm.goTop(); more && !rm.eof(); more = rm.skip()) {
         const QString g = fieldText(rm, QStringLiteral("GRUBU"));
         if (!g.trimmed().isEmpty() && !groups.mid(2).contains(g))
             groups.append(g);
@@ -211,7 +211,7 @@ void DATADLGSENSITIVESEARCH::FILLGYEMMAD()
     ServerRows rows;
     if (g != kGroupPrompt) {
         const quint32 last = rm->lastRec();
-        for (rm->goTop(); !rm->eof(); rm->skip()) {
+        for (bool more = rm->goTop(); more && !rm->eof(); more = rm->skip()) {
             const QString name = rm->fieldGet(QStringLiteral("YM_ADI")).toString();
             if (name.trimmed().isEmpty())
                 continue;

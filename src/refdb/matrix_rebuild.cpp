@@ -5,6 +5,7 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "platform/message_sink.h"
 #include "platform/posix_io.h"
 #include "problem/app_globals.h"
@@ -77,15 +78,15 @@ bool carriedOver(const QString &oldPath, const QString &newPath)
         if (from > 0)
             kept.append({from, i + 1});
     }
-    before.goTop();
-    after.goTop();
+    if (!before.goTop() || !after.goTop())
+        return false;
     while (!before.eof() && !after.eof()) {
         for (const auto &[from, to] : std::as_const(kept)) {
             if (!sameValue(oldFields[from - 1], before.fieldGet(from), fields[to - 1], after.fieldGet(to)))
                 return false;
         }
-        before.skip();
-        after.skip();
+        if (!before.skip() || !after.skip())
+            return false;
     }
     return before.eof() && after.eof() && !before.status() && !after.status();
 }
@@ -147,14 +148,20 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         copy.remove();
         return RebuildOutcome{false, message};
     };
+    // A write that failed names its file and its cause after the message.
+    auto writeFailed = [&](const QString &message, const QString &file, int err) {
+        return failed(message + QStringLiteral(" : ") + file + QStringLiteral(": ") + writeFailureCause(err));
+    };
 
     if (!QDir().mkpath(rebuildFolder()))
         return {false, kRebuildCreateFailed};
     if (injected(fault, RebuildStep::Create) || !dbf::structureProblem(layout).isEmpty())
         return failed(kRebuildCreateFailed);
     fresh = OwnTempFile::create(newMatrixPath(), OwnTempFile::Hold::Shared);
-    if (!fresh.isOpen() || !fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
+    if (!fresh.isOpen())
         return failed(kRebuildCreateFailed);
+    if (!fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
+        return writeFailed(kRebuildCreateFailed, QFileInfo(newMatrixPath()).fileName(), fresh.errorNumber());
 
     QByteArray liveBytes;
     {
@@ -166,8 +173,10 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
             return failed(kRebuildCopyFailed);
     }
     copy = OwnTempFile::create(matrixCopyPath(), OwnTempFile::Hold::Shared);
-    if (!copy.isOpen() || !copy.write(liveBytes))
+    if (!copy.isOpen())
         return failed(kRebuildCopyFailed);
+    if (!copy.write(liveBytes))
+        return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
 
     {
         DbfTable target(fresh.path(), true, false);
@@ -176,11 +185,13 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         DbfTable source(copy.path(), true, true);
         if (source.status() || injected(fault, RebuildStep::OpenCopy))
             return failed(kRebuildOpenCopyFailed);
+        target.setLabel(QFileInfo(newMatrixPath()).fileName()); // not the temporary's name
         const bool appended = !injected(fault, RebuildStep::Append) && target.appendDb(source) && target.commit();
+        const QString cause = !appended && target.writeError() ? QStringLiteral(" : ") + target.writeError()->text() : QString();
         target.close();
         source.close();
         if (!appended)
-            return failed(kRebuildAppendFailed);
+            return failed(kRebuildAppendFailed + cause);
     }
     if (injected(fault, RebuildStep::Check) || !carriedOver(copy.path(), fresh.path()))
         return failed(kRebuildAppendFailed);
@@ -222,8 +233,12 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
             QDir(keep->folder).removeRecursively(); // the live matrix stays as it was
             keep->folder.clear();
         }
+        // The file whose replacement failed is named before its cause.
+        const QString file = replaced.file >= 0 && replaced.file < targets.size()
+                                 ? QFileInfo(targets.at(replaced.file)).fileName() + QStringLiteral(": ")
+                                 : QString();
         return failed(replaced.reason.isEmpty() ? kRebuildReplaceFailed
-                                                : kRebuildReplaceFailed + QStringLiteral(" : ") + replaced.reason);
+                                                : kRebuildReplaceFailed + QStringLiteral(" : ") + file + replaced.reason);
     }
     fresh.remove();
     copy.remove();
@@ -246,7 +261,7 @@ RebuildLoss rebuildLoss(const DbfStructure &layout)
         if (holds(layout, name))
             continue;
         int values = 0;
-        for (live.goTop(); !live.eof(); live.skip()) {
+        for (bool more = live.goTop(); more && !live.eof(); more = live.skip()) {
             if (!fieldText(live, i).trimmed().isEmpty())
                 ++values;
         }
@@ -318,7 +333,7 @@ bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &f
     } else {
         DbfTable definitions(newDefinitions, true, true);
         QStringList abbreviations;
-        for (definitions.goTop(); !definitions.status() && !definitions.eof(); definitions.skip())
+        for (bool more = definitions.goTop(); more && !definitions.eof(); more = definitions.skip())
             abbreviations.append(definitions.fieldGet(QStringLiteral("ABRRE")).toString());
         if (!definitions.status())
             layout = matrixLayoutForAbbreviations(abbreviations);

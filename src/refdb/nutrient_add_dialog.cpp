@@ -68,7 +68,7 @@ BBESMADEKLE_DLG::BBESMADEKLE_DLG(QWidget *owner)
     if (!BMDATAFOPEN())
         return;
     DBSERVERR &defs = *referenceTables().OBMDESCDBF;
-    for (defs.goTop(); !defs.eof(); defs.skip()) {
+    for (bool more = defs.goTop(); more && !defs.eof(); more = defs.skip()) {
         const QString abbreviation = defs.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
         if (abbreviation.isEmpty())
             continue;

@@ -54,7 +54,7 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     ServerRows rows;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         ServerRow row;
         for (int i = 1; i <= t.fCount(); ++i)
             row.append(t.fieldGet(i));
@@ -329,9 +329,10 @@ QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const Q
     QString why = into->errorString();
     bool ok = into->isOpen() && into->write(DbfHeader::forStructure(structure).bytes() + '\x1A');
     if (!ok && why.isEmpty())
-        why = into->errorString();
+        why = kNutrientDefinitionFile + QStringLiteral(": ") + into->errorString(); // the system's text of the write
     if (ok) {
         DbfTable t(into->path(), true, false);
+        t.setLabel(kNutrientDefinitionFile); // messages name the user's table, not the temporary
         ok = !t.status();
         for (const ServerRow &row : m_server->DATA()) {
             ok = ok && t.append();

@@ -100,10 +100,10 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
 
     // Definitions: "KM" first, then one per older nutrient column numbered by its record; KMO's goes.
     QList<Definition> definitions{{1, QStringLiteral("Kuru Madde"), QStringLiteral("KM"), QStringLiteral("%")}};
-    older.goTop();
+    const bool firstRead = older.goTop();
     for (int n = 5; n <= older.fCount(); ++n) {
         const int num = int(definitions.size()) + 1;
-        const QString unit = older.eof() ? QString() : fieldText(older, n).left(11);
+        const QString unit = older.eof() || !firstRead ? QString() : fieldText(older, n).left(11);
         definitions.append({num, QStringLiteral("Yazılacak..."), older.fieldName(n), unit});
     }
     QStringList abbreviations;
@@ -122,7 +122,7 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
     matrixFields.first().width = 5;
     QList<QList<QVariant>> matrixRows;
     bool first = true;
-    for (older.goTop(); !older.eof(); older.skip()) {
+    for (bool more = older.goTop(); more && !older.eof(); more = older.skip()) {
         if (first && older.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() == u"BIRIM") {
             first = false;
             continue;

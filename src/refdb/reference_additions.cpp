@@ -261,7 +261,8 @@ void IngredientAddition::appendIngredients(const NewIngredients &added)
     ProblemChange change(problem);
     ProblemLists &l = change.lists();
     for (qsizetype n = 0; n < added.names.size(); ++n) {
-        m_rm.goTo(added.records.at(n));
+        // The reference is read, never written here, and newIngredients read this record a moment ago.
+        (void)m_rm.goTo(added.records.at(n));
         l.AYMADLARI.append(added.names.at(n));
         Row row(YM_COLUMNS, kBlankCell);
         row[YMNAME] = added.names.at(n).leftJustified(kYmNameWidth, u' ');
@@ -386,7 +387,7 @@ NutrientAddition::NutrientAddition(DbfTable &reference, QWidget *owner)
 
 void NutrientAddition::GETRNOOFYM()
 {
-    for (m_rm.goTop(); !m_rm.eof(); m_rm.skip()) {
+    for (bool more = m_rm.goTop(); more && !m_rm.eof(); more = m_rm.skip()) {
         const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
         if (name.isEmpty())
             continue;

@@ -32,7 +32,7 @@ QList<FormDefinition> readFormDefinitions(bool *opened)
         return out;
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString abbreviation = t.fieldGet(QStringLiteral("ABRRE")).toString();
         if (abbreviation.trimmed().isEmpty())
             continue;

@@ -70,7 +70,7 @@ std::optional<RmDescriptions> GETBMDATA()
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     RmDescriptions out;
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         const QString abbreviation = t.fieldGet(u"ABRRE"_s).toString();
         if (abbreviation.trimmed().isEmpty())
             continue;
@@ -127,7 +127,7 @@ std::optional<RmTableData> readReferenceMatrix()
     out.structure = t.dbStruct();
     out.digest = t.contentDigest();
     const int n = t.fCount();
-    for (t.goTop(); !t.eof(); t.skip()) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
         ServerRow row;
         row.reserve(n);
         for (int j = 1; j <= n; ++j)
@@ -511,7 +511,7 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         if (t.lastRec() == 0)
             ok = t.append();
         else
-            t.goTop();
+            ok = t.goTop();
     }
     QString refusedRow; // the ingredient whose value a column refused
     for (int i = 0; i < n && ok; ++i) {
@@ -533,18 +533,17 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         }
         if (!ok)
             break;
-        t.skip();
-        if (t.eof() && i < n - 1)
-            ok = t.append();
+        // The move writes the row: a write that fails fails the save.
+        ok = t.skip() && (!t.eof() || i == n - 1 || t.append());
     }
     int removed = 0;
     if (ok && (n == 0 ? t.lastRec() > 0 : !t.eof())) {
         if (n == 0)
-            t.goTop();
+            ok = t.goTop();
         while (ok && !t.eof()) {
             ok = t.deleted() || t.deleteRecord();
             removed += ok;
-            t.skip();
+            ok = ok && t.skip();
         }
     }
     DbfTable::setDeleted(hidden);

@@ -45,11 +45,10 @@ bool NewPasswordSession::currentPasswordMatches(const QString &typed)
 bool NewPasswordSession::nameTaken(const QString &name)
 {
     const QString key = TRUPPER(name);
-    m_server->goTop();
-    if (!m_server->seekUser(key))
+    if (!m_server->goTop() || !m_server->seekUser(key))
         return false;
     // Every name that begins with the typed one counts, except the user's own record when renaming.
-    for (; !m_server->eof() && m_server->KULL_ID().startsWith(key); m_server->skip(1)) {
+    for (bool more = true; more && !m_server->eof() && m_server->KULL_ID().startsWith(key); more = m_server->skip(1)) {
         if (m_addMode || m_server->recNo() != m_userRecord)
             return true;
     }

@@ -247,7 +247,7 @@ KSERVER::KSERVER()
         m_indexFault = QFileInfo(userIndexPath()).fileName() + QStringLiteral(": ")
                        + (why.isEmpty() ? dbfErrorText(DbfErrorCode::Index) : why);
     }
-    goTop();
+    (void)goTop(); // nothing is written yet; a record that cannot be read is told by the logon's reads
 }
 
 QString KSERVER::KULL_ID()

@@ -37,7 +37,7 @@ protected:
     static QStringList inOrder(DbfTable &t)
     {
         QStringList names;
-        for (t.goTop(); !t.eof(); t.skip())
+        for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
             names << t.fieldGet(1).toString().trimmed();
         return names;
     }
@@ -101,7 +101,7 @@ TEST_F(DbfIndexTest, ASecondRecordWithTheSameKeyIsNotIndexed)
     EXPECT_TRUE(onDisk->unique);
 
     // Renaming the first one lets the second take the key.
-    t.goTo(1);
+    EXPECT_TRUE(t.goTo(1));
     ASSERT_TRUE(t.fieldPut(1, QStringLiteral("ZEKİ")));
     ASSERT_TRUE(t.commit());
     ASSERT_TRUE(t.seek(QStringLiteral("PLNV")));
@@ -139,7 +139,7 @@ TEST_F(DbfIndexTest, IndexFileIsRebuiltFromTheTableAndTheUsersKept)
     // An index file whose keys went stale (the table changed without it) is corrected on attach.
     {
         DbfTable t(table, false, false);
-        t.goTo(2);
+        EXPECT_TRUE(t.goTo(2));
         ASSERT_TRUE(t.fieldPut(1, QStringLiteral("BORA")));
         ASSERT_TRUE(t.commit());
     }

@@ -88,7 +88,7 @@ void expectSameAsPeer(DbfTable &t, const QJsonObject &peer)
     }
     const QJsonArray records = peer.value(QStringLiteral("records")).toArray();
     int r = 0;
-    for (t.goTop(); !t.eof(); t.skip(), ++r) {
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip(), ++r) {
         if (t.deleted()) { // the other reader leaves deleted records out
             --r;
             continue;
@@ -132,7 +132,7 @@ TEST(DbfPeer, TablesWeWriteReadTheSameInAnIndependentReader)
             ASSERT_TRUE(t.fieldPut(6, QStringLiteral("  2.1000")));
             ASSERT_TRUE(t.fieldPut(QStringLiteral("YMBMAT"), i == 0 ? wide : QStringLiteral("Prm_Bilgileri_Kaydi")));
         }
-        t.goTo(3);
+        EXPECT_TRUE(t.goTo(3));
         ASSERT_TRUE(t.deleteRecord());
     }
     const QJsonObject peer = readWithDbfread(path);

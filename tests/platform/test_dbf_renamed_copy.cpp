@@ -91,7 +91,7 @@ TEST_F(RenamedCopy, AnInPlaceWriteFollowsAnIdenticalCopyUnderTheName)
     t.close();
     DbfTable reader(path, true, true);
     EXPECT_EQ(reader.lastRec(), 4u);
-    reader.goBottom();
+    EXPECT_TRUE(reader.goBottom());
     EXPECT_EQ(reader.fieldGet(1).toString().trimmed(), QStringLiteral("ALI"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/posix_io.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vexo;
@@ -227,22 +229,22 @@ TEST_F(DbfTableTest, NavigationFollowsRecordOrderWithEofAndBof)
     EXPECT_FALSE(t.eof());
     EXPECT_EQ(t.lastRec(), 3u);
     QStringList seen;
-    for (t.goTop(); !t.eof(); t.skip())
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
         seen << t.fieldGet(1).toString().trimmed();
     EXPECT_EQ(seen, (QStringList{"a", "b", "c"}));
     EXPECT_EQ(t.recNo(), 4u);
     EXPECT_EQ(t.fieldGet(1).toString(), QString(10, u' ')); // past the end every field is blank
-    t.skip(-1);
+    EXPECT_TRUE(t.skip(-1));
     EXPECT_EQ(t.recNo(), 3u);
-    t.goTo(2);
+    EXPECT_TRUE(t.goTo(2));
     EXPECT_EQ(t.fieldGet(QStringLiteral("KOD")).toDouble(), 2.0);
-    t.skip(-5);
+    EXPECT_TRUE(t.skip(-5));
     EXPECT_TRUE(t.bof());
     EXPECT_EQ(t.recNo(), 1u);
-    t.goTo(99);
+    EXPECT_TRUE(t.goTo(99));
     EXPECT_TRUE(t.eof());
     EXPECT_EQ(t.recNo(), 4u);
-    t.goBottom();
+    EXPECT_TRUE(t.goBottom());
     EXPECT_EQ(t.recNo(), 3u);
 
     const QString empty = create(QStringLiteral("E.DBF"), smallStructure());
@@ -257,17 +259,17 @@ TEST_F(DbfTableTest, DeletedRecordsAreMarkedHiddenOnRequestAndPackedAway)
 {
     const QString path = filled({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     DbfTable t(path, false, false);
-    t.goTo(2);
+    EXPECT_TRUE(t.goTo(2));
     EXPECT_TRUE(t.deleteRecord());
     EXPECT_TRUE(t.deleted());
     EXPECT_FALSE(DbfTable::setDeleted(true));
     QStringList seen;
-    for (t.goTop(); !t.eof(); t.skip())
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
         seen << t.fieldGet(1).toString().trimmed();
     EXPECT_EQ(seen, (QStringList{"a", "c"}));
     EXPECT_TRUE(DbfTable::setDeleted(false));
-    t.goTop();
-    t.skip();
+    EXPECT_TRUE(t.goTop());
+    EXPECT_TRUE(t.skip());
     EXPECT_EQ(t.recNo(), 2u); // visible again
 
     struct stat st = {};
@@ -276,7 +278,7 @@ TEST_F(DbfTableTest, DeletedRecordsAreMarkedHiddenOnRequestAndPackedAway)
     ASSERT_TRUE(t.pack());
     EXPECT_EQ(t.lastRec(), 2u);
     EXPECT_EQ(t.recNo(), 1u);
-    t.goTo(2);
+    EXPECT_TRUE(t.goTo(2));
     EXPECT_EQ(t.fieldGet(1).toString().trimmed(), QStringLiteral("c"));
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_NE(st.st_ino, before); // a new file took the old one's name
@@ -312,7 +314,7 @@ TEST_F(DbfTableTest, AppendDbCopiesEveryRecordByFieldName)
             ASSERT_TRUE(s.fieldPut(2, QStringLiteral("Kaynak kaydı %1").arg(i)));
             ASSERT_TRUE(s.fieldPut(3, QStringLiteral("xx")));
         }
-        s.goTo(2);
+        EXPECT_TRUE(s.goTo(2));
         ASSERT_TRUE(s.deleteRecord());
     }
     const QString dst = filled({QStringLiteral("önceki")});
@@ -320,11 +322,11 @@ TEST_F(DbfTableTest, AppendDbCopiesEveryRecordByFieldName)
     DbfTable d(dst, false, false);
     ASSERT_TRUE(d.appendDb(s));
     EXPECT_EQ(d.lastRec(), 4u); // deleted records come along while they are visible
-    d.goTo(4);
+    EXPECT_TRUE(d.goTo(4));
     EXPECT_EQ(d.fieldGet(QStringLiteral("AD")).toString(), QStringLiteral("Kaynak kay"));
     EXPECT_DOUBLE_EQ(d.fieldGet(QStringLiteral("FIYAT")).toDouble(), 3.75);
     EXPECT_EQ(d.fieldGet(QStringLiteral("KOD")).toDouble(), 0.0); // missing in the source: blank
-    d.goTo(1);
+    EXPECT_TRUE(d.goTo(1));
     EXPECT_EQ(d.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("önceki"));
 }
 
@@ -531,7 +533,7 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
             EXPECT_EQ(t.lastRec(), quint32(c.count));
             EXPECT_EQ(t.recordsInFile(), c.count);
             QStringList seen;
-            for (t.goTop(); !t.eof(); t.skip())
+            for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
                 seen << t.fieldGet(QStringLiteral("AD")).toString().trimmed();
             EXPECT_EQ(seen, names.first(c.count));
             ASSERT_TRUE(t.append());
@@ -541,7 +543,7 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
         DbfTable again(path, true, true);
         ASSERT_FALSE(again.status()) << again.status()->text().toStdString();
         EXPECT_EQ(again.lastRec(), quint32(c.count + 1));
-        again.goBottom();
+        EXPECT_TRUE(again.goBottom());
         EXPECT_EQ(again.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("yeni"));
     }
 }
@@ -555,11 +557,11 @@ TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
         EXPECT_EQ(t.fieldGet(QStringLiteral("NAME")).toString(), QStringLiteral("ŞEKER     "));
         EXPECT_DOUBLE_EQ(t.fieldGet(QStringLiteral("QTY")).toDouble(), 1.5);
         EXPECT_EQ(t.fieldGet(QStringLiteral("DAY")).toDate(), QDate(2026, 12, 10));
-        t.skip();
+        EXPECT_TRUE(t.skip());
         EXPECT_EQ(t.fieldGet(1).toString(), QStringLiteral("İĞNE ığne "));
         EXPECT_DOUBLE_EQ(t.fieldGet(2).toDouble(), -2.25);
         EXPECT_TRUE(t.fieldGet(4).toDate().isNull());
-        t.skip();
+        EXPECT_TRUE(t.skip());
         EXPECT_TRUE(t.deleted());
         EXPECT_FALSE(t.fieldGet(3).toBool()); // "?" is no true
     }
@@ -569,7 +571,7 @@ TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
         EXPECT_EQ(t.dbStruct().at(1), (DbfField{QStringLiteral("ACIKLAMA"), u'C', 300, 0}));
         EXPECT_EQ(t.fieldGet(2).toString().trimmed(), QStringLiteral("Çok uzun alan"));
         EXPECT_EQ(t.fieldGet(3).toString(), QStringLiteral("ab      ")); // NUL padding reads as blanks
-        t.skip();
+        EXPECT_TRUE(t.skip());
         EXPECT_EQ(t.fieldGet(1).toDouble(), 12.0);
         EXPECT_EQ(t.fieldGet(2).toString(), QString(300, u'x'));
     }
@@ -597,7 +599,7 @@ TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
     EXPECT_EQ(after.back(), '\x1A');
     EXPECT_EQ(after.left(before.size()).mid(32), before.mid(32)); // old records untouched
     DbfTable t(copy, true, true);
-    t.goTo(3);
+    EXPECT_TRUE(t.goTo(3));
     EXPECT_EQ(t.fieldGet(1).toString(), QStringLiteral("yeni      "));
 }
 
@@ -719,4 +721,85 @@ TEST(DbfTable, ChangingASpreadsheetTableMarksItWindows1254)
         EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
                   byAppend ? QStringLiteral("ÇAVDAR|İSPANAKÇIK") : QStringLiteral("ÇAVDAR"));
     }
+}
+
+// A record whose write fails in a move (a disk that refuses one write and takes the next): the move
+// answers false and stays on the record, and the failure stays with the table however the moves go
+// on, so the commit, the close's commit and a save's finish refuse with it and the file that took a
+// failed write never takes another's place. A new save, an open or an acknowledgement starts clean.
+TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
+{
+    const QString path = filled({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QByteArray before = readBytes(path);
+    DbfTable t(path, false, false);
+    ASSERT_TRUE(t.beginReplacement());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("X")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(t.skip());
+    failWriteOnce(0, 0);
+    EXPECT_EQ(t.recNo(), 1u) << "the move stays on the record it could not write";
+    ASSERT_TRUE(t.writeError());
+    EXPECT_EQ(t.writeError()->code, DbfErrorCode::Write);
+    EXPECT_EQ(t.writeError()->errorNumber, EIO);
+    EXPECT_EQ(t.writeError()->description, QStringLiteral("T.DBF: ") + writeFailureCause(EIO));
+    // The next moves and writes work, and the failure is still the table's.
+    EXPECT_TRUE(t.skip());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Y")));
+    EXPECT_TRUE(t.skip());
+    EXPECT_FALSE(t.status());
+    ASSERT_TRUE(t.writeError());
+    EXPECT_FALSE(t.commit());
+    EXPECT_FALSE(t.finishReplacement());
+    ASSERT_TRUE(t.status());
+    EXPECT_EQ(t.status()->errorNumber, EIO);
+    t.abandonReplacement();
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_FALSE(t.writeError()) << "the copy that took the failed write is gone";
+
+    // Written in place: the commit refuses until the writer acknowledges the failure.
+    ASSERT_TRUE(t.goTo(2));
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Z")));
+    failWriteOnce(1, ENOSPC);
+    EXPECT_FALSE(t.goTop());
+    failWriteOnce(0, 0);
+    EXPECT_TRUE(t.goTop());
+    EXPECT_FALSE(t.commit());
+    EXPECT_EQ(t.status()->errorNumber, ENOSPC);
+    t.acknowledgeWriteError();
+    EXPECT_TRUE(t.commit());
+    // A save begun afresh starts without the failures of earlier jobs, and one that writes all goes in.
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("W")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(t.commit());
+    failWriteOnce(0, 0);
+    ASSERT_TRUE(t.beginReplacement());
+    EXPECT_FALSE(t.writeError());
+    ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("V")));
+    EXPECT_TRUE(t.finishReplacement());
+    t.close();
+    DbfTable again(path, true, true);
+    EXPECT_FALSE(again.writeError());
+    EXPECT_EQ(again.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("V"));
+}
+
+// A conversion's source table that took a failed write is not copied into a save.
+TEST_F(DbfTableTest, ACopyIsNotFilledFromATableThatTookAFailedWrite)
+{
+    const QString path = filled({QStringLiteral("A"), QStringLiteral("B")});
+    const QString other = dir.filePath(QStringLiteral("O.DBF"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    const QByteArray before = readBytes(path);
+    DbfTable source(other, false, false);
+    ASSERT_TRUE(source.fieldPut(QStringLiteral("AD"), QStringLiteral("X")));
+    failWriteOnce(1, EIO);
+    EXPECT_FALSE(source.skip());
+    failWriteOnce(0, 0);
+    EXPECT_TRUE(source.skip());
+    DbfTable t(path, false, false);
+    ASSERT_TRUE(t.beginReplacement());
+    EXPECT_FALSE(t.fillCopyFrom(source));
+    ASSERT_TRUE(t.status());
+    EXPECT_EQ(t.status()->errorNumber, EIO);
+    t.abandonReplacement();
+    EXPECT_EQ(readBytes(path), before);
 }

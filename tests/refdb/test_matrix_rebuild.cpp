@@ -207,7 +207,7 @@ TEST(DefinitionsTable, CreatedWithItsFirstDefinition)
     DbfTable t(root.path(kNutrientDefinitionFile), true, true);
     EXPECT_EQ(t.dbStruct(), nutrientDefinitionStructure());
     ASSERT_EQ(t.lastRec(), 1u);
-    t.goTop();
+    EXPECT_TRUE(t.goTop());
     EXPECT_EQ(t.fieldGet(QStringLiteral("NUM")).toInt(), 1);
     EXPECT_EQ(t.fieldGet(QStringLiteral("NAME")).toString().trimmed(), QStringLiteral("Kuru Madde"));
     EXPECT_EQ(t.fieldGet(QStringLiteral("ABRRE")).toString().trimmed(), QStringLiteral("KM"));

@@ -60,7 +60,7 @@ QString missingOrWhole(const QString &path, const TableKind &kind)
         return QStringLiteral("does not open: ") + t.status()->text();
     if (t.lastRec() != 1 || t.recordsInFile() != 1)
         return QStringLiteral("holds %1 records").arg(t.lastRec());
-    t.goTop();
+    EXPECT_TRUE(t.goTop());
     if (t.fieldGet(QString::fromLatin1(kind.firstField)).toInt() != 1)
         return QStringLiteral("its record is not the first one made");
     return {};

@@ -263,7 +263,7 @@ protected:
             return false;
         QStringList names, units;
         DBSERVERR &defs = *referenceTables().OBMDESCDBF;
-        for (defs.goTop(); !defs.eof(); defs.skip()) {
+        for (bool more = defs.goTop(); more && !defs.eof(); more = defs.skip()) {
             names.append(defs.fieldGet(QStringLiteral("ABRRE")).toString().trimmed());
             units.append(defs.fieldGet(QStringLiteral("UNIT")).toString().trimmed());
         }

@@ -208,7 +208,8 @@ void typeInCell(RM_EDIT_WINDOW &w, int recNo, int column, const QString &text)
 QVariantList recordOf(const QString &path, int recNo)
 {
     DbfTable t(path, true, true);
-    t.goTo(recNo);
+    if (!t.goTo(recNo))
+        return {}; // no record: the comparison that follows fails
     QVariantList out;
     for (int j = 1; j <= t.fCount(); ++j)
         out.append(t.fieldGet(j));

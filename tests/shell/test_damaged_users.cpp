@@ -84,7 +84,7 @@ protected:
     {
         QStringList out;
         DbfTable t(userTablePath(), true, true);
-        for (t.goTop(); !t.eof(); t.skip(1))
+        for (bool more = t.goTop(); more && !t.eof(); more = t.skip(1))
             out.append(t.fieldGet("KULL_ID").toString().trimmed() + u'/' + t.fieldGet("PASSWORD").toString().trimmed());
         return out;
     }

@@ -38,7 +38,7 @@ protected:
     {
         Users out;
         DbfTable t(userTablePath(), true, true);
-        for (t.goTop(); !t.eof(); t.skip(1))
+        for (bool more = t.goTop(); more && !t.eof(); more = t.skip(1))
             out.append({t.fieldGet("KULL_ID").toString(), t.fieldGet("PASSWORD").toString()});
         return out;
     }

@@ -38,7 +38,7 @@ protected:
     QString raw(const QString &field)
     {
         DbfTable t(storePath(), true, true);
-        t.goTop();
+        EXPECT_TRUE(t.goTop());
         return t.fieldGet(field).toString();
     }
 };

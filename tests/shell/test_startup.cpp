@@ -174,7 +174,7 @@ TEST_F(StartupTest, AFreshMachineStartsWithSplashMainWindowAndTip)
     DbfTable users(userTablePath(), true, true);
     ASSERT_TRUE(users.isOpen());
     EXPECT_EQ(users.lastRec(), 1u);
-    users.goTop();
+    EXPECT_TRUE(users.goTop());
     EXPECT_EQ(users.fieldGet("KULL_ID").toString().trimmed(), "PLNV");
     EXPECT_EQ(users.fieldGet("PASSWORD").toString().trimmed(), "KV47");
     EXPECT_FALSE(m_ui.mainPosition.has_value());
@@ -623,7 +623,7 @@ TEST_F(StartupTest, TheMainWindowLoadsTheNutrientDecimals)
         DbfTable definitions(QDir(root).filePath("VMKBMDESC.DBF"), false, false);
         ASSERT_TRUE(definitions.isOpen());
         bool found = false;
-        for (definitions.goTop(); !definitions.eof() && !found; definitions.skip()) {
+        for (bool more = definitions.goTop(); more && !definitions.eof() && !found; more = definitions.skip()) {
             if (definitions.fieldGet("ABRRE").toString().trimmed() == "HP") {
                 ASSERT_TRUE(definitions.fieldPut("DECIM", 1.0));
                 found = true;

@@ -32,7 +32,7 @@ protected:
     {
         QList<QPair<QString, QString>> out;
         DbfTable t(userTablePath(), true, true);
-        for (t.goTop(); !t.eof(); t.skip(1))
+        for (bool more = t.goTop(); more && !t.eof(); more = t.skip(1))
             out.append({t.fieldGet("KULL_ID").toString().trimmed(), t.fieldGet("PASSWORD").toString().trimmed()});
         return out;
     }

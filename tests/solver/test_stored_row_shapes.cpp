@@ -29,7 +29,7 @@ void editRecords(const QString &path, const std::function<void(int, DbfTable &)>
 {
     DbfTable t;
     ASSERT_TRUE(t.open(path, false, false));
-    for (t.goTop(); !t.eof(); t.skip())
+    for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
         change(int(t.recNo()), t);
     t.close();
 }

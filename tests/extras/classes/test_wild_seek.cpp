@@ -75,11 +75,11 @@ TEST(WildSeek, IndexedTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toString().toStdString());
-        t.goTop();
+        EXPECT_TRUE(t.goTop());
         EXPECT_EQ(WILDSEEK(t, c.key), c.found);
         EXPECT_EQ(t.eof() ? QString() : t.fieldGet(1).toString(), c.standsOn);
     }
-    t.goTop();
+    EXPECT_TRUE(t.goTop());
     EXPECT_EQ(t.orderKeyVal(), QVariant("ABC "));
     t.setOrder(0);
     EXPECT_FALSE(t.orderKeyVal().isValid());
