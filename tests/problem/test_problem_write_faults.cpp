@@ -113,9 +113,7 @@ struct ProblemJob
                 return;
             }
             EXPECT_EQ(now(), before) << "a job that failed leaves every file as it was";
-            // A new file whose very first bytes cannot be written is told by its creation message.
-            const bool notMade = shown.contains(target + QStringLiteral(" dosyası oluşturulamadı..."));
-            EXPECT_TRUE(notMade || test::toldWithCause(shown, target, fault.error))
+            EXPECT_TRUE(test::toldWithCause(shown, target, fault.error))
                 << "no message names " << target.toStdString() << " and " << test::causeWords(fault.error).toStdString()
                 << ":\n" << shown.join(u'\n').toStdString();
         });

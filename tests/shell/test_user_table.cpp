@@ -237,8 +237,8 @@ TEST_F(UserTableTest, ItsFailuresNameItsFile)
     ASSERT_TRUE(KONTPWDBF());
     KSERVER table;
     ASSERT_FALSE(table.status());
-    table.goBottom();
-    table.skip(1);
+    ASSERT_TRUE(table.goBottom());
+    (void)table.skip(1); // past the last record: its answer is the end, asserted below
     ASSERT_TRUE(table.eof());
     EXPECT_FALSE(table.KULL_ID(QStringLiteral("ALI")));
     ASSERT_TRUE(table.status());
