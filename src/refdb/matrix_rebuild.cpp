@@ -5,7 +5,6 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
-#include "platform/posix_io.h"
 #include "platform/message_sink.h"
 #include "platform/posix_io.h"
 #include "problem/app_globals.h"

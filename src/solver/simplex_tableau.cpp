@@ -19,10 +19,6 @@ constexpr double kClean = 1e-10;    // pivot results below it become exactly 0
 constexpr double kFeasible = 1e-9;
 // A pivot entry is above this fraction of the largest entry of its column (HESTETA).
 constexpr double kRelativePivot = 1e-9;
-// The dual pivots that bring a formula back within its limits take an entry, computed afresh from
-// the programme, that stands above this fraction of the sum of its terms' magnitudes (what is
-// left below it of a sum that should be 0 is rounding).
-constexpr long double kRepairEntry = 1e-9L;
 // The check of a final basis against the programme as built: a row of the original rows may miss
 // its right-hand side by this much of the size of its terms (1 + the limit + the magnitudes of the
 // products), a basic value lie this far below 0; a reduced cost, relative to the size of its terms,

@@ -80,13 +80,14 @@ public:
             if (!open(data, error))
                 return false;
         }
-        m_z.next_in = const_cast<unsigned char *>(data);
+        // zlib takes its input through a pointer to non-const (it never writes through it).
+        m_z.next_in = const_cast<unsigned char *>(data); // NOLINT(cppcoreguidelines-pro-type-const-cast)
         m_z.avail_in = uInt(size);
         for (;;) {
             if (m_ended && m_z.avail_in > 0) {
                 // After a gzip member another may follow; after a deflate stream nothing may.
                 if (!m_gzip)
-                    return fail(error, QStringLiteral("data after the end of the stream"));
+                    return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
                 inflateReset(&m_z);
                 m_ended = false;
             }
@@ -123,7 +124,7 @@ private:
             windowBits = wrapped ? MAX_WBITS : -MAX_WBITS;
         }
         if (inflateInit2(&m_z, windowBits) != Z_OK)
-            return fail(error, QStringLiteral("cannot start zlib"));
+            return fail(error, QStringLiteral("zlib başlatılamadı"));
         m_open = true;
         return true;
     }
@@ -151,13 +152,13 @@ public:
     bool feed(const unsigned char *data, std::size_t size, const ContentDecoder::Sink &out, QString *error) override
     {
         if (!m_state)
-            return fail(error, QStringLiteral("cannot start brotli"));
+            return fail(error, QStringLiteral("brotli başlatılamadı"));
         std::size_t availIn = size;
         const uint8_t *nextIn = data;
         for (;;) {
             if (m_ended) {
                 if (availIn > 0)
-                    return fail(error, QStringLiteral("data after the end of the stream"));
+                    return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
                 return true;
             }
             std::size_t availOut = m_out.size();
@@ -205,7 +206,7 @@ public:
     bool feed(const unsigned char *data, std::size_t size, const ContentDecoder::Sink &out, QString *error) override
     {
         if (!m_stream)
-            return fail(error, QStringLiteral("cannot start zstd"));
+            return fail(error, QStringLiteral("zstd başlatılamadı"));
         ZSTD_inBuffer in{data, size, 0};
         for (;;) {
             ZSTD_outBuffer buffer{m_out.data(), m_out.size(), 0};
@@ -234,7 +235,7 @@ private:
 ContentDecoder::ContentDecoder(const QByteArrayList &codings)
 {
     if (codings.size() > kMaxCodings) {
-        m_error = QStringLiteral("%1 codings in a row, more than %2").arg(codings.size()).arg(kMaxCodings);
+        m_error = QStringLiteral("art arda %1 sıkıştırma var, en çok %2 olabilir").arg(codings.size()).arg(kMaxCodings);
         return;
     }
     for (auto it = codings.crbegin(); it != codings.crend(); ++it) {
@@ -248,7 +249,7 @@ ContentDecoder::ContentDecoder(const QByteArrayList &codings)
         else if (coding == "zstd")
             m_stages.push_back(std::make_unique<ZstdStage>(coding));
         else {
-            m_error = QStringLiteral("unknown coding: %1").arg(QString::fromLatin1(coding));
+            m_error = QStringLiteral("bilinmeyen sıkıştırma: %1").arg(QString::fromLatin1(coding));
             m_stages.clear();
             return;
         }

@@ -127,12 +127,12 @@ TEST(ContentDecoder, RefusesWhatCannotBeUndone)
         {{"deflate"}, QByteArray(100, '\xFF'), QStringLiteral("deflate: ")},
         {{"br"}, QByteArray(100, '\xFF'), QStringLiteral("br: ")},
         {{"zstd"}, small, QStringLiteral("zstd: ")},
-        {{"deflate"}, compressed("deflate", small) + "x", QStringLiteral("deflate: data after the end")},
-        {{"br"}, compressed("br", small) + "x", QStringLiteral("br: data after the end")},
+        {{"deflate"}, compressed("deflate", small) + "x", QStringLiteral("deflate: akışın sonundan sonra veri geldi")},
+        {{"br"}, compressed("br", small) + "x", QStringLiteral("br: akışın sonundan sonra veri geldi")},
         {{"gzip"}, compressed("gzip", small) + "garbage!", QStringLiteral("gzip: ")},
         {{"zstd"}, compressed("zstd", small) + "garbage!", QStringLiteral("zstd: ")},
-        {{"compress"}, small, QStringLiteral("unknown coding: compress")},
-        {{"gzip", "gzip", "gzip", "gzip", "gzip", "gzip"}, small, QStringLiteral("6 codings in a row, more than 5")},
+        {{"compress"}, small, QStringLiteral("bilinmeyen sıkıştırma: compress")},
+        {{"gzip", "gzip", "gzip", "gzip", "gzip", "gzip"}, small, QStringLiteral("art arda 6 sıkıştırma var, en çok 5 olabilir")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.codings.join(',').toStdString() + " / " + c.errorStart.toStdString());
