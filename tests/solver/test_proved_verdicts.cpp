@@ -46,15 +46,24 @@ QJsonObject readJson(const QString &path)
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
+// A writable copy of the fixture in `dir`; empty where it cannot be made.
+QString copiedFixture(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    if (!QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 // The fixture solved by the driver, from a copy in a folder of its own (a report is written beside
 // it): the outcome and the unrounded cost, and with `detailed` the detailed report's road instead.
 QJsonObject solveFixture(const QString &name, bool detailed)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
-    if (!QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path))
+    const QString path = copiedFixture(dir, name);
+    if (path.isEmpty())
         return {};
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QProcess process;
     process.start(QStringLiteral(VEXO_SOLVE_DRIVER),
                   detailed ? QStringList{QStringLiteral("--detailed"), path} : QStringList{path});
@@ -265,9 +274,8 @@ TEST(ProvedVerdicts, NeighboursOfTheFixturesAgreeWithGlpksExactSolver)
     int optimum = 0, infeasible = 0, asGiven = 0;
     for (const QString &name : {QStringLiteral("C1_z0760_shrunk"), QStringLiteral("U1_z0024_shrunk")}) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(name + QStringLiteral(".VKD"));
-        ASSERT_TRUE(QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString path = copiedFixture(dir, name);
+        ASSERT_FALSE(path.isEmpty());
         openProblem().reset();
         ASSERT_TRUE(DOOPENFILE(host, path)) << name.toStdString();
         std::vector<double> prices;
@@ -380,9 +388,8 @@ TEST(ProvedVerdicts, AnInfeasibleProblemGetsItsVerdictAndReportWhereverTheFloati
     ScriptedMessages messages;
     QuietHost host;
     QTemporaryDir dir;
-    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
-    ASSERT_TRUE(QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = copiedFixture(dir, name);
+    ASSERT_FALSE(path.isEmpty());
     const SimplexLimits saved = simplexLimits();
     for (const long cap : {1L, 10L, 60L}) {
         openProblem().reset();
@@ -419,9 +426,8 @@ TEST(ProvedVerdicts, AGroupFixedAtZeroShowsWhatRaisingItCosts)
     ScriptedMessages messages;
     QuietHost host;
     QTemporaryDir dir;
-    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
-    ASSERT_TRUE(QFile::copy(sourceTree() + kFixtures + name + QStringLiteral(".VKD"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = copiedFixture(dir, name);
+    ASSERT_FALSE(path.isEmpty());
     openProblem().reset();
     ASSERT_TRUE(DOOPENFILE(host, path));
     const SolveVerdict at = solveInstalled();
