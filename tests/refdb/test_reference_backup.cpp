@@ -227,11 +227,43 @@ TEST_F(ReferenceBackup, AProposedFolderThatCannotBeMadeIsNamed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(backupReferenceDatabase(nullptr, proposedBackupFolder()));
-    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(proposedBackupFolder()));
+    // The folder that cannot be made is the one a file stands in for, with the cause in Turkish words.
+    const QString shown = QDir::toNativeSeparators(root + QStringLiteral("/VEXO_KData"));
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
-                                           + shown + QStringLiteral(" klasörü oluşturulamadı: ")))
+                                           + shown + QStringLiteral(" klasörü oluşturulamadı: bu adda bir dosya var (")))
         << shownTexts()[0].toStdString();
+}
+
+// The first backup on a disk that takes no new folder (read-only, not the user's to write): the box
+// names the folder that could not be made and the cause in Turkish words, and nothing is made.
+TEST_F(ReferenceBackup, AProposedFolderOnADiskThatTakesNoneIsNamedWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::FullDisk) // a full disk still takes a folder (TheFirstBackupOnAFullDiskSaysWhy)
+            continue;
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+            appGlobals().CVERIKOK = folder;
+            writeMatrix(folder, {"MISIR", "ARPA"});
+            writeDefinitions(folder, {"KM", "HP"});
+            if (!test::makeFolderFault(f.fault, folder))
+                return false;
+            messages.clear();
+            const bool backedUp = backupReferenceDatabase(nullptr, proposedBackupFolder());
+            const QStringList texts = shownTexts();
+            const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
+                                     + folder + QStringLiteral("/VEXO_KData klasörü oluşturulamadı: ")
+                                     + QString::fromUtf8(f.cause);
+            const bool ok = !backedUp && texts.size() == 1 && texts[0].startsWith(expected)
+                            && !QFileInfo::exists(folder + QStringLiteral("/VEXO_KData"));
+            if (!ok)
+                std::fprintf(stderr, "%s: %s\n", f.what, qPrintable(texts.join(u'\n')));
+            return ok;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
 }
 
 TEST_F(ReferenceBackup, BackupIntoTheProposedFolderReplacesAReadOnlyOldBackup)
