@@ -4,6 +4,7 @@
 #include "refdb_fixture.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/special_folders.h"
 #include "problem/app_globals.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
@@ -445,6 +446,35 @@ TEST_F(ReferenceBackup, AnUnwritableBackupFolderIsReported)
     EXPECT_TRUE(shownTexts()[0].startsWith(failed)) << shownTexts()[0].toStdString();
     EXPECT_GT(shownTexts()[0].size(), failed.size()); // the reason
     EXPECT_EQ(snapshot(backup), old);
+}
+
+// A backup whose change cannot be noted in the user's configuration folder (a file stands where the
+// folder would be made): the box names that folder and the cause in Turkish words, and the backup
+// stays as it was.
+TEST_F(ReferenceBackup, AConfigurationFolderThatCannotBeMadeIsNamedWithItsCause)
+{
+    const auto old = snapshot(backup);
+    const int status = test::runInChild([&] {
+        const QString config = configFolder();
+        QDir(config).removeRecursively();
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        QFile blocker(config);
+        if (!blocker.open(QIODevice::WriteOnly))
+            return false;
+        blocker.close();
+        messages.clear();
+        const bool backedUp = backupReferenceDatabase(nullptr, backup);
+        const QStringList texts = shownTexts();
+        const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : "
+                                                "yarım kalabilecek değişikliğin klasörü kaydedilemedi: ")
+                                 + QDir::toNativeSeparators(config)
+                                 + QStringLiteral(" klasörü oluşturulamadı: bu adda bir dosya var (");
+        const bool ok = !backedUp && texts.size() == 1 && texts[0].startsWith(expected) && snapshot(backup) == old;
+        if (!ok)
+            std::fprintf(stderr, "config folder: %s\n", qPrintable(texts.join(u'\n')));
+        return ok;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // The first backup of a new user on a disk with no room left: the message names the disk's own
