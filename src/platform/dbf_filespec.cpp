@@ -51,13 +51,16 @@ bool replaceFileContents(const QString &target, const QByteArray &contents, DbfE
             *error = makeError(DbfErrorCode::Locked, name);
         return false;
     }
-    QString why;
-    const bool ok = writeFileAtomically(target, contents, &why);
+    const FileReplacement done = replaceWholeFile(target, {contents});
     if (lockFd >= 0)
         ::close(lockFd);
-    if (!ok && error)
-        *error = makeError(DbfErrorCode::Write, name + QStringLiteral(": ") + why);
-    return ok;
+    if (done.ok)
+        tellRightsChanged(name, done.narrowed);
+    else if (error) {
+        *error = makeError(DbfErrorCode::Write, name + QStringLiteral(": ") + done.error);
+        error->errorNumber = done.errorNumber;
+    }
+    return done.ok;
 }
 
 FileSpec::FileSpec(const QString &path)
@@ -153,8 +156,11 @@ bool DbfFileSpec::create(const DbfStructure &fields, const QString &driver)
     const QString problem = dbf::structureProblem(fields);
     if (!problem.isEmpty())
         return fail(DbfErrorCode::Create, fileName() + QStringLiteral(": ") + problem);
-    if (!QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
-        return fail(DbfErrorCode::Create, fileName() + QStringLiteral(": klasör yok"));
+    if (!QFileInfo(QFileInfo(m_path).absolutePath()).isDir()) {
+        fail(DbfErrorCode::Create, fileName() + QStringLiteral(": klasör yok"));
+        m_status->errorNumber = ENOENT;
+        return false;
+    }
     QByteArray bytes = DbfHeader::forStructure(fields).bytes();
     bytes += '\x1A';
     DbfError e;

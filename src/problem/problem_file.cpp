@@ -2,6 +2,7 @@
 
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_header.h"
+#include "platform/posix_io.h"
 #include "problem/dbserverr.h"
 #include "problem/file_names.h"
 #include "problem/messages.h"
@@ -111,14 +112,27 @@ QString diskFullText(const QString &folder, qint64 needed)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString noNewFileBesideText(const QString &target, int err)
+{
+    return QStringLiteral("%1 klasörüne yeni dosya yazılamıyor: %2.")
+        .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), writeFailureCause(err != 0 ? err : EIO));
+}
+
 bool DATAFILECREATE(QWidget *owner, const QString &path)
 {
     DbfFileSpec spec(path);
     if (!spec.create(DATAFILESTRUCT())) {
-        const QString full = diskFullText(QFileInfo(path).absolutePath(), qint64(DbfHeader::forStructure(DATAFILESTRUCT()).bytes().size()) + 1);
+        // A failure with an errno gives the folder and its cause; one without (a held or protected
+        // file) says that the disk is full when it is, otherwise its own words.
+        const int err = spec.status() ? spec.status()->errorNumber : 0;
+        QString cause = err != 0 ? noNewFileBesideText(spec.fullPath(), err)
+                                 : diskFullText(QFileInfo(path).absolutePath(),
+                                                qint64(DbfHeader::forStructure(DATAFILESTRUCT()).bytes().size()) + 1);
+        if (cause.isEmpty() && spec.status())
+            cause = spec.status()->text();
         ERRMESS(owner, QString(),
                 GETFILENAME(path) + QStringLiteral(" dosyası oluşturulamadı...")
-                    + (full.isEmpty() ? QString() : QStringLiteral(" : ") + full));
+                    + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause));
         return false;
     }
     return true;

@@ -29,8 +29,11 @@ bool isMarker(const QString &fieldText, const QString &marker);
 // text when they are one of the two.
 QString problemLayoutProblem(const DbfStructure &fields);
 
-// Creates an empty problem file at the full path; on failure tells the user and answers false. When
-// the disk is full, the message says so.
+// Why no new file could be made beside `target`: its folder and the cause (errno `err`), in the
+// user's words.
+QString noNewFileBesideText(const QString &target, int err);
+// Creates an empty problem file at the full path; on failure tells the user and answers false: the
+// file's name, then its folder and the cause (or that the disk is full).
 bool DATAFILECREATE(QWidget *owner, const QString &path);
 // After a write into the folder failed: a text saying that its disk is full, when the disk has less
 // room left than `needed` bytes (what the write needed); empty otherwise.

@@ -70,13 +70,6 @@ void closeTable()
     }
 }
 
-// Why no new file could be made beside `target`: its folder and the cause, in the user's words.
-QString noNewFileBesideText(const QString &target, int err)
-{
-    return QStringLiteral("%1 klasörüne yeni dosya yazılamıyor: %2.")
-        .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), writeFailureCause(err != 0 ? err : EIO));
-}
-
 // The same for a save under `target`'s name: a name that holds the user's file says that the file
 // stays as it was, never that it was "not created".
 QString notSavedUnderText(const QString &target, int err)

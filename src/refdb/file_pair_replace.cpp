@@ -198,7 +198,7 @@ bool renameFile(const QString &from, const QString &to, QString *why)
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
     if (ec)
-        *why = QStringLiteral("%1 yerine konamadı: %2").arg(QFileInfo(to).fileName(), QString::fromStdString(ec.message()));
+        *why = QStringLiteral("%1 yerine konamadı: %2").arg(QFileInfo(to).fileName(), writeFailureCause(ec.value()));
     return !ec;
 }
 
@@ -253,11 +253,17 @@ bool writeUnfinishedList(const QStringList &folders, QString *why)
     QByteArray text;
     for (const QString &folder : folders)
         text += folder.toUtf8() + '\n';
-    if (!QDir().mkpath(configFolder())) {
-        *why = QStringLiteral("%1 klasörü oluşturulamadı").arg(QDir::toNativeSeparators(configFolder()));
+    QString failedFolder;
+    if (const int err = makeFolders(configFolder(), &failedFolder); err != 0) {
+        *why = folderFailureText(failedFolder, err);
         return false;
     }
-    return writeFileAtomically(unfinishedListPath(), text, why);
+    const FileReplacement done = replaceWholeFile(unfinishedListPath(), {text});
+    if (done.ok)
+        tellRightsChanged(QFileInfo(unfinishedListPath()).fileName(), done.narrowed);
+    else
+        *why = replacementFailureText(unfinishedListPath(), done);
+    return done.ok;
 }
 
 bool rememberUnfinished(const QString &folder, QString *why)

@@ -121,6 +121,13 @@ QString rebuildFolder()
     return QDir(appGlobals().CVERIKOK).filePath(QStringLiteral("Temp_Data"));
 }
 
+QString rebuildFolderFailure()
+{
+    QString failedFolder;
+    const int err = makeFolders(rebuildFolder(), &failedFolder);
+    return err == 0 ? QString() : folderFailureText(failedFolder, err);
+}
+
 QString newMatrixPath()
 {
     return QDir(rebuildFolder()).filePath(QStringLiteral("NEWMAT.DBF"));
@@ -152,13 +159,13 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         return failed(message + QStringLiteral(" : ") + file + QStringLiteral(": ") + writeFailureCause(err));
     };
 
-    if (!QDir().mkpath(rebuildFolder()))
-        return {false, kRebuildCreateFailed};
+    if (const QString why = rebuildFolderFailure(); !why.isEmpty())
+        return {false, kRebuildCreateFailed + QStringLiteral(" : ") + why};
     if (injected(fault, RebuildStep::Create) || !dbf::structureProblem(layout).isEmpty())
         return failed(kRebuildCreateFailed);
     fresh = OwnTempFile::create(newMatrixPath(), OwnTempFile::Hold::Shared);
     if (!fresh.isOpen())
-        return failed(kRebuildCreateFailed);
+        return writeFailed(kRebuildCreateFailed, QFileInfo(newMatrixPath()).fileName(), fresh.errorNumber());
     if (!fresh.write(DbfHeader::forStructure(layout).bytes() + '\x1A'))
         return writeFailed(kRebuildCreateFailed, QFileInfo(newMatrixPath()).fileName(), fresh.errorNumber());
 
@@ -173,7 +180,7 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
     }
     copy = OwnTempFile::create(matrixCopyPath(), OwnTempFile::Hold::Shared);
     if (!copy.isOpen())
-        return failed(kRebuildCopyFailed);
+        return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
     if (!copy.write(liveBytes))
         return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
 

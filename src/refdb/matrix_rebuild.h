@@ -36,6 +36,9 @@ DbfStructure RM_CREATESTRUCT();
 QString rebuildFolder();      // <data root>/Temp_Data
 QString newMatrixPath();      // <data root>/Temp_Data/NEWMAT.DBF
 QString matrixCopyPath();     // <data root>/Temp_Data/MATNRC6.DBF
+// Makes the rebuild's folder when missing: empty when it is there, otherwise the folder that could not
+// be made and the cause, in words for the user (folderFailureText).
+QString rebuildFolderFailure();
 
 // The steps of a rebuild; a test names one to make it fail.
 enum class RebuildStep { Create, Copy, OpenNew, OpenCopy, Append, Check, Replace };

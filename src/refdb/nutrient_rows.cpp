@@ -395,8 +395,8 @@ bool NutrientDefinitionRows::KAYDET(const RebuildFault &fault)
         refuseReadOnly(referenceMatrixPath(), cause);
         return false;
     }
-    if (!QDir().mkpath(rebuildFolder())) {
-        ERRMESS(m_owner, QString(), kRebuildCreateFailed);
+    if (const QString why = rebuildFolderFailure(); !why.isEmpty()) {
+        ERRMESS(m_owner, QString(), kRebuildCreateFailed + QStringLiteral(" : ") + why);
         return false;
     }
     const bool wrote = BMCHANGE;

@@ -3,9 +3,11 @@
 #include "controls/command_registry.h"
 #include "controls/shell_host.h"
 #include "matrix/alert.h"
+#include "platform/atomic_file.h"
 #include "platform/dbf_filespec.h"
 #include "platform/message_sink.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/reference_tables.h"
@@ -88,13 +90,9 @@ QString backupFailedText(const PairReplaceResult &result)
 
 PairReplaceResult copyLiveTablesInto(const QString &folder)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), ec);
-    if (ec) {
-        return {0, PairReplaceResult::Step::Copy,
-                QStringLiteral("%1 klasörü oluşturulamadı: %2")
-                    .arg(shownFolder(folder), QString::fromStdString(ec.message()))};
-    }
+    QString failedFolder;
+    if (const int err = makeFolders(QDir::cleanPath(folder), &failedFolder); err != 0)
+        return {0, PairReplaceResult::Step::Copy, folderFailureText(failedFolder, err)};
     return replaceFilePair(filesIn(dataRoot()), filesIn(folder));
 }
 

@@ -7,9 +7,13 @@
 #include "problem/problem_file.h"
 #include "problem/problem_loader.h"
 #include "problem/problem_saver.h"
+#include "child_process.h"
 #include "scripted_messages.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +67,11 @@ TEST(ProblemFile, CreateFailureAndExclusiveHolderAreReported)
     test::ScriptedMessages messages;
     EXPECT_FALSE(DATAFILECREATE(nullptr, env.path("yok/klasor/A.VKD")));
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("A.VKD dosyası oluşturulamadı..."));
+    // The first line stays as it was; the missing folder and the cause follow it.
+    EXPECT_EQ(messages.shown()[0].text.section(QStringLiteral(" : "), 0, 0), QStringLiteral("A.VKD dosyası oluşturulamadı..."));
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("A.VKD dosyası oluşturulamadı... : ") + env.path("yok/klasor")
+                                                    + QStringLiteral(" klasörüne yeni dosya yazılamıyor: klasör yok (")))
+        << messages.shown()[0].text.toStdString();
     EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Hata..."));
 
     const QString path = env.path("TUTULAN.VKD");
@@ -76,6 +84,34 @@ TEST(ProblemFile, CreateFailureAndExclusiveHolderAreReported)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("TUTULAN.VKD veri dosyası açılamadı! : ")))
         << messages.shown()[0].text.toStdString();
+}
+
+// A new problem file in a folder that takes none (a full or read-only disk, a folder the user may not
+// write): the box names the file, then its folder and the cause in Turkish words, and no file is left.
+TEST(ProblemFile, ACreationThatFailsNamesTheFolderAndTheCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+            if (!test::makeFolderFault(f.fault, folder))
+                return false;
+            test::ScriptedMessages messages;
+            const bool made = DATAFILECREATE(nullptr, folder + QStringLiteral("/YENI.VKD"));
+            const QString expected = QStringLiteral("YENI.VKD dosyası oluşturulamadı... : ") + folder
+                                     + QStringLiteral(" klasörüne yeni dosya yazılamıyor: ") + QString::fromUtf8(f.cause);
+            QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            left.removeAll(QStringLiteral("DOLGU"));
+            const bool named = !made && messages.shown().size() == 1 && messages.shown()[0].text.startsWith(expected)
+                               && left.isEmpty();
+            if (!named)
+                std::fprintf(stderr, "%s: %s\nleft: %s\n", f.what,
+                             qPrintable(messages.shown().isEmpty() ? QString() : messages.shown()[0].text),
+                             qPrintable(left.join(u' ')));
+            return named;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
 }
 
 TEST(ProblemLoader, UnitConversionsRenamesAndSkippedRecords)

@@ -694,7 +694,10 @@ TEST_F(FileCommands, NewWhoseTableCannotBeCreatedChangesNothing)
     host.newName = QStringLiteral("YENI");
     YENIDOSYAGIR(host);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("YENI.VKD dosyası oluşturulamadı..."));
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("YENI.VKD dosyası oluşturulamadı... : ")
+                                                    + env.path("yok/olmayan")
+                                                    + QStringLiteral(" klasörüne yeni dosya yazılamıyor: klasör yok (")))
+        << messages.shown()[0].text.toStdString();
     EXPECT_EQ(openPath(), a);
     EXPECT_FALSE(host.LNEWFILE);
 }

@@ -1,13 +1,19 @@
 #include "refdb/matrix_rebuild.h"
 
+#include "problem/app_globals.h"
 #include "problem/reference_tables.h"
+#include "child_process.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,12 @@ print(json.dumps({'fields': [[f.name, f.type, f.length] for f in t.fields],
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList names(const DbfStructure &s)
@@ -191,10 +203,58 @@ TEST(MatrixRebuild, RealFailuresAreToldAndChangeNothing)
         const QByteArray live = root.bytes(kReferenceMatrixFile);
         const RebuildOutcome out = rebuildReferenceMatrix(layout);
         EXPECT_FALSE(out.ok) << c.what;
-        EXPECT_EQ(out.message, c.message) << c.what;
+        if (what.startsWith(u"temp")) {
+            // The fixed first line, then the folder that could not be made and the cause.
+            EXPECT_TRUE(out.message.startsWith(c.message + QStringLiteral(" : ") + root.path(QStringLiteral("Temp_Data"))
+                                               + QStringLiteral(" klasörü oluşturulamadı: bu adda bir dosya var (")))
+                << out.message.toStdString();
+        } else {
+            EXPECT_EQ(out.message, c.message) << c.what;
+        }
         EXPECT_EQ(root.bytes(kReferenceMatrixFile), live) << c.what;
         if (!what.startsWith(u"temp")) {
             EXPECT_TRUE(root.tempEntries().isEmpty()) << c.what;
+        }
+    }
+}
+
+// A rebuild on a disk that takes no new file (full, read-only, not the user's to write): the fixed
+// first line names the new table, or the temporary folder that could not be made, and the cause in
+// Turkish words; the live matrix stays as it was.
+TEST(MatrixRebuild, AFolderThatTakesNoNewFileIsNamedWithItsCause)
+{
+    RefDbRoot prepared;
+    ASSERT_TRUE(prepared.writeMatrix({"KM"}, 5));
+    for (const bool folderThere : {true, false}) {
+        for (const test::FolderFaultCase &f : test::kFolderFaults) {
+            // A full disk still takes a folder.
+            if (!folderThere && f.fault == test::FolderFault::FullDisk)
+                continue;
+            const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+                const QString live = folder + u'/' + kReferenceMatrixFile;
+                if (!QFile::copy(prepared.path(kReferenceMatrixFile), live))
+                    return false;
+                const QString temp = folder + QStringLiteral("/Temp_Data");
+                if (folderThere && !QDir().mkdir(temp))
+                    return false;
+                const QByteArray before = bytesOf(live);
+                if (!test::makeFolderFault(f.fault, folder))
+                    return false;
+                appGlobals().CVERIKOK = folder;
+                const RebuildOutcome out = rebuildReferenceMatrix(matrixLayoutForAbbreviations({"KM"}));
+                const QString expected = kRebuildCreateFailed + QStringLiteral(" : ")
+                                         + (folderThere ? QStringLiteral("NEWMAT.DBF: ")
+                                                        : temp + QStringLiteral(" klasörü oluşturulamadı: "))
+                                         + QString::fromUtf8(f.cause);
+                const bool named = !out.ok && out.message.startsWith(expected) && bytesOf(live) == before
+                                   && (!folderThere || QDir(temp).isEmpty());
+                if (!named)
+                    std::fprintf(stderr, "%s, folder %d: %s\n", f.what, int(folderThere), qPrintable(out.message));
+                return named;
+            });
+            if (status == test::kNoSmallDisk)
+                GTEST_SKIP() << "this machine allows no tmpfs mount";
+            EXPECT_EQ(status, 0) << f.what << ", folder there: " << folderThere;
         }
     }
 }

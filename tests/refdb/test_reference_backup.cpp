@@ -4,6 +4,7 @@
 #include "refdb_fixture.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/special_folders.h"
 #include "problem/app_globals.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
@@ -227,11 +228,43 @@ TEST_F(ReferenceBackup, AProposedFolderThatCannotBeMadeIsNamed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(backupReferenceDatabase(nullptr, proposedBackupFolder()));
-    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(proposedBackupFolder()));
+    // The folder that cannot be made is the one a file stands in for, with the cause in Turkish words.
+    const QString shown = QDir::toNativeSeparators(root + QStringLiteral("/VEXO_KData"));
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
-                                           + shown + QStringLiteral(" klasörü oluşturulamadı: ")))
+                                           + shown + QStringLiteral(" klasörü oluşturulamadı: bu adda bir dosya var (")))
         << shownTexts()[0].toStdString();
+}
+
+// The first backup on a disk that takes no new folder (read-only, not the user's to write): the box
+// names the folder that could not be made and the cause in Turkish words, and nothing is made.
+TEST_F(ReferenceBackup, AProposedFolderOnADiskThatTakesNoneIsNamedWithItsCause)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::FullDisk) // a full disk still takes a folder (TheFirstBackupOnAFullDiskSaysWhy)
+            continue;
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &folder) {
+            appGlobals().CVERIKOK = folder;
+            writeMatrix(folder, {"MISIR", "ARPA"});
+            writeDefinitions(folder, {"KM", "HP"});
+            if (!test::makeFolderFault(f.fault, folder))
+                return false;
+            messages.clear();
+            const bool backedUp = backupReferenceDatabase(nullptr, proposedBackupFolder());
+            const QStringList texts = shownTexts();
+            const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : ")
+                                     + folder + QStringLiteral("/VEXO_KData klasörü oluşturulamadı: ")
+                                     + QString::fromUtf8(f.cause);
+            const bool ok = !backedUp && texts.size() == 1 && texts[0].startsWith(expected)
+                            && !QFileInfo::exists(folder + QStringLiteral("/VEXO_KData"));
+            if (!ok)
+                std::fprintf(stderr, "%s: %s\n", f.what, qPrintable(texts.join(u'\n')));
+            return ok;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
 }
 
 TEST_F(ReferenceBackup, BackupIntoTheProposedFolderReplacesAReadOnlyOldBackup)
@@ -413,6 +446,35 @@ TEST_F(ReferenceBackup, AnUnwritableBackupFolderIsReported)
     EXPECT_TRUE(shownTexts()[0].startsWith(failed)) << shownTexts()[0].toStdString();
     EXPECT_GT(shownTexts()[0].size(), failed.size()); // the reason
     EXPECT_EQ(snapshot(backup), old);
+}
+
+// A backup whose change cannot be noted in the user's configuration folder (a file stands where the
+// folder would be made): the box names that folder and the cause in Turkish words, and the backup
+// stays as it was.
+TEST_F(ReferenceBackup, AConfigurationFolderThatCannotBeMadeIsNamedWithItsCause)
+{
+    const auto old = snapshot(backup);
+    const int status = test::runInChild([&] {
+        const QString config = configFolder();
+        QDir(config).removeRecursively();
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        QFile blocker(config);
+        if (!blocker.open(QIODevice::WriteOnly))
+            return false;
+        blocker.close();
+        messages.clear();
+        const bool backedUp = backupReferenceDatabase(nullptr, backup);
+        const QStringList texts = shownTexts();
+        const QString expected = QStringLiteral("Hata...|MATNRC6.DBF veritabanı dosyasını yedekleme başarısız... : "
+                                                "yarım kalabilecek değişikliğin klasörü kaydedilemedi: ")
+                                 + QDir::toNativeSeparators(config)
+                                 + QStringLiteral(" klasörü oluşturulamadı: bu adda bir dosya var (");
+        const bool ok = !backedUp && texts.size() == 1 && texts[0].startsWith(expected) && snapshot(backup) == old;
+        if (!ok)
+            std::fprintf(stderr, "config folder: %s\n", qPrintable(texts.join(u'\n')));
+        return ok;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // The first backup of a new user on a disk with no room left: the message names the disk's own
