@@ -97,31 +97,69 @@ VEXO_KERNEL void priceRow(double *__restrict z, double *__restrict zabs, const d
 }
 
 // Sums some columns afresh, each down the rows in order: the rows listed, row i at a + i * stride
-// with its cost cr[u] (the u-th listed row's), the column at stored position at[t]; `scratch` holds
-// two numbers per listed row. The products come first, all at once; the sum of magnitudes in any
-// order (a sum of magnitudes within the exact range is exact, and one that leaves it does so in
-// every order), z in row order (it may be rounded).
-VEXO_KERNEL void recountColumns(double *z, double *zabs, const double *a, std::size_t stride, const int *rows,
-                                int nrows, const double *__restrict cr, const int *at, int k,
-                                double *__restrict scratch)
+// with its cost cr[u] (the u-th listed row's), the columns at the stored positions at[0..k), in
+// ascending order; `scratch` holds two numbers per position from at[0] to at[k - 1]. The rows are
+// the outer loop, so that the columns' sums, each still made in row order, advance side by side
+// instead of each waiting on its last addition, and a row is read where it lies: where the columns
+// fill most of their span, the whole span is summed (no column's sum depends on another's). The
+// sum of magnitudes in the same order (a sum of magnitudes within the exact range is exact, and
+// one that leaves it does so in every order), z in row order (it may be rounded).
+VEXO_KERNEL void sumRowsInto(double *__restrict sum, double *__restrict mag, const double *a, std::size_t stride,
+                             const int *__restrict rows, int nrows, const double *__restrict cr, int from, int span)
 {
-    double *__restrict entries = scratch;
-    double *__restrict products = scratch + nrows;
-    for (int t = 0; t < k; ++t) {
-        const int j = at[t];
-        for (int u = 0; u < nrows; ++u)
-            entries[u] = a[std::size_t(rows[u]) * stride + std::size_t(j)];
-        double mag = 0.0;
-        for (int u = 0; u < nrows; ++u) {
-            const double v = scaledRound8(cr[u] * entries[u]);
-            products[u] = v;
-            mag += std::fabs(v);
+    for (int t = 0; t < span; ++t) {
+        sum[t] = 0.0;
+        mag[t] = 0.0;
+    }
+    for (int u = 0; u < nrows; ++u) {
+        const double *__restrict ar = a + std::size_t(rows[u]) * stride + from;
+        const double c = cr[u];
+        for (int t = 0; t < span; ++t) {
+            const double v = scaledRound8(c * ar[t]);
+            sum[t] += v;
+            mag[t] += std::fabs(v);
         }
-        double sum = 0.0;
-        for (int u = 0; u < nrows; ++u)
-            sum += products[u];
-        z[j] = sum;
-        zabs[j] = mag <= kExactSum ? mag : kInf;
+    }
+}
+
+VEXO_KERNEL void sumRowsGathered(double *__restrict sum, double *__restrict mag, const double *a, std::size_t stride,
+                                 const int *__restrict rows, int nrows, const double *__restrict cr,
+                                 const int *__restrict at, int k)
+{
+    for (int t = 0; t < k; ++t) {
+        sum[t] = 0.0;
+        mag[t] = 0.0;
+    }
+    for (int u = 0; u < nrows; ++u) {
+        const double *__restrict ar = a + std::size_t(rows[u]) * stride;
+        const double c = cr[u];
+        for (int t = 0; t < k; ++t) {
+            const double v = scaledRound8(c * ar[at[t]]);
+            sum[t] += v;
+            mag[t] += std::fabs(v);
+        }
+    }
+}
+
+void recountColumns(double *z, double *zabs, const double *a, std::size_t stride, const int *rows, int nrows,
+                    const double *cr, const int *at, int k, double *scratch)
+{
+    if (k <= 0)
+        return;
+    const int from = at[0];
+    const int span = at[k - 1] - from + 1;
+    const bool whole = span <= 2 * k;
+    const int width = whole ? span : k;
+    double *sum = scratch;
+    double *mag = scratch + width;
+    if (whole)
+        sumRowsInto(sum, mag, a, stride, rows, nrows, cr, from, span);
+    else
+        sumRowsGathered(sum, mag, a, stride, rows, nrows, cr, at, k);
+    for (int t = 0; t < k; ++t) {
+        const int w = whole ? at[t] - from : t;
+        z[at[t]] = sum[w];
+        zabs[at[t]] = mag[w] <= kExactSum ? mag[w] : kInf;
     }
 }
 
@@ -202,7 +240,9 @@ inline void eliminatePriced(double &entry, double pivotEntry, double f, double c
     entry = v;
     const double to = scaledRound8(c * old);
     const double tn = scaledRound8(c * v);
-    z = (z - to) + tn;
+    // An unchanged product leaves the sum as it is, also one out of the exact range (whose column
+    // then needs no fresh sum).
+    z = to == tn ? z : (z - to) + tn;
     const double s = (zabs - std::fabs(to)) + std::fabs(tn);
     zabs = s <= kExactSum ? s : kInf;
 }
@@ -402,7 +442,7 @@ void SimplexTableau::KRITER()
         std::fill(m_touched.begin(), m_touched.end(), char(0));
         if (k > 0) {
             m_pricedRows.resize(std::size_t(m_rows));
-            m_scratch.resize(std::size_t(m_rows) * 3);
+            m_scratch.resize(std::size_t(m_rows) + 4 * std::size_t(k));
             int n = 0;
             for (int i = 0; i < m_rows; ++i) {
                 m_pricedRows[std::size_t(n)] = i;
@@ -705,6 +745,13 @@ void SimplexTableau::pivot(int r, int e)
             m_column[std::size_t(i)] = sign * row(i)[pe];
         m_columnOf = e;
     }
+    // A column changes where the pivot row holds a non-zero entry (elsewhere every row keeps its
+    // entry and its product); a row that changes whole changes every column.
+    {
+        char *touched = m_touched.data();
+        for (int j = lo; j < hi; ++j)
+            touched[j] |= char(pr[j] != 0.0);
+    }
     const bool priced = m_zValid;
     double *z = m_zs.data();
     double *zabs = m_zabs.data();
@@ -730,8 +777,8 @@ void SimplexTableau::pivot(int r, int e)
     const int np = sorted.priced;
     const int nq = sorted.plain;
     const int nw = sorted.wide;
-    // Outside [lo, hi) no entry changed unless a row changed whole.
-    std::fill(m_touched.begin() + (nw > 0 ? 0 : lo), m_touched.begin() + (nw > 0 ? m_active : hi), char(1));
+    if (nw > 0)
+        std::fill(m_touched.begin(), m_touched.begin() + m_active, char(1));
     eliminateRows(m_a.data(), m_stride, m_pricedRows.data(), np, column, pr, lo, hi, zcb, z, zabs);
     eliminateRows(m_a.data(), m_stride, m_plainRows.data(), nq, column, pr, lo, hi, nullptr, nullptr, nullptr);
     for (int t = 0; t < nw; ++t) {
