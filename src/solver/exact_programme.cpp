@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <string>
 
 namespace vexo {
 
-std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
+int readExactNumber(const QString &text, mpq_class &into)
 {
     // The same reading as readNumberText's: outer blanks aside, an optional leading minus, digits
     // with at most one "." or ","; a blank text is no value and no fault.
     const QStringView t = QStringView(text).trimmed();
-    if (ok)
-        *ok = true;
     if (t.isEmpty())
-        return std::nullopt;
+        return 0;
     qsizetype i = 0;
     const bool negative = t.front() == u'-';
     if (negative)
@@ -36,22 +36,21 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
             break;
         }
     }
-    if (i < t.size() || count == 0) {
-        if (ok)
-            *ok = false;
-        return std::nullopt;
-    }
+    if (i < t.size() || count == 0)
+        return -1;
     places = std::max(places, 0);
-    mpq_class q;
-    if (count <= 18 && places <= 18) {
-        // Most numbers: whole numbers of a machine word over a power of ten.
-        static const unsigned long long powers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                                    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                                    100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                                    100000000000000ULL, 1000000000000000ULL,
-                                                    10000000000000000ULL, 100000000000000000ULL,
-                                                    1000000000000000000ULL};
-        mpq_set_ui(q.get_mpq_t(), static_cast<unsigned long>(small), static_cast<unsigned long>(powers[places]));
+    // Most numbers: whole numbers of a machine word over a power of ten, reduced in machine words.
+    static const unsigned long long powers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                                100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                                100000000000000ULL, 1000000000000000ULL,
+                                                10000000000000000ULL, 100000000000000000ULL,
+                                                1000000000000000000ULL};
+    constexpr unsigned long long kWord = std::numeric_limits<unsigned long>::max();
+    if (count <= 18 && places <= 18 && powers[places] <= kWord) {
+        const unsigned long long g = small == 0 ? powers[places] : std::gcd(small, powers[places]);
+        mpz_set_ui(into.get_num_mpz_t(), static_cast<unsigned long>(small / g));
+        mpz_set_ui(into.get_den_mpz_t(), static_cast<unsigned long>(powers[places] / g));
     } else {
         std::string digits;
         for (qsizetype k = first; k < t.size(); ++k) {
@@ -60,11 +59,22 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
         }
         mpz_class scale;
         mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
-        q = mpq_class(mpz_class(digits, 10), scale);
+        into = mpq_class(mpz_class(digits, 10), scale);
+        into.canonicalize();
     }
-    q.canonicalize();
     if (negative)
-        q = -q;
+        mpq_neg(into.get_mpq_t(), into.get_mpq_t());
+    return 1;
+}
+
+std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
+{
+    std::optional<mpq_class> q(std::in_place);
+    const int read = readExactNumber(text, *q);
+    if (ok)
+        *ok = read >= 0;
+    if (read <= 0)
+        q.reset();
     return q;
 }
 

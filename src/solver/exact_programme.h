@@ -23,6 +23,9 @@ using ExactTriple = Triple<mpq_class>;
 // A number text of the lists read whole, as readNumberText reads it ("," counts as the point), as
 // the exact decimal it writes. Nothing for a blank text or one that is no number (*ok false then).
 std::optional<mpq_class> exactNumberText(const QString &text, bool *ok = nullptr);
+// The same reading into `into`: 1 when the text is a number (into holds it), 0 for a blank text and
+// -1 for one that is no number (into unchanged in both).
+int readExactNumber(const QString &text, mpq_class &into);
 
 // The double nearest to q (ties to even).
 double nearestDouble(const mpq_class &q);

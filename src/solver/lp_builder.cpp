@@ -18,16 +18,21 @@ namespace vexo {
 namespace {
 
 // A number text of the lists read whole, "," counting as the decimal point as in typing, as the exact
-// decimal it writes; a text that is no number is noted with where it stands and is no value, never
-// the digits it begins with.
-std::optional<mpq_class> cellLimit(const QString &cell, const QString &where, QStringList &unread, long divisor = 1)
+// decimal it writes; a text that is no number is noted with where it stands ("name - what") and is
+// no value, never the digits it begins with.
+std::optional<mpq_class> cellLimit(const QString &cell, const QString &name, const QString &what, QStringList &unread,
+                                   unsigned long divisor = 1)
 {
-    bool ok = true;
-    std::optional<mpq_class> value = exactNumberText(cell, &ok);
-    if (!ok)
-        unread.append(QStringLiteral("%1: \"%2\"").arg(where, cell.trimmed()));
-    if (value && divisor != 1)
-        *value /= divisor;
+    std::optional<mpq_class> value(std::in_place);
+    const int read = readExactNumber(cell, *value);
+    if (read < 0)
+        unread.append(QStringLiteral("%1 - %2: \"%3\"").arg(name.trimmed(), what, cell.trimmed()));
+    if (read <= 0) {
+        value.reset();
+    } else if (divisor != 1) {
+        mpz_mul_ui(value->get_den_mpz_t(), value->get_den_mpz_t(), divisor);
+        value->canonicalize();
+    }
     return value;
 }
 
@@ -37,10 +42,7 @@ std::vector<mpq_class> numberRow(const QStringList &cells, std::size_t columns, 
 {
     std::vector<mpq_class> row(columns);
     for (std::size_t j = 0; j < columns && j < std::size_t(cells.size()); ++j) {
-        bool ok = true;
-        if (std::optional<mpq_class> v = exactNumberText(cells.at(qsizetype(j)), &ok))
-            row[j] = std::move(*v);
-        if (!ok)
+        if (readExactNumber(cells.at(qsizetype(j)), row[j]) < 0)
             unread.append(QStringLiteral("%1 - %2: \"%3\"")
                               .arg(ingredients.value(qsizetype(j)), rowName, cells.at(qsizetype(j)).trimmed()));
     }
@@ -89,20 +91,19 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
 
     const double nil = std::numeric_limits<double>::quiet_NaN();
     // The fixed value and the two limits of a row, in that order.
-    auto limits = [this](const Row &r, std::initializer_list<int> columns, int nameColumn, long divisor) {
+    auto limits = [this](const Row &r, std::initializer_list<int> columns, int nameColumn, unsigned long divisor) {
         static const QString kinds[] = {kSabit, QStringLiteral("Alt Sınır"), QStringLiteral("Üst Sınır")};
         std::vector<std::optional<mpq_class>> read;
-        for (int c : columns) {
-            const QString where = r.value(nameColumn).trimmed() + QStringLiteral(" - ") + kinds[read.size()];
-            read.push_back(cellLimit(r.value(c), where, m_unreadNumbers, divisor));
-        }
+        read.reserve(columns.size());
+        for (int c : columns)
+            read.push_back(cellLimit(r.value(c), r.value(nameColumn), kinds[read.size()], m_unreadNumbers, divisor));
         return read;
     };
     for (const Row &r : p.AYMLIST()) {
         if (isBlank(r.value(YMNAME)))
             continue;
-        const QString where = r.value(YMNAME).trimmed() + QStringLiteral(" - Fiyat");
-        b.price.push_back(cellLimit(r.value(YMPRICE), where, m_unreadNumbers));
+        static const QString kPrice = QStringLiteral("Fiyat");
+        b.price.push_back(cellLimit(r.value(YMPRICE), r.value(YMNAME), kPrice, m_unreadNumbers));
         AMALIYET_.push_back(nearestDouble(b.price.back()).value_or(nil));
         const auto v = limits(r, {YMFIX, YMLLIMIT, YMULIMIT}, YMNAME, 100);
         b.ingredientLimits.append(v[0], v[1], v[2]);

@@ -831,23 +831,29 @@ void SimplexTableau::settleBasicColumn(int r, int e)
 void SimplexTableau::keepOriginal()
 {
     m_origStart.assign(1, 0);
-    m_origColumn.clear();
-    m_origValue.clear();
+    // The non-zero entries counted first, so that the lists are made once in their size.
+    std::size_t count = 0;
+    for (int i = 0; i < m_rows; ++i) {
+        const double *a = row(i);
+        for (int p = 0; p < m_active; ++p)
+            count += a[p] != 0.0 ? 1 : 0;
+    }
+    // One more place than the entries: every entry is written, the last may be a zero passed over.
+    m_origColumn.assign(count + 1, 0);
+    m_origValue.assign(count + 1, 0.0);
+    std::size_t k = 0;
     for (int i = 0; i < m_rows; ++i) {
         const double *a = row(i);
         // Without a branch: every entry is written, the count moves past the non-zero ones.
-        std::size_t k = m_origColumn.size();
-        m_origColumn.resize(k + std::size_t(m_active));
-        m_origValue.resize(k + std::size_t(m_active));
         for (int p = 0; p < m_active; ++p) {
             m_origColumn[k] = m_logical[std::size_t(p)];
             m_origValue[k] = a[p];
             k += a[p] != 0.0 ? 1 : 0;
         }
-        m_origColumn.resize(k);
-        m_origValue.resize(k);
         m_origStart.push_back(int(k));
     }
+    m_origColumn.resize(count);
+    m_origValue.resize(count);
     m_origRhs = rhs;
     m_origBasis = basis;
 }

@@ -110,6 +110,8 @@ struct Measured
     double ours = 0, glpk = 0, glpkRows = 0;
     long pivots = 0;
     double exact = 0; // the rational stage alone, from the floating-point stage's final basis
+    // Everything of ours but the rational stage: reading, building, iterating, the results.
+    double floatStage() const { return ours - exact; }
 };
 std::map<Size, std::map<int, Measured>> &measured()
 {
@@ -127,11 +129,12 @@ double median(std::vector<double> v)
 void printMedians()
 {
     std::printf("\nMedians per size over the seeded problems (thread processor time per solve; ours: the proved "
-                "solve; ratio: ours / glp_simplex's in the same loop)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s\n", "size", "seeds", "ours_us", "glpk_us", "glpk_rows_us",
-                "ratio_rows", "ratio", "pivots", "exact_us");
+                "solve; ratio: ours / glp_simplex's in the same loop; float_rows: ours less exact_us, the "
+                "floating-point stage, / glpk_rows_us; proved_float: ours / that stage)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %12s\n", "size", "seeds", "ours_us", "glpk_us",
+                "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "float_rows", "proved_float");
     for (const auto &[size, seeds] : measured()) {
-        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact;
+        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, floatRows, provedFloat;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -140,11 +143,14 @@ void printMedians()
             ratio.push_back(m.glpk > 0 ? m.ours / m.glpk : 0.0);
             pivots.push_back(double(m.pivots));
             exact.push_back(m.exact);
+            floatRows.push_back(m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0);
+            provedFloat.push_back(m.floatStage() > 0 ? m.ours / m.floatStage() : 0.0);
         }
-        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f\n", size.ingredients,
-                    size.nutrients, size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(),
-                    median(ours), median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots),
-                    median(exact));
+        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.2f %12.2f\n",
+                    size.ingredients, size.nutrients,
+                    size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(), median(ours),
+                    median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots), median(exact),
+                    median(floatRows), median(provedFloat));
     }
 }
 
@@ -260,7 +266,9 @@ void solveSideBySide(benchmark::State &state)
     state.counters["pivots"] = double(iterations);
     state.counters["seed"] = double(seed);
     state.counters["exact_us"] = exact;
-    measured()[size][k] = Measured{ours / n, glpk / n, glpkSame / n, iterations, exact};
+    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact};
+    state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
+    measured()[size][k] = m;
 }
 
 } // namespace
