@@ -164,6 +164,9 @@ public:
     {
     }
 
+    // Floating-point pivots taken so far.
+    long steps() const { return m_steps; }
+
     // From `basis`, phase one (the sum of the artificial variables least), then, where that sum
     // reaches 0, the real costs with the artificial variables held at 0. A basis whose values are
     // not all at or above 0 gives way to the starting one first.
@@ -202,6 +205,10 @@ private:
     static constexpr double kOptimal = 1e-9;
     static constexpr double kPivot = 1e-9;
     static constexpr int kFreshEvery = 50;
+    // A step shorter than this moves nothing but rounding: it counts towards the run of stalled
+    // steps after which the smallest index enters (values a hair above 0 that rounding left would
+    // otherwise reset the run at every few steps, and the steps go round until the cap).
+    static constexpr double kStalled = 1e-11;
 
     double &inv(int r, int c) { return m_inv[std::size_t(r) * std::size_t(m_p->m) + std::size_t(c)]; }
 
@@ -377,7 +384,8 @@ private:
                     return; // unbounded: the rational stage says so
                 theta = std::max(m_x[std::size_t(r)], 0.0) / alpha[std::size_t(r)];
             }
-            stalled = theta > 0.0 ? 0 : stalled + 1;
+            stalled = theta > kStalled ? 0 : stalled + 1;
+            ++m_steps;
             pivot(r, e, alpha, theta);
         }
     }
@@ -414,6 +422,7 @@ private:
     std::vector<double> m_inv; // per position, its row of the basis inverse
     std::vector<double> m_x;
     int m_sinceFresh = 0;
+    long m_steps = 0;
 };
 
 // Numbers over one common denominator above 0: value i is num[i] / den. The sums over many columns
@@ -1224,6 +1233,8 @@ ExactProof proveBasis(const ExactProgramme &e, const std::vector<int> &basis, co
     ++w.proofs;
     w.pivots += proof.pivots;
     w.factorisations += proof.factorisations;
+    w.guideSteps += proof.guideSteps;
+    w.mostGuideSteps = std::max(w.mostGuideSteps, proof.guideSteps);
     w.processorSeconds += seconds;
     w.mostProcessorSeconds = std::max(w.mostProcessorSeconds, seconds);
     w.mostFactorisations = std::max(w.mostFactorisations, proof.factorisations);
@@ -1254,6 +1265,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     const auto finish = [&](ExactVerdict verdict, bool checked) {
         ExactProof proof = proofOf(verdict, s, e);
         proof.checked = checked;
+        proof.guideSteps = guide.steps();
         std::vector<int> a = proof.basis, b = basis;
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());

@@ -43,6 +43,7 @@ struct ExactProof
     bool sameBasis = false;
     long pivots = 0;         // rational pivots taken
     long factorisations = 0; // bases factorized in rational arithmetic
+    long guideSteps = 0;     // floating-point pivots of the guide (the programme solved again)
 };
 
 // What the exact stage did in this process, summed over every proof since it started: for tests
@@ -55,6 +56,8 @@ struct ExactWork
     double processorSeconds = 0.0;
     double mostProcessorSeconds = 0.0; // of the slowest proof
     long mostFactorisations = 0;       // of the proof that factorized most
+    long guideSteps = 0;               // floating-point pivots of the guide
+    long mostGuideSteps = 0;           // of the proof whose guide took most
 };
 ExactWork exactWorkSoFar();
 

@@ -33,6 +33,7 @@ struct SolveWork
 {
     SolveVerdict verdict;
     long proofs = 0, pivots = 0, factorisations = 0;
+    long guideSteps = 0;
     double seconds = 0.0;
 };
 
@@ -45,8 +46,22 @@ SolveWork solveCounted()
     w.proofs = after.proofs - before.proofs;
     w.pivots = after.pivots - before.pivots;
     w.factorisations = after.factorisations - before.factorisations;
+    w.guideSteps = after.guideSteps - before.guideSteps;
     w.seconds = after.processorSeconds - before.processorSeconds;
     return w;
+}
+
+// Opens a problem of the numbers fixtures (from a writable copy) as the open problem.
+void openNumbersFixture(const QString &name, QTemporaryDir &dir)
+{
+    QuietHost host;
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    ASSERT_TRUE(QFile::copy(sourceTree() + QStringLiteral("/tests/solver/fixtures/numbers/") + name
+                                + QStringLiteral(".VKD"),
+                            path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    openProblem().reset();
+    ASSERT_TRUE(DOOPENFILE(host, path));
 }
 
 } // namespace
@@ -56,23 +71,19 @@ TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
     // By the smallest-index rule from the floating-point basis this took 550 rational pivots, the
     // basis factorized afresh at each (0.36 s of processor time).
     ScriptedMessages messages;
-    QuietHost host;
-    const QString name = QStringLiteral("F5_slow_proof_infeasible_79x34");
     QTemporaryDir dir;
-    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
-    ASSERT_TRUE(QFile::copy(sourceTree() + QStringLiteral("/tests/solver/fixtures/numbers/") + name
-                                + QStringLiteral(".VKD"),
-                            path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    openProblem().reset();
-    ASSERT_TRUE(DOOPENFILE(host, path));
+    openNumbersFixture(QStringLiteral("F5_slow_proof_infeasible_79x34"), dir);
     const SolveWork w = solveCounted();
     EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
     EXPECT_EQ(w.proofs, 1);
     EXPECT_LE(w.pivots, 10);
     EXPECT_LE(w.factorisations, 8);
-    std::printf("F5: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
-                w.factorisations, 1e3 * w.seconds);
+    // Before them, the guide: where rounding left basic values a hair above 0 and every step of that
+    // size counted as a move, its steps went round until their cap of 20 times the rows and columns
+    // (8,740 steps over its two calls, some 0.3 s of processor time).
+    EXPECT_LE(w.guideSteps, 1000);
+    std::printf("F5: %ld rational pivots, %ld factorizations, %ld steps of the guide, %.1f ms of processor time\n",
+                w.pivots, w.factorisations, w.guideSteps, 1e3 * w.seconds);
     openProblem().reset();
 }
 
