@@ -23,15 +23,24 @@ namespace {
 // row and no optimum of the costs.
 std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &numbers, mpq_class *factor = nullptr)
 {
+    // Most denominators are powers of ten that divide the multiple so far, and once the common
+    // divisor is 1 it stays 1: neither asks for a greatest common divisor then.
     mpz_class common = 1;
-    for (const mpq_class *q : numbers)
-        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q->get_den_mpz_t());
+    for (const mpq_class *q : numbers) {
+        if (!mpz_divisible_p(common.get_mpz_t(), q->get_den_mpz_t()))
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q->get_den_mpz_t());
+    }
     std::vector<mpz_class> whole(numbers.size());
     mpz_class divisor = 0;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        mpz_divexact(whole[i].get_mpz_t(), common.get_mpz_t(), numbers[i]->get_den_mpz_t());
-        whole[i] *= numbers[i]->get_num();
-        mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), whole[i].get_mpz_t());
+        if (mpz_cmp(common.get_mpz_t(), numbers[i]->get_den_mpz_t()) == 0)
+            whole[i] = numbers[i]->get_num();
+        else {
+            mpz_divexact(whole[i].get_mpz_t(), common.get_mpz_t(), numbers[i]->get_den_mpz_t());
+            whole[i] *= numbers[i]->get_num();
+        }
+        if (divisor != 1)
+            mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), whole[i].get_mpz_t());
     }
     if (divisor > 1) {
         for (mpz_class &z : whole)
@@ -568,19 +577,24 @@ public:
     // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one).
     mpz_class det() const { return m_q == 0 ? mpz_class(1) : at(pr.back(), pc.back()); }
 
-    // X = det * K^-1 R: R per row, X per column, all whole numbers.
-    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X) const
+    // X = det * K^-1 R: R per row, X per column, all whole numbers. `transposed`: of the transposed
+    // matrix, from the same elimination (eliminated with the pivots swapped, the transposed matrix
+    // is this one transposed: each entry is the same minor, kept from the same step on).
+    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed = false) const
     {
         const int q = m_q;
+        const std::vector<int> &rows = transposed ? pc : pr;
+        const std::vector<int> &cols = transposed ? pr : pc;
+        const auto entry = [&](int r, int c) -> const mpz_class & { return transposed ? at(c, r) : at(r, c); };
         mpz_class prev = 1;
         for (int k = 0; k < q; ++k) {
-            const int r = pr[std::size_t(k)];
-            const int c = pc[std::size_t(k)];
-            const mpz_class &p = at(r, c);
+            const int r = rows[std::size_t(k)];
+            const int c = cols[std::size_t(k)];
+            const mpz_class &p = entry(r, c);
             const bool scales = p != prev;
             for (int l = k + 1; l < q; ++l) {
-                const int i = pr[std::size_t(l)];
-                const mpz_class &m = at(i, c);
+                const int i = rows[std::size_t(l)];
+                const mpz_class &m = entry(i, c);
                 mpz_class &v = R[std::size_t(i)];
                 const bool moves = sgn(m) != 0 && sgn(R[std::size_t(r)]) != 0;
                 if (!moves && (!scales || sgn(v) == 0))
@@ -598,15 +612,15 @@ public:
         X.assign(std::size_t(q), mpz_class(0));
         mpz_class acc;
         for (int k = q - 1; k >= 0; --k) {
-            const int r = pr[std::size_t(k)];
-            const int c = pc[std::size_t(k)];
+            const int r = rows[std::size_t(k)];
+            const int c = cols[std::size_t(k)];
             acc = d * R[std::size_t(r)];
             for (int l = k + 1; l < q; ++l) {
-                const int j = pc[std::size_t(l)];
-                if (sgn(X[std::size_t(j)]) != 0 && sgn(at(r, j)) != 0)
-                    mpz_submul(acc.get_mpz_t(), at(r, j).get_mpz_t(), X[std::size_t(j)].get_mpz_t());
+                const int j = cols[std::size_t(l)];
+                if (sgn(X[std::size_t(j)]) != 0 && sgn(entry(r, j)) != 0)
+                    mpz_submul(acc.get_mpz_t(), entry(r, j).get_mpz_t(), X[std::size_t(j)].get_mpz_t());
             }
-            mpz_divexact(X[std::size_t(c)].get_mpz_t(), acc.get_mpz_t(), at(r, c).get_mpz_t());
+            mpz_divexact(X[std::size_t(c)].get_mpz_t(), acc.get_mpz_t(), entry(r, c).get_mpz_t());
         }
     }
 
@@ -662,14 +676,11 @@ public:
         }
         const int q = int(m_kRows.size());
         m_k.reset(q);
-        m_kt.reset(q);
         for (int c = 0; c < q; ++c) {
             for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
                 const int r = kRowOf[std::size_t(term.row)];
-                if (r >= 0) {
+                if (r >= 0)
                     m_k.at(r, c) = term.a;
-                    m_kt.at(c, r) = term.a;
-                }
             }
         }
         dependent.clear();
@@ -690,9 +701,6 @@ public:
             }
             return false;
         }
-        m_kt.pr = m_k.pc;
-        m_kt.pc = m_k.pr;
-        m_kt.eliminate(false);
         return true;
     }
 
@@ -741,7 +749,7 @@ public:
     Scaled solveTransposed(const Scaled &s) const
     {
         const Programme &p = *m_p;
-        const int q = m_kt.size();
+        const int q = m_k.size();
         // A covered row's price, s / coefficient, over s.den m_singleLcm: s times m_singleLcm / coefficient.
         std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
         mpz_class f;
@@ -763,8 +771,8 @@ public:
                     mpz_submul(g.get_mpz_t(), term.a.get_mpz_t(), w.get_mpz_t());
             }
         }
-        m_kt.solve(std::move(G), W);
-        const mpz_class det = m_kt.det();
+        m_k.solve(std::move(G), W, true);
+        const mpz_class det = m_k.det();
         Scaled w(static_cast<std::size_t>(p.m));
         w.den = det * s.den * m_singleLcm;
         for (int r = 0; r < q; ++r)
@@ -789,7 +797,7 @@ private:
     mpz_class m_singleLcm = 1;    // the least common multiple of those columns' entries
     std::vector<int> m_kRows;     // kernel rows
     std::vector<int> m_kPos;      // kernel positions
-    Bareiss m_k, m_kt;            // the kernel, and transposed
+    Bareiss m_k;                  // the kernel
 };
 
 // A ratio num / den with den above 0, compared by cross products.
