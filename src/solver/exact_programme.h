@@ -38,6 +38,14 @@ std::vector<double> nearestDoubles(const std::vector<mpq_class> &v);
 std::vector<mpq_class> exactRatioCoefficients(const std::vector<mpq_class> &numerator,
                                               const std::vector<mpq_class> &denominator, const mpq_class &ratio);
 
+// A row being built: its numbers from ingredient column `from` on; the columns before and after them
+// hold 0 (an ingredient's own limit row is the one number 1 in its column).
+struct BuildRow
+{
+    std::size_t from = 0;
+    std::vector<mpq_class> cells;
+};
+
 // The working lists of the builder in rationals (readProblem fills them, buildProgramme turns them
 // into rows).
 struct ProgrammeBuild
@@ -47,8 +55,8 @@ struct ProgrammeBuild
     ExactTriple rowLimits;                       // per row of the table being built
     ExactTriple ratioLimits;                     // per ratio definition
     ExactTriple groupLimits;                     // fractions
-    // The rows being built, one number per ingredient column (a row may end early: the rest is 0).
-    std::vector<std::vector<mpq_class>> table;
+    // The rows being built, one number per ingredient column (a row may start late and end early).
+    std::vector<BuildRow> table;
     // The surplus, slack and artificial columns after the ingredients, in order: each its row and
     // its one entry.
     std::vector<std::pair<std::size_t, double>> unitColumns;

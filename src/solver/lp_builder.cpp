@@ -68,8 +68,8 @@ bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
     const std::size_t columns = AMALIYET_.size();
     NYMSAYISI_ = unsigned(columns);
     for (std::size_t k = 0; k < b.rowLimits.size(); ++k)
-        b.table.push_back(numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_,
-                                    m_unreadNumbers));
+        b.table.push_back(BuildRow{0, numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)),
+                                                AYMADI_, m_unreadNumbers)});
     // The members of each named group row: the membership row of the same place.
     if (!p.AGMAT().isEmpty()) {
         for (int k : m_groupListRows)
@@ -169,8 +169,12 @@ bool KY_OPTIMIZER::buildProgramme()
     ADDBMTYPE();
     AILKSINIR_ = nearestDoubles(b.rowLimits);
     AILKTABLO_.clear();
-    for (const auto &row : b.table)
-        AILKTABLO_.push_back(nearestDoubles(row));
+    for (const BuildRow &row : b.table) {
+        std::vector<double> d(row.from, 0.0);
+        for (const mpq_class &q : row.cells)
+            d.push_back(nearestDouble(q));
+        AILKTABLO_.push_back(std::move(d));
+    }
     BMOADD();
     YEMMADADD();
     if (!b.members.empty())
@@ -192,9 +196,11 @@ void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)
 {
     ProgrammeBuild &b = *m_build;
     const auto at = std::ptrdiff_t(j);
-    for (auto &row : b.table) {
-        if (j < row.size())
-            row.erase(row.begin() + at);
+    for (BuildRow &row : b.table) {
+        if (j < row.from)
+            --row.from;
+        else if (j - row.from < row.cells.size())
+            row.cells.erase(row.cells.begin() + std::ptrdiff_t(j - row.from));
     }
     for (auto &row : b.members) {
         if (j < row.size())
@@ -291,7 +297,8 @@ void KY_OPTIMIZER::BMOADD()
         return;
     BMOUSTLIMADD();
     const ExactTriple &l = b.ratioLimits;
-    const std::size_t columns = b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().size();
+    const std::size_t columns =
+        b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().from + b.table.front().cells.size();
     std::vector<int> fullRowOfDefinition(l.size(), -1);
     for (std::size_t d = 0; d < l.size(); ++d) {
         const qsizetype num = ASATIRADI_.indexOf(ABMOTANIM_num_.at(qsizetype(d)));
@@ -312,9 +319,11 @@ void KY_OPTIMIZER::BMOADD()
             continue;
         // From the contents as typed, in rationals: a coefficient that cancels to a few millionths is
         // what the decimals make it, not what two doubles leave of it.
-        std::vector<mpq_class> row = exactRatioCoefficients(b.table[std::size_t(num)], b.table[std::size_t(den)], *r);
+        // (Nutrient rows start at the first column.)
+        std::vector<mpq_class> row =
+            exactRatioCoefficients(b.table[std::size_t(num)].cells, b.table[std::size_t(den)].cells, *r);
         row.resize(columns);
-        b.table.push_back(std::move(row));
+        b.table.push_back(BuildRow{0, std::move(row)});
         const mpq_class zero(0);
         b.rowLimits.append(kind == kSabit ? ExactTriple::Value(zero) : std::nullopt,
                            kind == kAlt ? ExactTriple::Value(zero) : std::nullopt,
@@ -360,11 +369,8 @@ void KY_OPTIMIZER::YEMMADADD()
                 continue;
             ASATIRADI_.append(AYMADI_.at(qsizetype(j)));
             ASATIRTIPI_.append(kinds[kind]);
-            // 0 beyond its own column, which it ends with (a row of the table may end before the
-            // last ingredient column: the rest is 0).
-            std::vector<mpq_class> row(j + 1);
-            row[j] = 1;
-            b.table.push_back(std::move(row));
+            // 0 but in its own column.
+            b.table.push_back(BuildRow{j, std::vector<mpq_class>(1, mpq_class(1))});
             const ExactTriple::Value f = kind == 0 ? v : std::nullopt;
             const ExactTriple::Value lo = kind == 1 ? v : std::nullopt;
             const ExactTriple::Value hi = kind == 2 ? v : std::nullopt;
@@ -403,7 +409,8 @@ void KY_OPTIMIZER::YMGRUPADD()
     YGUSTLIMADD();
     ProgrammeBuild &b = *m_build;
     const ExactTriple &l = b.groupLimits;
-    const std::size_t columns = b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().size();
+    const std::size_t columns =
+        b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().from + b.table.front().cells.size();
     const int first = int(ASATIRADI_.size());
     AYMGMATRIS_.clear();
     for (const auto &members : b.members)
@@ -419,7 +426,7 @@ void KY_OPTIMIZER::YMGRUPADD()
         // A shorter membership row is padded with 0; a longer one was cut to the ingredient columns
         // when it was read.
         row.resize(columns);
-        b.table.push_back(std::move(row));
+        b.table.push_back(BuildRow{0, std::move(row)});
         b.rowLimits.append(l.fix[g], l.min[g], l.max[g]);
     }
     for (std::size_t g = 0; g < m_groupSplitFrom.size(); ++g) {
@@ -467,8 +474,8 @@ void KY_OPTIMIZER::turnNegativeRows()
         if (!v || sgn(*v) >= 0)
             continue;
         m_flipped[k] = 1;
-        for (mpq_class &c : b.table[k])
-            c = -c;
+        for (mpq_class &c : b.table[k].cells)
+            mpq_neg(c.get_mpq_t(), c.get_mpq_t());
         const mpq_class turned = -*v;
         if (l.fix[k]) {
             l.fix[k] = turned;
@@ -582,14 +589,15 @@ void KY_OPTIMIZER::packTableau()
         ++count[row];
     for (int i = 0; i < m; ++i) {
         const auto ui = std::size_t(i);
-        std::vector<mpq_class> &row = b.table[ui];
-        const std::size_t end = std::min(row.size(), std::size_t(width));
-        for (std::size_t j = 0; j < end; ++j)
-            count[ui] += sgn(row[j]) != 0 ? 1 : 0;
+        BuildRow &row = b.table[ui];
+        const std::size_t end = std::min(row.from + row.cells.size(), std::size_t(width));
+        for (std::size_t j = row.from; j < end; ++j)
+            count[ui] += sgn(row.cells[j - row.from]) != 0 ? 1 : 0;
         exact->entries[ui].reserve(count[ui]);
-        for (std::size_t j = 0; j < end; ++j) {
-            if (sgn(row[j]) != 0)
-                exact->entries[ui].emplace_back(int(j), std::move(row[j]));
+        for (std::size_t j = row.from; j < end; ++j) {
+            mpq_class &a = row.cells[j - row.from];
+            if (sgn(a) != 0)
+                exact->entries[ui].emplace_back(int(j), std::move(a));
         }
         exact->rhs[ui] = *b.rowLimits.active(ui);
     }
