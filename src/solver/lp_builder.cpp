@@ -614,13 +614,11 @@ void KY_OPTIMIZER::packTableau()
             mirrorOf[std::size_t(ABAZ_[std::size_t(i)])] = m_surplusColumn[std::size_t(i)];
     }
     // The floating-point tableau takes the doubles nearest to the programme's numbers.
+    // (A new tableau holds 0.0 everywhere: only the non-zero entries are set.)
     m_t = SimplexTableau(m, n, mirrorOf);
-    std::vector<double> row(static_cast<std::size_t>(n));
     for (int i = 0; i < m; ++i) {
-        std::fill(row.begin(), row.end(), 0.0);
         for (const auto &[j, a] : exact->entries[std::size_t(i)])
-            row[std::size_t(j)] = nearestDouble(a);
-        m_t.setRow(i, row.data());
+            m_t.set(i, j, nearestDouble(a));
     }
     ASINIR_ = nearestDoubles(b.rowLimits);
     m_build.reset();
