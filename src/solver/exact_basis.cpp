@@ -1188,17 +1188,22 @@ ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, const ExactProgr
     proof.verdict = verdict;
     proof.basis = s.basis();
     proof.values.assign(std::size_t(e.columns), 0.0);
+    // The nearest double of a fraction is that of its value: neither the values nor the cost are
+    // reduced (a greatest common divisor of numbers of thousands of bits each). The cost is the sum
+    // of the prices times the values' numerators, over their common denominator (above 0).
     mpq_class cost = 0, x;
     for (std::size_t k = 0; k < proof.basis.size(); ++k) {
         const auto b = std::size_t(proof.basis[k]);
-        if (sgn(s.values().num[k]) == 0)
+        const mpz_class &num = s.values().num[k];
+        if (sgn(num) == 0)
             continue;
-        x = mpq_class(s.values().num[k], s.values().den);
-        x.canonicalize();
+        mpz_set(x.get_num_mpz_t(), num.get_mpz_t());
+        mpz_set(x.get_den_mpz_t(), s.values().den.get_mpz_t());
         proof.values[b] = nearestDouble(x);
         if (!e.artificial[b])
-            cost += e.cost[b] * x;
+            cost += e.cost[b] * mpq_class(num);
     }
+    mpz_mul(cost.get_den_mpz_t(), cost.get_den_mpz_t(), s.values().den.get_mpz_t());
     proof.cost = nearestDouble(cost);
     proof.pivots = s.pivots();
     proof.factorisations = s.factorisations();
