@@ -23,6 +23,9 @@ namespace {
 std::optional<mpq_class> cellLimit(const QString &cell, const QString &name, const QString &what, QStringList &unread,
                                    unsigned long divisor = 1)
 {
+    // Most limit cells are blank: no rational is made for them.
+    if (QStringView(cell).trimmed().isEmpty())
+        return std::nullopt;
     std::optional<mpq_class> value(std::in_place);
     const int read = readExactNumber(cell, *value);
     if (read < 0)

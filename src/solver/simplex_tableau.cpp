@@ -892,6 +892,21 @@ bool SimplexTableau::scale()
             tiedRow[std::size_t(src)] = i;
     }
     std::vector<double> r(m, 1.0), c(n, 1.0), lo(n), hi(n);
+    // The free entries (of the columns tied to no row), row by row: their columns and magnitudes.
+    std::vector<int> freeStart(m + 1, 0), freeColumn;
+    std::vector<double> freeSize;
+    freeColumn.reserve(m_origColumn.size());
+    freeSize.reserve(m_origColumn.size());
+    for (std::size_t i = 0; i < m; ++i) {
+        for (int e = m_origStart[i]; e < m_origStart[i + 1]; ++e) {
+            const int j = m_origColumn[std::size_t(e)];
+            if (tiedRow[std::size_t(j)] >= 0)
+                continue;
+            freeColumn.push_back(j);
+            freeSize.push_back(std::fabs(m_origValue[std::size_t(e)]));
+        }
+        freeStart[i + 1] = int(freeColumn.size());
+    }
     // The span of each row's and column's free entries (with the factors so far), and the factors
     // that bring each row's, then each column's, smallest and largest entry around 1.
     auto sweep = [&](bool adjust) {
@@ -900,11 +915,8 @@ bool SimplexTableau::scale()
         std::fill(hi.begin(), hi.end(), 0.0);
         for (std::size_t i = 0; i < m; ++i) {
             double rlo = kInf, rhi = 0.0;
-            for (int e = m_origStart[i]; e < m_origStart[i + 1]; ++e) {
-                const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-                if (tiedRow[j] >= 0)
-                    continue;
-                const double v = std::fabs(m_origValue[std::size_t(e)]) * c[j];
+            for (int e = freeStart[i]; e < freeStart[i + 1]; ++e) {
+                const double v = freeSize[std::size_t(e)] * c[std::size_t(freeColumn[std::size_t(e)])];
                 rlo = std::min(rlo, v);
                 rhi = std::max(rhi, v);
             }
@@ -913,11 +925,9 @@ bool SimplexTableau::scale()
                 if (adjust)
                     r[i] = 1.0 / std::sqrt(rlo * rhi);
             }
-            for (int e = m_origStart[i]; e < m_origStart[i + 1]; ++e) {
-                const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-                if (tiedRow[j] >= 0)
-                    continue;
-                const double v = std::fabs(m_origValue[std::size_t(e)]) * r[i];
+            for (int e = freeStart[i]; e < freeStart[i + 1]; ++e) {
+                const auto j = std::size_t(freeColumn[std::size_t(e)]);
+                const double v = freeSize[std::size_t(e)] * r[i];
                 lo[j] = std::min(lo[j], v);
                 hi[j] = std::max(hi[j], v);
             }
