@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <string>
 
 namespace vexo {
@@ -48,9 +47,26 @@ int readExactNumber(const QString &text, mpq_class &into)
                                                 1000000000000000000ULL};
     constexpr unsigned long long kWord = std::numeric_limits<unsigned long>::max();
     if (count <= 18 && places <= 18 && powers[places] <= kWord) {
-        const unsigned long long g = small == 0 ? powers[places] : std::gcd(small, powers[places]);
-        mpz_set_ui(into.get_num_mpz_t(), static_cast<unsigned long>(small / g));
-        mpz_set_ui(into.get_den_mpz_t(), static_cast<unsigned long>(powers[places] / g));
+        // The fraction small / 10^places reduced: the factors 2 and 5 the two share taken out.
+        unsigned long long num = small;
+        int twos = places, fives = places; // of the denominator
+        if (num == 0) {
+            twos = fives = 0;
+        } else {
+            while (twos > 0 && (num & 1) == 0) {
+                num >>= 1;
+                --twos;
+            }
+            while (fives > 0 && num % 5 == 0) {
+                num /= 5;
+                --fives;
+            }
+        }
+        unsigned long long den = 1;
+        for (int k = 0; k < fives; ++k)
+            den *= 5;
+        mpz_set_ui(into.get_num_mpz_t(), static_cast<unsigned long>(num));
+        mpz_set_ui(into.get_den_mpz_t(), static_cast<unsigned long>(den << twos));
     } else {
         std::string digits;
         for (qsizetype k = first; k < t.size(); ++k) {
