@@ -38,12 +38,12 @@ std::vector<double> nearestDoubles(const std::vector<mpq_class> &v);
 std::vector<mpq_class> exactRatioCoefficients(const std::vector<mpq_class> &numerator,
                                               const std::vector<mpq_class> &denominator, const mpq_class &ratio);
 
-// A row being built: its numbers from ingredient column `from` on; the columns before and after them
-// hold 0 (an ingredient's own limit row is the one number 1 in its column).
+// A row being built: its non-zero numbers with their ingredient columns, in column order, as the
+// programme as built holds them (its rows are moved there whole, with room kept for the two unit
+// columns a row takes at most).
 struct BuildRow
 {
-    std::size_t from = 0;
-    std::vector<mpq_class> cells;
+    std::vector<std::pair<int, mpq_class>> entries;
 };
 
 // The working lists of the builder in rationals (readProblem fills them, buildProgramme turns them
@@ -55,7 +55,7 @@ struct ProgrammeBuild
     ExactTriple rowLimits;                       // per row of the table being built
     ExactTriple ratioLimits;                     // per ratio definition
     ExactTriple groupLimits;                     // fractions
-    // The rows being built, one number per ingredient column (a row may start late and end early).
+    // The rows being built, over the ingredient columns.
     std::vector<BuildRow> table;
     // The surplus, slack and artificial columns after the ingredients, in order: each its row and
     // its one entry.

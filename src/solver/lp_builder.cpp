@@ -39,15 +39,51 @@ std::optional<mpq_class> cellLimit(const QString &cell, const QString &name, con
     return value;
 }
 
+// A row takes at most two unit columns (a surplus column, then a slack or artificial one) after its
+// ingredient columns; a row keeps room for them, so that they are added without moving it (a
+// rational is copied, not moved, where a vector grows).
+constexpr std::size_t kUnitRoom = 2;
+
 // An empty cell reads as 0; a cell that is no number too, noted with its row and ingredient.
-std::vector<mpq_class> numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
-                                 const QStringList &ingredients, QStringList &unread)
+BuildRow numberRow(const QStringList &cells, std::size_t columns, const QString &rowName,
+                   const QStringList &ingredients, QStringList &unread)
 {
-    std::vector<mpq_class> row(columns);
+    BuildRow row;
+    row.entries.reserve(columns + kUnitRoom);
+    mpq_class v;
     for (std::size_t j = 0; j < columns && j < std::size_t(cells.size()); ++j) {
-        if (readExactNumber(cells.at(qsizetype(j)), row[j]) < 0)
+        const int read = readExactNumber(cells.at(qsizetype(j)), v);
+        if (read < 0)
             unread.append(QStringLiteral("%1 - %2: \"%3\"")
                               .arg(ingredients.value(qsizetype(j)), rowName, cells.at(qsizetype(j)).trimmed()));
+        else if (read > 0 && sgn(v) != 0)
+            row.entries.emplace_back(int(j), std::move(v));
+    }
+    return row;
+}
+
+// A row's numbers over `columns` columns, 0 where it holds none.
+std::vector<mpq_class> denseRow(const BuildRow &row, std::size_t columns)
+{
+    std::vector<mpq_class> dense(columns);
+    for (const auto &[j, a] : row.entries) {
+        if (std::size_t(j) < columns)
+            dense[std::size_t(j)] = a;
+    }
+    return dense;
+}
+
+// The non-zero numbers of a row given per column.
+BuildRow sparseRow(std::vector<mpq_class> &&dense)
+{
+    BuildRow row;
+    std::size_t count = 0;
+    for (const mpq_class &a : dense)
+        count += sgn(a) != 0 ? 1 : 0;
+    row.entries.reserve(count + kUnitRoom);
+    for (std::size_t j = 0; j < dense.size(); ++j) {
+        if (sgn(dense[j]) != 0)
+            row.entries.emplace_back(int(j), std::move(dense[j]));
     }
     return row;
 }
@@ -71,13 +107,15 @@ bool KY_OPTIMIZER::readProblem(const OpenProblem &p)
     const std::size_t columns = AMALIYET_.size();
     NYMSAYISI_ = unsigned(columns);
     for (std::size_t k = 0; k < b.rowLimits.size(); ++k)
-        b.table.push_back(BuildRow{0, numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)),
-                                                AYMADI_, m_unreadNumbers)});
+        b.table.push_back(
+            numberRow(p.AAMAT().value(qsizetype(k)), columns, ASATIRADI_.value(qsizetype(k)), AYMADI_, m_unreadNumbers));
     // The members of each named group row: the membership row of the same place.
     if (!p.AGMAT().isEmpty()) {
         for (int k : m_groupListRows)
-            b.members.push_back(numberRow(p.AGMAT().value(k), columns, AYMGADI_.value(qsizetype(b.members.size())),
-                                          AYMADI_, m_unreadNumbers));
+            b.members.push_back(denseRow(numberRow(p.AGMAT().value(k), columns,
+                                                   AYMGADI_.value(qsizetype(b.members.size())), AYMADI_,
+                                                   m_unreadNumbers),
+                                         columns));
     }
     if (!m_unreadNumbers.isEmpty()) {
         tell(noNumberCellsText(QStringLiteral("Sayı olmayan değerler var; hesaplama yapılmadı:"), m_unreadNumbers));
@@ -173,9 +211,9 @@ bool KY_OPTIMIZER::buildProgramme()
     AILKSINIR_ = nearestDoubles(b.rowLimits);
     AILKTABLO_.clear();
     for (const BuildRow &row : b.table) {
-        std::vector<double> d(row.from, 0.0);
-        for (const mpq_class &q : row.cells)
-            d.push_back(nearestDouble(q));
+        std::vector<double> d(NYMSAYISI_, 0.0);
+        for (const auto &[j, a] : row.entries)
+            d[std::size_t(j)] = nearestDouble(a);
         AILKTABLO_.push_back(std::move(d));
     }
     BMOADD();
@@ -200,10 +238,12 @@ void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)
     ProgrammeBuild &b = *m_build;
     const auto at = std::ptrdiff_t(j);
     for (BuildRow &row : b.table) {
-        if (j < row.from)
-            --row.from;
-        else if (j - row.from < row.cells.size())
-            row.cells.erase(row.cells.begin() + std::ptrdiff_t(j - row.from));
+        auto &entries = row.entries;
+        const auto found = std::lower_bound(entries.begin(), entries.end(), int(j),
+                                            [](const auto &entry, int column) { return entry.first < column; });
+        auto next = found != entries.end() && found->first == int(j) ? entries.erase(found) : found;
+        for (; next != entries.end(); ++next)
+            --next->first;
     }
     for (auto &row : b.members) {
         if (j < row.size())
@@ -261,7 +301,10 @@ void KY_OPTIMIZER::BMUSTLIMADD()
     l.settle();
     for (std::size_t k = 0; k < n; ++k) {
         if (l.min[k] && l.max[k]) {
-            b.table.push_back(b.table[k]);
+            BuildRow copy;
+            copy.entries.reserve(b.table[k].entries.size() + kUnitRoom);
+            copy.entries = b.table[k].entries;
+            b.table.push_back(std::move(copy));
             l.append(std::nullopt, std::nullopt, l.max[k]);
             ASATIRADI_.append(ASATIRADI_.at(qsizetype(k)));
             m_splitRows.emplace_back(int(l.size() - 1), int(k));
@@ -300,8 +343,7 @@ void KY_OPTIMIZER::BMOADD()
         return;
     BMOUSTLIMADD();
     const ExactTriple &l = b.ratioLimits;
-    const std::size_t columns =
-        b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().from + b.table.front().cells.size();
+    const std::size_t columns = NYMSAYISI_;
     std::vector<int> fullRowOfDefinition(l.size(), -1);
     for (std::size_t d = 0; d < l.size(); ++d) {
         const qsizetype num = ASATIRADI_.indexOf(ABMOTANIM_num_.at(qsizetype(d)));
@@ -322,11 +364,9 @@ void KY_OPTIMIZER::BMOADD()
             continue;
         // From the contents as typed, in rationals: a coefficient that cancels to a few millionths is
         // what the decimals make it, not what two doubles leave of it.
-        // (Nutrient rows start at the first column.)
-        std::vector<mpq_class> row =
-            exactRatioCoefficients(b.table[std::size_t(num)].cells, b.table[std::size_t(den)].cells, *r);
-        row.resize(columns);
-        b.table.push_back(BuildRow{0, std::move(row)});
+        std::vector<mpq_class> row = exactRatioCoefficients(denseRow(b.table[std::size_t(num)], columns),
+                                                            denseRow(b.table[std::size_t(den)], columns), *r);
+        b.table.push_back(sparseRow(std::move(row)));
         const mpq_class zero(0);
         b.rowLimits.append(kind == kSabit ? ExactTriple::Value(zero) : std::nullopt,
                            kind == kAlt ? ExactTriple::Value(zero) : std::nullopt,
@@ -373,7 +413,10 @@ void KY_OPTIMIZER::YEMMADADD()
             ASATIRADI_.append(AYMADI_.at(qsizetype(j)));
             ASATIRTIPI_.append(kinds[kind]);
             // 0 but in its own column.
-            b.table.push_back(BuildRow{j, std::vector<mpq_class>(1, mpq_class(1))});
+            BuildRow row;
+            row.entries.reserve(1 + kUnitRoom);
+            row.entries.emplace_back(int(j), mpq_class(1));
+            b.table.push_back(std::move(row));
             const ExactTriple::Value f = kind == 0 ? v : std::nullopt;
             const ExactTriple::Value lo = kind == 1 ? v : std::nullopt;
             const ExactTriple::Value hi = kind == 2 ? v : std::nullopt;
@@ -412,8 +455,7 @@ void KY_OPTIMIZER::YMGRUPADD()
     YGUSTLIMADD();
     ProgrammeBuild &b = *m_build;
     const ExactTriple &l = b.groupLimits;
-    const std::size_t columns =
-        b.table.empty() ? std::size_t(NYMSAYISI_) : b.table.front().from + b.table.front().cells.size();
+    const std::size_t columns = NYMSAYISI_;
     const int first = int(ASATIRADI_.size());
     AYMGMATRIS_.clear();
     for (const auto &members : b.members)
@@ -429,7 +471,7 @@ void KY_OPTIMIZER::YMGRUPADD()
         // A shorter membership row is padded with 0; a longer one was cut to the ingredient columns
         // when it was read.
         row.resize(columns);
-        b.table.push_back(BuildRow{0, std::move(row)});
+        b.table.push_back(sparseRow(std::move(row)));
         b.rowLimits.append(l.fix[g], l.min[g], l.max[g]);
     }
     for (std::size_t g = 0; g < m_groupSplitFrom.size(); ++g) {
@@ -477,8 +519,8 @@ void KY_OPTIMIZER::turnNegativeRows()
         if (!v || sgn(*v) >= 0)
             continue;
         m_flipped[k] = 1;
-        for (mpq_class &c : b.table[k].cells)
-            mpq_neg(c.get_mpq_t(), c.get_mpq_t());
+        for (auto &entry : b.table[k].entries)
+            mpq_neg(entry.second.get_mpq_t(), entry.second.get_mpq_t());
         const mpq_class turned = -*v;
         if (l.fix[k]) {
             l.fix[k] = turned;
@@ -592,16 +634,12 @@ void KY_OPTIMIZER::packTableau()
         ++count[row];
     for (int i = 0; i < m; ++i) {
         const auto ui = std::size_t(i);
-        BuildRow &row = b.table[ui];
-        const std::size_t end = std::min(row.from + row.cells.size(), std::size_t(width));
-        for (std::size_t j = row.from; j < end; ++j)
-            count[ui] += sgn(row.cells[j - row.from]) != 0 ? 1 : 0;
-        exact->entries[ui].reserve(count[ui]);
-        for (std::size_t j = row.from; j < end; ++j) {
-            mpq_class &a = row.cells[j - row.from];
-            if (sgn(a) != 0)
-                exact->entries[ui].emplace_back(int(j), std::move(a));
-        }
+        // The row as built is the programme's row (its non-zero numbers in column order).
+        auto &entries = exact->entries[ui];
+        entries = std::move(b.table[ui].entries);
+        while (!entries.empty() && entries.back().first >= width)
+            entries.pop_back();
+        entries.reserve(entries.size() + count[ui]);
         exact->rhs[ui] = *b.rowLimits.active(ui);
     }
     for (std::size_t k = 0; k < b.unitColumns.size(); ++k) {
