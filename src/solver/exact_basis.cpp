@@ -82,6 +82,13 @@ struct Programme
         , startingBasis(e.startingBasis)
         , rowFactor(std::size_t(e.rows))
     {
+        std::vector<std::size_t> perColumn(std::size_t(n), 0);
+        for (const auto &entries : e.entries) {
+            for (const auto &entry : entries)
+                ++perColumn[std::size_t(entry.first)];
+        }
+        for (int j = 0; j < n; ++j)
+            columns[std::size_t(j)].reserve(perColumn[std::size_t(j)]);
         std::vector<const mpq_class *> row;
         for (int i = 0; i < m; ++i) {
             const auto &entries = e.entries[std::size_t(i)];
