@@ -521,8 +521,17 @@ public:
                     return false;
             } else {
                 long best = -1;
+                // No column whose count times the least row count left cannot beat the best so far
+                // is searched (the choice is the same: a tie never replaces the best).
+                int fewest = q + 1;
+                for (int r = 0; r < q; ++r) {
+                    if (!rowDone[std::size_t(r)] && rowCount[std::size_t(r)] > 0)
+                        fewest = std::min(fewest, rowCount[std::size_t(r)]);
+                }
                 for (int c = 0; c < q && best != 0; ++c) {
                     if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
+                        continue;
+                    if (best >= 0 && long(fewest - 1) * long(colCount[std::size_t(c)] - 1) >= best)
                         continue;
                     for (int r = 0; r < q; ++r) {
                         if (rowDone[std::size_t(r)] || sgn(at(r, c)) == 0)
