@@ -1,6 +1,8 @@
 #include "solver/exact_basis.h"
+#include "solver/exact_optimum.h"
 
 #include "solver/exact_programme.h"
+#include "solver/simplex_tableau.h"
 
 #include <gmpxx.h>
 
@@ -959,40 +961,61 @@ public:
         }
     }
 
-    // The price of row i's right-hand side moved by `direction` (+1 raised, -1 lowered) from this
-    // optimal basis: the optimal bases that stay optimal as it moves are reached by dual pivots on
-    // the rows whose basic variable sits at 0, where the move would take it below 0 (an artificial
-    // one off 0); the price is row i's in the one reached. Nil where the move leaves no formula or
-    // the pivots do not settle within `most`. The basis is given back as it was.
-    std::optional<Ratio> movedPrice(const Scaled &cost, int i, int direction, long most)
+    enum class Moved { Settled, NoFormula, Unsettled };
+
+    // The prices of the optimal basis that stays optimal as the right-hand side moves by a small
+    // multiple of `direction` (per row, in the whole rows' units) from this optimal basis: such bases
+    // are reached by dual pivots on the rows whose basic variable sits at 0, where the move would take
+    // it below 0 (an artificial one off 0). Their prices are the optimal ones whose product with the
+    // direction is greatest: the change of the least cost per unit of the move. NoFormula where the
+    // move leaves none, Unsettled where the pivots do not settle within `most`. The basis is given
+    // back as it was.
+    Moved movedPrices(const Scaled &cost, const Scaled &direction, long most, Scaled &y)
     {
         const std::vector<int> optimal = m_basis;
-        std::optional<Ratio> price;
+        Moved end = Moved::Unsettled;
         for (long taken = 0; taken <= most; ++taken) {
-            Scaled move(static_cast<std::size_t>(m_p.m));
-            move.num[std::size_t(i)] = direction;
-            const Scaled delta = m_factor.solve(move);
-            int r = -1;
-            for (int k = 0; k < m_p.m; ++k) {
-                const int b = m_basis[std::size_t(k)];
-                const int s = sgn(delta.num[std::size_t(k)]);
-                const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
-                if (off && (r < 0 || b < m_basis[std::size_t(r)]))
-                    r = k;
-            }
+            const Scaled delta = m_factor.solve(direction);
+            const int r = offRow(delta);
             if (r < 0) {
-                const Scaled y = prices(cost);
-                price = Ratio{y.num[std::size_t(i)], y.den};
+                y = prices(cost);
+                end = Moved::Settled;
                 break;
             }
             const int e = dualEntering(cost, true, r, sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1);
-            if (e < 0)
+            if (e < 0) {
+                end = Moved::NoFormula;
                 break;
+            }
             pivot(r, e);
         }
         if (m_basis != optimal)
             setBasis(optimal);
-        return price;
+        return end;
+    }
+
+    // Of a change of the basic values `delta` (per position): the position that sits at 0 and that
+    // change would move off its bound (below 0, an artificial one off 0), the least basic column's
+    // first; -1 where none.
+    int offRow(const Scaled &delta) const
+    {
+        int r = -1;
+        for (int k = 0; k < m_p.m; ++k) {
+            const int b = m_basis[std::size_t(k)];
+            const int s = sgn(delta.num[std::size_t(k)]);
+            const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
+            if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+                r = k;
+        }
+        return r;
+    }
+
+    // Row k of the basis inverse: how the value at position k moves per unit of each right-hand side.
+    Scaled inverseRow(int k) const
+    {
+        Scaled unit(static_cast<std::size_t>(m_p.m));
+        unit.num[std::size_t(k)] = 1;
+        return m_factor.solveTransposed(unit);
     }
 
 private:
@@ -1340,39 +1363,194 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
 
 } // namespace
 
+struct ExactOptimum::Impl
+{
+    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
+    // it), unless the guards hold the entry-price programme to fewer passes.
+    static long mostPivots()
+    {
+        const long given = simplexLimits().entryPricePassCap;
+        return given >= 0 ? std::min(given, 200L) : 200L;
+    }
+
+    Programme p;
+    Guide guide;
+    std::function<bool()> always = [] { return true; };
+    std::optional<ExactSimplex> s;
+    Scaled real;
+    bool usable = false;
+    Scaled y;                    // the basis's prices, of the whole rows
+    std::vector<int> zero;       // the positions whose value is 0
+    std::vector<Scaled> inverse; // per position of `zero`, its row of the basis inverse
+
+    Impl(const ExactProgramme &e, const std::vector<int> &basis)
+        : p(e)
+        , guide(p)
+        , real(static_cast<std::size_t>(p.n))
+    {
+        real.num = p.cost;
+        if (basis.size() != std::size_t(p.m))
+            return;
+        std::vector<char> taken(std::size_t(p.n), 0);
+        for (int b : basis) {
+            if (b < 0 || b >= p.n || taken[std::size_t(b)])
+                return;
+            taken[std::size_t(b)] = 1;
+        }
+        s.emplace(p, basis, always, guide);
+        // A dependent column would have given way: that is another basis.
+        if (s->basis() != basis || !s->feasible(true) || !s->dualFeasible(real, true))
+            return;
+        usable = true;
+        y = s->pricesOf(real);
+        for (int k = 0; k < p.m; ++k) {
+            if (sgn(s->values().num[std::size_t(k)]) == 0) {
+                zero.push_back(k);
+                inverse.push_back(s->inverseRow(k));
+            }
+        }
+    }
+
+    // The prices of the optimal basis that stays optimal as the right-hand sides move by a small
+    // multiple of `d` (ExactSimplex::movedPrices): this basis's own where no value at 0 moves off
+    // its bound, which the rows of the inverse at those positions tell without a solve.
+    End moved(const Scaled &d, Scaled &out)
+    {
+        mpz_class t;
+        bool off = false;
+        for (std::size_t z = 0; z < zero.size() && !off; ++z) {
+            t = 0;
+            for (int i = 0; i < p.m; ++i) {
+                if (sgn(d.num[std::size_t(i)]) != 0 && sgn(inverse[z].num[std::size_t(i)]) != 0)
+                    mpz_addmul(t.get_mpz_t(), inverse[z].num[std::size_t(i)].get_mpz_t(), d.num[std::size_t(i)].get_mpz_t());
+            }
+            const int sign = sgn(t);
+            off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+        }
+        if (!off) {
+            out = y;
+            return End::Settled;
+        }
+        switch (s->movedPrices(real, d, mostPivots(), out)) {
+        case ExactSimplex::Moved::Settled:
+            return End::Settled;
+        case ExactSimplex::Moved::NoFormula:
+            return End::NoFormula;
+        case ExactSimplex::Moved::Unsettled:
+            break;
+        }
+        return End::Unsettled;
+    }
+
+    // A price of the whole row i in the programme's units: the whole row is the programme's times
+    // its factor, the costs likewise.
+    mpq_class rowPrice(const Scaled &prices, int i) const
+    {
+        mpq_class q(prices.num[std::size_t(i)], prices.den);
+        q.canonicalize();
+        return q * p.rowFactor[std::size_t(i)] / p.costFactor;
+    }
+};
+
+ExactOptimum::ExactOptimum(const ExactProgramme &programme, const std::vector<int> &basis)
+    : m(std::make_unique<Impl>(programme, basis))
+{
+}
+
+ExactOptimum::~ExactOptimum() = default;
+
+bool ExactOptimum::usable() const
+{
+    return m->usable;
+}
+
+std::vector<mpq_class> ExactOptimum::values() const
+{
+    std::vector<mpq_class> v(std::size_t(m->p.n));
+    if (!m->usable)
+        return v;
+    const Scaled &x = m->s->values();
+    for (std::size_t k = 0; k < x.num.size(); ++k) {
+        if (sgn(x.num[k]) == 0)
+            continue;
+        mpq_class &q = v[std::size_t(m->s->basis()[k])];
+        q = mpq_class(x.num[k], x.den);
+        q.canonicalize();
+    }
+    return v;
+}
+
+std::vector<mpq_class> ExactOptimum::prices() const
+{
+    std::vector<mpq_class> out(std::size_t(m->p.m));
+    if (!m->usable)
+        return out;
+    for (int i = 0; i < m->p.m; ++i)
+        out[std::size_t(i)] = m->rowPrice(m->y, i);
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction)
+{
+    Moved out;
+    if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
+        return out;
+    Scaled d(static_cast<std::size_t>(m->p.m)), y;
+    d.num[std::size_t(row)] = direction;
+    out.end = m->moved(d, y);
+    if (out.end == End::Settled)
+        out.value = m->rowPrice(y, row);
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction)
+{
+    Moved out;
+    if (!m->usable || column < 0 || column >= m->p.n)
+        return out;
+    const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
+    Scaled y;
+    if (direction == 0) {
+        y = m->y;
+        out.end = End::Settled;
+    } else {
+        // Raising the column's value takes its entries off the counted rows' right-hand sides.
+        Scaled d(static_cast<std::size_t>(m->p.m));
+        for (const Term &term : m->p.columns[std::size_t(column)]) {
+            if (isCounted(term.row))
+                d.num[std::size_t(term.row)] = direction > 0 ? mpz_class(-term.a) : term.a;
+        }
+        out.end = m->moved(d, y);
+        if (out.end != End::Settled)
+            return out;
+    }
+    mpz_class sum = 0;
+    for (const Term &term : m->p.columns[std::size_t(column)]) {
+        if (isCounted(term.row))
+            mpz_addmul(sum.get_mpz_t(), y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
+    }
+    out.value = mpq_class(sum, y.den);
+    out.value.canonicalize();
+    out.value /= m->p.costFactor;
+    return out;
+}
+
 std::vector<double> movedPrices(const ExactProgramme &e, const std::vector<int> &basis,
                                 const std::vector<std::pair<int, int>> &rows)
 {
-    constexpr long kMostPivots = 200;
     std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
-    const Programme p(e);
-    if (basis.size() != std::size_t(p.m) || rows.empty())
+    if (rows.empty())
         return out;
-    for (int b : basis) {
-        if (b < 0 || b >= p.n)
-            return out;
-    }
-    Guide guide(p);
-    const std::function<bool()> always = [] { return true; };
-    ExactSimplex s(p, basis, always, guide);
-    if (!s.feasible(true))
+    ExactOptimum optimum(e, basis);
+    if (!optimum.usable())
         return out;
-    Scaled real(static_cast<std::size_t>(p.n));
-    real.num = p.cost;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const auto [i, direction] = rows[n];
-        if (i < 0 || i >= p.m || direction == 0)
-            continue;
-        std::optional<Ratio> price = s.movedPrice(real, i, direction, kMostPivots);
-        if (!price)
-            price = s.movedPrice(real, i, -direction, kMostPivots);
-        if (!price)
-            continue;
-        // The whole-number row i is the programme's times its factor, the costs likewise: the
-        // programme's price is the whole one times the row's factor over the costs'.
-        mpq_class q(price->num, price->den);
-        q.canonicalize();
-        out[n] = nearestDouble(mpq_class(q * p.rowFactor[std::size_t(i)] / p.costFactor)) + 0.0;
+        ExactOptimum::Moved price = optimum.rowPrice(i, direction);
+        if (price.end == ExactOptimum::End::NoFormula)
+            price = optimum.rowPrice(i, -direction);
+        if (price.end == ExactOptimum::End::Settled)
+            out[n] = nearestDouble(price.value) + 0.0;
     }
     return out;
 }

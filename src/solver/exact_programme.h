@@ -50,6 +50,9 @@ struct ProgrammeBuild
     // its one entry.
     std::vector<std::pair<std::size_t, double>> unitColumns;
     std::vector<std::vector<mpq_class>> members; // per group entry, over the ingredient columns
+    // The nutrient rows as read (a split maximum's copy too), before any row is added, dropped or
+    // turned: the contents the figures sum.
+    std::vector<std::vector<mpq_class>> content;
 };
 
 // The programme as built, in its own units: every column of every row (a surplus column's -1 and
@@ -64,6 +67,10 @@ struct ExactProgramme
     std::vector<mpq_class> cost;
     std::vector<char> artificial;
     std::vector<int> startingBasis;
+    // For the figures of a solve: per nutrient row of the row list (a split maximum's copy too) its
+    // contents, per group entry (the same) its members, over the ingredient columns; a row may end
+    // early, the rest is 0.
+    std::vector<std::vector<mpq_class>> content, members;
 };
 
 } // namespace vexo

@@ -170,6 +170,7 @@ bool KY_OPTIMIZER::buildProgramme()
     AILKTABLO_.clear();
     for (const auto &row : b.table)
         AILKTABLO_.push_back(nearestDoubles(row));
+    b.content = b.table;
     BMOADD();
     YEMMADADD();
     if (!b.members.empty())
@@ -614,6 +615,8 @@ void KY_OPTIMIZER::packTableau()
         m_t.setRow(i, row.data());
     }
     ASINIR_ = nearestDoubles(b.rowLimits);
+    exact->content = std::move(b.content);
+    exact->members = std::move(b.members);
     m_build.reset();
     m_exact = std::move(exact);
     m_t.indexRows();

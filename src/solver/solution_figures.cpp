@@ -2,6 +2,8 @@
 
 #include "solver/entry_prices.h"
 #include "solver/exact_basis.h"
+#include "solver/exact_optimum.h"
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 #include "solver/simplex_tableau.h"
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace vexo {
 
@@ -32,6 +36,72 @@ bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double 
     return limits.max[r] && value > limit;
 }
 
+// The figures of a proved optimum in rational arithmetic, read on the programme as built from the
+// typed texts: the shares, every level, ratio and group share, the shadow prices and the worths of
+// the columns. Nil (the floating-point reading alone) for a result that is no optimum.
+struct Exact
+{
+    ExactOptimum optimum;
+    std::vector<mpq_class> shares; // per ingredient column
+    std::vector<mpq_class> prices; // per tableau row, the basis's own
+    // Per row of the full row list: its shadow price as the programme holds the row (turned back
+    // where it was turned), nil where its move did not settle and the floating-point face gives it.
+    std::vector<std::optional<mpq_class>> shadows;
+    // Per tableau row: whether it counts in a column's worth (every row but the ingredients' own),
+    // and its price as shown (nil where the floating-point face gave it).
+    std::vector<char> counted;
+    std::vector<std::optional<mpq_class>> tableauShown;
+
+    Exact(const FinalBasis &b)
+        : optimum(*b.exact, b.tableau.basis)
+    {
+        if (!optimum.usable())
+            return;
+        std::vector<mpq_class> values = optimum.values();
+        values.resize(b.ingredients);
+        shares = std::move(values);
+        prices = optimum.prices();
+    }
+
+    // What the mix holds of a row of contents or members.
+    mpq_class sum(const std::vector<mpq_class> &row) const
+    {
+        mpq_class v = 0;
+        for (std::size_t j = 0; j < row.size() && j < shares.size(); ++j) {
+            if (sgn(row[j]) != 0 && sgn(shares[j]) != 0)
+                v += row[j] * shares[j];
+        }
+        return v;
+    }
+
+    // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
+    // other way where that way leaves no formula, the basis's own price where neither does); nil
+    // where the move does not settle.
+    std::optional<mpq_class> movedPrice(std::size_t t, int move)
+    {
+        if (move == 0)
+            return prices[t];
+        ExactOptimum::Moved price = optimum.rowPrice(int(t), move);
+        if (price.end == ExactOptimum::End::NoFormula)
+            price = optimum.rowPrice(int(t), -move);
+        if (price.end == ExactOptimum::End::NoFormula)
+            return prices[t];
+        if (price.end == ExactOptimum::End::Unsettled)
+            return std::nullopt;
+        return price.value;
+    }
+};
+
+std::unique_ptr<Exact> exactReading(const FinalBasis &b)
+{
+    if (!b.optimum || b.exact == nullptr || b.tableau.scaled())
+        return nullptr;
+    auto e = std::make_unique<Exact>(b);
+    if (!e->optimum.usable())
+        return nullptr;
+    return e;
+}
+
 // What the pass over the rows leaves for the entry prices.
 struct RowPricing
 {
@@ -41,7 +111,7 @@ struct RowPricing
     std::vector<double> worth;
 };
 
-void readShares(const FinalBasis &b, SolutionFigures &f)
+void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
 {
     const SimplexTableau &t = b.tableau;
     std::vector<int> rowOfColumn(std::size_t(t.columns()), -1);
@@ -51,17 +121,30 @@ void readShares(const FinalBasis &b, SolutionFigures &f)
     f.basic.assign(b.ingredients, 0);
     f.inFormula.assign(b.ingredients, 0);
     double costSum = 0.0;
+    long double total = 0.0L;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
         const int n = rowOfColumn[j];
         if (n < 0)
             continue;
-        const double x = t.rhs[std::size_t(n)];
+        const double x = exact != nullptr ? nearestDouble(exact->shares[j]) : t.rhs[std::size_t(n)];
         f.shares[j] = x;
         f.basic[j] = 1;
         f.inFormula[j] = shareInFormula(x);
         costSum += t.cb[std::size_t(n)] * x;
+        total += x;
     }
     f.costSum = costSum;
+    f.total = double(total);
+    if (exact == nullptr)
+        return;
+    // Of an optimum: the cost at the prices typed and the total of every share, exactly.
+    mpq_class cost = 0, sum = 0;
+    for (std::size_t j = 0; j < b.ingredients; ++j) {
+        cost += b.exact->cost[j] * exact->shares[j];
+        sum += exact->shares[j];
+    }
+    f.costSum = nearestDouble(cost);
+    f.total = nearestDouble(sum);
 }
 
 // What the mix holds of a row's contents.
@@ -89,7 +172,7 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
 // costs (priceOwnLimits).
 std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
-                                OptimalFace &face)
+                                OptimalFace &face, Exact *exact)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
@@ -104,10 +187,42 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size();
         if (!ingredient && t < l.size()) {
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
-            if (r >= b.nutrients && r < ingredientRows0 && divisorLevel(b, shares, r - b.nutrients) < 0.0)
-                move[t] = -move[t];
+            if (r >= b.nutrients && r < ingredientRows0) {
+                const std::size_t q = r - b.nutrients;
+                const bool below = exact != nullptr ? sgn(exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])])) < 0
+                                                    : divisorLevel(b, shares, q) < 0.0;
+                if (below)
+                    move[t] = -move[t];
+            }
         }
         ++t;
+    }
+    if (exact != nullptr) {
+        // Read exactly on the proved basis: the price of each row moved the way asked for. A row
+        // whose move does not settle within its pivots is read off the floating-point face.
+        std::vector<double> shown = p.tableauPrices;
+        exact->tableauShown.assign(shown.size(), std::nullopt);
+        std::vector<int> left(move.size(), 0);
+        bool anyLeft = false;
+        for (std::size_t t = 0; t < move.size(); ++t) {
+            if (move[t] == 0)
+                continue;
+            exact->tableauShown[t] = exact->movedPrice(t, move[t]);
+            if (exact->tableauShown[t]) {
+                shown[t] = nearestDouble(*exact->tableauShown[t]) + 0.0;
+            } else {
+                left[t] = move[t];
+                anyLeft = true;
+            }
+        }
+        if (anyLeft) {
+            const std::vector<double> faced = limitPrices(face, p.tableauPrices, left);
+            for (std::size_t t = 0; t < left.size(); ++t) {
+                if (left[t] != 0)
+                    shown[t] = round8(faced[t]) + 0.0;
+            }
+        }
+        return shown;
     }
     std::vector<char> turned;
     std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
@@ -141,10 +256,15 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price
 // (`tableauPrices`, the prices `face` was made with).
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face)
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face,
+                    Exact *exact)
 {
     RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, f.shares, p, face);
+    const std::vector<double> shown = shownPrices(b, f.shares, p, face, exact);
+    if (exact != nullptr) {
+        exact->shadows.assign(b.rows, std::nullopt);
+        exact->counted.assign(p.tableauPrices.size(), 1);
+    }
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
@@ -170,6 +290,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const double turn = b.flipped[std::size_t(k)] ? -1.0 : 1.0;
         const double s = turn * shown[std::size_t(k)];
         basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
+        if (exact != nullptr && exact->tableauShown[std::size_t(p.tableauRow[r])])
+            exact->shadows[r] = *exact->tableauShown[std::size_t(p.tableauRow[r])] * (b.flipped[std::size_t(k)] ? -1 : 1);
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
         f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
@@ -185,8 +307,16 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
             p.worth[j] += coefficients[j] * s;
     };
 
+    // Of an optimum, the levels are the exact sums, each the double nearest to it.
+    using ExactRows = std::vector<std::vector<mpq_class>> ExactProgramme::*;
+    const auto exactRow = [&](ExactRows rows, std::size_t k) -> const std::vector<mpq_class> * {
+        return exact != nullptr && k < (b.exact->*rows).size() ? &(b.exact->*rows)[k] : nullptr;
+    };
+    const auto level = [&](const std::vector<double> &row, const std::vector<mpq_class> *exactRow) {
+        return exactRow != nullptr ? nearestDouble(exact->sum(*exactRow)) : contentSum(row, f.shares);
+    };
     for (std::size_t r = 0; r < b.nutrients; ++r) {
-        take(r, contentSum(b.content[r], f.shares), 4);
+        take(r, level(b.content[r], exactRow(&ExactProgramme::content, r)), 4);
         addWorth(r, b.content[r]);
     }
     f.ratioFirst = b.nutrients;
@@ -195,8 +325,18 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::size_t r = f.ratioFirst + q;
         const std::vector<double> &numerator = b.content[std::size_t(b.ratioNumerator[q])];
         const std::vector<double> &denominator = b.content[std::size_t(b.ratioDenominator[q])];
-        const double num = contentSum(numerator, f.shares);
-        const double den = contentSum(denominator, f.shares);
+        const std::vector<mpq_class> *exactNumerator = exactRow(&ExactProgramme::content, std::size_t(b.ratioNumerator[q]));
+        const std::vector<mpq_class> *exactDenominator = exactRow(&ExactProgramme::content, std::size_t(b.ratioDenominator[q]));
+        double num = 0.0, den = 0.0;
+        if (exactNumerator != nullptr && exactDenominator != nullptr) {
+            const mpq_class n = exact->sum(*exactNumerator), d = exact->sum(*exactDenominator);
+            den = nearestDouble(d);
+            num = sgn(d) != 0 ? nearestDouble(mpq_class(n / d)) : 0.0;
+        } else {
+            num = contentSum(numerator, f.shares);
+            den = contentSum(denominator, f.shares);
+            num = den != 0.0 ? num / den : 0.0;
+        }
         // A divisor without content in the mix leaves the ratio undefined: never a number that would
         // break its limit; the row may still be missed (a numerator where the limit wants none).
         if (den == 0.0) {
@@ -204,19 +344,23 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
             f.undefined[r] = 1;
             f.broken[r] = misses(p.tableauRow[r]);
         } else {
-            take(r, num / den, 4);
+            take(r, num, 4);
         }
         if (const Limit limit = limitOf(b, r))
             addWorth(r, KY_OPTIMIZER::ratioCoefficients(numerator, denominator, *limit));
     }
     f.ingredientFirst = f.ratioFirst + ratios;
-    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q)
-        take(f.ingredientFirst + q, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+        const std::size_t r = f.ingredientFirst + q;
+        take(r, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+        if (exact != nullptr && p.tableauRow[r] >= 0)
+            exact->counted[std::size_t(p.tableauRow[r])] = 0;
+    }
     f.groupFirst = f.ingredientFirst + b.ingredientRowColumn.size();
     for (std::size_t r = f.groupFirst; r < b.rows; ++r) {
         const std::size_t g = r - f.groupFirst;
         const bool members = g < b.groupMembers.size();
-        take(r, members ? contentSum(b.groupMembers[g], f.shares) : 0.0, 5);
+        take(r, members ? level(b.groupMembers[g], exactRow(&ExactProgramme::members, g)) : 0.0, 5);
         if (members)
             addWorth(r, b.groupMembers[g]);
     }
@@ -245,19 +389,41 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
-// to show, the price less the magnitude of the reduced cost. The sums are cut to the eight decimals
-// of the shadow prices, so that a price that is 0 reads 0.
-void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
+// to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
+// exactly; otherwise the sums are cut to the eight decimals of the shadow prices, so that a price
+// that is 0 reads 0.
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
     f.entryPrices.assign(b.ingredients, 0.0);
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
-        f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
-        f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
-        if (b.optimum && !f.inFormula[j])
-            atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
+        if (exact != nullptr) {
+            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            const mpq_class reduced = worth.value - b.exact->cost[j];
+            f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
+            f.entryPrices[j] = nearestDouble(mpq_class(b.exact->cost[j] - abs(reduced))) + 0.0;
+        } else {
+            f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
+            f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+        }
+        if (!b.optimum || f.inFormula[j])
+            continue;
+        if (exact != nullptr) {
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1);
+            if (least.end == ExactOptimum::End::Settled) {
+                f.entryPrices[j] = nearestDouble(least.value) + 0.0;
+                continue;
+            }
+            if (least.end == ExactOptimum::End::NoFormula) {
+                f.entryPrices[j] = -std::numeric_limits<double>::infinity();
+                continue;
+            }
+        }
+        atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
     }
+    if (exact != nullptr && atZero.empty())
+        return;
     addOwnRows(b, f, p, atZero);
     const std::vector<double> thresholds = entryThresholds(face, atZero);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
@@ -266,16 +432,41 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     }
 }
 
-// The shadow price of an ingredient's own limit is what moving that limit costs: the reduced cost
-// with its sign turned, on the limit the share sits on (the first one), 0 on the others. The final
-// tableau may carry it in the ingredient's column instead (a column at 0 that is not basic) and then
-// prices a limit that binds at 0. Where a basic variable sits at 0 the reduced cost may range over
-// the optimal face (and the final basis's may lie off it): the price is then the end of the face a user
-// moving the limit meets, a minimum raised, a maximum or a fixed value lowered.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
+// The shadow price of an ingredient's own limit is what moving that limit costs. Of a proved
+// optimum it is read exactly, row by row, as every other row's: the change of the least cost per
+// unit of the limit moved the way a user tightening it moves it (a minimum raised, a maximum or a
+// fixed value lowered), the other way where that leaves no formula. A row that does not settle so,
+// and every row of a result read in floating point, takes the reduced cost with its sign turned, on
+// the limit the share sits on (the first one), 0 on the others. The final tableau may carry it in
+// the ingredient's column instead (a column at 0 that is not basic) and then prices a limit that
+// binds at 0. Where a basic variable sits at 0 the reduced cost may range over the optimal face (and
+// the final basis's may lie off it): the price is then the end of the face a user moving the limit
+// meets.
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
     if (!b.optimum)
         return;
+    std::vector<char> left(b.rows, 1);
+    if (exact != nullptr) {
+        bool anyLeft = false;
+        for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+            const std::size_t r = f.ingredientFirst + q;
+            const int t = p.tableauRow[r];
+            if (!f.shadows[r] || !limitOf(b, r) || t < 0)
+                continue;
+            const int move = !b.limits.fix[r] && b.limits.min[r] ? 1 : -1;
+            const std::optional<mpq_class> price = exact->movedPrice(std::size_t(t), b.flipped[std::size_t(t)] ? -move : move);
+            if (!price) {
+                anyLeft = true;
+                continue;
+            }
+            left[r] = 0;
+            exact->shadows[r] = *price * (b.flipped[std::size_t(t)] ? -1 : 1);
+            f.shadows[r] = nearestDouble(*exact->shadows[r]) + 0.0;
+        }
+        if (!anyLeft)
+            return;
+    }
     std::vector<char> sitting(b.ingredients, 0);
     std::vector<std::size_t> sitRows;
     std::vector<EntryColumn> sat;
@@ -284,7 +475,7 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
         const std::size_t r = f.ingredientFirst + q;
         const auto j = std::size_t(b.ingredientRowColumn[q]);
         const Limit limit = limitOf(b, r);
-        if (!f.shadows[r] || !limit)
+        if (!f.shadows[r] || !limit || !left[r])
             continue;
         const bool sits = !sitting[j] && std::fabs(f.shares[j] - *limit) < 1e-9;
         sitting[j] = sitting[j] || sits;
@@ -312,17 +503,29 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 // (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
 // the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
 // is.
-void priceTypedUnits(const FinalBasis &b, SolutionFigures &f)
+void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
 {
     f.limitShadows = f.shadows;
+    const auto exactShadow = [&](std::size_t r) -> const std::optional<mpq_class> * {
+        return exact != nullptr && r < exact->shadows.size() && exact->shadows[r] ? &exact->shadows[r] : nullptr;
+    };
     for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
-        Limit &s = f.limitShadows[f.ratioFirst + q];
-        if (s)
+        const std::size_t r = f.ratioFirst + q;
+        Limit &s = f.limitShadows[r];
+        if (!s)
+            continue;
+        if (const auto *e = exactShadow(r))
+            s = nearestDouble(mpq_class(**e * exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])]))) + 0.0;
+        else
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
     for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
         Limit &s = f.limitShadows[r];
-        if (s)
+        if (!s)
+            continue;
+        if (const auto *e = exactShadow(r))
+            s = nearestDouble(mpq_class(**e / 100)) + 0.0;
+        else
             s = *s / 100.0 + 0.0;
     }
 }
@@ -363,15 +566,18 @@ bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double 
 SolutionFigures solutionFigures(const FinalBasis &basis)
 {
     SolutionFigures f;
-    readShares(basis, f);
+    // Of an optimum the exact stage proved, every figure is read on its basis in rational arithmetic.
+    const std::unique_ptr<Exact> exact = exactReading(basis);
+    readShares(basis, f, exact.get());
     // One face of the optimum for the prices of the limits, the entry prices and the prices of the
-    // own limits: where a basic variable sits at 0, its programme is made once for all three.
+    // own limits that are read in floating point: where a basic variable sits at 0, its programme is
+    // made once for all three, when first needed.
     std::vector<double> tableauPrices = basis.tableau.shadowPrices();
     OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
-    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face);
-    readEntryPrices(basis, f, pricing, face);
-    priceOwnLimits(basis, f, pricing, face);
-    priceTypedUnits(basis, f);
+    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face, exact.get());
+    readEntryPrices(basis, f, pricing, face, exact.get());
+    priceOwnLimits(basis, f, pricing, face, exact.get());
+    priceTypedUnits(basis, f, exact.get());
     foldSplitRows(basis, f);
     return f;
 }

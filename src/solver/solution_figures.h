@@ -59,6 +59,8 @@ struct SolutionFigures
     std::vector<char> basic;
     std::vector<char> inFormula;
     double costSum = 0.0;
+    // The sum of every share, however small (of an optimum, the double nearest the exact sum).
+    double total = 0.0;
     std::vector<double> reducedCosts; // KY_OPTIMIZER::reducedCosts
     std::vector<double> entryPrices; // KY_OPTIMIZER::entryPrices
 

@@ -413,12 +413,13 @@ TEST(ShadowPriceUnits, ABindingRatioMaximumShowsWhatMovingItCosts)
 // Seeded degenerate problems (rows that hold ingredients at 0, groups that repeat rows, twins and
 // blends): a limit's price may range over the optimal face, and the one shown is what moving the
 // typed limit by a small step one way costs per unit (GLPK re-solving), the limit raised or lowered,
-// a way that keeps a formula. The ingredients' own limits are priced from the reduced costs and left
-// to the tests of the optimal face.
+// a way that keeps a formula. The ingredients' own limits too: an ingredient the other limits hold
+// at 0 showed what forcing it in would cost per unit where no formula lets it in at all (raising its
+// minimum of 0 leaves none, lowering it moves nothing).
 TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCosts)
 {
     ScriptedMessages messages;
-    int compared = 0, twoWays = 0;
+    int compared = 0, twoWays = 0, ownLimits = 0, ownOneWay = 0;
     for (unsigned seed = 1; seed <= 150; ++seed) {
         const RandomShape shape{12 + int(seed * 7 % 20), 8 + int(seed * 5 % 10), true};
         const Base base = seed % 3 == 0 ? Base::Random : seed % 3 == 1 ? Base::Degenerate : Base::MixedScale;
@@ -436,7 +437,7 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
         for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
             const TypedLimit t = typedLimitOf(s, r);
             const Limit shown = s.limitShadowPrices()[r];
-            if (!t.cell.list || !shown || t.kind == 2)
+            if (!t.cell.list || !shown)
                 continue;
             const QString typed = t.cell.text();
             // A step small beside the limit, and a hundred times smaller where another limit lies
@@ -460,6 +461,8 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
                 continue;
             ++compared;
             twoWays += raised.optimum && lowered.optimum && std::fabs(up - down) > 1e-4 * (1.0 + std::fabs(up));
+            ownLimits += t.kind == 2 ? 1 : 0;
+            ownOneWay += t.kind == 2 && raised.optimum != lowered.optimum ? 1 : 0;
             EXPECT_TRUE((raised.optimum && near(up)) || (lowered.optimum && near(down)))
                 << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
                 << s.ASATIRTIPI()[qsizetype(r)].toStdString() << " shown " << *shown << " raised "
@@ -467,7 +470,10 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
                 << (lowered.optimum ? std::to_string(down) : "none");
         }
     }
-    std::printf("compared %d, of which %d priced differently either way\n", compared, twoWays);
+    std::printf("compared %d (own limits %d, of which %d move one way only), of which %d priced differently either way\n",
+                compared, ownLimits, ownOneWay, twoWays);
     EXPECT_GE(twoWays, 10);
+    EXPECT_GE(ownLimits, 200);
+    EXPECT_GE(ownOneWay, 20);
     openProblem().reset();
 }
