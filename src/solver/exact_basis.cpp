@@ -442,6 +442,25 @@ struct Scaled
                 mpz_addmul(out.get_mpz_t(), y.get_mpz_t(), term.a.get_mpz_t());
         }
     }
+    // The numbers over their greatest common divisor with the denominator: the same values in
+    // smaller numbers.
+    void reduce()
+    {
+        mpz_class g = den;
+        for (const mpz_class &v : num) {
+            if (g == 1)
+                return;
+            if (sgn(v) != 0)
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
+        }
+        if (g == 1 || sgn(g) == 0)
+            return;
+        for (mpz_class &v : num) {
+            if (sgn(v) != 0)
+                mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), g.get_mpz_t());
+        }
+        mpz_divexact(den.get_mpz_t(), den.get_mpz_t(), g.get_mpz_t());
+    }
     // The denominator made positive.
     void settleSign()
     {
@@ -802,7 +821,7 @@ public:
                  Guide &guide)
         : m_p(p)
         , m_basis(std::move(positions))
-        , m_keepGoing(keepGoing)
+        , m_keepGoing(&keepGoing)
         , m_guide(guide)
         , m_rhs(static_cast<std::size_t>(p.m))
     {
@@ -812,6 +831,8 @@ public:
 
     const std::vector<int> &basis() const { return m_basis; }
     const Scaled &values() const { return m_x; }
+    // What is asked before every rational pivot of the primal and dual methods.
+    void keepGoing(const std::function<bool()> &f) { m_keepGoing = &f; }
     // The prices of the basis under `cost`.
     Scaled pricesOf(const Scaled &cost) const { return prices(cost); }
     // Of an unbounded end: the column that lowers the cost without end and its entries in the basis.
@@ -904,7 +925,7 @@ public:
             }
             if (e < 0)
                 return End::Optimal;
-            if (!m_keepGoing())
+            if (!(*m_keepGoing)())
                 return End::Stopped;
             const Scaled alpha = m_factor.solve(columnByRow(e));
             int r = -1;
@@ -952,7 +973,7 @@ public:
                 return End::Feasible;
             if (taken == most)
                 return End::Unfinished;
-            if (!m_keepGoing())
+            if (!(*m_keepGoing)())
                 return End::Stopped;
             const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1);
             if (e < 0)
@@ -972,7 +993,11 @@ public:
     // back as it was.
     Moved movedPrices(const Scaled &cost, const Scaled &direction, long most, Scaled &y)
     {
+        // The optimal basis is given back as it was, factors and all, without factorizing it again.
         const std::vector<int> optimal = m_basis;
+        const Factor factor = m_factor;
+        const Scaled values = m_x;
+        const std::vector<char> isBasic = m_isBasic;
         Moved end = Moved::Unsettled;
         for (long taken = 0; taken <= most; ++taken) {
             const Scaled delta = m_factor.solve(direction);
@@ -989,8 +1014,12 @@ public:
             }
             pivot(r, e);
         }
-        if (m_basis != optimal)
-            setBasis(optimal);
+        if (m_basis != optimal) {
+            m_basis = optimal;
+            m_factor = factor;
+            m_x = values;
+            m_isBasic = isBasic;
+        }
         return end;
     }
 
@@ -1101,7 +1130,7 @@ private:
 
     const Programme &m_p;
     std::vector<int> m_basis;
-    const std::function<bool()> &m_keepGoing;
+    const std::function<bool()> *m_keepGoing;
     Guide &m_guide;
     int m_guidesLeft = 3;
     Scaled m_rhs;
@@ -1188,6 +1217,145 @@ bool rayLowersCost(const Programme &p, const std::vector<int> &basis, int e, con
     return sgn(costChange) < 0;
 }
 
+} // namespace
+
+struct ExactOptimum::Impl
+{
+    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
+    // it), unless the guards hold the entry-price programme to fewer passes.
+    static long mostPivots()
+    {
+        const long given = simplexLimits().entryPricePassCap;
+        return given >= 0 ? std::min(given, 200L) : 200L;
+    }
+
+    Programme p;
+    Guide guide;
+    std::function<bool()> always = [] { return true; };
+    std::optional<ExactSimplex> s;
+    Scaled real;
+    bool usable = false;
+    bool pending = false;        // the simplex stands on an optimal basis not yet read
+    Scaled y;                    // the basis's prices, of the whole rows
+    Scaled x;                    // its values per position, in the smallest numbers
+    std::vector<int> zero;       // the positions whose value is 0
+    // Per position of `zero`, its row of the basis inverse (nil until wanted).
+    std::vector<std::optional<Scaled>> inverse;
+
+    explicit Impl(const ExactProgramme &e)
+        : p(e)
+        , guide(p)
+        , real(static_cast<std::size_t>(p.n))
+    {
+        real.num = p.cost;
+    }
+
+    // Reads the optimal basis the simplex stands on: its prices, and the rows of its inverse at the
+    // positions valued 0.
+    void adopt()
+    {
+        s->keepGoing(always);
+        usable = true;
+        y = s->pricesOf(real);
+        y.reduce();
+        x = s->values();
+        x.reduce();
+        const std::vector<int> &basis = s->basis();
+        // How many basic columns have an entry in each row: a one-entry column alone in its row
+        // makes that position's row of the inverse the row's unit over its entry (only its sign is
+        // wanted here), with no solve.
+        std::vector<int> basicEntries(std::size_t(p.m), 0);
+        for (int b : basis) {
+            for (const Term &term : p.columns[std::size_t(b)])
+                ++basicEntries[std::size_t(term.row)];
+        }
+        for (int k = 0; k < p.m; ++k) {
+            if (sgn(s->values().num[std::size_t(k)]) != 0)
+                continue;
+            zero.push_back(k);
+            const auto &column = p.columns[std::size_t(basis[std::size_t(k)])];
+            std::optional<Scaled> &row = inverse.emplace_back();
+            if (column.size() == 1 && basicEntries[std::size_t(column.front().row)] == 1) {
+                row.emplace(static_cast<std::size_t>(p.m));
+                row->num[std::size_t(column.front().row)] = sgn(column.front().a);
+            }
+        }
+    }
+
+    // Row z of the inverse at the positions valued 0, solved for when first wanted.
+    const Scaled &inverseRow(std::size_t z)
+    {
+        std::optional<Scaled> &row = inverse[z];
+        if (!row) {
+            row = s->inverseRow(zero[z]);
+            row->reduce();
+        }
+        return *row;
+    }
+
+    // The prices of the optimal basis that stays optimal as the right-hand sides move by a small
+    // multiple of `d` (its entries, row and whole number; ExactSimplex::movedPrices): this basis's own
+    // where no value at 0 moves off its bound, which the rows of the inverse at those positions tell
+    // without a solve; otherwise Unsettled unless `pivot`. `prices` points at them (`storage` holds
+    // prices other than the basis's own).
+    End moved(const std::vector<std::pair<int, mpz_class>> &d, const Scaled *&prices, Scaled &storage, bool pivot,
+              const std::vector<signed char> *screened)
+    {
+        mpz_class t;
+        bool off = false;
+        for (std::size_t z = 0; z < zero.size() && !off; ++z) {
+            int sign = 0;
+            if (screened != nullptr && z < screened->size() && (*screened)[z] != ExactOptimum::kUnknown) {
+                const signed char told = (*screened)[z];
+                sign = told < 0 ? -1 : told > 0 ? 1 : 0;
+            } else if (d.size() == 1) {
+                sign = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(d.front().second);
+            } else {
+                const Scaled &row = inverseRow(z);
+                t = 0;
+                for (const auto &[i, v] : d) {
+                    const mpz_class &w = row.num[std::size_t(i)];
+                    if (sgn(w) != 0)
+                        mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                }
+                sign = sgn(t);
+            }
+            off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+        }
+        if (!off) {
+            prices = &y;
+            return End::Settled;
+        }
+        if (!pivot)
+            return End::Unsettled;
+        Scaled dense(static_cast<std::size_t>(p.m));
+        for (const auto &[i, v] : d)
+            dense.num[std::size_t(i)] = v;
+        switch (s->movedPrices(real, dense, mostPivots(), storage)) {
+        case ExactSimplex::Moved::Settled:
+            storage.reduce();
+            prices = &storage;
+            return End::Settled;
+        case ExactSimplex::Moved::NoFormula:
+            return End::NoFormula;
+        case ExactSimplex::Moved::Unsettled:
+            break;
+        }
+        return End::Unsettled;
+    }
+
+    // A price of the whole row i in the programme's units: the whole row is the programme's times
+    // its factor, the costs likewise.
+    Fraction rowPrice(const Scaled &prices, int i) const
+    {
+        const mpq_class &f = p.rowFactor[std::size_t(i)];
+        return Fraction(prices.num[std::size_t(i)] * f.get_num() * p.costFactor.get_den(),
+                        prices.den * f.get_den() * p.costFactor.get_num());
+    }
+};
+
+namespace {
+
 ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, const ExactProgramme &e)
 {
     ExactProof proof;
@@ -1258,7 +1426,9 @@ namespace {
 ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basis,
                            const std::function<bool()> &keepGoing)
 {
-    const Programme p(e);
+    // The programme and the simplex live in what reads an optimum's figures afterwards.
+    auto impl = std::make_unique<ExactOptimum::Impl>(e);
+    const Programme &p = impl->p;
     std::vector<int> start = basis;
     start.resize(std::size_t(p.m), -1);
     std::vector<char> taken(std::size_t(p.n), 0);
@@ -1267,8 +1437,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
             start[i] = p.startingBasis[i];
         taken[std::size_t(start[i])] = 1;
     }
-    Guide guide(p);
-    ExactSimplex s(p, start, keepGoing, guide);
+    ExactSimplex &s = impl->s.emplace(p, start, keepGoing, impl->guide);
     start = s.basis(); // with any dependent column given way
     Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
     real.num = p.cost;
@@ -1285,9 +1454,13 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     };
     const auto optimise = [&]() {
         const End end = s.primal(real, true);
-        if (end == End::Optimal)
-            return finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
-                                                     && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
+        if (end == End::Optimal) {
+            ExactProof proof = finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
+                                                                 && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
+            if (proof.checked)
+                proof.optimum = std::make_shared<ExactOptimum>(std::move(impl));
+            return proof;
+        }
         if (end == End::Unbounded)
             return finish(ExactVerdict::Unbounded, valuesMeetRows(p, s.basis(), s.values(), true)
                                                        && rayLowersCost(p, s.basis(), s.rayColumn(), s.ray(), real));
@@ -1363,175 +1536,150 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
 
 } // namespace
 
-struct ExactOptimum::Impl
-{
-    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
-    // it), unless the guards hold the entry-price programme to fewer passes.
-    static long mostPivots()
-    {
-        const long given = simplexLimits().entryPricePassCap;
-        return given >= 0 ? std::min(given, 200L) : 200L;
-    }
-
-    Programme p;
-    Guide guide;
-    std::function<bool()> always = [] { return true; };
-    std::optional<ExactSimplex> s;
-    Scaled real;
-    bool usable = false;
-    Scaled y;                    // the basis's prices, of the whole rows
-    std::vector<int> zero;       // the positions whose value is 0
-    std::vector<Scaled> inverse; // per position of `zero`, its row of the basis inverse
-
-    Impl(const ExactProgramme &e, const std::vector<int> &basis)
-        : p(e)
-        , guide(p)
-        , real(static_cast<std::size_t>(p.n))
-    {
-        real.num = p.cost;
-        if (basis.size() != std::size_t(p.m))
-            return;
-        std::vector<char> taken(std::size_t(p.n), 0);
-        for (int b : basis) {
-            if (b < 0 || b >= p.n || taken[std::size_t(b)])
-                return;
-            taken[std::size_t(b)] = 1;
-        }
-        s.emplace(p, basis, always, guide);
-        // A dependent column would have given way: that is another basis.
-        if (s->basis() != basis || !s->feasible(true) || !s->dualFeasible(real, true))
-            return;
-        usable = true;
-        y = s->pricesOf(real);
-        for (int k = 0; k < p.m; ++k) {
-            if (sgn(s->values().num[std::size_t(k)]) == 0) {
-                zero.push_back(k);
-                inverse.push_back(s->inverseRow(k));
-            }
-        }
-    }
-
-    // The prices of the optimal basis that stays optimal as the right-hand sides move by a small
-    // multiple of `d` (ExactSimplex::movedPrices): this basis's own where no value at 0 moves off
-    // its bound, which the rows of the inverse at those positions tell without a solve.
-    End moved(const Scaled &d, Scaled &out)
-    {
-        mpz_class t;
-        bool off = false;
-        for (std::size_t z = 0; z < zero.size() && !off; ++z) {
-            t = 0;
-            for (int i = 0; i < p.m; ++i) {
-                if (sgn(d.num[std::size_t(i)]) != 0 && sgn(inverse[z].num[std::size_t(i)]) != 0)
-                    mpz_addmul(t.get_mpz_t(), inverse[z].num[std::size_t(i)].get_mpz_t(), d.num[std::size_t(i)].get_mpz_t());
-            }
-            const int sign = sgn(t);
-            off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
-        }
-        if (!off) {
-            out = y;
-            return End::Settled;
-        }
-        switch (s->movedPrices(real, d, mostPivots(), out)) {
-        case ExactSimplex::Moved::Settled:
-            return End::Settled;
-        case ExactSimplex::Moved::NoFormula:
-            return End::NoFormula;
-        case ExactSimplex::Moved::Unsettled:
-            break;
-        }
-        return End::Unsettled;
-    }
-
-    // A price of the whole row i in the programme's units: the whole row is the programme's times
-    // its factor, the costs likewise.
-    mpq_class rowPrice(const Scaled &prices, int i) const
-    {
-        mpq_class q(prices.num[std::size_t(i)], prices.den);
-        q.canonicalize();
-        return q * p.rowFactor[std::size_t(i)] / p.costFactor;
-    }
-};
-
 ExactOptimum::ExactOptimum(const ExactProgramme &programme, const std::vector<int> &basis)
-    : m(std::make_unique<Impl>(programme, basis))
+    : m(std::make_unique<Impl>(programme))
 {
+    const Programme &p = m->p;
+    if (basis.size() != std::size_t(p.m))
+        return;
+    std::vector<char> taken(std::size_t(p.n), 0);
+    for (int b : basis) {
+        if (b < 0 || b >= p.n || taken[std::size_t(b)])
+            return;
+        taken[std::size_t(b)] = 1;
+    }
+    m->s.emplace(p, basis, m->always, m->guide);
+    // A dependent column would have given way: that is another basis.
+    if (m->s->basis() == basis && m->s->feasible(true) && m->s->dualFeasible(m->real, true))
+        m->adopt();
+}
+
+ExactOptimum::ExactOptimum(std::unique_ptr<Impl> impl)
+    : m(std::move(impl))
+{
+    // Read when first asked: the exact stage's time is the proof's alone.
+    m->pending = true;
+}
+
+ExactOptimum::Impl &ExactOptimum::ready() const
+{
+    if (m->pending) {
+        m->pending = false;
+        m->adopt();
+    }
+    return *m;
 }
 
 ExactOptimum::~ExactOptimum() = default;
 
 bool ExactOptimum::usable() const
 {
-    return m->usable;
+    return ready().usable;
 }
 
-std::vector<mpq_class> ExactOptimum::values() const
+std::vector<double> ExactOptimum::nearestValues() const
 {
-    std::vector<mpq_class> v(std::size_t(m->p.n));
+    ready();
+    std::vector<double> v(std::size_t(m->p.n), 0.0);
     if (!m->usable)
         return v;
-    const Scaled &x = m->s->values();
+    const Scaled &x = m->x;
     for (std::size_t k = 0; k < x.num.size(); ++k) {
-        if (sgn(x.num[k]) == 0)
-            continue;
-        mpq_class &q = v[std::size_t(m->s->basis()[k])];
-        q = mpq_class(x.num[k], x.den);
-        q.canonicalize();
+        if (sgn(x.num[k]) != 0)
+            v[std::size_t(m->s->basis()[k])] = nearestDouble(Fraction(x.num[k], x.den));
     }
     return v;
 }
 
-std::vector<mpq_class> ExactOptimum::prices() const
+Fraction ExactOptimum::weighted(const std::vector<mpq_class> &row) const
 {
-    std::vector<mpq_class> out(std::size_t(m->p.m));
+    ready();
+    Fraction out;
     if (!m->usable)
         return out;
-    for (int i = 0; i < m->p.m; ++i)
-        out[std::size_t(i)] = m->rowPrice(m->y, i);
+    // Over one common denominator: the least common multiple of the numbers' own times the values'.
+    const Scaled &x = m->x;
+    const std::vector<int> &basis = m->s->basis();
+    mpz_class common = 1, sum = 0, f;
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        const auto j = std::size_t(basis[k]);
+        if (j < row.size() && sgn(x.num[k]) != 0 && sgn(row[j]) != 0)
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), row[j].get_den_mpz_t());
+    }
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        const auto j = std::size_t(basis[k]);
+        if (j >= row.size() || sgn(x.num[k]) == 0 || sgn(row[j]) == 0)
+            continue;
+        mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), row[j].get_den_mpz_t());
+        f *= row[j].get_num();
+        mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[k].get_mpz_t());
+    }
+    return Fraction(sum, common * x.den);
+}
+
+std::vector<int> ExactOptimum::zeroColumns() const
+{
+    std::vector<int> out;
+    const Impl &impl = ready();
+    if (!impl.usable)
+        return out;
+    for (int k : impl.zero)
+        out.push_back(impl.s->basis()[std::size_t(k)]);
     return out;
 }
 
-ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction)
+Fraction ExactOptimum::price(int row) const
 {
+    ready();
+    if (!m->usable || row < 0 || row >= m->p.m)
+        return Fraction();
+    return m->rowPrice(m->y, row);
+}
+
+ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, const std::vector<signed char> *screened)
+{
+    ready();
     Moved out;
     if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
         return out;
-    Scaled d(static_cast<std::size_t>(m->p.m)), y;
-    d.num[std::size_t(row)] = direction;
-    out.end = m->moved(d, y);
+    const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
+    const Scaled *y = nullptr;
+    Scaled storage;
+    out.end = m->moved(d, y, storage, pivot, screened);
     if (out.end == End::Settled)
-        out.value = m->rowPrice(y, row);
+        out.value = m->rowPrice(*y, row);
     return out;
 }
 
-ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction)
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot,
+                                              const std::vector<signed char> *screened)
 {
+    ready();
     Moved out;
     if (!m->usable || column < 0 || column >= m->p.n)
         return out;
     const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
-    Scaled y;
+    const Scaled *y = &m->y;
+    Scaled storage;
     if (direction == 0) {
-        y = m->y;
         out.end = End::Settled;
     } else {
         // Raising the column's value takes its entries off the counted rows' right-hand sides.
-        Scaled d(static_cast<std::size_t>(m->p.m));
+        std::vector<std::pair<int, mpz_class>> d;
         for (const Term &term : m->p.columns[std::size_t(column)]) {
             if (isCounted(term.row))
-                d.num[std::size_t(term.row)] = direction > 0 ? mpz_class(-term.a) : term.a;
+                d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
         }
-        out.end = m->moved(d, y);
+        out.end = m->moved(d, y, storage, pivot, screened);
         if (out.end != End::Settled)
             return out;
     }
     mpz_class sum = 0;
     for (const Term &term : m->p.columns[std::size_t(column)]) {
         if (isCounted(term.row))
-            mpz_addmul(sum.get_mpz_t(), y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
+            mpz_addmul(sum.get_mpz_t(), y->num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
     }
-    out.value = mpq_class(sum, y.den);
-    out.value.canonicalize();
-    out.value /= m->p.costFactor;
+    out.value = Fraction(sum * m->p.costFactor.get_den(), y->den * m->p.costFactor.get_num());
     return out;
 }
 

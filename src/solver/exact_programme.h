@@ -24,8 +24,30 @@ using ExactTriple = Triple<mpq_class>;
 // the exact decimal it writes. Nothing for a blank text or one that is no number (*ok false then).
 std::optional<mpq_class> exactNumberText(const QString &text, bool *ok = nullptr);
 
+// A rational as a whole numerator over a whole denominator above 0, not brought to lowest terms:
+// for figures that are only shown, without the greatest common divisor every step of mpq_class
+// takes (on numbers of hundreds of digits, most of the time a figure takes).
+struct Fraction
+{
+    mpz_class num = 0, den = 1;
+
+    Fraction() = default;
+    Fraction(mpz_class n, mpz_class d); // d not 0
+    explicit Fraction(const mpq_class &q)
+        : num(q.get_num())
+        , den(q.get_den())
+    {
+    }
+};
+Fraction operator-(const Fraction &a);
+Fraction operator+(const Fraction &a, const Fraction &b);
+Fraction operator-(const Fraction &a, const Fraction &b);
+Fraction operator*(const Fraction &a, const Fraction &b);
+Fraction operator/(const Fraction &a, const Fraction &b); // b not 0
+
 // The double nearest to q (ties to even).
 double nearestDouble(const mpq_class &q);
+double nearestDouble(const Fraction &q);
 std::optional<double> nearestDouble(const std::optional<mpq_class> &q);
 LimitTriple nearestDoubles(const ExactTriple &t);
 std::vector<double> nearestDoubles(const std::vector<mpq_class> &v);

@@ -22,6 +22,7 @@ namespace vexo {
 class OpenProblem;
 class ProgressSink;
 struct ProgrammeBuild;
+class ExactOptimum;
 struct ExactProgramme;
 
 // How a solve ended.
@@ -373,6 +374,8 @@ private:
     SolutionFigures m_figures;
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;
+    // Of an optimum, its figures as the exact stage proved them (the solution's figures read them).
+    std::shared_ptr<ExactOptimum> m_exactOptimum;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;
 };

@@ -41,51 +41,113 @@ bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double 
 // the columns. Nil (the floating-point reading alone) for a result that is no optimum.
 struct Exact
 {
-    ExactOptimum optimum;
-    std::vector<mpq_class> shares; // per ingredient column
-    std::vector<mpq_class> prices; // per tableau row, the basis's own
+    std::unique_ptr<ExactOptimum> own; // where the exact stage's was not at hand
+    ExactOptimum &optimum;
+    std::vector<double> shares; // per ingredient column, the doubles nearest
     // Per row of the full row list: its shadow price as the programme holds the row (turned back
     // where it was turned), nil where its move did not settle and the floating-point face gives it.
-    std::vector<std::optional<mpq_class>> shadows;
+    std::vector<std::optional<Fraction>> shadows;
     // Per tableau row: whether it counts in a column's worth (every row but the ingredients' own),
     // and its price as shown (nil where the floating-point face gave it).
     std::vector<char> counted;
-    std::vector<std::optional<mpq_class>> tableauShown;
+    std::vector<std::optional<Fraction>> tableauShown;
 
-    Exact(const FinalBasis &b)
-        : optimum(*b.exact, b.tableau.basis)
+    // The tableau on the same basis, whose rows tell most of what a move does to the values at 0
+    // (screenRow, screenColumn), and its starting column of each row (a unit column there).
+    const SimplexTableau &tableau;
+    const std::vector<int> &start;
+    std::vector<int> zeroRow;      // per column of optimum.zeroColumns(): its tableau row
+    std::vector<double> zeroScale; // and the largest magnitude in that row
+
+    explicit Exact(const FinalBasis &b)
+        : own(b.proved != nullptr ? nullptr : std::make_unique<ExactOptimum>(*b.exact, b.tableau.basis))
+        , optimum(b.proved != nullptr ? *b.proved : *own)
+        , tableau(b.tableau)
+        , start(b.startingBasis)
     {
         if (!optimum.usable())
             return;
-        std::vector<mpq_class> values = optimum.values();
-        values.resize(b.ingredients);
-        shares = std::move(values);
-        prices = optimum.prices();
+        shares = optimum.nearestValues();
+        shares.resize(b.ingredients);
+        std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
+        for (int i = 0; i < tableau.rows(); ++i)
+            rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
+        for (int c : optimum.zeroColumns()) {
+            const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
+            double scale = 0.0;
+            for (int j = 0; i >= 0 && j < tableau.columns(); ++j)
+                scale = std::max(scale, std::fabs(tableau.at(i, j)));
+            zeroRow.push_back(i);
+            zeroScale.push_back(scale);
+        }
     }
 
-    // What the mix holds of a row of contents or members.
-    mpq_class sum(const std::vector<mpq_class> &row) const
+    // The sign of a change of the value at 0 in tableau row i that the tableau shows as `v`: an
+    // entry the eliminations never touched is 0.0 as it stands, and so is a sum of whole numbers
+    // (`whole`); one within a billionth of its row's largest, or another sum that cancels there, is
+    // left to a solve.
+    signed char screened(std::size_t z, double v, bool whole) const
     {
-        mpq_class v = 0;
-        for (std::size_t j = 0; j < row.size() && j < shares.size(); ++j) {
-            if (sgn(row[j]) != 0 && sgn(shares[j]) != 0)
-                v += row[j] * shares[j];
-        }
-        return v;
+        if (zeroRow[z] < 0)
+            return ExactOptimum::kUnknown;
+        if (v == 0.0 && whole)
+            return 0;
+        if (std::fabs(v) <= 1e-9 * zeroScale[z])
+            return ExactOptimum::kUnknown;
+        return v > 0.0 ? 1 : -1;
     }
+
+    // What raising tableau row t's right-hand side (`move` +1, lowered -1) does to each value at 0:
+    // the row's starting unit column in the tableau is the basis inverse's column of the row.
+    std::vector<signed char> screenRow(std::size_t t, int move) const
+    {
+        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        if (t >= start.size())
+            return out;
+        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
+            out[z] = screened(z, zeroRow[z] < 0 ? 0.0 : move * tableau.at(zeroRow[z], start[t]), true);
+        }
+        return out;
+    }
+
+    // What raising column j against the counted rows does to each value at 0: the right-hand sides
+    // move by minus its entries there, its tableau column less those of its own rows.
+    std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
+    {
+        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
+            if (zeroRow[z] < 0)
+                continue;
+            const int i = zeroRow[z];
+            double v = -tableau.at(i, j);
+            int terms = v != 0.0 ? 1 : 0;
+            bool whole = std::nearbyint(v) == v && std::fabs(v) < 0x1p50;
+            for (const auto &[t, entry] : ownRows) {
+                const double own = entry * tableau.at(i, start[std::size_t(t)]);
+                v += own;
+                terms += own != 0.0 ? 1 : 0;
+                whole = whole && std::nearbyint(own) == own && std::fabs(own) < 0x1p50;
+            }
+            out[z] = screened(z, v, terms <= 1 || whole);
+        }
+        return out;
+    }
+
+    // What the mix holds of a row of contents or members (over the ingredient columns).
+    Fraction sum(const std::vector<mpq_class> &row) const { return optimum.weighted(row); }
 
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
     // other way where that way leaves no formula, the basis's own price where neither does); nil
     // where the move does not settle.
-    std::optional<mpq_class> movedPrice(std::size_t t, int move)
+    std::optional<Fraction> movedPrice(std::size_t t, int move)
     {
         if (move == 0)
-            return prices[t];
+            return optimum.price(int(t));
         ExactOptimum::Moved price = optimum.rowPrice(int(t), move);
         if (price.end == ExactOptimum::End::NoFormula)
             price = optimum.rowPrice(int(t), -move);
         if (price.end == ExactOptimum::End::NoFormula)
-            return prices[t];
+            return optimum.price(int(t));
         if (price.end == ExactOptimum::End::Unsettled)
             return std::nullopt;
         return price.value;
@@ -126,7 +188,7 @@ void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
         const int n = rowOfColumn[j];
         if (n < 0)
             continue;
-        const double x = exact != nullptr ? nearestDouble(exact->shares[j]) : t.rhs[std::size_t(n)];
+        const double x = exact != nullptr ? exact->shares[j] : t.rhs[std::size_t(n)];
         f.shares[j] = x;
         f.basic[j] = 1;
         f.inFormula[j] = shareInFormula(x);
@@ -138,13 +200,9 @@ void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
     if (exact == nullptr)
         return;
     // Of an optimum: the cost at the prices typed and the total of every share, exactly.
-    mpq_class cost = 0, sum = 0;
-    for (std::size_t j = 0; j < b.ingredients; ++j) {
-        cost += b.exact->cost[j] * exact->shares[j];
-        sum += exact->shares[j];
-    }
-    f.costSum = nearestDouble(cost);
-    f.total = nearestDouble(sum);
+    std::vector<mpq_class> cost(b.exact->cost.begin(), b.exact->cost.begin() + std::ptrdiff_t(b.ingredients));
+    f.costSum = nearestDouble(exact->sum(cost));
+    f.total = nearestDouble(exact->sum(std::vector<mpq_class>(b.ingredients, mpq_class(1))));
 }
 
 // What the mix holds of a row's contents.
@@ -163,6 +221,62 @@ double contentSum(const std::vector<double> &content, const std::vector<double> 
 double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std::size_t q)
 {
     return contentSum(b.content[std::size_t(b.ratioDenominator[q])], shares);
+}
+
+// The prices of a proved optimum, every row's own limits included (an ingredient's are priced like
+// any other: a minimum raised, a maximum or a fixed value lowered). A move that keeps every value at
+// 0 on its bound is priced by the proved basis's own exact price; one that would take such a value
+// off it is read off the floating-point face, and where the face finds no formula that way (or does
+// not settle) it is priced again exactly, by dual pivots in rational arithmetic, the other way where
+// that way leaves no formula.
+std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face, Exact &exact,
+                                std::vector<int> move)
+{
+    const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
+    for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
+        if (!limitOf(b, r))
+            continue;
+        if (r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size()) {
+            move[t] = !b.limits.fix[r] && b.limits.min[r] ? 1 : -1;
+            if (b.flipped[t])
+                move[t] = -move[t];
+        }
+        ++t;
+    }
+    std::vector<double> shown = p.tableauPrices;
+    exact.tableauShown.assign(shown.size(), std::nullopt);
+    std::vector<int> left(move.size(), 0);
+    bool anyLeft = false;
+    for (std::size_t t = 0; t < move.size(); ++t) {
+        if (move[t] == 0)
+            continue;
+        const std::vector<signed char> screen = exact.screenRow(t, move[t]);
+        const ExactOptimum::Moved price = exact.optimum.rowPrice(int(t), move[t], false, &screen);
+        if (price.end == ExactOptimum::End::Settled) {
+            exact.tableauShown[t] = price.value;
+            shown[t] = nearestDouble(price.value) + 0.0;
+        } else {
+            left[t] = move[t];
+            anyLeft = true;
+        }
+    }
+    if (!anyLeft)
+        return shown;
+    std::vector<char> turned;
+    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left, &turned);
+    for (std::size_t t = 0; t < left.size(); ++t) {
+        if (left[t] == 0)
+            continue;
+        if (t < turned.size() && turned[t]) {
+            exact.tableauShown[t] = exact.movedPrice(t, left[t]);
+            if (exact.tableauShown[t]) {
+                shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
+                continue;
+            }
+        }
+        shown[t] = round8(faced[t]) + 0.0;
+    }
+    return shown;
 }
 
 // The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
@@ -189,7 +303,7 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
             if (r >= b.nutrients && r < ingredientRows0) {
                 const std::size_t q = r - b.nutrients;
-                const bool below = exact != nullptr ? sgn(exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])])) < 0
+                const bool below = exact != nullptr ? sgn(exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])]).num) < 0
                                                     : divisorLevel(b, shares, q) < 0.0;
                 if (below)
                     move[t] = -move[t];
@@ -197,33 +311,8 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         }
         ++t;
     }
-    if (exact != nullptr) {
-        // Read exactly on the proved basis: the price of each row moved the way asked for. A row
-        // whose move does not settle within its pivots is read off the floating-point face.
-        std::vector<double> shown = p.tableauPrices;
-        exact->tableauShown.assign(shown.size(), std::nullopt);
-        std::vector<int> left(move.size(), 0);
-        bool anyLeft = false;
-        for (std::size_t t = 0; t < move.size(); ++t) {
-            if (move[t] == 0)
-                continue;
-            exact->tableauShown[t] = exact->movedPrice(t, move[t]);
-            if (exact->tableauShown[t]) {
-                shown[t] = nearestDouble(*exact->tableauShown[t]) + 0.0;
-            } else {
-                left[t] = move[t];
-                anyLeft = true;
-            }
-        }
-        if (anyLeft) {
-            const std::vector<double> faced = limitPrices(face, p.tableauPrices, left);
-            for (std::size_t t = 0; t < left.size(); ++t) {
-                if (left[t] != 0)
-                    shown[t] = round8(faced[t]) + 0.0;
-            }
-        }
-        return shown;
-    }
+    if (exact != nullptr)
+        return exactPrices(b, p, face, *exact, std::move(move));
     std::vector<char> turned;
     std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
     // The face is read in floating point, and where the way asked for leaves no formula on it the
@@ -291,7 +380,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const double s = turn * shown[std::size_t(k)];
         basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
         if (exact != nullptr && exact->tableauShown[std::size_t(p.tableauRow[r])])
-            exact->shadows[r] = *exact->tableauShown[std::size_t(p.tableauRow[r])] * (b.flipped[std::size_t(k)] ? -1 : 1);
+            exact->shadows[r] = b.flipped[std::size_t(k)] ? -*exact->tableauShown[std::size_t(p.tableauRow[r])]
+                                                          : *exact->tableauShown[std::size_t(p.tableauRow[r])];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
         f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
@@ -329,9 +419,9 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::vector<mpq_class> *exactDenominator = exactRow(&ExactProgramme::content, std::size_t(b.ratioDenominator[q]));
         double num = 0.0, den = 0.0;
         if (exactNumerator != nullptr && exactDenominator != nullptr) {
-            const mpq_class n = exact->sum(*exactNumerator), d = exact->sum(*exactDenominator);
+            const Fraction n = exact->sum(*exactNumerator), d = exact->sum(*exactDenominator);
             den = nearestDouble(d);
-            num = sgn(d) != 0 ? nearestDouble(mpq_class(n / d)) : 0.0;
+            num = sgn(d.num) != 0 ? nearestDouble(n / d) : 0.0;
         } else {
             num = contentSum(numerator, f.shares);
             den = contentSum(denominator, f.shares);
@@ -390,7 +480,8 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
 // to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
-// exactly; otherwise the sums are cut to the eight decimals of the shadow prices, so that a price
+// exactly, but where raising the ingredient would take a value at 0 off its bound (the face then
+// reads it); otherwise the sums are cut to the eight decimals of the shadow prices, so that a price
 // that is 0 reads 0.
 void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
@@ -400,9 +491,10 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     for (std::size_t j = 0; j < b.ingredients; ++j) {
         if (exact != nullptr) {
             const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
-            const mpq_class reduced = worth.value - b.exact->cost[j];
+            const Fraction price(b.exact->cost[j]);
+            const Fraction reduced = worth.value - price;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
-            f.entryPrices[j] = nearestDouble(mpq_class(b.exact->cost[j] - abs(reduced))) + 0.0;
+            f.entryPrices[j] = nearestDouble(sgn(reduced.num) < 0 ? price + reduced : price - reduced) + 0.0;
         } else {
             f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
             f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
@@ -410,13 +502,17 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
         if (!b.optimum || f.inFormula[j])
             continue;
         if (exact != nullptr) {
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1);
+            // Where raising the column takes a value at 0 off its bound, the face below reads it.
+            std::vector<std::pair<int, int>> ownRows;
+            for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+                const int t = p.tableauRow[f.ingredientFirst + q];
+                if (std::size_t(b.ingredientRowColumn[q]) == j && t >= 0)
+                    ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
+            }
+            const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, false, &screen);
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
-                continue;
-            }
-            if (least.end == ExactOptimum::End::NoFormula) {
-                f.entryPrices[j] = -std::numeric_limits<double>::infinity();
                 continue;
             }
         }
@@ -446,27 +542,9 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 {
     if (!b.optimum)
         return;
-    std::vector<char> left(b.rows, 1);
-    if (exact != nullptr) {
-        bool anyLeft = false;
-        for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
-            const std::size_t r = f.ingredientFirst + q;
-            const int t = p.tableauRow[r];
-            if (!f.shadows[r] || !limitOf(b, r) || t < 0)
-                continue;
-            const int move = !b.limits.fix[r] && b.limits.min[r] ? 1 : -1;
-            const std::optional<mpq_class> price = exact->movedPrice(std::size_t(t), b.flipped[std::size_t(t)] ? -move : move);
-            if (!price) {
-                anyLeft = true;
-                continue;
-            }
-            left[r] = 0;
-            exact->shadows[r] = *price * (b.flipped[std::size_t(t)] ? -1 : 1);
-            f.shadows[r] = nearestDouble(*exact->shadows[r]) + 0.0;
-        }
-        if (!anyLeft)
-            return;
-    }
+    // A proved optimum's own limits were priced with every other row's (exactPrices).
+    if (exact != nullptr)
+        return;
     std::vector<char> sitting(b.ingredients, 0);
     std::vector<std::size_t> sitRows;
     std::vector<EntryColumn> sat;
@@ -475,7 +553,7 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
         const std::size_t r = f.ingredientFirst + q;
         const auto j = std::size_t(b.ingredientRowColumn[q]);
         const Limit limit = limitOf(b, r);
-        if (!f.shadows[r] || !limit || !left[r])
+        if (!f.shadows[r] || !limit)
             continue;
         const bool sits = !sitting[j] && std::fabs(f.shares[j] - *limit) < 1e-9;
         sitting[j] = sitting[j] || sits;
@@ -506,7 +584,7 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
 {
     f.limitShadows = f.shadows;
-    const auto exactShadow = [&](std::size_t r) -> const std::optional<mpq_class> * {
+    const auto exactShadow = [&](std::size_t r) -> const std::optional<Fraction> * {
         return exact != nullptr && r < exact->shadows.size() && exact->shadows[r] ? &exact->shadows[r] : nullptr;
     };
     for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
@@ -515,7 +593,7 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact
         if (!s)
             continue;
         if (const auto *e = exactShadow(r))
-            s = nearestDouble(mpq_class(**e * exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])]))) + 0.0;
+            s = nearestDouble(**e * exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])])) + 0.0;
         else
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
@@ -524,7 +602,7 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact
         if (!s)
             continue;
         if (const auto *e = exactShadow(r))
-            s = nearestDouble(mpq_class(**e / 100)) + 0.0;
+            s = nearestDouble(**e * Fraction(mpz_class(1), mpz_class(100))) + 0.0;
         else
             s = *s / 100.0 + 0.0;
     }
@@ -566,7 +644,8 @@ bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double 
 SolutionFigures solutionFigures(const FinalBasis &basis)
 {
     SolutionFigures f;
-    // Of an optimum the exact stage proved, every figure is read on its basis in rational arithmetic.
+    // Of an optimum the exact stage proved, the figures are read on its basis in rational arithmetic
+    // (but the prices of moves that leave that basis: exactPrices).
     const std::unique_ptr<Exact> exact = exactReading(basis);
     readShares(basis, f, exact.get());
     // One face of the optimum for the prices of the limits, the entry prices and the prices of the

@@ -13,6 +13,7 @@
 namespace vexo {
 
 struct ExactProgramme;
+class ExactOptimum;
 
 class SimplexTableau;
 
@@ -44,6 +45,9 @@ struct FinalBasis
     // The programme as built in rationals, row for row the tableau's (prices of limits a formula
     // cannot cross are read from it).
     const ExactProgramme *exact;
+    // Of an optimum, its figures as the exact stage proved them, on the same programme and basis
+    // (nil: read afresh from `exact` and the tableau's basis).
+    ExactOptimum *proved = nullptr;
 };
 
 struct SolutionFigures
