@@ -1237,7 +1237,7 @@ struct ExactOptimum::Impl
     bool usable = false;
     bool pending = false;        // the simplex stands on an optimal basis not yet read
     Scaled y;                    // the basis's prices, of the whole rows
-    Scaled x;                    // its values per position, in the smallest numbers
+    Scaled x;                    // its values per position
     std::vector<int> zero;       // the positions whose value is 0
     // Per position of `zero`, its row of the basis inverse (nil until wanted).
     std::vector<std::optional<Scaled>> inverse;
@@ -1257,9 +1257,7 @@ struct ExactOptimum::Impl
         s->keepGoing(always);
         usable = true;
         y = s->pricesOf(real);
-        y.reduce();
         x = s->values();
-        x.reduce();
         const std::vector<int> &basis = s->basis();
         // How many basic columns have an entry in each row: a one-entry column alone in its row
         // makes that position's row of the inverse the row's unit over its entry (only its sign is
@@ -1664,15 +1662,32 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     if (direction == 0) {
         out.end = End::Settled;
     } else {
-        // Raising the column's value takes its entries off the counted rows' right-hand sides.
-        std::vector<std::pair<int, mpz_class>> d;
-        for (const Term &term : m->p.columns[std::size_t(column)]) {
-            if (isCounted(term.row))
-                d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
+        // Where the screen tells every value at 0 and none moves off its bound, the basis's own
+        // prices, without making the move.
+        const bool told = screened != nullptr && screened->size() == m->zero.size()
+                          && std::find(screened->begin(), screened->end(), kUnknown) == screened->end();
+        if (told) {
+            bool off = false;
+            for (std::size_t z = 0; z < m->zero.size() && !off; ++z) {
+                const signed char sign = (*screened)[z];
+                off = sign < 0 || (sign > 0 && m->p.artificial[std::size_t(m->s->basis()[std::size_t(m->zero[z])])]);
+            }
+            if (off && !pivot)
+                return out;
+            if (!off)
+                out.end = End::Settled;
         }
-        out.end = m->moved(d, y, storage, pivot, screened);
-        if (out.end != End::Settled)
-            return out;
+        if (out.end != End::Settled) {
+            // Raising the column's value takes its entries off the counted rows' right-hand sides.
+            std::vector<std::pair<int, mpz_class>> d;
+            for (const Term &term : m->p.columns[std::size_t(column)]) {
+                if (isCounted(term.row))
+                    d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
+            }
+            out.end = m->moved(d, y, storage, pivot, screened);
+            if (out.end != End::Settled)
+                return out;
+        }
     }
     mpz_class sum = 0;
     for (const Term &term : m->p.columns[std::size_t(column)]) {
