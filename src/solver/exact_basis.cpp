@@ -1238,6 +1238,7 @@ struct ExactOptimum::Impl
     bool pending = false;        // the simplex stands on an optimal basis not yet read
     Scaled y;                    // the basis's prices, of the whole rows
     Scaled x;                    // its values per position
+    std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
     std::vector<int> zero;       // the positions whose value is 0
     // Per position of `zero`, its row of the basis inverse (nil until wanted).
     std::vector<std::optional<Scaled>> inverse;
@@ -1258,6 +1259,9 @@ struct ExactOptimum::Impl
         usable = true;
         y = s->pricesOf(real);
         x = s->values();
+        positionOf.assign(std::size_t(p.n), -1);
+        for (std::size_t k = 0; k < s->basis().size(); ++k)
+            positionOf[std::size_t(s->basis()[k])] = int(k);
         const std::vector<int> &basis = s->basis();
         // How many basic columns have an entry in each row: a one-entry column alone in its row
         // makes that position's row of the inverse the row's unit over its entry (only its sign is
@@ -1278,6 +1282,29 @@ struct ExactOptimum::Impl
                 row->num[std::size_t(column.front().row)] = sgn(column.front().a);
             }
         }
+    }
+
+    // Σ number × value of its column over the entries, over one common denominator: the least
+    // common multiple of the numbers' own times the values'.
+    Fraction weighted(const std::vector<std::pair<int, const mpq_class *>> &entries) const
+    {
+        if (!usable)
+            return Fraction();
+        mpz_class common = 1, sum = 0, f;
+        for (const auto &[j, a] : entries) {
+            const int k = positionOf[std::size_t(j)];
+            if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0)
+                mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+        }
+        for (const auto &[j, a] : entries) {
+            const int k = positionOf[std::size_t(j)];
+            if (k < 0 || sgn(x.num[std::size_t(k)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+            f *= a->get_num();
+            mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[std::size_t(k)].get_mpz_t());
+        }
+        return Fraction(sum, common * x.den);
     }
 
     // Row z of the inverse at the positions valued 0, solved for when first wanted.
@@ -1592,27 +1619,23 @@ std::vector<double> ExactOptimum::nearestValues() const
 Fraction ExactOptimum::weighted(const std::vector<mpq_class> &row) const
 {
     ready();
-    Fraction out;
-    if (!m->usable)
-        return out;
-    // Over one common denominator: the least common multiple of the numbers' own times the values'.
-    const Scaled &x = m->x;
-    const std::vector<int> &basis = m->s->basis();
-    mpz_class common = 1, sum = 0, f;
-    for (std::size_t k = 0; k < basis.size(); ++k) {
-        const auto j = std::size_t(basis[k]);
-        if (j < row.size() && sgn(x.num[k]) != 0 && sgn(row[j]) != 0)
-            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), row[j].get_den_mpz_t());
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (sgn(row[j]) != 0)
+            entries.emplace_back(int(j), &row[j]);
     }
-    for (std::size_t k = 0; k < basis.size(); ++k) {
-        const auto j = std::size_t(basis[k]);
-        if (j >= row.size() || sgn(x.num[k]) == 0 || sgn(row[j]) == 0)
-            continue;
-        mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), row[j].get_den_mpz_t());
-        f *= row[j].get_num();
-        mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[k].get_mpz_t());
+    return m->weighted(entries);
+}
+
+Fraction ExactOptimum::weighted(const std::vector<std::pair<int, mpq_class>> &row, int columns) const
+{
+    ready();
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (const auto &[j, a] : row) {
+        if (j >= 0 && j < columns && sgn(a) != 0)
+            entries.emplace_back(j, &a);
     }
-    return Fraction(sum, common * x.den);
+    return m->weighted(entries);
 }
 
 std::vector<int> ExactOptimum::zeroColumns() const

@@ -29,8 +29,10 @@ public:
 
     // Per column, the double nearest its value (0 off the basis).
     std::vector<double> nearestValues() const;
-    // Σ row[j] × value of column j, over the columns the row reaches (a row may end early).
+    // Σ row[j] × value of column j, over the columns the row reaches (a row may end early), or over
+    // the listed (column, number) entries of the columns below `columns`.
     Fraction weighted(const std::vector<mpq_class> &row) const;
+    Fraction weighted(const std::vector<std::pair<int, mpq_class>> &entries, int columns) const;
     // The basis's own shadow price of a row: the change of the cost per unit of its right-hand side,
     // in the programme's units (a turned row as the programme holds it).
     Fraction price(int row) const;

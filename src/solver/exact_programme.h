@@ -72,8 +72,8 @@ struct ProgrammeBuild
     // its one entry.
     std::vector<std::pair<std::size_t, double>> unitColumns;
     std::vector<std::vector<mpq_class>> members; // per group entry, over the ingredient columns
-    // The nutrient rows as read (a split maximum's copy too), before any row is added, dropped or
-    // turned: the contents the figures sum.
+    // The contents of the nutrient rows without a limit (a row with one is a row of the programme;
+    // others are empty here), for the figures.
     std::vector<std::vector<mpq_class>> content;
 };
 
@@ -89,9 +89,10 @@ struct ExactProgramme
     std::vector<mpq_class> cost;
     std::vector<char> artificial;
     std::vector<int> startingBasis;
-    // For the figures of a solve: per nutrient row of the row list (a split maximum's copy too) its
-    // contents, per group entry (the same) its members, over the ingredient columns; a row may end
-    // early, the rest is 0.
+    // For the figures of a solve: per nutrient row of the row list (a split maximum's copy too)
+    // without a limit its contents (empty for a row with one: its row of the programme holds them,
+    // turned where the row was), per group entry (the same) its members, over the ingredient
+    // columns; a row may end early, the rest is 0.
     std::vector<std::vector<mpq_class>> content, members;
 };
 

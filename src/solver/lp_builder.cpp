@@ -170,7 +170,12 @@ bool KY_OPTIMIZER::buildProgramme()
     AILKTABLO_.clear();
     for (const auto &row : b.table)
         AILKTABLO_.push_back(nearestDoubles(row));
-    b.content = b.table;
+    // The contents of a nutrient row without a limit, which no row of the programme keeps.
+    b.content.resize(b.table.size());
+    for (std::size_t k = 0; k < b.table.size(); ++k) {
+        if (!b.rowLimits.active(k))
+            b.content[k] = b.table[k];
+    }
     BMOADD();
     YEMMADADD();
     if (!b.members.empty())

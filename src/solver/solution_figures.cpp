@@ -56,6 +56,7 @@ struct Exact
     // (screenRow, screenColumn), and its starting column of each row (a unit column there).
     const SimplexTableau &tableau;
     const std::vector<int> &start;
+    std::vector<int> tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
     std::vector<int> zeroRow;      // per column of optimum.zeroColumns(): its tableau row
     std::vector<double> zeroScale; // and the largest magnitude in that row
 
@@ -69,6 +70,11 @@ struct Exact
             return;
         shares = optimum.nearestValues();
         shares.resize(b.ingredients);
+        tableauRowOf.assign(b.rows, -1);
+        for (std::size_t r = 0, t = 0; r < b.rows; ++r) {
+            if (limitOf(b, r))
+                tableauRowOf[r] = int(t++);
+        }
         std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
         for (int i = 0; i < tableau.rows(); ++i)
             rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
@@ -135,6 +141,19 @@ struct Exact
 
     // What the mix holds of a row of contents or members (over the ingredient columns).
     Fraction sum(const std::vector<mpq_class> &row) const { return optimum.weighted(row); }
+
+    // The level of nutrient row r of the full row list: its contents where it has no limit, else
+    // its row of the programme (turned back where it was turned).
+    Fraction nutrientLevel(const FinalBasis &b, std::size_t r) const
+    {
+        if (r < b.exact->content.size() && !b.exact->content[r].empty())
+            return sum(b.exact->content[r]);
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
+            return Fraction();
+        const Fraction level = optimum.weighted(b.exact->entries[std::size_t(t)], int(b.ingredients));
+        return b.flipped[std::size_t(t)] ? -level : level;
+    }
 
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
     // other way where that way leaves no formula, the basis's own price where neither does); nil
@@ -303,7 +322,7 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
             if (r >= b.nutrients && r < ingredientRows0) {
                 const std::size_t q = r - b.nutrients;
-                const bool below = exact != nullptr ? sgn(exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])]).num) < 0
+                const bool below = exact != nullptr ? sgn(exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q])).num) < 0
                                                     : divisorLevel(b, shares, q) < 0.0;
                 if (below)
                     move[t] = -move[t];
@@ -398,15 +417,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     };
 
     // Of an optimum, the levels are the exact sums, each the double nearest to it.
-    using ExactRows = std::vector<std::vector<mpq_class>> ExactProgramme::*;
-    const auto exactRow = [&](ExactRows rows, std::size_t k) -> const std::vector<mpq_class> * {
-        return exact != nullptr && k < (b.exact->*rows).size() ? &(b.exact->*rows)[k] : nullptr;
-    };
-    const auto level = [&](const std::vector<double> &row, const std::vector<mpq_class> *exactRow) {
-        return exactRow != nullptr ? nearestDouble(exact->sum(*exactRow)) : contentSum(row, f.shares);
-    };
     for (std::size_t r = 0; r < b.nutrients; ++r) {
-        take(r, level(b.content[r], exactRow(&ExactProgramme::content, r)), 4);
+        take(r, exact != nullptr ? nearestDouble(exact->nutrientLevel(b, r)) : contentSum(b.content[r], f.shares), 4);
         addWorth(r, b.content[r]);
     }
     f.ratioFirst = b.nutrients;
@@ -415,11 +427,10 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::size_t r = f.ratioFirst + q;
         const std::vector<double> &numerator = b.content[std::size_t(b.ratioNumerator[q])];
         const std::vector<double> &denominator = b.content[std::size_t(b.ratioDenominator[q])];
-        const std::vector<mpq_class> *exactNumerator = exactRow(&ExactProgramme::content, std::size_t(b.ratioNumerator[q]));
-        const std::vector<mpq_class> *exactDenominator = exactRow(&ExactProgramme::content, std::size_t(b.ratioDenominator[q]));
         double num = 0.0, den = 0.0;
-        if (exactNumerator != nullptr && exactDenominator != nullptr) {
-            const Fraction n = exact->sum(*exactNumerator), d = exact->sum(*exactDenominator);
+        if (exact != nullptr) {
+            const Fraction n = exact->nutrientLevel(b, std::size_t(b.ratioNumerator[q]));
+            const Fraction d = exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
             den = nearestDouble(d);
             num = sgn(d.num) != 0 ? nearestDouble(n / d) : 0.0;
         } else {
@@ -450,7 +461,12 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     for (std::size_t r = f.groupFirst; r < b.rows; ++r) {
         const std::size_t g = r - f.groupFirst;
         const bool members = g < b.groupMembers.size();
-        take(r, members ? level(b.groupMembers[g], exactRow(&ExactProgramme::members, g)) : 0.0, 5);
+        const bool exactMembers = exact != nullptr && g < b.exact->members.size();
+        take(r,
+             !members       ? 0.0
+             : exactMembers ? nearestDouble(exact->sum(b.exact->members[g]))
+                            : contentSum(b.groupMembers[g], f.shares),
+             5);
         if (members)
             addWorth(r, b.groupMembers[g]);
     }
@@ -593,7 +609,7 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact
         if (!s)
             continue;
         if (const auto *e = exactShadow(r))
-            s = nearestDouble(**e * exact->sum(b.exact->content[std::size_t(b.ratioDenominator[q])])) + 0.0;
+            s = nearestDouble(**e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]))) + 0.0;
         else
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
