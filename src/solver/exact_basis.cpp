@@ -1,6 +1,8 @@
 #include "solver/exact_basis.h"
+#include "solver/exact_optimum.h"
 
 #include "solver/exact_programme.h"
+#include "solver/simplex_tableau.h"
 
 #include <gmpxx.h>
 
@@ -465,6 +467,25 @@ struct Scaled
                 mpz_addmul(out.get_mpz_t(), y.get_mpz_t(), term.a.get_mpz_t());
         }
     }
+    // The numbers over their greatest common divisor with the denominator: the same values in
+    // smaller numbers.
+    void reduce()
+    {
+        mpz_class g = den;
+        for (const mpz_class &v : num) {
+            if (g == 1)
+                return;
+            if (sgn(v) != 0)
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
+        }
+        if (g == 1 || sgn(g) == 0)
+            return;
+        for (mpz_class &v : num) {
+            if (sgn(v) != 0)
+                mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), g.get_mpz_t());
+        }
+        mpz_divexact(den.get_mpz_t(), den.get_mpz_t(), g.get_mpz_t());
+    }
     // The denominator made positive.
     void settleSign()
     {
@@ -833,7 +854,7 @@ public:
                  Guide &guide)
         : m_p(p)
         , m_basis(std::move(positions))
-        , m_keepGoing(keepGoing)
+        , m_keepGoing(&keepGoing)
         , m_guide(guide)
         , m_rhs(static_cast<std::size_t>(p.m))
     {
@@ -843,6 +864,8 @@ public:
 
     const std::vector<int> &basis() const { return m_basis; }
     const Scaled &values() const { return m_x; }
+    // What is asked before every rational pivot of the primal and dual methods.
+    void keepGoing(const std::function<bool()> &f) { m_keepGoing = &f; }
     // The prices of the basis under `cost`.
     Scaled pricesOf(const Scaled &cost) const { return prices(cost); }
     // Of an unbounded end: the column that lowers the cost without end and its entries in the basis.
@@ -935,7 +958,7 @@ public:
             }
             if (e < 0)
                 return End::Optimal;
-            if (!m_keepGoing())
+            if (!(*m_keepGoing)())
                 return End::Stopped;
             const Scaled alpha = m_factor.solve(columnByRow(e));
             int r = -1;
@@ -983,7 +1006,7 @@ public:
                 return End::Feasible;
             if (taken == most)
                 return End::Unfinished;
-            if (!m_keepGoing())
+            if (!(*m_keepGoing)())
                 return End::Stopped;
             const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1);
             if (e < 0)
@@ -992,40 +1015,69 @@ public:
         }
     }
 
-    // The price of row i's right-hand side moved by `direction` (+1 raised, -1 lowered) from this
-    // optimal basis: the optimal bases that stay optimal as it moves are reached by dual pivots on
-    // the rows whose basic variable sits at 0, where the move would take it below 0 (an artificial
-    // one off 0); the price is row i's in the one reached. Nil where the move leaves no formula or
-    // the pivots do not settle within `most`. The basis is given back as it was.
-    std::optional<Ratio> movedPrice(const Scaled &cost, int i, int direction, long most)
+    enum class Moved { Settled, NoFormula, Unsettled };
+
+    // The prices of the optimal basis that stays optimal as the right-hand side moves by a small
+    // multiple of `direction` (per row, in the whole rows' units) from this optimal basis: such bases
+    // are reached by dual pivots on the rows whose basic variable sits at 0, where the move would take
+    // it below 0 (an artificial one off 0). Their prices are the optimal ones whose product with the
+    // direction is greatest: the change of the least cost per unit of the move. NoFormula where the
+    // move leaves none, Unsettled where the pivots do not settle within `most`. The basis is given
+    // back as it was.
+    Moved movedPrices(const Scaled &cost, const Scaled &direction, long most, Scaled &y)
     {
+        // The optimal basis is given back as it was, factors and all, without factorizing it again.
         const std::vector<int> optimal = m_basis;
-        std::optional<Ratio> price;
+        const Factor factor = m_factor;
+        const Scaled values = m_x;
+        const std::vector<char> isBasic = m_isBasic;
+        Moved end = Moved::Unsettled;
         for (long taken = 0; taken <= most; ++taken) {
-            Scaled move(static_cast<std::size_t>(m_p.m));
-            move.num[std::size_t(i)] = direction;
-            const Scaled delta = m_factor.solve(move);
-            int r = -1;
-            for (int k = 0; k < m_p.m; ++k) {
-                const int b = m_basis[std::size_t(k)];
-                const int s = sgn(delta.num[std::size_t(k)]);
-                const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
-                if (off && (r < 0 || b < m_basis[std::size_t(r)]))
-                    r = k;
-            }
+            const Scaled delta = m_factor.solve(direction);
+            const int r = offRow(delta);
             if (r < 0) {
-                const Scaled y = prices(cost);
-                price = Ratio{y.num[std::size_t(i)], y.den};
+                y = prices(cost);
+                end = Moved::Settled;
                 break;
             }
             const int e = dualEntering(cost, true, r, sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1);
-            if (e < 0)
+            if (e < 0) {
+                end = Moved::NoFormula;
                 break;
+            }
             pivot(r, e);
         }
-        if (m_basis != optimal)
-            setBasis(optimal);
-        return price;
+        if (m_basis != optimal) {
+            m_basis = optimal;
+            m_factor = factor;
+            m_x = values;
+            m_isBasic = isBasic;
+        }
+        return end;
+    }
+
+    // Of a change of the basic values `delta` (per position): the position that sits at 0 and that
+    // change would move off its bound (below 0, an artificial one off 0), the least basic column's
+    // first; -1 where none.
+    int offRow(const Scaled &delta) const
+    {
+        int r = -1;
+        for (int k = 0; k < m_p.m; ++k) {
+            const int b = m_basis[std::size_t(k)];
+            const int s = sgn(delta.num[std::size_t(k)]);
+            const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
+            if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+                r = k;
+        }
+        return r;
+    }
+
+    // Row k of the basis inverse: how the value at position k moves per unit of each right-hand side.
+    Scaled inverseRow(int k) const
+    {
+        Scaled unit(static_cast<std::size_t>(m_p.m));
+        unit.num[std::size_t(k)] = 1;
+        return m_factor.solveTransposed(unit);
     }
 
 private:
@@ -1111,7 +1163,7 @@ private:
 
     const Programme &m_p;
     std::vector<int> m_basis;
-    const std::function<bool()> &m_keepGoing;
+    const std::function<bool()> *m_keepGoing;
     Guide &m_guide;
     int m_guidesLeft = 3;
     Scaled m_rhs;
@@ -1198,6 +1250,170 @@ bool rayLowersCost(const Programme &p, const std::vector<int> &basis, int e, con
     return sgn(costChange) < 0;
 }
 
+} // namespace
+
+struct ExactOptimum::Impl
+{
+    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
+    // it), unless the guards hold the entry-price programme to fewer passes.
+    static long mostPivots()
+    {
+        const long given = simplexLimits().entryPricePassCap;
+        return given >= 0 ? std::min(given, 200L) : 200L;
+    }
+
+    Programme p;
+    Guide guide;
+    std::function<bool()> always = [] { return true; };
+    std::optional<ExactSimplex> s;
+    Scaled real;
+    bool usable = false;
+    bool pending = false;        // the simplex stands on an optimal basis not yet read
+    Scaled y;                    // the basis's prices, of the whole rows
+    Scaled x;                    // its values per position
+    std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
+    std::vector<int> zero;       // the positions whose value is 0
+    // Per position of `zero`, its row of the basis inverse (nil until wanted).
+    std::vector<std::optional<Scaled>> inverse;
+
+    explicit Impl(const ExactProgramme &e)
+        : p(e)
+        , guide(p)
+        , real(static_cast<std::size_t>(p.n))
+    {
+        real.num = p.cost;
+    }
+
+    // Reads the optimal basis the simplex stands on: its prices, and the rows of its inverse at the
+    // positions valued 0.
+    void adopt()
+    {
+        s->keepGoing(always);
+        usable = true;
+        y = s->pricesOf(real);
+        x = s->values();
+        positionOf.assign(std::size_t(p.n), -1);
+        for (std::size_t k = 0; k < s->basis().size(); ++k)
+            positionOf[std::size_t(s->basis()[k])] = int(k);
+        const std::vector<int> &basis = s->basis();
+        // How many basic columns have an entry in each row: a one-entry column alone in its row
+        // makes that position's row of the inverse the row's unit over its entry (only its sign is
+        // wanted here), with no solve.
+        std::vector<int> basicEntries(std::size_t(p.m), 0);
+        for (int b : basis) {
+            for (const Term &term : p.columns[std::size_t(b)])
+                ++basicEntries[std::size_t(term.row)];
+        }
+        for (int k = 0; k < p.m; ++k) {
+            if (sgn(s->values().num[std::size_t(k)]) != 0)
+                continue;
+            zero.push_back(k);
+            const auto &column = p.columns[std::size_t(basis[std::size_t(k)])];
+            std::optional<Scaled> &row = inverse.emplace_back();
+            if (column.size() == 1 && basicEntries[std::size_t(column.front().row)] == 1) {
+                row.emplace(static_cast<std::size_t>(p.m));
+                row->num[std::size_t(column.front().row)] = sgn(column.front().a);
+            }
+        }
+    }
+
+    // Σ number × value of its column over the entries, over one common denominator: the least
+    // common multiple of the numbers' own times the values'.
+    Fraction weighted(const std::vector<std::pair<int, const mpq_class *>> &entries) const
+    {
+        if (!usable)
+            return Fraction();
+        mpz_class common = 1, sum = 0, f;
+        for (const auto &[j, a] : entries) {
+            const int k = positionOf[std::size_t(j)];
+            if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0)
+                mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+        }
+        for (const auto &[j, a] : entries) {
+            const int k = positionOf[std::size_t(j)];
+            if (k < 0 || sgn(x.num[std::size_t(k)]) == 0)
+                continue;
+            mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+            f *= a->get_num();
+            mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[std::size_t(k)].get_mpz_t());
+        }
+        return Fraction(sum, common * x.den);
+    }
+
+    // Row z of the inverse at the positions valued 0, solved for when first wanted.
+    const Scaled &inverseRow(std::size_t z)
+    {
+        std::optional<Scaled> &row = inverse[z];
+        if (!row) {
+            row = s->inverseRow(zero[z]);
+            row->reduce();
+        }
+        return *row;
+    }
+
+    // The prices of the optimal basis that stays optimal as the right-hand sides move by a small
+    // multiple of `d` (its entries, row and whole number; ExactSimplex::movedPrices): this basis's own
+    // where no value at 0 moves off its bound, which the rows of the inverse at those positions tell
+    // without a solve; otherwise Unsettled unless `pivot`. `prices` points at them (`storage` holds
+    // prices other than the basis's own).
+    End moved(const std::vector<std::pair<int, mpz_class>> &d, const Scaled *&prices, Scaled &storage, bool pivot,
+              const std::vector<signed char> *screened)
+    {
+        mpz_class t;
+        bool off = false;
+        for (std::size_t z = 0; z < zero.size() && !off; ++z) {
+            int sign = 0;
+            if (screened != nullptr && z < screened->size() && (*screened)[z] != ExactOptimum::kUnknown) {
+                const signed char told = (*screened)[z];
+                sign = told < 0 ? -1 : told > 0 ? 1 : 0;
+            } else if (d.size() == 1) {
+                sign = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(d.front().second);
+            } else {
+                const Scaled &row = inverseRow(z);
+                t = 0;
+                for (const auto &[i, v] : d) {
+                    const mpz_class &w = row.num[std::size_t(i)];
+                    if (sgn(w) != 0)
+                        mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                }
+                sign = sgn(t);
+            }
+            off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+        }
+        if (!off) {
+            prices = &y;
+            return End::Settled;
+        }
+        if (!pivot)
+            return End::Unsettled;
+        Scaled dense(static_cast<std::size_t>(p.m));
+        for (const auto &[i, v] : d)
+            dense.num[std::size_t(i)] = v;
+        switch (s->movedPrices(real, dense, mostPivots(), storage)) {
+        case ExactSimplex::Moved::Settled:
+            storage.reduce();
+            prices = &storage;
+            return End::Settled;
+        case ExactSimplex::Moved::NoFormula:
+            return End::NoFormula;
+        case ExactSimplex::Moved::Unsettled:
+            break;
+        }
+        return End::Unsettled;
+    }
+
+    // A price of the whole row i in the programme's units: the whole row is the programme's times
+    // its factor, the costs likewise.
+    Fraction rowPrice(const Scaled &prices, int i) const
+    {
+        const mpq_class &f = p.rowFactor[std::size_t(i)];
+        return Fraction(prices.num[std::size_t(i)] * f.get_num() * p.costFactor.get_den(),
+                        prices.den * f.get_den() * p.costFactor.get_num());
+    }
+};
+
+namespace {
+
 ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, const ExactProgramme &e)
 {
     ExactProof proof;
@@ -1275,7 +1491,9 @@ namespace {
 ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basis,
                            const std::function<bool()> &keepGoing)
 {
-    const Programme p(e);
+    // The programme and the simplex live in what reads an optimum's figures afterwards.
+    auto impl = std::make_unique<ExactOptimum::Impl>(e);
+    const Programme &p = impl->p;
     std::vector<int> start = basis;
     start.resize(std::size_t(p.m), -1);
     std::vector<char> taken(std::size_t(p.n), 0);
@@ -1284,8 +1502,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
             start[i] = p.startingBasis[i];
         taken[std::size_t(start[i])] = 1;
     }
-    Guide guide(p);
-    ExactSimplex s(p, start, keepGoing, guide);
+    ExactSimplex &s = impl->s.emplace(p, start, keepGoing, impl->guide);
     start = s.basis(); // with any dependent column given way
     Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
     real.num = p.cost;
@@ -1294,7 +1511,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     const auto finish = [&](ExactVerdict verdict, bool checked) {
         ExactProof proof = proofOf(verdict, s, e);
         proof.checked = checked;
-        proof.guideSteps = guide.steps();
+        proof.guideSteps = impl->guide.steps();
         std::vector<int> a = proof.basis, b = basis;
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
@@ -1303,9 +1520,13 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     };
     const auto optimise = [&]() {
         const End end = s.primal(real, true);
-        if (end == End::Optimal)
-            return finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
-                                                     && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
+        if (end == End::Optimal) {
+            ExactProof proof = finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
+                                                                 && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
+            if (proof.checked)
+                proof.optimum = std::make_shared<ExactOptimum>(std::move(impl));
+            return proof;
+        }
         if (end == End::Unbounded)
             return finish(ExactVerdict::Unbounded, valuesMeetRows(p, s.basis(), s.values(), true)
                                                        && rayLowersCost(p, s.basis(), s.rayColumn(), s.ray(), real));
@@ -1381,39 +1602,182 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
 
 } // namespace
 
+ExactOptimum::ExactOptimum(const ExactProgramme &programme, const std::vector<int> &basis)
+    : m(std::make_unique<Impl>(programme))
+{
+    const Programme &p = m->p;
+    if (basis.size() != std::size_t(p.m))
+        return;
+    std::vector<char> taken(std::size_t(p.n), 0);
+    for (int b : basis) {
+        if (b < 0 || b >= p.n || taken[std::size_t(b)])
+            return;
+        taken[std::size_t(b)] = 1;
+    }
+    m->s.emplace(p, basis, m->always, m->guide);
+    // A dependent column would have given way: that is another basis.
+    if (m->s->basis() == basis && m->s->feasible(true) && m->s->dualFeasible(m->real, true))
+        m->adopt();
+}
+
+ExactOptimum::ExactOptimum(std::unique_ptr<Impl> impl)
+    : m(std::move(impl))
+{
+    // Read when first asked: the exact stage's time is the proof's alone.
+    m->pending = true;
+}
+
+ExactOptimum::Impl &ExactOptimum::ready() const
+{
+    if (m->pending) {
+        m->pending = false;
+        m->adopt();
+    }
+    return *m;
+}
+
+ExactOptimum::~ExactOptimum() = default;
+
+bool ExactOptimum::usable() const
+{
+    return ready().usable;
+}
+
+std::vector<double> ExactOptimum::nearestValues() const
+{
+    ready();
+    std::vector<double> v(std::size_t(m->p.n), 0.0);
+    if (!m->usable)
+        return v;
+    const Scaled &x = m->x;
+    for (std::size_t k = 0; k < x.num.size(); ++k) {
+        if (sgn(x.num[k]) != 0)
+            v[std::size_t(m->s->basis()[k])] = nearestDouble(Fraction(x.num[k], x.den));
+    }
+    return v;
+}
+
+Fraction ExactOptimum::weighted(const std::vector<mpq_class> &row) const
+{
+    ready();
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (sgn(row[j]) != 0)
+            entries.emplace_back(int(j), &row[j]);
+    }
+    return m->weighted(entries);
+}
+
+Fraction ExactOptimum::weighted(const std::vector<std::pair<int, mpq_class>> &row, int columns) const
+{
+    ready();
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (const auto &[j, a] : row) {
+        if (j >= 0 && j < columns && sgn(a) != 0)
+            entries.emplace_back(j, &a);
+    }
+    return m->weighted(entries);
+}
+
+std::vector<int> ExactOptimum::zeroColumns() const
+{
+    std::vector<int> out;
+    const Impl &impl = ready();
+    if (!impl.usable)
+        return out;
+    for (int k : impl.zero)
+        out.push_back(impl.s->basis()[std::size_t(k)]);
+    return out;
+}
+
+Fraction ExactOptimum::price(int row) const
+{
+    ready();
+    if (!m->usable || row < 0 || row >= m->p.m)
+        return Fraction();
+    return m->rowPrice(m->y, row);
+}
+
+ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, const std::vector<signed char> *screened)
+{
+    ready();
+    Moved out;
+    if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
+        return out;
+    const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
+    const Scaled *y = nullptr;
+    Scaled storage;
+    out.end = m->moved(d, y, storage, pivot, screened);
+    if (out.end == End::Settled)
+        out.value = m->rowPrice(*y, row);
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot,
+                                              const std::vector<signed char> *screened)
+{
+    ready();
+    Moved out;
+    if (!m->usable || column < 0 || column >= m->p.n)
+        return out;
+    const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
+    const Scaled *y = &m->y;
+    Scaled storage;
+    if (direction == 0) {
+        out.end = End::Settled;
+    } else {
+        // Where the screen tells every value at 0 and none moves off its bound, the basis's own
+        // prices, without making the move.
+        const bool told = screened != nullptr && screened->size() == m->zero.size()
+                          && std::find(screened->begin(), screened->end(), kUnknown) == screened->end();
+        if (told) {
+            bool off = false;
+            for (std::size_t z = 0; z < m->zero.size() && !off; ++z) {
+                const signed char sign = (*screened)[z];
+                off = sign < 0 || (sign > 0 && m->p.artificial[std::size_t(m->s->basis()[std::size_t(m->zero[z])])]);
+            }
+            if (off && !pivot)
+                return out;
+            if (!off)
+                out.end = End::Settled;
+        }
+        if (out.end != End::Settled) {
+            // Raising the column's value takes its entries off the counted rows' right-hand sides.
+            std::vector<std::pair<int, mpz_class>> d;
+            for (const Term &term : m->p.columns[std::size_t(column)]) {
+                if (isCounted(term.row))
+                    d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
+            }
+            out.end = m->moved(d, y, storage, pivot, screened);
+            if (out.end != End::Settled)
+                return out;
+        }
+    }
+    mpz_class sum = 0;
+    for (const Term &term : m->p.columns[std::size_t(column)]) {
+        if (isCounted(term.row))
+            mpz_addmul(sum.get_mpz_t(), y->num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
+    }
+    out.value = Fraction(sum * m->p.costFactor.get_den(), y->den * m->p.costFactor.get_num());
+    return out;
+}
+
 std::vector<double> movedPrices(const ExactProgramme &e, const std::vector<int> &basis,
                                 const std::vector<std::pair<int, int>> &rows)
 {
-    constexpr long kMostPivots = 200;
     std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
-    const Programme p(e);
-    if (basis.size() != std::size_t(p.m) || rows.empty())
+    if (rows.empty())
         return out;
-    for (int b : basis) {
-        if (b < 0 || b >= p.n)
-            return out;
-    }
-    Guide guide(p);
-    const std::function<bool()> always = [] { return true; };
-    ExactSimplex s(p, basis, always, guide);
-    if (!s.feasible(true))
+    ExactOptimum optimum(e, basis);
+    if (!optimum.usable())
         return out;
-    Scaled real(static_cast<std::size_t>(p.n));
-    real.num = p.cost;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const auto [i, direction] = rows[n];
-        if (i < 0 || i >= p.m || direction == 0)
-            continue;
-        std::optional<Ratio> price = s.movedPrice(real, i, direction, kMostPivots);
-        if (!price)
-            price = s.movedPrice(real, i, -direction, kMostPivots);
-        if (!price)
-            continue;
-        // The whole-number row i is the programme's times its factor, the costs likewise: the
-        // programme's price is the whole one times the row's factor over the costs'.
-        mpq_class q(price->num, price->den);
-        q.canonicalize();
-        out[n] = nearestDouble(mpq_class(q * p.rowFactor[std::size_t(i)] / p.costFactor)) + 0.0;
+        ExactOptimum::Moved price = optimum.rowPrice(i, direction);
+        if (price.end == ExactOptimum::End::NoFormula)
+            price = optimum.rowPrice(i, -direction);
+        if (price.end == ExactOptimum::End::Settled)
+            out[n] = nearestDouble(price.value) + 0.0;
     }
     return out;
 }

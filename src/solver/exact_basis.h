@@ -12,12 +12,14 @@
 // the reduced costs of every column, the ray against every row.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace vexo {
 
 struct ExactProgramme;
+class ExactOptimum;
 
 enum class ExactVerdict {
     Optimal,    // the basis proves its formula the least-cost one
@@ -44,6 +46,9 @@ struct ExactProof
     long pivots = 0;         // rational pivots taken
     long factorisations = 0; // bases factorized in rational arithmetic
     long guideSteps = 0;     // floating-point pivots of the guide (the programme solved again)
+    // Of a checked optimum: its figures, read on the programme and factors the proof ended with
+    // (exact_optimum.h).
+    std::shared_ptr<ExactOptimum> optimum;
 };
 
 // What the exact stage did in this process, summed over every proof since it started: for tests

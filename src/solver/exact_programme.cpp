@@ -94,17 +94,59 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok)
     return q;
 }
 
+Fraction::Fraction(mpz_class n, mpz_class d)
+    : num(std::move(n))
+    , den(std::move(d))
+{
+    if (sgn(den) < 0) {
+        num = -num;
+        den = -den;
+    }
+}
+
+Fraction operator-(const Fraction &a)
+{
+    return Fraction(-a.num, a.den);
+}
+
+Fraction operator+(const Fraction &a, const Fraction &b)
+{
+    if (a.den == b.den)
+        return Fraction(a.num + b.num, a.den);
+    return Fraction(a.num * b.den + b.num * a.den, a.den * b.den);
+}
+
+Fraction operator-(const Fraction &a, const Fraction &b)
+{
+    return a + (-b);
+}
+
+Fraction operator*(const Fraction &a, const Fraction &b)
+{
+    return Fraction(a.num * b.num, a.den * b.den);
+}
+
+Fraction operator/(const Fraction &a, const Fraction &b)
+{
+    return Fraction(a.num * b.den, a.den * b.num);
+}
+
 double nearestDouble(const mpq_class &q)
 {
-    const int s = sgn(q);
+    return nearestDouble(Fraction(q));
+}
+
+double nearestDouble(const Fraction &q)
+{
+    const int s = sgn(q.num);
     if (s == 0)
         return 0.0;
     // Both whole numbers of at most 53 bits are doubles as they stand, and their quotient is
     // rounded once.
-    if (mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.get_den_mpz_t(), 2) <= 53)
-        return double(mpz_get_si(q.get_num_mpz_t())) / double(mpz_get_ui(q.get_den_mpz_t()));
-    const mpz_class num = abs(q.get_num());
-    const mpz_class &den = q.get_den();
+    if (mpz_sizeinbase(q.num.get_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.den.get_mpz_t(), 2) <= 53)
+        return double(mpz_get_si(q.num.get_mpz_t())) / double(mpz_get_ui(q.den.get_mpz_t()));
+    const mpz_class num = abs(q.num);
+    const mpz_class &den = q.den;
     // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.
     const long shift = 55 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
     mpz_class a = num, b = den, quotient, remainder;

@@ -27,8 +27,30 @@ std::optional<mpq_class> exactNumberText(const QString &text, bool *ok = nullptr
 // -1 for one that is no number (into unchanged in both).
 int readExactNumber(const QString &text, mpq_class &into);
 
+// A rational as a whole numerator over a whole denominator above 0, not brought to lowest terms:
+// for figures that are only shown, without the greatest common divisor every step of mpq_class
+// takes (on numbers of hundreds of digits, most of the time a figure takes).
+struct Fraction
+{
+    mpz_class num = 0, den = 1;
+
+    Fraction() = default;
+    Fraction(mpz_class n, mpz_class d); // d not 0
+    explicit Fraction(const mpq_class &q)
+        : num(q.get_num())
+        , den(q.get_den())
+    {
+    }
+};
+Fraction operator-(const Fraction &a);
+Fraction operator+(const Fraction &a, const Fraction &b);
+Fraction operator-(const Fraction &a, const Fraction &b);
+Fraction operator*(const Fraction &a, const Fraction &b);
+Fraction operator/(const Fraction &a, const Fraction &b); // b not 0
+
 // The double nearest to q (ties to even).
 double nearestDouble(const mpq_class &q);
+double nearestDouble(const Fraction &q);
 std::optional<double> nearestDouble(const std::optional<mpq_class> &q);
 LimitTriple nearestDoubles(const ExactTriple &t);
 std::vector<double> nearestDoubles(const std::vector<mpq_class> &v);
@@ -61,6 +83,9 @@ struct ProgrammeBuild
     // its one entry.
     std::vector<std::pair<std::size_t, double>> unitColumns;
     std::vector<std::vector<mpq_class>> members; // per group entry, over the ingredient columns
+    // The contents of the nutrient rows without a limit (a row with one is a row of the programme;
+    // others are empty here), for the figures.
+    std::vector<std::vector<mpq_class>> content;
 };
 
 // The programme as built, in its own units: every column of every row (a surplus column's -1 and
@@ -75,6 +100,11 @@ struct ExactProgramme
     std::vector<mpq_class> cost;
     std::vector<char> artificial;
     std::vector<int> startingBasis;
+    // For the figures of a solve: per nutrient row of the row list (a split maximum's copy too)
+    // without a limit its contents (empty for a row with one: its row of the programme holds them,
+    // turned where the row was), per group entry (the same) its members, over the ingredient
+    // columns; a row may end early, the rest is 0.
+    std::vector<std::vector<mpq_class>> content, members;
 };
 
 } // namespace vexo

@@ -22,6 +22,7 @@ namespace vexo {
 class OpenProblem;
 class ProgressSink;
 struct ProgrammeBuild;
+class ExactOptimum;
 struct ExactProgramme;
 
 // How a solve ended.
@@ -169,6 +170,7 @@ public:
     // The shares of the ingredient columns (fractions) and the unit cost of the final basis.
     const std::vector<double> &shares() const { return m_figures.shares; }
     double costSum() const { return m_figures.costSum; }
+    double shareTotal() const { return m_figures.total; }
     // The shadow price of every row of the full row list as the programme holds the row (the cost's
     // change for one unit of its right-hand side: shares in fractions of the mix, a ratio's row as
     // its numerator less the ratio times its divisor); nil for a row without a limit. Where the price
@@ -188,6 +190,9 @@ public:
     // above its price only when its own limit of 0 keeps it out, and -infinity when no price lets it
     // in. Otherwise the price less the magnitude of the reduced cost.
     const std::vector<double> &entryPrices() const { return m_figures.entryPrices; }
+    // The calculated value of every row of the full row list (a content, a ratio, a share of the mix
+    // as a fraction) before it becomes a text: of an optimum, the double nearest the exact one.
+    const std::vector<double> &rowLevels() const { return m_figures.values; }
     // The value text and the violation mark of every row of the full row list, before a split
     // maximum copy was folded into its own row (the detailed report shows both).
     const std::vector<QString> &rowValues() const { return m_rowValues; }
@@ -369,6 +374,8 @@ private:
     SolutionFigures m_figures;
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;
+    // Of an optimum, its figures as the exact stage proved them (the solution's figures read them).
+    std::shared_ptr<ExactOptimum> m_exactOptimum;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;
 };

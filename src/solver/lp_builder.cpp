@@ -216,6 +216,12 @@ bool KY_OPTIMIZER::buildProgramme()
             d[std::size_t(j)] = nearestDouble(a);
         AILKTABLO_.push_back(std::move(d));
     }
+    // The contents of a nutrient row without a limit, which no row of the programme keeps.
+    b.content.resize(b.table.size());
+    for (std::size_t k = 0; k < b.table.size(); ++k) {
+        if (!b.rowLimits.active(k))
+            b.content[k] = denseRow(b.table[k], NYMSAYISI_);
+    }
     BMOADD();
     YEMMADADD();
     if (!b.members.empty())
@@ -662,6 +668,8 @@ void KY_OPTIMIZER::packTableau()
             m_t.set(i, j, nearestDouble(a));
     }
     ASINIR_ = nearestDoubles(b.rowLimits);
+    exact->content = std::move(b.content);
+    exact->members = std::move(b.members);
     m_build.reset();
     m_exact = std::move(exact);
     m_t.indexRows();

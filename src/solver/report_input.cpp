@@ -13,6 +13,8 @@ double formulaTotal(const ReportInput &in)
 {
     // Every share counts, however small: many trace ingredients at or below what the lists count as 0
     // may still add up to what the total shows.
+    if (in.total)
+        return *in.total;
     long double total = 0.0L;
     for (const ReportInput::Column &c : in.columns)
         total += c.x;
@@ -48,6 +50,7 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, 
     const OpenProblem *p = solver.problem();
     in.optimum = solver.LOPTI_;
     in.cost = solver.costSum();
+    in.total = solver.shareTotal();
     in.mixer = data.mixer;
     in.currency = data.currency;
     in.weightUnit = data.weightUnit;

@@ -40,6 +40,9 @@ struct ReportInput
 
     bool optimum = false;
     double cost = 0.0;
+    // The sum of every share as the solve made it (of a proved optimum, the exact sum); nil for a
+    // state made by hand, whose columns' shares are summed.
+    std::optional<double> total;
     std::vector<Column> columns;
     std::vector<LimitRow> rows;
 

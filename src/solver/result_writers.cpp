@@ -141,7 +141,8 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
     m_figures =
         solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_, ABMOSATIR_den_,
                                    m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_, std::size_t(ASATIRADI_.size()),
-                                   m_flipped, AMALIYET_, AILKBAZ_, m_splitRows, ASINIR_, m_exact.get()});
+                                   m_flipped, AMALIYET_, AILKBAZ_, m_splitRows, ASINIR_, m_exact.get(),
+                                   m_exactOptimum.get()});
     // The cost of an optimum is the exact stage's (the double nearest the exact sum of the prices
     // times the shares), not a sum of rounded products.
     if (LOPTI_ && m_exactCost)

@@ -14,7 +14,9 @@ struct SimplexLimits
     long degenerateRunBeforeBland = 200; // also at least twice the number of rows
     long iterationCap = 0;               // 0: 100 * (rows + columns) + 10000
     // Passes of the entry-price programme for one column (below 0: 50 * (rows + width) + 1000); a
-    // column not settled within them has no entry price (NaN), never a guessed one.
+    // column not settled within them has no entry price (NaN), never a guessed one. A price read in
+    // rational arithmetic takes no more dual pivots than this either (at most 200), and is otherwise
+    // read off that programme.
     long entryPricePassCap = -1;
     // The largest tableau a solve may build, in bytes (every column of every row as a double); a
     // larger problem is refused before anything of that size is allocated.

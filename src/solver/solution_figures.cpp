@@ -2,6 +2,8 @@
 
 #include "solver/entry_prices.h"
 #include "solver/exact_basis.h"
+#include "solver/exact_optimum.h"
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 #include "solver/simplex_tableau.h"
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace vexo {
 
@@ -32,6 +36,153 @@ bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double 
     return limits.max[r] && value > limit;
 }
 
+// The figures of a proved optimum in rational arithmetic, read on the programme as built from the
+// typed texts: the shares, every level, ratio and group share, the shadow prices and the worths of
+// the columns. Nil (the floating-point reading alone) for a result that is no optimum.
+struct Exact
+{
+    std::unique_ptr<ExactOptimum> own; // where the exact stage's was not at hand
+    ExactOptimum &optimum;
+    std::vector<double> shares; // per ingredient column, the doubles nearest
+    // Per row of the full row list: its shadow price as the programme holds the row (turned back
+    // where it was turned), nil where its move did not settle and the floating-point face gives it.
+    std::vector<std::optional<Fraction>> shadows;
+    // Per tableau row: whether it counts in a column's worth (every row but the ingredients' own),
+    // and its price as shown (nil where the floating-point face gave it).
+    std::vector<char> counted;
+    std::vector<std::optional<Fraction>> tableauShown;
+
+    // The tableau on the same basis, whose rows tell most of what a move does to the values at 0
+    // (screenRow, screenColumn), and its starting column of each row (a unit column there).
+    const SimplexTableau &tableau;
+    const std::vector<int> &start;
+    std::vector<int> tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
+    std::vector<int> zeroRow;      // per column of optimum.zeroColumns(): its tableau row
+    std::vector<double> zeroScale; // and the largest magnitude in that row
+
+    explicit Exact(const FinalBasis &b)
+        : own(b.proved != nullptr ? nullptr : std::make_unique<ExactOptimum>(*b.exact, b.tableau.basis))
+        , optimum(b.proved != nullptr ? *b.proved : *own)
+        , tableau(b.tableau)
+        , start(b.startingBasis)
+    {
+        if (!optimum.usable())
+            return;
+        shares = optimum.nearestValues();
+        shares.resize(b.ingredients);
+        tableauRowOf.assign(b.rows, -1);
+        for (std::size_t r = 0, t = 0; r < b.rows; ++r) {
+            if (limitOf(b, r))
+                tableauRowOf[r] = int(t++);
+        }
+        std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
+        for (int i = 0; i < tableau.rows(); ++i)
+            rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
+        for (int c : optimum.zeroColumns()) {
+            const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
+            double scale = 0.0;
+            for (int j = 0; i >= 0 && j < tableau.columns(); ++j)
+                scale = std::max(scale, std::fabs(tableau.at(i, j)));
+            zeroRow.push_back(i);
+            zeroScale.push_back(scale);
+        }
+    }
+
+    // The sign of a change of the value at 0 in tableau row i that the tableau shows as `v`: an
+    // entry the eliminations never touched is 0.0 as it stands, and so is a sum of whole numbers
+    // (`whole`); one within a billionth of its row's largest, or another sum that cancels there, is
+    // left to a solve.
+    signed char screened(std::size_t z, double v, bool whole) const
+    {
+        if (zeroRow[z] < 0)
+            return ExactOptimum::kUnknown;
+        if (v == 0.0 && whole)
+            return 0;
+        if (std::fabs(v) <= 1e-9 * zeroScale[z])
+            return ExactOptimum::kUnknown;
+        return v > 0.0 ? 1 : -1;
+    }
+
+    // What raising tableau row t's right-hand side (`move` +1, lowered -1) does to each value at 0:
+    // the row's starting unit column in the tableau is the basis inverse's column of the row.
+    std::vector<signed char> screenRow(std::size_t t, int move) const
+    {
+        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        if (t >= start.size())
+            return out;
+        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
+            out[z] = screened(z, zeroRow[z] < 0 ? 0.0 : move * tableau.at(zeroRow[z], start[t]), true);
+        }
+        return out;
+    }
+
+    // What raising column j against the counted rows does to each value at 0: the right-hand sides
+    // move by minus its entries there, its tableau column less those of its own rows.
+    std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
+    {
+        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
+            if (zeroRow[z] < 0)
+                continue;
+            const int i = zeroRow[z];
+            double v = -tableau.at(i, j);
+            int terms = v != 0.0 ? 1 : 0;
+            bool whole = std::nearbyint(v) == v && std::fabs(v) < 0x1p50;
+            for (const auto &[t, entry] : ownRows) {
+                const double own = entry * tableau.at(i, start[std::size_t(t)]);
+                v += own;
+                terms += own != 0.0 ? 1 : 0;
+                whole = whole && std::nearbyint(own) == own && std::fabs(own) < 0x1p50;
+            }
+            out[z] = screened(z, v, terms <= 1 || whole);
+        }
+        return out;
+    }
+
+    // What the mix holds of a row of contents or members (over the ingredient columns).
+    Fraction sum(const std::vector<mpq_class> &row) const { return optimum.weighted(row); }
+
+    // The level of nutrient row r of the full row list: its contents where it has no limit, else
+    // its row of the programme (turned back where it was turned).
+    Fraction nutrientLevel(const FinalBasis &b, std::size_t r) const
+    {
+        if (r < b.exact->content.size() && !b.exact->content[r].empty())
+            return sum(b.exact->content[r]);
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
+            return Fraction();
+        const Fraction level = optimum.weighted(b.exact->entries[std::size_t(t)], int(b.ingredients));
+        return b.flipped[std::size_t(t)] ? -level : level;
+    }
+
+    // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
+    // other way where that way leaves no formula, the basis's own price where neither does); nil
+    // where the move does not settle.
+    std::optional<Fraction> movedPrice(std::size_t t, int move)
+    {
+        if (move == 0)
+            return optimum.price(int(t));
+        ExactOptimum::Moved price = optimum.rowPrice(int(t), move);
+        if (price.end == ExactOptimum::End::NoFormula)
+            price = optimum.rowPrice(int(t), -move);
+        if (price.end == ExactOptimum::End::NoFormula)
+            return optimum.price(int(t));
+        if (price.end == ExactOptimum::End::Unsettled)
+            return std::nullopt;
+        return price.value;
+    }
+};
+
+std::unique_ptr<Exact> exactReading(const FinalBasis &b)
+{
+    if (!b.optimum || b.exact == nullptr || b.tableau.scaled())
+        return nullptr;
+    auto e = std::make_unique<Exact>(b);
+    if (!e->optimum.usable())
+        return nullptr;
+    return e;
+}
+
 // What the pass over the rows leaves for the entry prices.
 struct RowPricing
 {
@@ -41,7 +192,7 @@ struct RowPricing
     std::vector<double> worth;
 };
 
-void readShares(const FinalBasis &b, SolutionFigures &f)
+void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
 {
     const SimplexTableau &t = b.tableau;
     std::vector<int> rowOfColumn(std::size_t(t.columns()), -1);
@@ -51,17 +202,26 @@ void readShares(const FinalBasis &b, SolutionFigures &f)
     f.basic.assign(b.ingredients, 0);
     f.inFormula.assign(b.ingredients, 0);
     double costSum = 0.0;
+    long double total = 0.0L;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
         const int n = rowOfColumn[j];
         if (n < 0)
             continue;
-        const double x = t.rhs[std::size_t(n)];
+        const double x = exact != nullptr ? exact->shares[j] : t.rhs[std::size_t(n)];
         f.shares[j] = x;
         f.basic[j] = 1;
         f.inFormula[j] = shareInFormula(x);
         costSum += t.cb[std::size_t(n)] * x;
+        total += x;
     }
     f.costSum = costSum;
+    f.total = double(total);
+    if (exact == nullptr)
+        return;
+    // Of an optimum: the cost at the prices typed and the total of every share, exactly.
+    std::vector<mpq_class> cost(b.exact->cost.begin(), b.exact->cost.begin() + std::ptrdiff_t(b.ingredients));
+    f.costSum = nearestDouble(exact->sum(cost));
+    f.total = nearestDouble(exact->sum(std::vector<mpq_class>(b.ingredients, mpq_class(1))));
 }
 
 // What the mix holds of a row's contents.
@@ -82,6 +242,62 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
     return contentSum(b.content[std::size_t(b.ratioDenominator[q])], shares);
 }
 
+// The prices of a proved optimum, every row's own limits included (an ingredient's are priced like
+// any other: a minimum raised, a maximum or a fixed value lowered). A move that keeps every value at
+// 0 on its bound is priced by the proved basis's own exact price; one that would take such a value
+// off it is read off the floating-point face, and where the face finds no formula that way (or does
+// not settle) it is priced again exactly, by dual pivots in rational arithmetic, the other way where
+// that way leaves no formula.
+std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face, Exact &exact,
+                                std::vector<int> move)
+{
+    const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
+    for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
+        if (!limitOf(b, r))
+            continue;
+        if (r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size()) {
+            move[t] = !b.limits.fix[r] && b.limits.min[r] ? 1 : -1;
+            if (b.flipped[t])
+                move[t] = -move[t];
+        }
+        ++t;
+    }
+    std::vector<double> shown = p.tableauPrices;
+    exact.tableauShown.assign(shown.size(), std::nullopt);
+    std::vector<int> left(move.size(), 0);
+    bool anyLeft = false;
+    for (std::size_t t = 0; t < move.size(); ++t) {
+        if (move[t] == 0)
+            continue;
+        const std::vector<signed char> screen = exact.screenRow(t, move[t]);
+        const ExactOptimum::Moved price = exact.optimum.rowPrice(int(t), move[t], false, &screen);
+        if (price.end == ExactOptimum::End::Settled) {
+            exact.tableauShown[t] = price.value;
+            shown[t] = nearestDouble(price.value) + 0.0;
+        } else {
+            left[t] = move[t];
+            anyLeft = true;
+        }
+    }
+    if (!anyLeft)
+        return shown;
+    std::vector<char> turned;
+    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left, &turned);
+    for (std::size_t t = 0; t < left.size(); ++t) {
+        if (left[t] == 0)
+            continue;
+        if (t < turned.size() && turned[t]) {
+            exact.tableauShown[t] = exact.movedPrice(t, left[t]);
+            if (exact.tableauShown[t]) {
+                shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
+                continue;
+            }
+        }
+        shown[t] = round8(faced[t]) + 0.0;
+    }
+    return shown;
+}
+
 // The price shown of a limit is the one a user moving it meets where it is not the only optimal one:
 // a minimum raised, a maximum lowered, a fixed value lowered (a group fixed at 100 % can only be).
 // A ratio moves its row the other way where its divisor is below 0 in the mix. A price read off the
@@ -89,7 +305,7 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
 // costs (priceOwnLimits).
 std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
-                                OptimalFace &face)
+                                OptimalFace &face, Exact *exact)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
@@ -104,11 +320,18 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         const bool ingredient = r >= ingredientRows0 && r < ingredientRows0 + b.ingredientRowColumn.size();
         if (!ingredient && t < l.size()) {
             move[t] = l.min[t] ? 1 : l.max[t] ? -1 : b.flipped[t] ? 1 : -1;
-            if (r >= b.nutrients && r < ingredientRows0 && divisorLevel(b, shares, r - b.nutrients) < 0.0)
-                move[t] = -move[t];
+            if (r >= b.nutrients && r < ingredientRows0) {
+                const std::size_t q = r - b.nutrients;
+                const bool below = exact != nullptr ? sgn(exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q])).num) < 0
+                                                    : divisorLevel(b, shares, q) < 0.0;
+                if (below)
+                    move[t] = -move[t];
+            }
         }
         ++t;
     }
+    if (exact != nullptr)
+        return exactPrices(b, p, face, *exact, std::move(move));
     std::vector<char> turned;
     std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
     // The face is read in floating point, and where the way asked for leaves no formula on it the
@@ -141,10 +364,15 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price
 // (`tableauPrices`, the prices `face` was made with).
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face)
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face,
+                    Exact *exact)
 {
     RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, f.shares, p, face);
+    const std::vector<double> shown = shownPrices(b, f.shares, p, face, exact);
+    if (exact != nullptr) {
+        exact->shadows.assign(b.rows, std::nullopt);
+        exact->counted.assign(p.tableauPrices.size(), 1);
+    }
     f.values.assign(b.rows, 0.0);
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
@@ -170,6 +398,9 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const double turn = b.flipped[std::size_t(k)] ? -1.0 : 1.0;
         const double s = turn * shown[std::size_t(k)];
         basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
+        if (exact != nullptr && exact->tableauShown[std::size_t(p.tableauRow[r])])
+            exact->shadows[r] = b.flipped[std::size_t(k)] ? -*exact->tableauShown[std::size_t(p.tableauRow[r])]
+                                                          : *exact->tableauShown[std::size_t(p.tableauRow[r])];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
         f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
@@ -185,8 +416,9 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
             p.worth[j] += coefficients[j] * s;
     };
 
+    // Of an optimum, the levels are the exact sums, each the double nearest to it.
     for (std::size_t r = 0; r < b.nutrients; ++r) {
-        take(r, contentSum(b.content[r], f.shares), 4);
+        take(r, exact != nullptr ? nearestDouble(exact->nutrientLevel(b, r)) : contentSum(b.content[r], f.shares), 4);
         addWorth(r, b.content[r]);
     }
     f.ratioFirst = b.nutrients;
@@ -195,8 +427,17 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::size_t r = f.ratioFirst + q;
         const std::vector<double> &numerator = b.content[std::size_t(b.ratioNumerator[q])];
         const std::vector<double> &denominator = b.content[std::size_t(b.ratioDenominator[q])];
-        const double num = contentSum(numerator, f.shares);
-        const double den = contentSum(denominator, f.shares);
+        double num = 0.0, den = 0.0;
+        if (exact != nullptr) {
+            const Fraction n = exact->nutrientLevel(b, std::size_t(b.ratioNumerator[q]));
+            const Fraction d = exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
+            den = nearestDouble(d);
+            num = sgn(d.num) != 0 ? nearestDouble(n / d) : 0.0;
+        } else {
+            num = contentSum(numerator, f.shares);
+            den = contentSum(denominator, f.shares);
+            num = den != 0.0 ? num / den : 0.0;
+        }
         // A divisor without content in the mix leaves the ratio undefined: never a number that would
         // break its limit; the row may still be missed (a numerator where the limit wants none).
         if (den == 0.0) {
@@ -204,19 +445,28 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
             f.undefined[r] = 1;
             f.broken[r] = misses(p.tableauRow[r]);
         } else {
-            take(r, num / den, 4);
+            take(r, num, 4);
         }
         if (const Limit limit = limitOf(b, r))
             addWorth(r, KY_OPTIMIZER::ratioCoefficients(numerator, denominator, *limit));
     }
     f.ingredientFirst = f.ratioFirst + ratios;
-    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q)
-        take(f.ingredientFirst + q, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+        const std::size_t r = f.ingredientFirst + q;
+        take(r, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+        if (exact != nullptr && p.tableauRow[r] >= 0)
+            exact->counted[std::size_t(p.tableauRow[r])] = 0;
+    }
     f.groupFirst = f.ingredientFirst + b.ingredientRowColumn.size();
     for (std::size_t r = f.groupFirst; r < b.rows; ++r) {
         const std::size_t g = r - f.groupFirst;
         const bool members = g < b.groupMembers.size();
-        take(r, members ? contentSum(b.groupMembers[g], f.shares) : 0.0, 5);
+        const bool exactMembers = exact != nullptr && g < b.exact->members.size();
+        take(r,
+             !members       ? 0.0
+             : exactMembers ? nearestDouble(exact->sum(b.exact->members[g]))
+                            : contentSum(b.groupMembers[g], f.shares),
+             5);
         if (members)
             addWorth(r, b.groupMembers[g]);
     }
@@ -245,19 +495,47 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
-// to show, the price less the magnitude of the reduced cost. The sums are cut to the eight decimals
-// of the shadow prices, so that a price that is 0 reads 0.
-void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
+// to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
+// exactly, but where raising the ingredient would take a value at 0 off its bound (the face then
+// reads it); otherwise the sums are cut to the eight decimals of the shadow prices, so that a price
+// that is 0 reads 0.
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
     f.entryPrices.assign(b.ingredients, 0.0);
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
-        f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
-        f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
-        if (b.optimum && !f.inFormula[j])
-            atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
+        if (exact != nullptr) {
+            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            const Fraction price(b.exact->cost[j]);
+            const Fraction reduced = worth.value - price;
+            f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
+            f.entryPrices[j] = nearestDouble(sgn(reduced.num) < 0 ? price + reduced : price - reduced) + 0.0;
+        } else {
+            f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
+            f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+        }
+        if (!b.optimum || f.inFormula[j])
+            continue;
+        if (exact != nullptr) {
+            // Where raising the column takes a value at 0 off its bound, the face below reads it.
+            std::vector<std::pair<int, int>> ownRows;
+            for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+                const int t = p.tableauRow[f.ingredientFirst + q];
+                if (std::size_t(b.ingredientRowColumn[q]) == j && t >= 0)
+                    ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
+            }
+            const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, false, &screen);
+            if (least.end == ExactOptimum::End::Settled) {
+                f.entryPrices[j] = nearestDouble(least.value) + 0.0;
+                continue;
+            }
+        }
+        atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
     }
+    if (exact != nullptr && atZero.empty())
+        return;
     addOwnRows(b, f, p, atZero);
     const std::vector<double> thresholds = entryThresholds(face, atZero);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
@@ -266,15 +544,22 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     }
 }
 
-// The shadow price of an ingredient's own limit is what moving that limit costs: the reduced cost
-// with its sign turned, on the limit the share sits on (the first one), 0 on the others. The final
-// tableau may carry it in the ingredient's column instead (a column at 0 that is not basic) and then
-// prices a limit that binds at 0. Where a basic variable sits at 0 the reduced cost may range over
-// the optimal face (and the final basis's may lie off it): the price is then the end of the face a user
-// moving the limit meets, a minimum raised, a maximum or a fixed value lowered.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face)
+// The shadow price of an ingredient's own limit is what moving that limit costs. Of a proved
+// optimum it is read exactly, row by row, as every other row's: the change of the least cost per
+// unit of the limit moved the way a user tightening it moves it (a minimum raised, a maximum or a
+// fixed value lowered), the other way where that leaves no formula. A row that does not settle so,
+// and every row of a result read in floating point, takes the reduced cost with its sign turned, on
+// the limit the share sits on (the first one), 0 on the others. The final tableau may carry it in
+// the ingredient's column instead (a column at 0 that is not basic) and then prices a limit that
+// binds at 0. Where a basic variable sits at 0 the reduced cost may range over the optimal face (and
+// the final basis's may lie off it): the price is then the end of the face a user moving the limit
+// meets.
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
     if (!b.optimum)
+        return;
+    // A proved optimum's own limits were priced with every other row's (exactPrices).
+    if (exact != nullptr)
         return;
     std::vector<char> sitting(b.ingredients, 0);
     std::vector<std::size_t> sitRows;
@@ -312,17 +597,29 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 // (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
 // the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
 // is.
-void priceTypedUnits(const FinalBasis &b, SolutionFigures &f)
+void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
 {
     f.limitShadows = f.shadows;
+    const auto exactShadow = [&](std::size_t r) -> const std::optional<Fraction> * {
+        return exact != nullptr && r < exact->shadows.size() && exact->shadows[r] ? &exact->shadows[r] : nullptr;
+    };
     for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
-        Limit &s = f.limitShadows[f.ratioFirst + q];
-        if (s)
+        const std::size_t r = f.ratioFirst + q;
+        Limit &s = f.limitShadows[r];
+        if (!s)
+            continue;
+        if (const auto *e = exactShadow(r))
+            s = nearestDouble(**e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]))) + 0.0;
+        else
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
     for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
         Limit &s = f.limitShadows[r];
-        if (s)
+        if (!s)
+            continue;
+        if (const auto *e = exactShadow(r))
+            s = nearestDouble(**e * Fraction(mpz_class(1), mpz_class(100))) + 0.0;
+        else
             s = *s / 100.0 + 0.0;
     }
 }
@@ -363,15 +660,19 @@ bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double 
 SolutionFigures solutionFigures(const FinalBasis &basis)
 {
     SolutionFigures f;
-    readShares(basis, f);
+    // Of an optimum the exact stage proved, the figures are read on its basis in rational arithmetic
+    // (but the prices of moves that leave that basis: exactPrices).
+    const std::unique_ptr<Exact> exact = exactReading(basis);
+    readShares(basis, f, exact.get());
     // One face of the optimum for the prices of the limits, the entry prices and the prices of the
-    // own limits: where a basic variable sits at 0, its programme is made once for all three.
+    // own limits that are read in floating point: where a basic variable sits at 0, its programme is
+    // made once for all three, when first needed.
     std::vector<double> tableauPrices = basis.tableau.shadowPrices();
     OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
-    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face);
-    readEntryPrices(basis, f, pricing, face);
-    priceOwnLimits(basis, f, pricing, face);
-    priceTypedUnits(basis, f);
+    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face, exact.get());
+    readEntryPrices(basis, f, pricing, face, exact.get());
+    priceOwnLimits(basis, f, pricing, face, exact.get());
+    priceTypedUnits(basis, f, exact.get());
     foldSplitRows(basis, f);
     return f;
 }

@@ -13,6 +13,7 @@
 namespace vexo {
 
 struct ExactProgramme;
+class ExactOptimum;
 
 class SimplexTableau;
 
@@ -44,6 +45,9 @@ struct FinalBasis
     // The programme as built in rationals, row for row the tableau's (prices of limits a formula
     // cannot cross are read from it).
     const ExactProgramme *exact;
+    // Of an optimum, its figures as the exact stage proved them, on the same programme and basis
+    // (nil: read afresh from `exact` and the tableau's basis).
+    ExactOptimum *proved = nullptr;
 };
 
 struct SolutionFigures
@@ -59,6 +63,8 @@ struct SolutionFigures
     std::vector<char> basic;
     std::vector<char> inFormula;
     double costSum = 0.0;
+    // The sum of every share, however small (of an optimum, the double nearest the exact sum).
+    double total = 0.0;
     std::vector<double> reducedCosts; // KY_OPTIMIZER::reducedCosts
     std::vector<double> entryPrices; // KY_OPTIMIZER::entryPrices
 

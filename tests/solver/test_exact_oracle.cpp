@@ -6,6 +6,7 @@
 
 #include "exact_lp.h"
 #include "solver_fixture.h"
+#include "typed_limits.h"
 
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
@@ -243,5 +244,106 @@ TEST(ExactOracle, RatioRowsThatCancelAreTheOnesTheDecimalsMake)
     }
     std::printf("optimum %d, infeasible %d\n", tally.optimum, tally.infeasible);
     EXPECT_GE(tally.optimum, 140);
+    openProblem().reset();
+}
+
+namespace {
+
+struct PriceTally
+{
+    int compared = 0, otherWay = 0, broken = 0;
+};
+
+// Each shown price of the installed problem's optimum against glpsol --exact re-solving it with that
+// typed limit moved by a small step: the change of the least cost per unit of the limit moved the
+// way a user tightening it moves it (a minimum raised, a maximum or a fixed value lowered), the other
+// way where that leaves no formula. A share never goes below 0: a minimum of a share lowered below 0
+// moves nothing, a maximum or a fixed share below 0 is no formula. Two steps must give one rate, else
+// the cost breaks within the step and the limit is left out.
+void expectPricesAreWhatMovingCosts(const std::string &what, PriceTally &tally)
+{
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
+    if (!s.LOPTI_)
+        return;
+    const std::optional<ExactLpVerdict> base = glpsolExactVerdict();
+    ASSERT_TRUE(base && base->optimum) << what;
+    for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
+        const TypedLimit t = typedLimitOf(s, r);
+        const Limit shown = s.limitShadowPrices()[r];
+        if (!t.cell.list || !shown)
+            continue;
+        const QString typed = t.cell.text();
+        const double v = Val(typed);
+        const int tighten = s.ASATIRTIPI()[qsizetype(r)] == QStringLiteral("Alt") ? 1 : -1;
+        std::optional<double> rate;
+        bool oneWay = false, breaks = false;
+        for (const int way : {tighten, -tighten}) {
+            std::optional<double> rates[2];
+            int formulas = 0;
+            const double steps[2] = {1e-5, 1e-7};
+            for (int k = 0; k < 2; ++k) {
+                const double moved = v + way * steps[k];
+                if (t.kind >= 2 && moved < 0.0) {
+                    if (s.ASATIRTIPI()[qsizetype(r)] == QStringLiteral("Alt")) {
+                        rates[k] = 0.0;
+                        ++formulas;
+                    }
+                    continue;
+                }
+                t.cell.set(QString::number(moved, 'f', 12));
+                const std::optional<ExactLpVerdict> m = glpsolExactVerdict();
+                if (m && m->optimum) {
+                    rates[k] = (m->cost - base->cost) / (way * steps[k]);
+                    ++formulas;
+                }
+            }
+            t.cell.set(typed);
+            if (formulas == 0)
+                continue;
+            if (formulas == 2 && std::fabs(*rates[0] - *rates[1]) <= 1e-6 * (1.0 + std::fabs(*rates[1])))
+                rate = rates[1];
+            else
+                breaks = true;
+            oneWay = way != tighten;
+            break;
+        }
+        tally.broken += breaks ? 1 : 0;
+        if (!rate)
+            continue;
+        ++tally.compared;
+        tally.otherWay += oneWay ? 1 : 0;
+        EXPECT_NEAR(*shown, *rate, 1e-6 * (1.0 + std::fabs(*rate)))
+            << what << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
+            << s.ASATIRTIPI()[qsizetype(r)].toStdString() << (oneWay ? " (the other way)" : "");
+    }
+}
+
+} // namespace
+
+// Limits met with no slack leave most optima degenerate, and cancelling ratio rows hold numbers a
+// double cannot: every shown price, the ingredients' own limits too, is what moving its limit costs
+// in exact arithmetic.
+TEST(ExactOracle, ShownPricesAreWhatMovingTheLimitCosts)
+{
+    ScriptedMessages messages;
+    PriceTally tally;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        double cost = 0.0;
+        noSlackProblem(seed, cost).install();
+        expectPricesAreWhatMovingCosts("no slack, seed " + std::to_string(seed), tally);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        cancellingProblem(seed).install();
+        expectPricesAreWhatMovingCosts("cancelling, seed " + std::to_string(seed), tally);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf("compared %d, of which %d the other way; %d left out (the cost breaks within the step)\n",
+                tally.compared, tally.otherWay, tally.broken);
+    EXPECT_GE(tally.compared, 400);
+    EXPECT_GE(tally.otherWay, 20);
     openProblem().reset();
 }

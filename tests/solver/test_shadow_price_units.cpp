@@ -8,6 +8,7 @@
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
 #include "solver_fixture.h"
+#include "typed_limits.h"
 
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
@@ -28,21 +29,6 @@ using namespace vexo;
 using namespace vexo::test;
 
 namespace {
-
-// A cell of one of the open problem's row lists, read and written through the problem's own road.
-struct ListCell
-{
-    RowListField list = nullptr; // nullptr: no cell
-    qsizetype row = 0;
-    int column = 0;
-
-    QString text() const { return (openProblem().lists().*list).at(row).at(column); }
-    void set(const QString &text) const
-    {
-        ProblemChange change;
-        (change.lists().*list)[row][column] = text;
-    }
-};
 
 // A broiler starter: ten feeds, energy in MCal/Kg, Ca/P at least 2.2, the protein feeds at least 40 %
 // of the mix and Mısır at least 20 %. At the optimum all four of these bind, each with its own price
@@ -178,59 +164,6 @@ TEST(ShadowPriceUnits, ABindingMinimumShowsTheCostOfOneUnitOfItsTypedLimit)
     openProblem().reset();
 }
 
-namespace {
-
-// The cell of the open problem's lists that holds the typed limit of row r of the solve's full row
-// list, and what one typed unit is in the row (100 for a per cent of the mix); no list where the row
-// has no cell of its own to raise (a name held twice, a limit the solve took other than typed).
-struct TypedLimit
-{
-    ListCell cell;
-    double perRow = 1.0;
-    int kind = 0; // 0 nutrient, 1 ratio, 2 ingredient, 3 group
-};
-
-TypedLimit typedLimitOf(const KY_OPTIMIZER &s, std::size_t r)
-{
-    OpenProblem &p = openProblem();
-    const QString name = s.ASATIRADI()[qsizetype(r)].trimmed();
-    const QString kind = s.ASATIRTIPI()[qsizetype(r)];
-    const int which = kind == QStringLiteral("Sabit") ? 0 : kind == QStringLiteral("Alt") ? 1 : 2;
-    const std::size_t ratioFirst = s.NBMSAYISI(), ingredientFirst = ratioFirst + s.ratioRowCount();
-    const std::size_t groupFirst = ingredientFirst + s.ingredientRowCount();
-    TypedLimit t;
-    t.kind = r < ratioFirst ? 0 : r < ingredientFirst ? 1 : r < groupFirst ? 2 : 3;
-    // Per kind of row: its list, the cells of a fixed value, a minimum and a maximum, and the name
-    // the row list gives a list row.
-    const struct
-    {
-        RowList ProblemLists::*list;
-        int cells[3];
-        QString (*name)(const Row &);
-    } sections[4] = {
-        {&ProblemLists::ABMLIST, {BMFIX, BMLLIMIT, BMULIMIT}, [](const Row &row) { return row[BMNAME].trimmed(); }},
-        {&ProblemLists::ABMOLIST, {BMOFIX, BMOLLIMIT, BMOULIMIT},
-         [](const Row &row) { return KY_OPTIMIZER::GETNTRUNCATED(row[BMONAME1].trimmed(), row[BMONAME2].trimmed()); }},
-        {&ProblemLists::AYMLIST, {YMFIX, YMLLIMIT, YMULIMIT}, [](const Row &row) { return row[YMNAME].trimmed(); }},
-        {&ProblemLists::AYMGLIST, {YMGFIX, YMGLLIMIT, YMGULIMIT}, [](const Row &row) { return row[YMGNAME].trimmed(); }},
-    };
-    const auto &section = sections[t.kind];
-    t.perRow = t.kind >= 2 ? 100.0 : 1.0;
-    int found = 0;
-    const RowList &rows = p.lists().*section.list;
-    for (qsizetype k = 0; k < rows.size(); ++k) {
-        if (section.name(rows.at(k)) == name) {
-            ++found;
-            t.cell = {section.list, k, section.cells[which]};
-        }
-    }
-    const Limit limit = s.ACTSINVALUE(unsigned(r + 1));
-    if (found != 1 || !limit || std::fabs(Val(t.cell.text()) / t.perRow - *limit) > 1e-12 * (1.0 + std::fabs(*limit)))
-        t.cell = {};
-    return t;
-}
-
-} // namespace
 
 // Seeded feed problems with ratios (both bounds too, and limits below zero), groups, fixed shares and
 // share limits: wherever GLPK's optimum is not degenerate, so that each limit has one price, every
@@ -413,12 +346,13 @@ TEST(ShadowPriceUnits, ABindingRatioMaximumShowsWhatMovingItCosts)
 // Seeded degenerate problems (rows that hold ingredients at 0, groups that repeat rows, twins and
 // blends): a limit's price may range over the optimal face, and the one shown is what moving the
 // typed limit by a small step one way costs per unit (GLPK re-solving), the limit raised or lowered,
-// a way that keeps a formula. The ingredients' own limits are priced from the reduced costs and left
-// to the tests of the optimal face.
+// a way that keeps a formula. The ingredients' own limits too: an ingredient the other limits hold
+// at 0 showed what forcing it in would cost per unit where no formula lets it in at all (raising its
+// minimum of 0 leaves none, lowering it moves nothing).
 TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCosts)
 {
     ScriptedMessages messages;
-    int compared = 0, twoWays = 0;
+    int compared = 0, twoWays = 0, ownLimits = 0, ownOneWay = 0;
     for (unsigned seed = 1; seed <= 150; ++seed) {
         const RandomShape shape{12 + int(seed * 7 % 20), 8 + int(seed * 5 % 10), true};
         const Base base = seed % 3 == 0 ? Base::Random : seed % 3 == 1 ? Base::Degenerate : Base::MixedScale;
@@ -436,7 +370,7 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
         for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
             const TypedLimit t = typedLimitOf(s, r);
             const Limit shown = s.limitShadowPrices()[r];
-            if (!t.cell.list || !shown || t.kind == 2)
+            if (!t.cell.list || !shown)
                 continue;
             const QString typed = t.cell.text();
             // A step small beside the limit, and a hundred times smaller where another limit lies
@@ -460,6 +394,8 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
                 continue;
             ++compared;
             twoWays += raised.optimum && lowered.optimum && std::fabs(up - down) > 1e-4 * (1.0 + std::fabs(up));
+            ownLimits += t.kind == 2 ? 1 : 0;
+            ownOneWay += t.kind == 2 && raised.optimum != lowered.optimum ? 1 : 0;
             EXPECT_TRUE((raised.optimum && near(up)) || (lowered.optimum && near(down)))
                 << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
                 << s.ASATIRTIPI()[qsizetype(r)].toStdString() << " shown " << *shown << " raised "
@@ -467,7 +403,10 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
                 << (lowered.optimum ? std::to_string(down) : "none");
         }
     }
-    std::printf("compared %d, of which %d priced differently either way\n", compared, twoWays);
+    std::printf("compared %d (own limits %d, of which %d move one way only), of which %d priced differently either way\n",
+                compared, ownLimits, ownOneWay, twoWays);
     EXPECT_GE(twoWays, 10);
+    EXPECT_GE(ownLimits, 200);
+    EXPECT_GE(ownOneWay, 20);
     openProblem().reset();
 }

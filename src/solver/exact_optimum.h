@@ -1,0 +1,81 @@
+#pragma once
+
+// The figures of an optimum read in rational arithmetic on the programme as built from the typed
+// texts (ExactProgramme), from the optimal basis the exact stage proved: the values, the shadow
+// prices, and, where the optimum is degenerate and prices range over the optimal face, the price a
+// limit moved one way meets and the least or greatest worth of a column. Solver-internal (GMP).
+
+#include "solver/exact_programme.h"
+
+#include <gmpxx.h>
+
+#include <memory>
+#include <vector>
+
+namespace vexo {
+
+class ExactOptimum
+{
+public:
+    // `basis`: one column per row, optimal for the programme (as proveBasis gives it).
+    ExactOptimum(const ExactProgramme &programme, const std::vector<int> &basis);
+    ~ExactOptimum();
+    ExactOptimum(const ExactOptimum &) = delete;
+    ExactOptimum &operator=(const ExactOptimum &) = delete;
+
+    // Whether the basis is one of the programme's and optimal: its values at or above 0 and its
+    // artificial ones at 0, no column that may enter lowering the cost. Nothing below holds otherwise.
+    bool usable() const;
+
+    // Per column, the double nearest its value (0 off the basis).
+    std::vector<double> nearestValues() const;
+    // Σ row[j] × value of column j, over the columns the row reaches (a row may end early), or over
+    // the listed (column, number) entries of the columns below `columns`.
+    Fraction weighted(const std::vector<mpq_class> &row) const;
+    Fraction weighted(const std::vector<std::pair<int, mpq_class>> &entries, int columns) const;
+    // The basis's own shadow price of a row: the change of the cost per unit of its right-hand side,
+    // in the programme's units (a turned row as the programme holds it).
+    Fraction price(int row) const;
+
+    enum class End {
+        Settled,   // `value` holds the figure
+        NoFormula, // the move leaves no formula
+        Unsettled, // the pivots did not settle within their bound
+    };
+    struct Moved
+    {
+        End end = End::Unsettled;
+        Fraction value;
+    };
+
+    // The basic columns valued 0, in one order: where the optimum is degenerate, a move may take
+    // one of them off its bound, and the prices that stay optimal are then reached by dual pivots,
+    // each a factorization in rational arithmetic. Without `pivot`, such a move answers Unsettled at
+    // once. Whether it does is told by the rows of the basis inverse at these columns (a solve each,
+    // made when first wanted); `screened`, per column of this list, may tell it instead: the sign
+    // of the move's change of that value (-1, 0, +1), or kUnknown where a solve must tell.
+    std::vector<int> zeroColumns() const;
+    static constexpr signed char kUnknown = 2;
+
+    // The change of the least cost per unit of row i's right-hand side raised (`direction` +1) or
+    // lowered (-1): the greatest (least) shadow price of the row over every optimal set of prices.
+    Moved rowPrice(int row, int direction, bool pivot = true, const std::vector<signed char> *screened = nullptr);
+
+    // What column j is worth at the optimal prices, the rows with `counted` 0 left out (Σ price ×
+    // entry over the counted rows): `direction` 0 at the basis's own prices, +1 the least worth over
+    // every optimal set of prices (what raising the column's value against the counted rows costs
+    // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them.
+    Moved columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot = true,
+                      const std::vector<signed char> *screened = nullptr);
+
+    struct Impl;
+    // Of the exact stage's own optimum (proveBasis), whose programme and factors it already holds.
+    explicit ExactOptimum(std::unique_ptr<Impl> impl);
+
+private:
+    Impl &ready() const;
+
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace vexo
