@@ -1290,8 +1290,11 @@ struct ExactOptimum::Impl
     {
         s->keepGoing(always);
         usable = true;
+        // In their smallest numbers: every figure below divides by these denominators.
         y = s->pricesOf(real);
+        y.reduce();
         x = s->values();
+        x.reduce();
         positionOf.assign(std::size_t(p.n), -1);
         for (std::size_t k = 0; k < s->basis().size(); ++k)
             positionOf[std::size_t(s->basis()[k])] = int(k);
@@ -1326,7 +1329,7 @@ struct ExactOptimum::Impl
         mpz_class common = 1, sum = 0, f;
         for (const auto &[j, a] : entries) {
             const int k = positionOf[std::size_t(j)];
-            if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0)
+            if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0 && !mpz_divisible_p(common.get_mpz_t(), a->get_den_mpz_t()))
                 mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
         }
         for (const auto &[j, a] : entries) {

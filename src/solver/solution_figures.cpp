@@ -144,16 +144,22 @@ struct Exact
 
     // The level of nutrient row r of the full row list: its contents where it has no limit, else
     // its row of the programme (turned back where it was turned).
-    Fraction nutrientLevel(const FinalBasis &b, std::size_t r) const
+    const Fraction &nutrientLevel(const FinalBasis &b, std::size_t r)
     {
+        if (levels.size() < b.nutrients)
+            levels.resize(b.nutrients);
+        std::optional<Fraction> &level = levels[r];
+        if (level)
+            return *level;
         if (r < b.exact->content.size() && !b.exact->content[r].empty())
-            return sum(b.exact->content[r]);
+            return level.emplace(sum(b.exact->content[r]));
         const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
         if (t < 0 || std::size_t(t) >= b.exact->entries.size())
-            return Fraction();
-        const Fraction level = optimum.weighted(b.exact->entries[std::size_t(t)], int(b.ingredients));
-        return b.flipped[std::size_t(t)] ? -level : level;
+            return level.emplace();
+        const Fraction own = optimum.weighted(b.exact->entries[std::size_t(t)], int(b.ingredients));
+        return level.emplace(b.flipped[std::size_t(t)] ? -own : own);
     }
+    std::vector<std::optional<Fraction>> levels; // per nutrient row, once summed
 
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
     // other way where that way leaves no formula, the basis's own price where neither does); nil
@@ -597,7 +603,7 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 // (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
 // the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
 // is.
-void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
+void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, Exact *exact)
 {
     f.limitShadows = f.shadows;
     const auto exactShadow = [&](std::size_t r) -> const std::optional<Fraction> * {
