@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -681,7 +683,7 @@ public:
                 std::vector<int> &uncovered)
     {
         m_p = &p;
-        m_positions = &positions;
+        m_positions = positions;
         const int m = p.m;
         m_rowSingle.assign(std::size_t(m), -1);
         std::vector<char> single(std::size_t(m), 0);
@@ -765,7 +767,7 @@ public:
             z.num[std::size_t(k)] = x * m_singleLcm;
             if (sgn(x) == 0)
                 continue;
-            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+            for (const Term &term : p.columns[std::size_t(m_positions[std::size_t(k)])]) {
                 if (m_rowSingle[std::size_t(term.row)] >= 0)
                     mpz_submul(covered[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.get_mpz_t());
             }
@@ -802,7 +804,7 @@ public:
             const int k = m_kPos[std::size_t(c)];
             mpz_class &g = G[std::size_t(c)];
             g = s.num[std::size_t(k)] * m_singleLcm;
-            for (const Term &term : p.columns[std::size_t((*m_positions)[std::size_t(k)])]) {
+            for (const Term &term : p.columns[std::size_t(m_positions[std::size_t(k)])]) {
                 const mpz_class &w = covered[std::size_t(term.row)];
                 if (m_rowSingle[std::size_t(term.row)] >= 0 && sgn(w) != 0)
                     mpz_submul(g.get_mpz_t(), term.a.get_mpz_t(), w.get_mpz_t());
@@ -825,11 +827,11 @@ public:
 private:
     const mpz_class &coefficient(int position) const
     {
-        return m_p->columns[std::size_t((*m_positions)[std::size_t(position)])].front().a;
+        return m_p->columns[std::size_t(m_positions[std::size_t(position)])].front().a;
     }
 
     const Programme *m_p = nullptr;
-    const std::vector<int> *m_positions = nullptr;
+    std::vector<int> m_positions;    // the basis factorized, per position
     std::vector<int> m_rowSingle; // per row: the position of the one-entry column covering it, -1
     mpz_class m_singleLcm = 1;    // the least common multiple of those columns' entries
     std::vector<int> m_kRows;     // kernel rows
@@ -960,7 +962,7 @@ public:
                 return End::Optimal;
             if (!(*m_keepGoing)())
                 return End::Stopped;
-            const Scaled alpha = m_factor.solve(columnByRow(e));
+            const Scaled alpha = ftran(columnByRow(e));
             int r = -1;
             Ratio best, ratio;
             for (int k = 0; k < m_p.m; ++k) {
@@ -984,7 +986,7 @@ public:
                 m_ray = alpha;
                 return End::Unbounded;
             }
-            pivot(r, e);
+            pivot(r, e, &alpha);
         }
     }
 
@@ -1015,69 +1017,12 @@ public:
         }
     }
 
-    enum class Moved { Settled, NoFormula, Unsettled };
-
-    // The prices of the optimal basis that stays optimal as the right-hand side moves by a small
-    // multiple of `direction` (per row, in the whole rows' units) from this optimal basis: such bases
-    // are reached by dual pivots on the rows whose basic variable sits at 0, where the move would take
-    // it below 0 (an artificial one off 0). Their prices are the optimal ones whose product with the
-    // direction is greatest: the change of the least cost per unit of the move. NoFormula where the
-    // move leaves none, Unsettled where the pivots do not settle within `most`. The basis is given
-    // back as it was.
-    Moved movedPrices(const Scaled &cost, const Scaled &direction, long most, Scaled &y)
-    {
-        // The optimal basis is given back as it was, factors and all, without factorizing it again.
-        const std::vector<int> optimal = m_basis;
-        const Factor factor = m_factor;
-        const Scaled values = m_x;
-        const std::vector<char> isBasic = m_isBasic;
-        Moved end = Moved::Unsettled;
-        for (long taken = 0; taken <= most; ++taken) {
-            const Scaled delta = m_factor.solve(direction);
-            const int r = offRow(delta);
-            if (r < 0) {
-                y = prices(cost);
-                end = Moved::Settled;
-                break;
-            }
-            const int e = dualEntering(cost, true, r, sgn(delta.num[std::size_t(r)]) < 0 ? -1 : 1);
-            if (e < 0) {
-                end = Moved::NoFormula;
-                break;
-            }
-            pivot(r, e);
-        }
-        if (m_basis != optimal) {
-            m_basis = optimal;
-            m_factor = factor;
-            m_x = values;
-            m_isBasic = isBasic;
-        }
-        return end;
-    }
-
-    // Of a change of the basic values `delta` (per position): the position that sits at 0 and that
-    // change would move off its bound (below 0, an artificial one off 0), the least basic column's
-    // first; -1 where none.
-    int offRow(const Scaled &delta) const
-    {
-        int r = -1;
-        for (int k = 0; k < m_p.m; ++k) {
-            const int b = m_basis[std::size_t(k)];
-            const int s = sgn(delta.num[std::size_t(k)]);
-            const bool off = sgn(m_x.num[std::size_t(k)]) == 0 && (s < 0 || (s > 0 && m_p.artificial[std::size_t(b)]));
-            if (off && (r < 0 || b < m_basis[std::size_t(r)]))
-                r = k;
-        }
-        return r;
-    }
-
     // Row k of the basis inverse: how the value at position k moves per unit of each right-hand side.
     Scaled inverseRow(int k) const
     {
         Scaled unit(static_cast<std::size_t>(m_p.m));
         unit.num[std::size_t(k)] = 1;
-        return m_factor.solveTransposed(unit);
+        return btran(std::move(unit));
     }
 
 private:
@@ -1090,7 +1035,7 @@ private:
         const Scaled d = reducedCosts(cost);
         Scaled unit(static_cast<std::size_t>(m_p.m));
         unit.num[std::size_t(r)] = 1;
-        const Scaled u = m_factor.solveTransposed(unit);
+        const Scaled u = btran(std::move(unit));
         mpz_class t;
         int e = -1;
         Ratio best, ratio;
@@ -1120,7 +1065,7 @@ private:
         cb.den = cost.den;
         for (int k = 0; k < m_p.m; ++k)
             cb.num[std::size_t(k)] = cost.num[std::size_t(m_basis[std::size_t(k)])];
-        return m_factor.solveTransposed(cb);
+        return btran(std::move(cb));
     }
 
     Scaled columnByRow(int j) const
@@ -1131,12 +1076,104 @@ private:
         return a;
     }
 
-    void pivot(int r, int e)
+    // Column e takes position r. The factors are updated (product form: the inverse is the factorized
+    // basis's times one elementary matrix per pivot since) and made afresh after kMostUpdates pivots.
+    // `alpha`: column e's entries in the basis before the pivot, where the caller has them.
+    void pivot(int r, int e, const Scaled *alpha = nullptr)
     {
-        m_basis[std::size_t(r)] = e;
         ++m_pivots;
-        refactor();
+        if (m_etas.size() >= kMostUpdates) {
+            m_basis[std::size_t(r)] = e;
+            refactor();
+            return;
+        }
+        m_etas.push_back(Eta{r, alpha != nullptr ? *alpha : ftran(columnByRow(e))});
+        m_etas.back().alpha.reduce();
+        m_isBasic[std::size_t(m_basis[std::size_t(r)])] = 0;
+        m_isBasic[std::size_t(e)] = 1;
+        m_basis[std::size_t(r)] = e;
+        applyEta(m_etas.back(), m_x);
+        m_x.reduce();
     }
+
+    // One pivot's elementary matrix E: the identity but for column r, which is 1 / alpha_r at r and
+    // -alpha_k / alpha_r elsewhere (alpha: the entering column's entries in the basis before it).
+    struct Eta
+    {
+        int r = 0;
+        Scaled alpha;
+    };
+
+    // z := E z (z per position).
+    static void applyEta(const Eta &eta, Scaled &z)
+    {
+        const auto r = std::size_t(eta.r);
+        if (sgn(z.num[r]) == 0)
+            return;
+        const mpz_class &ar = eta.alpha.num[r];
+        const mpz_class zr = z.num[r];
+        for (std::size_t k = 0; k < z.num.size(); ++k) {
+            if (k == r)
+                continue;
+            mpz_class &v = z.num[k];
+            if (sgn(v) != 0)
+                v *= ar;
+            if (sgn(eta.alpha.num[k]) != 0)
+                mpz_submul(v.get_mpz_t(), eta.alpha.num[k].get_mpz_t(), zr.get_mpz_t());
+        }
+        z.num[r] = zr * eta.alpha.den;
+        z.den *= ar;
+        z.settleSign();
+    }
+
+    // s := s E (s per position).
+    static void applyEtaToRow(const Eta &eta, Scaled &s)
+    {
+        const auto r = std::size_t(eta.r);
+        const mpz_class &ar = eta.alpha.num[r];
+        mpz_class sum = s.num[r] * eta.alpha.den;
+        bool any = sgn(sum) != 0;
+        for (std::size_t k = 0; k < s.num.size(); ++k) {
+            mpz_class &v = s.num[k];
+            if (k == r || sgn(v) == 0)
+                continue;
+            any = true;
+            if (sgn(eta.alpha.num[k]) != 0)
+                mpz_submul(sum.get_mpz_t(), v.get_mpz_t(), eta.alpha.num[k].get_mpz_t());
+            v *= ar;
+        }
+        if (!any)
+            return;
+        s.num[r] = std::move(sum);
+        s.den *= ar;
+        s.settleSign();
+    }
+
+    // z with B z = r, B the basis now (per position). Each update multiplies the denominator by its
+    // pivot; the values' own denominators divide the basis's determinant, to which the common
+    // divisor brings them back, so that the numbers do not grow with every update.
+    Scaled ftran(const Scaled &r) const
+    {
+        Scaled z = m_factor.solve(r);
+        for (const Eta &eta : m_etas) {
+            applyEta(eta, z);
+            z.reduce();
+        }
+        return z;
+    }
+
+    // w with w B = s, B the basis now (s per position, w per row).
+    Scaled btran(Scaled s) const
+    {
+        for (auto it = m_etas.rbegin(); it != m_etas.rend(); ++it) {
+            applyEtaToRow(*it, s);
+            s.reduce();
+        }
+        return m_factor.solveTransposed(s);
+    }
+
+    // Pivots whose updates the factors take before they are made afresh.
+    static constexpr std::size_t kMostUpdates = 16;
 
     // Rational pivots before the guide is asked again, and how often it may be.
     static constexpr long kGuideAfter = 4;
@@ -1155,6 +1192,7 @@ private:
             }
         }
         ++m_factorisations;
+        m_etas.clear();
         m_isBasic.assign(std::size_t(m_p.n), 0);
         for (int b : m_basis)
             m_isBasic[std::size_t(b)] = 1;
@@ -1168,6 +1206,7 @@ private:
     int m_guidesLeft = 3;
     Scaled m_rhs;
     Factor m_factor;
+    std::vector<Eta> m_etas; // the pivots since m_factor was made, in order
     std::vector<char> m_isBasic;
     Scaled m_x;
     long m_pivots = 0;
@@ -1275,6 +1314,8 @@ struct ExactOptimum::Impl
     std::vector<int> zero;       // the positions whose value is 0
     // Per position of `zero`, its row of the basis inverse (nil until wanted).
     std::vector<std::optional<Scaled>> inverse;
+    std::optional<Scaled> reduced; // reducedCosts()
+    std::vector<mpz_class> scratch; // dualPivot: the leaving row times each column
 
     explicit Impl(const ExactProgramme &e)
         : p(e)
@@ -1354,14 +1395,49 @@ struct ExactOptimum::Impl
         return *row;
     }
 
-    // The prices of the optimal basis that stays optimal as the right-hand sides move by a small
-    // multiple of `d` (its entries, row and whole number; ExactSimplex::movedPrices): this basis's own
-    // where no value at 0 moves off its bound, which the rows of the inverse at those positions tell
-    // without a solve; otherwise Unsettled unless `pivot`. `prices` points at them (`storage` holds
-    // prices other than the basis's own).
-    End moved(const std::vector<std::pair<int, mpz_class>> &d, const Scaled *&prices, Scaled &storage, bool pivot,
+    // A basis dual pivots reach from the optimal one, on the positions valued 0 alone (below): per
+    // position, its basic column, and (once `rows` are made) its row of the inverse; the prices, and
+    // (with the rows) the reduced costs. A pivot's rows are its parent's plus a multiple of the
+    // parent's leaving row, made only where the basis pivots again: most moves settle after one
+    // pivot, which the parent's rows and the entering column's entries tell. What a pivot left as
+    // it was is its parent's; the bases each pivot leads to are kept, since moves share pivots.
+    struct FaceBasis
+    {
+        const FaceBasis *parent = nullptr;
+        int r = -1;          // the parent's position the pivot was made on
+        int entering = -1;   // the column that took it
+        mpz_class pivot;     // the parent's row r times the entering column (over that row's den)
+        std::vector<mpz_class> entries; // per position, the parent's row times the entering column
+        std::vector<int> basic;
+        std::vector<char> isBasic; // per column
+        // The prices are the parent's plus stepNum / stepDen times the numerators of the parent's
+        // leaving row: d_e / t_e times that row, d_e the entering column's reduced cost.
+        mpz_class stepNum, stepDen;
+        bool made = false; // rows and reduced costs
+        std::vector<const Scaled *> rows;
+        const Scaled *reduced = nullptr;
+        std::vector<std::unique_ptr<Scaled>> own;
+        // Per pivot taken from here (the position, and the sign of its value's move): the basis it
+        // leads to, nil where no column can enter (no formula that way).
+        std::map<std::pair<int, int>, std::unique_ptr<FaceBasis>> next;
+
+        const Scaled *keep(Scaled value)
+        {
+            own.push_back(std::make_unique<Scaled>(std::move(value)));
+            return own.back().get();
+        }
+    };
+    std::unique_ptr<FaceBasis> face; // faceRoot()
+
+    // The optimal basis that stays optimal as the right-hand sides move by a small multiple of `d`
+    // (its entries, row and whole number), whose prices are the change of the least cost per unit of
+    // the move: this basis (`at` nil) where no value at 0 moves off its bound, which the rows of the
+    // inverse at those positions tell without a solve; otherwise the one dual pivots reach
+    // (pivotOnZeroRows), or Unsettled where `pivot` is not asked.
+    End moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
               const std::vector<signed char> *screened)
     {
+        at = nullptr;
         mpz_class t;
         bool off = false;
         for (std::size_t z = 0; z < zero.size() && !off; ++z) {
@@ -1383,26 +1459,270 @@ struct ExactOptimum::Impl
             }
             off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
         }
-        if (!off) {
-            prices = &y;
+        if (!off)
             return End::Settled;
-        }
         if (!pivot)
             return End::Unsettled;
-        Scaled dense(static_cast<std::size_t>(p.m));
-        for (const auto &[i, v] : d)
-            dense.num[std::size_t(i)] = v;
-        switch (s->movedPrices(real, dense, mostPivots(), storage)) {
-        case ExactSimplex::Moved::Settled:
-            storage.reduce();
-            prices = &storage;
-            return End::Settled;
-        case ExactSimplex::Moved::NoFormula:
-            return End::NoFormula;
-        case ExactSimplex::Moved::Unsettled:
-            break;
+        return pivotOnZeroRows(d, at);
+    }
+
+    // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
+    // the optimal prices plus, per pivot on the way, its step along its leaving row.
+    mpq_class pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const
+    {
+        mpz_class t;
+        const auto times = [&](const std::vector<mpz_class> &num) {
+            t = 0;
+            for (const auto &[i, v] : w) {
+                const mpz_class &n = num[std::size_t(i)];
+                if (sgn(n) != 0)
+                    mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v.get_mpz_t());
+            }
+        };
+        times(y.num);
+        mpq_class sum(t, y.den);
+        sum.canonicalize();
+        for (; at != nullptr && at->parent != nullptr; at = at->parent) {
+            if (sgn(at->stepNum) == 0)
+                continue;
+            times(at->parent->rows[std::size_t(at->r)]->num);
+            mpq_class step(t * at->stepNum, at->stepDen);
+            step.canonicalize();
+            sum += step;
         }
-        return End::Unsettled;
+        return sum;
+    }
+
+    // Per column, its reduced cost at the optimal basis (0 for a basic one), worked out when first
+    // wanted.
+    const Scaled &reducedCosts()
+    {
+        if (!reduced) {
+            Scaled &dc = reduced.emplace(static_cast<std::size_t>(p.n));
+            dc.den = y.den * real.den;
+            mpz_class t;
+            for (int j = 0; j < p.n; ++j) {
+                if (positionOf[std::size_t(j)] >= 0)
+                    continue;
+                y.dot(p.columns[std::size_t(j)], t);
+                dc.num[std::size_t(j)] = real.num[std::size_t(j)] * y.den - t * real.den;
+            }
+            dc.reduce();
+        }
+        return *reduced;
+    }
+
+
+    FaceBasis &faceRoot()
+    {
+        if (!face) {
+            face = std::make_unique<FaceBasis>();
+            face->rows.resize(zero.size());
+            face->basic.resize(zero.size());
+            for (std::size_t z = 0; z < zero.size(); ++z) {
+                face->rows[z] = &inverseRow(z);
+                face->basic[z] = s->basis()[std::size_t(zero[z])];
+            }
+            face->isBasic.assign(std::size_t(p.n), 0);
+            for (int b : s->basis())
+                face->isBasic[std::size_t(b)] = 1;
+            face->reduced = &reducedCosts();
+            face->made = true;
+        }
+        return *face;
+    }
+
+    // The leaving row of `from` (at position r) times every column that may enter, into `scratch`;
+    // the leaving column's entry is 1, over the row's denominator.
+    const std::vector<mpz_class> &leavingRowTimesColumns(const FaceBasis &from, int r)
+    {
+        const Scaled &u = *from.rows[std::size_t(r)];
+        scratch.resize(std::size_t(p.n));
+        for (int j = 0; j < p.n; ++j) {
+            if (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)])
+                u.dot(p.columns[std::size_t(j)], scratch[std::size_t(j)]);
+        }
+        scratch[std::size_t(from.basic[std::size_t(r)])] = u.den;
+        return scratch;
+    }
+
+    // The basis a dual pivot on position r takes `from` (whose rows are made) to, the value there
+    // moving `direction` off its bound; nil where no column can enter. The entering column is, of
+    // those whose entry in row r has the sign that takes the value back, the one of least reduced
+    // cost per unit of that entry, the first of equals.
+    std::unique_ptr<FaceBasis> dualPivot(const FaceBasis &from, int r, int direction)
+    {
+        const std::vector<mpz_class> &across = leavingRowTimesColumns(from, r);
+        int e = -1;
+        Ratio least, ratio;
+        for (int j = 0; j < p.n; ++j) {
+            if (from.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
+                continue;
+            const mpz_class &a = across[std::size_t(j)];
+            if (sgn(a) * direction <= 0)
+                continue;
+            ratio = Ratio{from.reduced->num[std::size_t(j)], abs(a)};
+            if (e < 0 || ratio < least) {
+                e = j;
+                least = ratio;
+            }
+        }
+        if (e < 0)
+            return nullptr;
+        auto to = std::make_unique<FaceBasis>();
+        to->parent = &from;
+        to->r = r;
+        to->entering = e;
+        to->pivot = across[std::size_t(e)];
+        to->entries.resize(from.rows.size());
+        for (std::size_t z = 0; z < from.rows.size(); ++z)
+            from.rows[z]->dot(p.columns[std::size_t(e)], to->entries[z]);
+        to->basic = from.basic;
+        to->basic[std::size_t(r)] = e;
+        to->isBasic = from.isBasic;
+        to->isBasic[std::size_t(from.basic[std::size_t(r)])] = 0;
+        to->isBasic[std::size_t(e)] = 1;
+        // Prices: y + (d_e / t_e) u, whose step is d_e u.num / (d.den t_e).
+        to->stepNum = from.reduced->num[std::size_t(e)];
+        to->stepDen = from.reduced->den * to->pivot;
+        return to;
+    }
+
+    // Makes the rows and reduced costs of a basis a pivot reached: its parent's, the leaving row
+    // over its entry, the others less their entry times that; the reduced costs d - (d_e / t_e) t,
+    // t the leaving row times each column. (Of the columns off the basis only those that may enter
+    // are worked out; the others never enter, and their reduced costs are not read.)
+    void make(FaceBasis &at)
+    {
+        if (at.made)
+            return;
+        const FaceBasis &from = *at.parent;
+        const Scaled &u = *from.rows[std::size_t(at.r)];
+        const mpz_class &pivot = at.pivot;
+        at.rows = from.rows;
+        for (std::size_t z = 0; z < from.rows.size(); ++z) {
+            const mpz_class &entry = at.entries[z];
+            if (int(z) == at.r || sgn(entry) == 0)
+                continue;
+            Scaled row = *from.rows[z];
+            for (std::size_t i = 0; i < row.num.size(); ++i) {
+                mpz_class &v = row.num[i];
+                if (sgn(v) != 0)
+                    v *= pivot;
+                if (sgn(u.num[i]) != 0)
+                    mpz_submul(v.get_mpz_t(), entry.get_mpz_t(), u.num[i].get_mpz_t());
+            }
+            row.den *= pivot;
+            row.settleSign();
+            row.reduce();
+            at.rows[z] = at.keep(std::move(row));
+        }
+        Scaled leaving = u;
+        leaving.den = pivot;
+        leaving.settleSign();
+        leaving.reduce();
+        at.rows[std::size_t(at.r)] = at.keep(std::move(leaving));
+        at.reduced = from.reduced;
+        const mpz_class &de = from.reduced->num[std::size_t(at.entering)];
+        if (sgn(de) != 0) {
+            const std::vector<mpz_class> &across = leavingRowTimesColumns(from, at.r);
+            const int left = from.basic[std::size_t(at.r)];
+            Scaled next = *from.reduced;
+            for (int j = 0; j < p.n; ++j) {
+                const bool moves = j == left || (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]);
+                mpz_class &v = next.num[std::size_t(j)];
+                if (sgn(v) != 0)
+                    v *= pivot;
+                if (moves && sgn(across[std::size_t(j)]) != 0)
+                    mpz_submul(v.get_mpz_t(), de.get_mpz_t(), across[std::size_t(j)].get_mpz_t());
+            }
+            next.num[std::size_t(at.entering)] = 0;
+            next.den *= pivot;
+            next.settleSign();
+            next.reduce();
+            at.reduced = at.keep(std::move(next));
+        }
+        at.made = true;
+    }
+
+    // Per position of `at`, the sign of its row of the inverse times the move `d`: from its own rows
+    // where they are made, else from its parent's (its row plus the multiple of the leaving row).
+    void moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs)
+    {
+        const auto times = [&](const Scaled &row, mpz_class &out) {
+            out = 0;
+            for (const auto &[i, v] : d) {
+                const mpz_class &w = row.num[std::size_t(i)];
+                if (sgn(w) != 0)
+                    mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+            }
+        };
+        const std::size_t zeros = at.basic.size();
+        signs.assign(zeros, 0);
+        mpz_class t, ud;
+        if (at.made) {
+            for (std::size_t z = 0; z < zeros; ++z) {
+                times(*at.rows[z], t);
+                signs[z] = sgn(t);
+            }
+            return;
+        }
+        const FaceBasis &from = *at.parent;
+        const int pivotSign = sgn(at.pivot);
+        times(*from.rows[std::size_t(at.r)], ud);
+        for (std::size_t z = 0; z < zeros; ++z) {
+            if (int(z) == at.r) {
+                signs[z] = sgn(ud) * pivotSign;
+                continue;
+            }
+            // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0.
+            times(*from.rows[z], t);
+            t *= at.pivot;
+            mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
+            signs[z] = sgn(t) * pivotSign;
+        }
+    }
+
+    // The dual pivots of a move that takes values at 0 off their bounds, made on the positions valued
+    // 0 alone. A move of the right-hand sides by a small multiple of `d` changes every value above 0
+    // by as little as it likes, so only the values at 0 bound it; a dual pivot on one of them takes
+    // in a column at 0 and leaves every value where it was. The rows of the basis inverse at those
+    // positions, the reduced costs and the prices are updated pivot by pivot (each is the one before
+    // plus a multiple of the leaving row), with no solve of the basis. The rules are those of the
+    // dual simplex method on the whole basis: the least basic column leaves first, the column of
+    // least reduced cost per unit of its entry enters, the first of equals.
+    End pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled)
+    {
+        FaceBasis *at = &faceRoot();
+        std::vector<int> signs;
+        const long most = mostPivots();
+        for (long taken = 0;; ++taken) {
+            // The position whose value the move takes off its bound, the least basic column's first.
+            moveSigns(*at, d, signs);
+            int r = -1;
+            for (std::size_t z = 0; z < signs.size(); ++z) {
+                const int sign = signs[z];
+                const bool off = sign < 0 || (sign > 0 && p.artificial[std::size_t(at->basic[z])]);
+                if (off && (r < 0 || at->basic[z] < at->basic[std::size_t(r)]))
+                    r = int(z);
+            }
+            if (r < 0) {
+                settled = at;
+                return End::Settled;
+            }
+            if (taken == most)
+                return End::Unsettled;
+            const int direction = signs[std::size_t(r)] < 0 ? -1 : 1;
+            const std::pair<int, int> key{r, direction};
+            auto step = at->next.find(key);
+            if (step == at->next.end()) {
+                make(*at);
+                step = at->next.emplace(key, dualPivot(*at, r, direction)).first;
+            }
+            if (!step->second)
+                return End::NoFormula;
+            at = step->second.get();
+        }
     }
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
@@ -1708,11 +2028,18 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
         return out;
     const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
-    const Scaled *y = nullptr;
-    Scaled storage;
-    out.end = m->moved(d, y, storage, pivot, screened);
-    if (out.end == End::Settled)
-        out.value = m->rowPrice(*y, row);
+    const Impl::FaceBasis *at = nullptr;
+    out.end = m->moved(d, at, pivot, screened);
+    if (out.end != End::Settled)
+        return out;
+    if (at == nullptr) {
+        out.value = m->rowPrice(m->y, row);
+    } else {
+        const mpq_class v = m->pricesTimes(at, {{row, mpz_class(1)}});
+        const mpq_class &f = m->p.rowFactor[std::size_t(row)];
+        out.value = Fraction(v.get_num() * f.get_num() * m->p.costFactor.get_den(),
+                             v.get_den() * f.get_den() * m->p.costFactor.get_num());
+    }
     return out;
 }
 
@@ -1724,8 +2051,7 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     if (!m->usable || column < 0 || column >= m->p.n)
         return out;
     const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
-    const Scaled *y = &m->y;
-    Scaled storage;
+    const Impl::FaceBasis *at = nullptr;
     if (direction == 0) {
         out.end = End::Settled;
     } else {
@@ -1751,17 +2077,27 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
                 if (isCounted(term.row))
                     d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
             }
-            out.end = m->moved(d, y, storage, pivot, screened);
+            out.end = m->moved(d, at, pivot, screened);
             if (out.end != End::Settled)
                 return out;
         }
     }
+    if (at != nullptr) {
+        std::vector<std::pair<int, mpz_class>> w;
+        for (const Term &term : m->p.columns[std::size_t(column)]) {
+            if (isCounted(term.row))
+                w.emplace_back(term.row, term.a);
+        }
+        const mpq_class v = m->pricesTimes(at, w);
+        out.value = Fraction(v.get_num() * m->p.costFactor.get_den(), v.get_den() * m->p.costFactor.get_num());
+        return out;
+    }
     mpz_class sum = 0;
     for (const Term &term : m->p.columns[std::size_t(column)]) {
         if (isCounted(term.row))
-            mpz_addmul(sum.get_mpz_t(), y->num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
+            mpz_addmul(sum.get_mpz_t(), m->y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
     }
-    out.value = Fraction(sum * m->p.costFactor.get_den(), y->den * m->p.costFactor.get_num());
+    out.value = Fraction(sum * m->p.costFactor.get_den(), m->y.den * m->p.costFactor.get_num());
     return out;
 }
 

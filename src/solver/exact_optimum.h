@@ -49,9 +49,9 @@ public:
     };
 
     // The basic columns valued 0, in one order: where the optimum is degenerate, a move may take
-    // one of them off its bound, and the prices that stay optimal are then reached by dual pivots,
-    // each a factorization in rational arithmetic. Without `pivot`, such a move answers Unsettled at
-    // once. Whether it does is told by the rows of the basis inverse at these columns (a solve each,
+    // one of them off its bound, and the prices that stay optimal are then reached by dual pivots in
+    // rational arithmetic, made on these columns' rows alone and kept for the next move. Without
+    // `pivot`, such a move answers Unsettled at once. Whether it does is told by the rows of the basis inverse at these columns (a solve each,
     // made when first wanted); `screened`, per column of this list, may tell it instead: the sign
     // of the move's change of that value (-1, 0, +1), or kUnknown where a solve must tell.
     std::vector<int> zeroColumns() const;

@@ -164,13 +164,23 @@ struct Exact
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
     // other way where that way leaves no formula, the basis's own price where neither does); nil
     // where the move does not settle.
-    std::optional<Fraction> movedPrice(std::size_t t, int move)
+    // `screen`: what the move does to each value at 0, where the tableau tells it (screenRow).
+    std::optional<Fraction> movedPrice(std::size_t t, int move, const std::vector<signed char> *screen = nullptr)
     {
         if (move == 0)
             return optimum.price(int(t));
-        ExactOptimum::Moved price = optimum.rowPrice(int(t), move);
-        if (price.end == ExactOptimum::End::NoFormula)
-            price = optimum.rowPrice(int(t), -move);
+        ExactOptimum::Moved price = optimum.rowPrice(int(t), move, true, screen);
+        if (price.end == ExactOptimum::End::NoFormula) {
+            std::vector<signed char> back;
+            if (screen != nullptr) {
+                back = *screen;
+                for (signed char &sign : back) {
+                    if (sign != ExactOptimum::kUnknown)
+                        sign = static_cast<signed char>(-sign);
+                }
+            }
+            price = optimum.rowPrice(int(t), -move, true, screen != nullptr ? &back : nullptr);
+        }
         if (price.end == ExactOptimum::End::NoFormula)
             return optimum.price(int(t));
         if (price.end == ExactOptimum::End::Unsettled)
@@ -251,9 +261,9 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // The prices of a proved optimum, every row's own limits included (an ingredient's are priced like
 // any other: a minimum raised, a maximum or a fixed value lowered). A move that keeps every value at
 // 0 on its bound is priced by the proved basis's own exact price; one that would take such a value
-// off it is read off the floating-point face, and where the face finds no formula that way (or does
-// not settle) it is priced again exactly, by dual pivots in rational arithmetic, the other way where
-// that way leaves no formula.
+// off it by the basis dual pivots reach from there in rational arithmetic (the factors updated, not
+// made afresh), the other way where that way leaves no formula. Only a move whose pivots do not
+// settle within their cap is read off the floating-point face.
 std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face, Exact &exact,
                                 std::vector<int> move)
 {
@@ -276,10 +286,9 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
         if (move[t] == 0)
             continue;
         const std::vector<signed char> screen = exact.screenRow(t, move[t]);
-        const ExactOptimum::Moved price = exact.optimum.rowPrice(int(t), move[t], false, &screen);
-        if (price.end == ExactOptimum::End::Settled) {
-            exact.tableauShown[t] = price.value;
-            shown[t] = nearestDouble(price.value) + 0.0;
+        exact.tableauShown[t] = exact.movedPrice(t, move[t], &screen);
+        if (exact.tableauShown[t]) {
+            shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
         } else {
             left[t] = move[t];
             anyLeft = true;
@@ -287,19 +296,10 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
     }
     if (!anyLeft)
         return shown;
-    std::vector<char> turned;
-    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left, &turned);
+    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left);
     for (std::size_t t = 0; t < left.size(); ++t) {
-        if (left[t] == 0)
-            continue;
-        if (t < turned.size() && turned[t]) {
-            exact.tableauShown[t] = exact.movedPrice(t, left[t]);
-            if (exact.tableauShown[t]) {
-                shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
-                continue;
-            }
-        }
-        shown[t] = round8(faced[t]) + 0.0;
+        if (left[t] != 0)
+            shown[t] = round8(faced[t]) + 0.0;
     }
     return shown;
 }
@@ -502,9 +502,10 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
 // shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
 // to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
-// exactly, but where raising the ingredient would take a value at 0 off its bound (the face then
-// reads it); otherwise the sums are cut to the eight decimals of the shadow prices, so that a price
-// that is 0 reads 0.
+// exactly, where raising the ingredient takes a value at 0 off its bound by dual pivots in rational
+// arithmetic; only where those leave no formula or do not settle does the face read it. Read off the
+// face, the sums are cut to the eight decimals of the shadow prices, so that a price that is 0
+// reads 0.
 void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
@@ -524,7 +525,8 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
         if (!b.optimum || f.inFormula[j])
             continue;
         if (exact != nullptr) {
-            // Where raising the column takes a value at 0 off its bound, the face below reads it.
+            // Where raising the column takes a value at 0 off its bound, dual pivots find the basis
+            // that prices the move; the face below reads only what they leave.
             std::vector<std::pair<int, int>> ownRows;
             for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
                 const int t = p.tableauRow[f.ingredientFirst + q];
@@ -532,7 +534,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
                     ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
             }
             const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, false, &screen);
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen);
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
                 continue;

@@ -67,3 +67,36 @@ TEST(ExactFigures, LevelsRatiosSharesAndPricesAreTheNearestDoublesOfTheExactFigu
     EXPECT_EQ(s.reducedCosts()[2], exactly(16 - 30, 3));
     openProblem().reset();
 }
+
+// ARPA 10, SOYA 30, BALIK 80, MERMER 2 (HP 11, 44, 60, 0; Ca 0.05, 0.3, 5, 38), the weight fixed at
+// 1, HP at least 20, Ca at least 1: SOYA 5/11 and MERMER 6/11 at 162/11, every other share held at 0
+// by its minimum of 0. Raising BALIK's minimum takes a value at 0 off its bound, so the optimal
+// basis's own price does not tell what it costs: the prices of the basis one dual pivot reaches do.
+// The weight's 2 and HP's 7/11 make BALIK worth 442/11, 438/11 below its price of 80: the double
+// nearest that, not the eight decimals a floating-point reading of the optimal face gives.
+TEST(ExactFigures, AMoveThatLeavesTheOptimalBasisIsPricedExactly)
+{
+    ScriptedMessages messages;
+    FeedProblem fp;
+    fp.ingredients = {IngredientSpec{QStringLiteral("ARPA"), 10.0, {}, {}, {}},
+                      IngredientSpec{QStringLiteral("SOYA"), 30.0, {}, {}, {}},
+                      IngredientSpec{QStringLiteral("BALIK"), 80.0, {}, {}, {}},
+                      IngredientSpec{QStringLiteral("MERMER"), 2.0, {}, {}, {}}};
+    fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                    NutrientSpec{QStringLiteral("HP"), {}, 20.0, {}}, NutrientSpec{QStringLiteral("KALSİYUM"), {}, 1.0, {}}};
+    fp.content = {{1, 1, 1, 1}, {11, 44, 60, 0}, {0.05, 0.3, 5, 38}};
+    fp.install();
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
+    ASSERT_TRUE(s.LOPTI_);
+    EXPECT_EQ(s.costSum(), exactly(162, 11));
+
+    // The rows: AĞIRLIK, HP, KALSİYUM, then the ingredients' own minimums of 0.
+    const std::vector<Limit> &y = s.shadowPrices();
+    ASSERT_EQ(y.size(), 7u);
+    ASSERT_TRUE(y[1] && y[5]);
+    EXPECT_EQ(*y[1], exactly(7, 11));
+    EXPECT_EQ(*y[5], exactly(438, 11));
+    EXPECT_EQ(s.entryPrices()[2], exactly(442, 11));
+    openProblem().reset();
+}

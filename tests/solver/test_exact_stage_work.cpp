@@ -125,3 +125,21 @@ TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
     std::printf("at most %ld rational pivots and %ld factorizations a proof; slowest %.1f ms (%s); %d infeasible\n",
                 mostPivots, mostFactorisations, 1e3 * slowest, slowestOne.c_str(), infeasible);
 }
+
+TEST(ExactStageWork, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
+{
+    // An infeasible problem whose limit lies 1e-9 of its size beyond reach: its proof ends in some
+    // thirty rational pivots. Each pivot's change of the basis is kept as an update of its factors;
+    // the basis is factorized afresh only at the start, after a move of the guide, and after every
+    // 16 updates (it was factorized at every pivot).
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    openNumbersFixture(QStringLiteral("U3_n001_hi_inf_1e-09"), dir);
+    const SolveWork w = solveCounted();
+    EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
+    EXPECT_GE(w.pivots, 16);
+    EXPECT_LE(w.factorisations, 3 + w.pivots / 16);
+    std::printf("U3: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
+                w.factorisations, 1e3 * w.seconds);
+    openProblem().reset();
+}
