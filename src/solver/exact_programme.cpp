@@ -131,25 +131,24 @@ Fraction operator/(const Fraction &a, const Fraction &b)
     return Fraction(a.num * b.den, a.den * b.num);
 }
 
-double nearestDouble(const mpq_class &q)
-{
-    return nearestDouble(Fraction(q));
-}
+namespace {
 
-double nearestDouble(const Fraction &q)
+// The double nearest num / den, den above 0 (neither copied: most numbers of a programme are of a
+// few digits, and made into doubles once each).
+double nearestQuotient(mpz_srcptr num, mpz_srcptr den)
 {
-    const int s = sgn(q.num);
+    const int s = mpz_sgn(num);
     if (s == 0)
         return 0.0;
     // Both whole numbers of at most 53 bits are doubles as they stand, and their quotient is
     // rounded once.
-    if (mpz_sizeinbase(q.num.get_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.den.get_mpz_t(), 2) <= 53)
-        return double(mpz_get_si(q.num.get_mpz_t())) / double(mpz_get_ui(q.den.get_mpz_t()));
-    const mpz_class num = abs(q.num);
-    const mpz_class &den = q.den;
+    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53)
+        return double(mpz_get_si(num)) / double(mpz_get_ui(den));
     // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.
-    const long shift = 55 - (long(mpz_sizeinbase(num.get_mpz_t(), 2)) - long(mpz_sizeinbase(den.get_mpz_t(), 2)));
-    mpz_class a = num, b = den, quotient, remainder;
+    const long shift = 55 - (long(mpz_sizeinbase(num, 2)) - long(mpz_sizeinbase(den, 2)));
+    mpz_class a, b, quotient, remainder;
+    mpz_abs(a.get_mpz_t(), num);
+    mpz_set(b.get_mpz_t(), den);
     if (shift >= 0)
         mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
     else
@@ -167,6 +166,18 @@ double nearestDouble(const Fraction &q)
         ++mantissa;
     const double v = std::ldexp(static_cast<double>(mpz_get_ui(mantissa.get_mpz_t())), int(extra - shift));
     return s < 0 ? -v : v;
+}
+
+} // namespace
+
+double nearestDouble(const mpq_class &q)
+{
+    return nearestQuotient(q.get_num_mpz_t(), q.get_den_mpz_t());
+}
+
+double nearestDouble(const Fraction &q)
+{
+    return nearestQuotient(q.num.get_mpz_t(), q.den.get_mpz_t());
 }
 
 std::optional<double> nearestDouble(const std::optional<mpq_class> &q)
