@@ -37,6 +37,12 @@ constexpr int kRebuilds = 3;
 
 } // namespace
 
+void KY_OPTIMIZER::notify(SolveEvent event) const
+{
+    if (observer())
+        observer()(m_t, event);
+}
+
 void KY_OPTIMIZER::setObserver(SolveObserver o)
 {
     g_observer.install(std::move(o));
@@ -187,6 +193,7 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
 bool KY_OPTIMIZER::judge()
 {
     proveVerdict();
+    notify(SolveEvent::Proved);
     if (m_outcome == SolveOutcome::Stopped)
         return false;
     MESSAGEEND();

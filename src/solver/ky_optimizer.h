@@ -41,8 +41,10 @@ enum class SolveOutcome {
 // What the iteration loop tells an observer (tests follow the worked example with it).
 // Rebuilt: the tableau was computed afresh from the programme as built (its final basis failed the
 // check against the original rows). Rescaled: the tableau changed its units, scaled before the first
-// pivot or back to the programme's own units after the last.
-enum class SolveEvent { Built, BeforePivot, LoopEnded, Rebuilt, Rescaled };
+// pivot or back to the programme's own units after the last. Proved: the exact stage has judged the
+// final basis. ReadingFigures, FiguresRead: the figures of the result (levels, prices) are about to
+// be read, and are read (its texts not yet written).
+enum class SolveEvent { Built, BeforePivot, LoopEnded, Rebuilt, Rescaled, Proved, ReadingFigures, FiguresRead };
 using SolveObserver = std::function<void(const SimplexTableau &, SolveEvent)>;
 
 // A message of a solve for its caller to show, in the order the solve met them: the error tone first
@@ -211,6 +213,8 @@ public:
 
 private:
     friend SolveRun solveShown(KY_OPTIMIZER &solver, const SolveRequest &request);
+    // Tells the observer, where there is one, of `event` on the tableau as it stands.
+    void notify(SolveEvent event) const;
 
     // Driver pieces.
     // The solve in four steps, each on what the one before left: readProblem, buildProgramme,

@@ -138,6 +138,7 @@ QString KY_OPTIMIZER::ISARETVARMI(unsigned row, double calculated, double limit,
 void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
 {
     // The numbers of the final basis first.
+    notify(SolveEvent::ReadingFigures);
     m_figures =
         solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_, ABMOSATIR_den_,
                                    m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_, std::size_t(ASATIRADI_.size()),
@@ -147,6 +148,7 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
     // times the shares), not a sum of rounded products.
     if (LOPTI_ && m_exactCost)
         m_figures.costSum = *m_exactCost;
+    notify(SolveEvent::FiguresRead);
     const SolutionFigures &f = m_figures;
 
     // Costs and the counter; the problem's listeners hear of the new results once they are in.

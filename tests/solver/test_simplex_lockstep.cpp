@@ -270,6 +270,9 @@ struct Lockstep
             }
             return;
         }
+        // The exact stage and the results come after the loop; only its pivots are followed here.
+        if (e != SolveEvent::BeforePivot)
+            return;
         // Phase one and two change the costs and pivot artificial variables out unobserved.
         if (plain->cost != t.cost || plain->cb != t.cb || plain->barred != t.barred) {
             plain->load(t);

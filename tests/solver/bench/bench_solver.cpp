@@ -11,7 +11,6 @@
 
 #include "platform/message_sink.h"
 #include "problem/open_problem.h"
-#include "solver/exact_basis.h"
 #include "solver/ky_optimizer.h"
 
 #include <benchmark/benchmark.h>
@@ -104,14 +103,15 @@ unsigned nthFeasibleSeed(int k, const Size &size)
 }
 
 // The last measurement of every problem, by size and seed: ours, GLPK with column bounds, GLPK on
-// the solver's own rows (microseconds per solve), pivots, and the rational stage within ours.
+// the solver's own rows (microseconds per solve), pivots, and the rational work within ours.
 struct Measured
 {
     double ours = 0, glpk = 0, glpkRows = 0;
     long pivots = 0;
-    double exact = 0; // the rational stage alone, from the floating-point stage's final basis
-    // Everything of ours but the rational stage: reading, building, iterating, the results.
-    double floatStage() const { return ours - exact; }
+    double exact = 0;   // the exact stage: the verdict proved from the floating-point stage's basis
+    double figures = 0; // the figures of the result read from the proved basis in rationals
+    // Everything of ours but the rational work: reading, building, iterating, the result's texts.
+    double floatStage() const { return ours - exact - figures; }
 };
 std::map<Size, std::map<int, Measured>> &measured()
 {
@@ -129,12 +129,14 @@ double median(std::vector<double> v)
 void printMedians()
 {
     std::printf("\nMedians per size over the seeded problems (thread processor time per solve; ours: the proved "
-                "solve; ratio: ours / glp_simplex's in the same loop; float_rows: ours less exact_us, the "
+                "solve; ratio: ours / glp_simplex's in the same loop; exact_us: the exact stage, figures_us: "
+                "the result's figures read in rationals, both within ours; float_rows: ours less both, the "
                 "floating-point stage, / glpk_rows_us; proved_float: ours / that stage)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %12s\n", "size", "seeds", "ours_us", "glpk_us",
-                "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "float_rows", "proved_float");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s\n", "size", "seeds", "ours_us", "glpk_us",
+                "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us", "float_rows",
+                "proved_float");
     for (const auto &[size, seeds] : measured()) {
-        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, floatRows, provedFloat;
+        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -143,14 +145,15 @@ void printMedians()
             ratio.push_back(m.glpk > 0 ? m.ours / m.glpk : 0.0);
             pivots.push_back(double(m.pivots));
             exact.push_back(m.exact);
+            figures.push_back(m.figures);
             floatRows.push_back(m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0);
             provedFloat.push_back(m.floatStage() > 0 ? m.ours / m.floatStage() : 0.0);
         }
-        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.2f %12.2f\n",
+        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f\n",
                     size.ingredients, size.nutrients,
                     size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(), median(ours),
                     median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots), median(exact),
-                    median(floatRows), median(provedFloat));
+                    median(figures), median(floatRows), median(provedFloat));
     }
 }
 
@@ -202,27 +205,37 @@ void solveSideBySide(benchmark::State &state)
     const unsigned seed = nthFeasibleSeed(k, size);
     problemOf(seed, size).install();
     GlpkLp *lp = buildGlpkLp();
-    SimplexTableau start, floatEnd;
+    SimplexTableau start;
     KY_OPTIMIZER::setObserver([&](const SimplexTableau &t, SolveEvent e) {
         if (e == SolveEvent::Built)
             start = t;
-        if (e == SolveEvent::LoopEnded)
-            floatEnd = t;
     });
     int ingredients = 0;
-    KY_OPTIMIZER first; // its exact programme is the rational stage's below
     {
+        KY_OPTIMIZER first;
         solveShown(first, SolveRequest{openProblem()});
         ingredients = int(first.NYMSAYISI());
     }
-    KY_OPTIMIZER::setObserver(nullptr);
     glp_prob *same = sameProgramme(start, ingredients);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
 
     using Clock = ThreadClock;
-    double ours = 0.0, glpk = 0.0, glpkSame = 0.0;
+    double ours = 0.0, glpk = 0.0, glpkSame = 0.0, exact = 0.0, figures = 0.0;
+    // The exact stage runs from the floating-point loop's end to the verdict; the figures are read
+    // between the two events that bound them.
+    Clock::time_point loopEnded, readingFigures;
+    KY_OPTIMIZER::setObserver([&](const SimplexTableau &, SolveEvent e) {
+        if (e == SolveEvent::LoopEnded)
+            loopEnded = Clock::now();
+        else if (e == SolveEvent::Proved)
+            exact += std::chrono::duration<double, std::micro>(Clock::now() - loopEnded).count();
+        else if (e == SolveEvent::ReadingFigures)
+            readingFigures = Clock::now();
+        else if (e == SolveEvent::FiguresRead)
+            figures += std::chrono::duration<double, std::micro>(Clock::now() - readingFigures).count();
+    });
     long iterations = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -246,12 +259,7 @@ void solveSideBySide(benchmark::State &state)
         glpk += std::chrono::duration<double, std::micro>(t2 - t1).count();
         glpkSame += std::chrono::duration<double, std::micro>(t3 - t2).count();
     }
-    // The rational stage alone, from the basis the floating-point stage ended on.
-    constexpr int kExactRuns = 20;
-    const auto e0 = Clock::now();
-    for (int r = 0; r < kExactRuns; ++r)
-        benchmark::DoNotOptimize(proveBasis(first.exactProgramme(), floatEnd.basis, [] { return true; }).pivots);
-    const double exact = std::chrono::duration<double, std::micro>(Clock::now() - e0).count() / kExactRuns;
+    KY_OPTIMIZER::setObserver(nullptr);
     freeGlpkLp(lp);
     glp_delete_prob(same);
     setMessageSink(nullptr);
@@ -265,8 +273,9 @@ void solveSideBySide(benchmark::State &state)
     state.counters["ratio_rows"] = glpkSame > 0 ? ours / glpkSame : 0.0;
     state.counters["pivots"] = double(iterations);
     state.counters["seed"] = double(seed);
-    state.counters["exact_us"] = exact;
-    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact};
+    state.counters["exact_us"] = exact / n;
+    state.counters["figures_us"] = figures / n;
+    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n};
     state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
     measured()[size][k] = m;
 }
