@@ -433,11 +433,8 @@ std::vector<double> ownLimitWorths(OptimalFace &optimum, const std::vector<Entry
     return out;
 }
 
-std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> &y, const std::vector<int> &move,
-                                std::vector<char> *turned)
+std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> &y, const std::vector<int> &move)
 {
-    if (turned)
-        turned->assign(y.size(), 0);
     const SimplexTableau &t = optimum.tableau();
     std::vector<double> out = y;
     if (!t.hasOriginal() || t.scaled() || y.size() != std::size_t(t.rows()) || move.size() != y.size())
@@ -465,13 +462,8 @@ std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> 
         const auto raised = [&] { return y[k] + face.leastCost(up); };
         const auto lowered = [&] { return y[k] - face.leastCost(down); };
         double price = move[k] > 0 ? raised() : lowered();
-        const bool asked = std::isfinite(price);
         if (std::isinf(price))
             price = move[k] > 0 ? lowered() : raised();
-        // Turned: the way asked for left no formula, and the other way's end is not the final
-        // basis's own price (which no pivot of the face moved).
-        if (turned && !asked)
-            (*turned)[k] = !std::isfinite(price) || price != y[k];
         out[k] = std::isfinite(price) ? price : y[k] + face.faceOffset(up);
     }
     return out;

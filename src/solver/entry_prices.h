@@ -87,10 +87,7 @@ std::vector<double> ownLimitWorths(OptimalFace &optimum, const std::vector<Entry
 // basis's split between rows that depend on one another is arbitrary (a group of every ingredient
 // fixed at 100 % beside the weight row took 0 and left the whole price to the weight): raised, the
 // cost rises by the greatest price over the face; lowered, it falls by the least. Where the limit
-// cannot move that way (no formula), the other way; where neither, an optimal one. With `turned`,
-// per row whether the way asked for left no formula (or did not settle) on this face and the price
-// given is not y's own.
-std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> &y, const std::vector<int> &move,
-                                std::vector<char> *turned = nullptr);
+// cannot move that way (no formula), the other way; where neither, an optimal one.
+std::vector<double> limitPrices(OptimalFace &optimum, const std::vector<double> &y, const std::vector<int> &move);
 
 } // namespace vexo

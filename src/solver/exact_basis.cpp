@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -2098,26 +2097,6 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
             mpz_addmul(sum.get_mpz_t(), m->y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
     }
     out.value = Fraction(sum * m->p.costFactor.get_den(), m->y.den * m->p.costFactor.get_num());
-    return out;
-}
-
-std::vector<double> movedPrices(const ExactProgramme &e, const std::vector<int> &basis,
-                                const std::vector<std::pair<int, int>> &rows)
-{
-    std::vector<double> out(rows.size(), std::numeric_limits<double>::quiet_NaN());
-    if (rows.empty())
-        return out;
-    ExactOptimum optimum(e, basis);
-    if (!optimum.usable())
-        return out;
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const auto [i, direction] = rows[n];
-        ExactOptimum::Moved price = optimum.rowPrice(i, direction);
-        if (price.end == ExactOptimum::End::NoFormula)
-            price = optimum.rowPrice(i, -direction);
-        if (price.end == ExactOptimum::End::Settled)
-            out[n] = nearestDouble(price.value) + 0.0;
-    }
     return out;
 }
 

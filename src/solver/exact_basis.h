@@ -72,12 +72,4 @@ ExactWork exactWorkSoFar();
 ExactProof proveBasis(const ExactProgramme &programme, const std::vector<int> &basis,
                       const std::function<bool()> &keepGoing);
 
-// The change of the least cost per unit of the right-hand side of each listed row moved from the
-// optimal `basis`, in rational arithmetic on the programme: per row (its index, +1 raised or -1
-// lowered) the shadow price of the optimal basis that stays optimal as the row moves that way; the
-// other way where that way leaves no formula; NaN where neither settles. In the programme's own
-// units (rows turned as the programme holds them).
-std::vector<double> movedPrices(const ExactProgramme &programme, const std::vector<int> &basis,
-                                const std::vector<std::pair<int, int>> &rows);
-
 } // namespace vexo

@@ -338,30 +338,10 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
     }
     if (exact != nullptr)
         return exactPrices(b, p, face, *exact, std::move(move));
-    std::vector<char> turned;
-    std::vector<double> shown = limitPrices(face, p.tableauPrices, move, &turned);
-    // The face is read in floating point, and where the way asked for leaves no formula on it the
-    // end it gives the other way may lie off the true one (a group fixed at 0 showed what no move of
-    // it costs). Those rows are priced again exactly: the change of the least cost as the limit
-    // moves that way, or the other way where that way leaves no formula.
-    const SimplexTableau &tab = b.tableau;
-    std::vector<std::pair<int, int>> moved;
-    for (std::size_t t = 0; t < move.size() && t < turned.size(); ++t) {
-        if (move[t] != 0 && turned[t])
-            moved.emplace_back(int(t), move[t]);
-    }
-    std::vector<char> exactly(shown.size(), 0);
-    if (!moved.empty() && b.exact != nullptr && !tab.scaled()) {
-        const std::vector<double> exact = movedPrices(*b.exact, tab.basis, moved);
-        for (std::size_t n = 0; n < moved.size(); ++n) {
-            if (std::isfinite(exact[n])) {
-                shown[std::size_t(moved[n].first)] = exact[n] + 0.0;
-                exactly[std::size_t(moved[n].first)] = 1;
-            }
-        }
-    }
+    // Only where the optimum could not be read exactly: the face in floating point.
+    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
     for (std::size_t t = 0; t < shown.size(); ++t) {
-        if (shown[t] != p.tableauPrices[t] && !exactly[t])
+        if (shown[t] != p.tableauPrices[t])
             shown[t] = round8(shown[t]) + 0.0;
     }
     return shown;
