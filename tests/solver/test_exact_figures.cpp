@@ -98,5 +98,15 @@ TEST(ExactFigures, AMoveThatLeavesTheOptimalBasisIsPricedExactly)
     EXPECT_EQ(*y[1], exactly(7, 11));
     EXPECT_EQ(*y[5], exactly(438, 11));
     EXPECT_EQ(s.entryPrices()[2], exactly(442, 11));
+
+    // The entry price is the boundary it claims: a hair below it BALIK enters, a hair above it not.
+    for (const auto &[price, enters] : {std::pair{40.18, true}, std::pair{40.19, false}}) {
+        fp.ingredients[2].price = price;
+        fp.install();
+        KY_OPTIMIZER at;
+        solveShown(at, SolveRequest{openProblem()});
+        ASSERT_TRUE(at.LOPTI_) << price;
+        EXPECT_EQ(at.shares()[2] > 0.0, enters) << price;
+    }
     openProblem().reset();
 }

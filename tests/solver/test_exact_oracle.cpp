@@ -268,11 +268,7 @@ void expectPricesAreWhatMovingCosts(const std::string &what, PriceTally &tally)
         return;
     const std::optional<ExactLpVerdict> base = glpsolExactVerdict();
     ASSERT_TRUE(base && base->optimum) << what;
-    for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
-        const TypedLimit t = typedLimitOf(s, r);
-        const Limit shown = s.limitShadowPrices()[r];
-        if (!t.cell.list || !shown)
-            continue;
+    forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &t, double shown) {
         const QString typed = t.cell.text();
         const double v = Val(typed);
         const int tighten = s.ASATIRTIPI()[qsizetype(r)] == QStringLiteral("Alt") ? 1 : -1;
@@ -310,13 +306,13 @@ void expectPricesAreWhatMovingCosts(const std::string &what, PriceTally &tally)
         }
         tally.broken += breaks ? 1 : 0;
         if (!rate)
-            continue;
+            return;
         ++tally.compared;
         tally.otherWay += oneWay ? 1 : 0;
-        EXPECT_NEAR(*shown, *rate, 1e-6 * (1.0 + std::fabs(*rate)))
+        EXPECT_NEAR(shown, *rate, 1e-6 * (1.0 + std::fabs(*rate)))
             << what << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
             << s.ASATIRTIPI()[qsizetype(r)].toStdString() << (oneWay ? " (the other way)" : "");
-    }
+    });
 }
 
 } // namespace

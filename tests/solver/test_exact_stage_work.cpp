@@ -64,16 +64,26 @@ void openNumbersFixture(const QString &name, QTemporaryDir &dir)
     ASSERT_TRUE(DOOPENFILE(host, path));
 }
 
+// The exact stage's work over one solve of a numbers fixture, which is closed again after.
+SolveWork solveNumbersFixture(const QString &name)
+{
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    openNumbersFixture(name, dir);
+    SolveWork w;
+    if (!::testing::Test::HasFatalFailure())
+        w = solveCounted();
+    openProblem().reset();
+    return w;
+}
+
 } // namespace
 
 TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
 {
     // By the smallest-index rule from the floating-point basis this took 550 rational pivots, the
     // basis factorized afresh at each (0.36 s of processor time).
-    ScriptedMessages messages;
-    QTemporaryDir dir;
-    openNumbersFixture(QStringLiteral("F5_slow_proof_infeasible_79x34"), dir);
-    const SolveWork w = solveCounted();
+    const SolveWork w = solveNumbersFixture(QStringLiteral("F5_slow_proof_infeasible_79x34"));
     EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
     EXPECT_EQ(w.proofs, 1);
     EXPECT_LE(w.pivots, 10);
@@ -84,7 +94,6 @@ TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
     EXPECT_LE(w.guideSteps, 1000);
     std::printf("F5: %ld rational pivots, %ld factorizations, %ld steps of the guide, %.1f ms of processor time\n",
                 w.pivots, w.factorisations, w.guideSteps, 1e3 * w.seconds);
-    openProblem().reset();
 }
 
 TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
@@ -132,14 +141,10 @@ TEST(ExactStageWork, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
     // thirty rational pivots. Each pivot's change of the basis is kept as an update of its factors;
     // the basis is factorized afresh only at the start, after a move of the guide, and after every
     // 16 updates (it was factorized at every pivot).
-    ScriptedMessages messages;
-    QTemporaryDir dir;
-    openNumbersFixture(QStringLiteral("U3_n001_hi_inf_1e-09"), dir);
-    const SolveWork w = solveCounted();
+    const SolveWork w = solveNumbersFixture(QStringLiteral("U3_n001_hi_inf_1e-09"));
     EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
     EXPECT_GE(w.pivots, 16);
     EXPECT_LE(w.factorisations, 3 + w.pivots / 16);
     std::printf("U3: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
                 w.factorisations, 1e3 * w.seconds);
-    openProblem().reset();
 }

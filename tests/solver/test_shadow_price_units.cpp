@@ -182,11 +182,7 @@ TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
         const OracleResult o = glpkOracle(true);
         if (!o.optimum || !o.nonDegenerate || o.nearlyOnABound)
             continue;
-        for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
-            const TypedLimit t = typedLimitOf(s, r);
-            const Limit shown = s.limitShadowPrices()[r];
-            if (!t.cell.list || !shown)
-                continue;
+        forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &t, double shown) {
             const QString typed = t.cell.text();
             // A step small beside the limit itself: a ratio's cost bends as the ratio moves, and a limit
             // a little off another binds within a few of its last digits.
@@ -195,14 +191,14 @@ TEST(ShadowPriceUnits, EveryShownPriceIsWhatRaisingTheTypedLimitCosts)
             const OracleResult raised = glpkOracle(true);
             t.cell.set(typed);
             if (!raised.optimum)
-                continue;
+                return;
             const double perUnit = (raised.cost - o.cost) / step;
-            EXPECT_NEAR(*shown, perUnit, 1e-4 * (1.0 + std::fabs(perUnit)))
+            EXPECT_NEAR(shown, perUnit, 1e-4 * (1.0 + std::fabs(perUnit)))
                 << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
                 << s.ASATIRTIPI()[qsizetype(r)].toStdString();
             ++compared[t.kind];
             binding[t.kind] += std::fabs(perUnit) > 1e-6 ? 1 : 0;
-        }
+        });
     }
     std::printf("compared (binding): nutrients %d (%d), ratios %d (%d), ingredient limits %d (%d), groups %d (%d)\n",
                 compared[0], binding[0], compared[1], binding[1], compared[2], binding[2], compared[3], binding[3]);
@@ -367,17 +363,13 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
         const OracleResult o = glpkOracle(true);
         if (!o.optimum || o.nonDegenerate || o.nearlyOnABound)
             continue;
-        for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
-            const TypedLimit t = typedLimitOf(s, r);
-            const Limit shown = s.limitShadowPrices()[r];
-            if (!t.cell.list || !shown)
-                continue;
+        forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &t, double shown) {
             const QString typed = t.cell.text();
             // A step small beside the limit, and a hundred times smaller where another limit lies
             // within the first one (the cost bends there).
             OracleResult raised, lowered;
             double up = 0.0, down = 0.0;
-            const auto near = [&](double v) { return std::fabs(*shown - v) <= 1e-3 * (1.0 + std::fabs(v)); };
+            const auto near = [&](double v) { return std::fabs(shown - v) <= 1e-3 * (1.0 + std::fabs(v)); };
             for (const double relative : {1e-5, 1e-7}) {
                 const double step = relative * (Val(typed) != 0.0 ? std::fabs(Val(typed)) : 1.0);
                 t.cell.set(QString::number(Val(typed) + step, 'f', 14));
@@ -391,17 +383,17 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
                     break;
             }
             if (!raised.optimum && !lowered.optimum)
-                continue;
+                return;
             ++compared;
             twoWays += raised.optimum && lowered.optimum && std::fabs(up - down) > 1e-4 * (1.0 + std::fabs(up));
             ownLimits += t.kind == 2 ? 1 : 0;
             ownOneWay += t.kind == 2 && raised.optimum != lowered.optimum ? 1 : 0;
             EXPECT_TRUE((raised.optimum && near(up)) || (lowered.optimum && near(down)))
                 << "seed " << seed << " row " << s.ASATIRADI()[qsizetype(r)].toStdString() << " "
-                << s.ASATIRTIPI()[qsizetype(r)].toStdString() << " shown " << *shown << " raised "
+                << s.ASATIRTIPI()[qsizetype(r)].toStdString() << " shown " << shown << " raised "
                 << (raised.optimum ? std::to_string(up) : "none") << " lowered "
                 << (lowered.optimum ? std::to_string(down) : "none");
-        }
+        });
     }
     std::printf("compared %d (own limits %d, of which %d move one way only), of which %d priced differently either way\n",
                 compared, ownLimits, ownOneWay, twoWays);

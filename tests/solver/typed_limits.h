@@ -77,5 +77,17 @@ inline TypedLimit typedLimitOf(const KY_OPTIMIZER &s, std::size_t r)
     return t;
 }
 
+// Calls f(r, t, shown) for each row r of the solve's full row list that has a typed limit t of its
+// own and a shown price, per unit of that limit.
+template <class F>
+void forEachPricedLimit(const KY_OPTIMIZER &s, F &&f)
+{
+    for (std::size_t r = 0; r < std::size_t(s.ASATIRADI().size()); ++r) {
+        const TypedLimit t = typedLimitOf(s, r);
+        const Limit shown = s.limitShadowPrices()[r];
+        if (t.cell.list && shown)
+            f(r, t, *shown);
+    }
+}
 
 } // namespace vexo::test
