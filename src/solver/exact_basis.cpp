@@ -498,15 +498,22 @@ struct Scaled
     }
 };
 
-// Fraction-free Gaussian elimination (Bareiss) of a dense square matrix of whole numbers, in place:
-// after step k every entry left is a minor of the matrix of order k + 1, and every division is exact.
+// A dense square matrix of whole numbers factorized without fractions, in place. The rows that are
+// left with one entry, one after another (the bounds of single columns, mostly), are taken first as
+// a triangle that needs no elimination: the rest is solved only after them. The part left is
+// eliminated by Bareiss's method: after its step k every entry left is a minor of that part of order
+// k + 1, and every division is exact. Taking the triangle out first keeps its pivots out of the
+// part's minors, and its rows out of the part's steps.
 class Bareiss
 {
 public:
     void reset(int q)
     {
         m_q = q;
-        m_a.assign(std::size_t(q) * std::size_t(q), mpz_class(0));
+        // Entries made anew hold no memory until they are set; entries kept are set to 0 in place.
+        for (mpz_class &v : m_a)
+            v = 0;
+        m_a.resize(std::size_t(q) * std::size_t(q));
         pr.clear();
         pc.clear();
     }
@@ -514,142 +521,285 @@ public:
     const mpz_class &at(int r, int c) const { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
     int size() const { return m_q; }
 
-    // Eliminates; with `choose` the pivots are chosen for the least fill (Markowitz), otherwise taken
-    // from pr and pc as they stand. Answers whether every step found a pivot (pr, pc then hold them).
-    bool eliminate(bool choose)
+    // Eliminates with the pivots chosen for the least fill (Markowitz). Answers whether every step
+    // found a pivot (pr, pc then hold them, in order).
+    bool eliminate()
     {
         const int q = m_q;
-        std::vector<int> order(pr);
-        std::vector<int> orderColumns(pc);
         pr.clear();
         pc.clear();
+        // Which entries are not 0, kept beside the numbers: the search for pivots reads it alone.
+        std::vector<char> nz(std::size_t(q) * std::size_t(q), 0);
+        const auto isNz = [&](int r, int c) -> char & { return nz[std::size_t(r) * std::size_t(q) + std::size_t(c)]; };
         std::vector<int> rowCount(std::size_t(q), 0), colCount(std::size_t(q), 0);
         for (int r = 0; r < q; ++r) {
             for (int c = 0; c < q; ++c) {
                 if (sgn(at(r, c)) != 0) {
+                    isNz(r, c) = 1;
                     ++rowCount[std::size_t(r)];
                     ++colCount[std::size_t(c)];
                 }
             }
         }
         std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
-        mpz_class prev = 1;
-        for (int step = 0; step < q; ++step) {
-            int br = -1, bc = -1;
-            if (!choose) {
-                br = order[std::size_t(step)];
-                bc = orderColumns[std::size_t(step)];
-                if (sgn(at(br, bc)) == 0)
-                    return false;
-            } else {
-                long best = -1;
-                // No column whose count times the least row count left cannot beat the best so far
-                // is searched (the choice is the same: a tie never replaces the best).
-                int fewest = q + 1;
-                for (int r = 0; r < q; ++r) {
-                    if (!rowDone[std::size_t(r)] && rowCount[std::size_t(r)] > 0)
-                        fewest = std::min(fewest, rowCount[std::size_t(r)]);
-                }
-                for (int c = 0; c < q && best != 0; ++c) {
-                    if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
-                        continue;
-                    if (best >= 0 && long(fewest - 1) * long(colCount[std::size_t(c)] - 1) >= best)
-                        continue;
-                    for (int r = 0; r < q; ++r) {
-                        if (rowDone[std::size_t(r)] || sgn(at(r, c)) == 0)
-                            continue;
-                        const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
-                        if (best < 0 || cost < best) {
-                            best = cost;
-                            br = r;
-                            bc = c;
-                        }
-                    }
-                }
-                if (br < 0)
-                    return false;
-            }
+        m_pivots.clear();
+        m_pivots.reserve(std::size_t(q));
+        const auto take = [&](int br, int bc) {
             rowDone[std::size_t(br)] = 1;
             colDone[std::size_t(bc)] = 1;
             pr.push_back(br);
             pc.push_back(bc);
-            const mpz_class &p = at(br, bc);
-            const bool scales = p != prev;
+            m_pivots.push_back(at(br, bc));
+        };
+
+        // The triangle: a row with one entry left among the columns left fixes that column's value.
+        m_triangleDen = 1;
+        for (bool found = true; found;) {
+            found = false;
             for (int r = 0; r < q; ++r) {
-                if (rowDone[std::size_t(r)])
+                if (rowDone[std::size_t(r)] || rowCount[std::size_t(r)] != 1)
                     continue;
-                const mpz_class &l = at(r, bc);
-                const bool eliminates = sgn(l) != 0;
-                if (!eliminates && !scales)
+                int bc = 0;
+                while (colDone[std::size_t(bc)] || !isNz(r, bc))
+                    ++bc;
+                take(r, bc);
+                m_triangleDen *= at(r, bc);
+                for (int i = 0; i < q; ++i) {
+                    if (!rowDone[std::size_t(i)] && isNz(i, bc))
+                        --rowCount[std::size_t(i)];
+                }
+                found = true;
+            }
+        }
+        m_triangle = int(pr.size());
+
+        // The rest by Bareiss's method. The rows a step leaves alone are scaled by its pivot over the
+        // one before; that is put off until the row changes (per row, the step it stands after).
+        const int s = m_triangle;
+        std::vector<int> current(std::size_t(q), s - 1);
+        const auto bringUp = [&](int r, int step) {
+            const int j = current[std::size_t(r)];
+            if (j == step - 1)
+                return;
+            // The row as it stood after step j, times the pivots since: each step it sat out
+            // multiplied it by its pivot over the one before, and the products telescope.
+            for (int c = 0; c < q; ++c) {
+                if (colDone[std::size_t(c)] || !isNz(r, c))
                     continue;
+                mpz_class &v = at(r, c);
+                v *= m_pivots[std::size_t(step - 1)];
+                if (j >= s)
+                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
+            }
+            current[std::size_t(r)] = step - 1;
+        };
+        for (int step = s; step < q; ++step) {
+            int br = -1, bc = -1;
+            long best = -1;
+            // No column whose count times the least row count left cannot beat the best so far is
+            // searched (the choice is the same: a tie never replaces the best).
+            int fewest = q + 1;
+            for (int r = 0; r < q; ++r) {
+                if (!rowDone[std::size_t(r)] && rowCount[std::size_t(r)] > 0)
+                    fewest = std::min(fewest, rowCount[std::size_t(r)]);
+            }
+            for (int c = 0; c < q && best != 0; ++c) {
+                if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
+                    continue;
+                if (best >= 0 && long(fewest - 1) * long(colCount[std::size_t(c)] - 1) >= best)
+                    continue;
+                for (int r = 0; r < q; ++r) {
+                    if (rowDone[std::size_t(r)] || !isNz(r, c))
+                        continue;
+                    const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
+                    if (best < 0 || cost < best) {
+                        best = cost;
+                        br = r;
+                        bc = c;
+                    }
+                }
+            }
+            if (br < 0)
+                return false;
+            // Only the pivot row and the rows with an entry in the pivot column change. A row that
+            // stands after step j < step - 1 changes by (p v - l u) / (pivot of step j) from the
+            // values it kept, l among them: the scalings it missed cancel.
+            bringUp(br, step);
+            take(br, bc);
+            const mpz_class &p = m_pivots.back();
+            for (int r = 0; r < q; ++r) {
+                if (rowDone[std::size_t(r)] || !isNz(r, bc))
+                    continue;
+                mpz_class &l = at(r, bc);
+                const int j = current[std::size_t(r)];
+                const mpz_class &prev = pivotBefore(j + 1);
+                const bool scales = p != prev;
                 for (int c = 0; c < q; ++c) {
                     if (colDone[std::size_t(c)])
                         continue;
-                    mpz_class &v = at(r, c);
-                    const bool was = sgn(v) != 0;
-                    const bool moves = eliminates && sgn(at(br, c)) != 0;
-                    if ((!was || !scales) && !moves)
+                    const bool was = isNz(r, c) != 0;
+                    const bool moves = isNz(br, c) != 0;
+                    if (!moves && (!was || !scales))
                         continue; // (p v - 0) / prev is v where p is prev
-                    if (scales || moves)
-                        v *= p;
+                    mpz_class &v = at(r, c);
+                    v *= p;
                     if (moves)
                         mpz_submul(v.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
                     if (prev != 1)
                         mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
                     const bool is = sgn(v) != 0;
+                    isNz(r, c) = char(is);
                     rowCount[std::size_t(r)] += int(is) - int(was);
                     colCount[std::size_t(c)] += int(is) - int(was);
                 }
-                if (eliminates)
-                    --rowCount[std::size_t(r)];
+                // l stays in the matrix as the multiplier of this step: as it stands after step - 1.
+                if (j != step - 1) {
+                    l *= m_pivots[std::size_t(step - 1)];
+                    if (j >= s)
+                        mpz_divexact(l.get_mpz_t(), l.get_mpz_t(), prev.get_mpz_t());
+                }
+                --rowCount[std::size_t(r)];
+                current[std::size_t(r)] = step;
             }
             for (int c = 0; c < q; ++c) {
-                if (!colDone[std::size_t(c)] && sgn(at(br, c)) != 0)
+                if (!colDone[std::size_t(c)] && isNz(br, c))
                     --colCount[std::size_t(c)];
             }
-            prev = p;
         }
+        m_det = m_triangleDen * lastPivot();
         return true;
     }
 
-    // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one).
-    mpz_class det() const { return m_q == 0 ? mpz_class(1) : at(pr.back(), pc.back()); }
+    // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one):
+    // the triangle's pivots times the last pivot of the part left.
+    const mpz_class &det() const { return m_det; }
+    // How many steps the triangle took.
+    int triangle() const { return m_triangle; }
 
     // X = det * K^-1 R: R per row, X per column, all whole numbers. `transposed`: of the transposed
-    // matrix, from the same elimination (eliminated with the pivots swapped, the transposed matrix
+    // matrix, from the same elimination (the transposed matrix, eliminated with the pivots swapped,
     // is this one transposed: each entry is the same minor, kept from the same step on).
     void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed = false) const
     {
         const int q = m_q;
+        const int s = m_triangle;
+        X.clear(); // made anew at 0, holding no memory until set
+        X.resize(std::size_t(q));
+        mpz_class acc;
+        if (!transposed) {
+            // The triangle's values first, times its denominator ...
+            for (int t = 0; t < s; ++t) {
+                const int r = pr[std::size_t(t)];
+                acc = R[std::size_t(r)] * m_triangleDen;
+                for (int u = 0; u < t; ++u) {
+                    const int c = pc[std::size_t(u)];
+                    if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
+                        mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
+                }
+                mpz_divexact(X[std::size_t(pc[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                             m_pivots[std::size_t(t)].get_mpz_t());
+            }
+            // ... then the rest's rows less the triangle's columns, over the same denominator.
+            for (int k = s; k < q; ++k) {
+                const int r = pr[std::size_t(k)];
+                mpz_class &v = R[std::size_t(r)];
+                if (m_triangleDen != 1)
+                    v *= m_triangleDen;
+                for (int u = 0; u < s; ++u) {
+                    const int c = pc[std::size_t(u)];
+                    if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
+                        mpz_submul(v.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
+                }
+            }
+            solveRest(R, X, false);
+            const mpz_class &d = lastPivot();
+            if (d != 1) {
+                for (int t = 0; t < s; ++t)
+                    X[std::size_t(pc[std::size_t(t)])] *= d;
+            }
+            return;
+        }
+        // Transposed: the rest's prices need none of the triangle's; the triangle's follow, last first.
+        solveRest(R, X, true);
+        if (m_triangleDen != 1) {
+            for (int k = s; k < q; ++k)
+                X[std::size_t(pr[std::size_t(k)])] *= m_triangleDen;
+        }
+        for (int t = s - 1; t >= 0; --t) {
+            const int c = pc[std::size_t(t)];
+            acc = R[std::size_t(c)] * m_det;
+            for (int k = t + 1; k < q; ++k) {
+                const int r = pr[std::size_t(k)];
+                if (sgn(X[std::size_t(r)]) != 0 && sgn(at(r, c)) != 0)
+                    mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(r)].get_mpz_t());
+            }
+            mpz_divexact(X[std::size_t(pr[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                         m_pivots[std::size_t(t)].get_mpz_t());
+        }
+    }
+
+private:
+    static const mpz_class &one()
+    {
+        static const mpz_class value = 1;
+        return value;
+    }
+    // The pivot the steps of the part left divide by at `step`: the one before (1 at its first).
+    const mpz_class &pivotBefore(int step) const
+    {
+        return step - 1 < m_triangle ? one() : m_pivots[std::size_t(step - 1)];
+    }
+    const mpz_class &lastPivot() const { return m_q > m_triangle ? m_pivots.back() : one(); }
+
+    // The part left after the triangle, with R less the triangle's terms: X = (its last pivot) times
+    // its inverse times R, over its rows and columns (per column; transposed, per row).
+    void solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const
+    {
+        const int q = m_q;
+        const int s = m_triangle;
         const std::vector<int> &rows = transposed ? pc : pr;
         const std::vector<int> &cols = transposed ? pr : pc;
         const auto entry = [&](int r, int c) -> const mpz_class & { return transposed ? at(c, r) : at(r, c); };
-        mpz_class prev = 1;
-        for (int k = 0; k < q; ++k) {
+        // As in the elimination, a value a step leaves alone waits for its scaling until it changes.
+        std::vector<int> current(static_cast<std::size_t>(q), s - 1);
+        const auto bringUp = [&](int i, int k) {
+            const int j = current[std::size_t(i)];
+            if (j == k - 1)
+                return;
+            mpz_class &v = R[std::size_t(i)];
+            if (sgn(v) != 0) {
+                v *= m_pivots[std::size_t(k - 1)];
+                if (j >= s)
+                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
+            }
+            current[std::size_t(i)] = k - 1;
+        };
+        for (int k = s; k < q; ++k) {
             const int r = rows[std::size_t(k)];
             const int c = cols[std::size_t(k)];
-            const mpz_class &p = entry(r, c);
-            const bool scales = p != prev;
+            bringUp(r, k);
+            const mpz_class &u = R[std::size_t(r)];
+            if (sgn(u) == 0)
+                continue;
+            const mpz_class &p = m_pivots[std::size_t(k)];
+            const mpz_class &prev = pivotBefore(k);
             for (int l = k + 1; l < q; ++l) {
                 const int i = rows[std::size_t(l)];
                 const mpz_class &m = entry(i, c);
-                mpz_class &v = R[std::size_t(i)];
-                const bool moves = sgn(m) != 0 && sgn(R[std::size_t(r)]) != 0;
-                if (!moves && (!scales || sgn(v) == 0))
+                if (sgn(m) == 0)
                     continue;
-                if (scales || moves)
-                    v *= p;
-                if (moves)
-                    mpz_submul(v.get_mpz_t(), m.get_mpz_t(), R[std::size_t(r)].get_mpz_t());
+                bringUp(i, k);
+                mpz_class &v = R[std::size_t(i)];
+                v *= p;
+                mpz_submul(v.get_mpz_t(), m.get_mpz_t(), u.get_mpz_t());
                 if (prev != 1)
                     mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+                current[std::size_t(i)] = k;
             }
-            prev = p;
         }
-        const mpz_class d = det();
-        X.assign(std::size_t(q), mpz_class(0));
+        const mpz_class &d = lastPivot();
         mpz_class acc;
-        for (int k = q - 1; k >= 0; --k) {
+        for (int k = q - 1; k >= s; --k) {
             const int r = rows[std::size_t(k)];
             const int c = cols[std::size_t(k)];
             acc = d * R[std::size_t(r)];
@@ -662,9 +812,12 @@ public:
         }
     }
 
-private:
     int m_q = 0;
     std::vector<mpz_class> m_a;
+    std::vector<mpz_class> m_pivots; // per step, its pivot
+    int m_triangle = 0;              // how many steps the triangle takes
+    mpz_class m_triangleDen = 1;     // the product of its pivots
+    mpz_class m_det = 1;
 
 public:
     std::vector<int> pr, pc; // the pivots in order
@@ -714,16 +867,22 @@ public:
         }
         const int q = int(m_kRows.size());
         m_k.reset(q);
+        m_coveredTerms.assign(std::size_t(m), {});
         for (int c = 0; c < q; ++c) {
             for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
                 const int r = kRowOf[std::size_t(term.row)];
                 if (r >= 0)
                     m_k.at(r, c) = term.a;
+                else
+                    m_coveredTerms[std::size_t(term.row)].push_back({c, &term.a});
             }
         }
         dependent.clear();
         uncovered.clear();
-        if (!m_k.eliminate(true)) {
+        const bool regular = m_k.eliminate();
+        m_triangleSteps += m_k.triangle();
+        m_eliminationSteps += long(m_k.pr.size()) - m_k.triangle();
+        if (!regular) {
             std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
             for (std::size_t k = 0; k < m_k.pr.size(); ++k) {
                 rowDone[std::size_t(m_k.pr[k])] = 1;
@@ -800,14 +959,16 @@ public:
         }
         std::vector<mpz_class> G(static_cast<std::size_t>(q)), W;
         for (int c = 0; c < q; ++c) {
-            const int k = m_kPos[std::size_t(c)];
-            mpz_class &g = G[std::size_t(c)];
-            g = s.num[std::size_t(k)] * m_singleLcm;
-            for (const Term &term : p.columns[std::size_t(m_positions[std::size_t(k)])]) {
-                const mpz_class &w = covered[std::size_t(term.row)];
-                if (m_rowSingle[std::size_t(term.row)] >= 0 && sgn(w) != 0)
-                    mpz_submul(g.get_mpz_t(), term.a.get_mpz_t(), w.get_mpz_t());
-            }
+            const mpz_class &v = s.num[std::size_t(m_kPos[std::size_t(c)])];
+            if (sgn(v) != 0)
+                mpz_mul(G[std::size_t(c)].get_mpz_t(), v.get_mpz_t(), m_singleLcm.get_mpz_t());
+        }
+        for (int i = 0; i < p.m; ++i) {
+            const mpz_class &w = covered[std::size_t(i)];
+            if (sgn(w) == 0)
+                continue;
+            for (const auto &[c, a] : m_coveredTerms[std::size_t(i)])
+                mpz_submul(G[std::size_t(c)].get_mpz_t(), a->get_mpz_t(), w.get_mpz_t());
         }
         m_k.solve(std::move(G), W, true);
         const mpz_class det = m_k.det();
@@ -823,6 +984,10 @@ public:
         return w;
     }
 
+    // Steps of the kernels over every factorization: settled by a row's one entry, and eliminated.
+    long triangleSteps() const { return m_triangleSteps; }
+    long eliminationSteps() const { return m_eliminationSteps; }
+
 private:
     const mpz_class &coefficient(int position) const
     {
@@ -836,6 +1001,10 @@ private:
     std::vector<int> m_kRows;     // kernel rows
     std::vector<int> m_kPos;      // kernel positions
     Bareiss m_k;                  // the kernel
+    // Per covered row: the kernel columns with an entry there (column, entry in the programme).
+    std::vector<std::vector<std::pair<int, const mpz_class *>>> m_coveredTerms;
+    long m_triangleSteps = 0;
+    long m_eliminationSteps = 0;
 };
 
 // A ratio num / den with den above 0, compared by cross products.
@@ -874,6 +1043,8 @@ public:
     const Scaled &ray() const { return m_ray; }
     long pivots() const { return m_pivots; }
     long factorisations() const { return m_factorisations; }
+    long triangleSteps() const { return m_factor.triangleSteps(); }
+    long eliminationSteps() const { return m_factor.eliminationSteps(); }
 
     // Goes to the basis the guide reaches from this one (both phases).
     void guide() { setBasis(m_guide.solve(m_basis)); }
@@ -1761,6 +1932,8 @@ ExactProof proofOf(ExactVerdict verdict, const ExactSimplex &s, const ExactProgr
     proof.cost = nearestDouble(cost);
     proof.pivots = s.pivots();
     proof.factorisations = s.factorisations();
+    proof.triangleSteps = s.triangleSteps();
+    proof.eliminationSteps = s.eliminationSteps();
     return proof;
 }
 
@@ -1800,6 +1973,8 @@ ExactProof proveBasis(const ExactProgramme &e, const std::vector<int> &basis, co
     ++w.proofs;
     w.pivots += proof.pivots;
     w.factorisations += proof.factorisations;
+    w.triangleSteps += proof.triangleSteps;
+    w.eliminationSteps += proof.eliminationSteps;
     w.guideSteps += proof.guideSteps;
     w.mostGuideSteps = std::max(w.mostGuideSteps, proof.guideSteps);
     w.processorSeconds += seconds;

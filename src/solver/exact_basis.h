@@ -45,6 +45,10 @@ struct ExactProof
     bool sameBasis = false;
     long pivots = 0;         // rational pivots taken
     long factorisations = 0; // bases factorized in rational arithmetic
+    // Over those factorizations: the steps a row left with one entry settled, and the steps taken
+    // by elimination.
+    long triangleSteps = 0;
+    long eliminationSteps = 0;
     long guideSteps = 0;     // floating-point pivots of the guide (the programme solved again)
     // Of a checked optimum: its figures, read on the programme and factors the proof ended with
     // (exact_optimum.h).
@@ -58,6 +62,8 @@ struct ExactWork
     long proofs = 0;
     long pivots = 0;         // rational pivots
     long factorisations = 0; // bases factorized in rational arithmetic
+    long triangleSteps = 0;    // factorization steps a row left with one entry settled
+    long eliminationSteps = 0; // factorization steps taken by elimination
     double processorSeconds = 0.0;
     double mostProcessorSeconds = 0.0; // of the slowest proof
     long mostFactorisations = 0;       // of the proof that factorized most

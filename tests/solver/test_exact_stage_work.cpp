@@ -34,6 +34,7 @@ struct SolveWork
     SolveVerdict verdict;
     long proofs = 0, pivots = 0, factorisations = 0;
     long guideSteps = 0;
+    long triangleSteps = 0, eliminationSteps = 0;
     double seconds = 0.0;
 };
 
@@ -47,6 +48,8 @@ SolveWork solveCounted()
     w.pivots = after.pivots - before.pivots;
     w.factorisations = after.factorisations - before.factorisations;
     w.guideSteps = after.guideSteps - before.guideSteps;
+    w.triangleSteps = after.triangleSteps - before.triangleSteps;
+    w.eliminationSteps = after.eliminationSteps - before.eliminationSteps;
     w.seconds = after.processorSeconds - before.processorSeconds;
     return w;
 }
@@ -77,6 +80,22 @@ SolveWork solveNumbersFixture(const QString &name)
     return w;
 }
 
+// Problems at the file format's cap of 85 x 60 of every kind the solver meets: plain, degenerate,
+// mixed scale, with rows that hold ingredients at 0 or repeat each other, feasible or not; per kind,
+// a maker by seed.
+std::vector<std::pair<std::string, std::function<FeedProblem(unsigned)>>> kindsAtTheCap()
+{
+    const RandomShape cap{85, 60, true};
+    return {
+        {"plain", [cap](unsigned s) { return randomProblem(s, cap); }},
+        {"degenerate", [cap](unsigned s) { return degenerateProblem(s, cap); }},
+        {"mixed scale", [cap](unsigned s) { return mixedScaleProblem(s, cap); }},
+        {"zero-holding", [cap](unsigned s) { return zeroDivisorProblem(s, Base::Random, cap); }},
+        {"zero-holding, mixed scale", [cap](unsigned s) { return zeroDivisorProblem(s, Base::MixedScale, cap); }},
+        {"full group, degenerate", [cap](unsigned s) { return fullGroupProblem(s, Base::Degenerate, cap); }},
+    };
+}
+
 } // namespace
 
 TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
@@ -98,17 +117,7 @@ TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
 
 TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
 {
-    // Problems at the file format's cap of 85 x 60 of every kind the solver meets: plain, degenerate,
-    // mixed scale, with rows that hold ingredients at 0 or repeat each other, feasible or not.
-    const RandomShape cap{85, 60, true};
-    const std::vector<std::pair<std::string, std::function<FeedProblem(unsigned)>>> kinds = {
-        {"plain", [&](unsigned s) { return randomProblem(s, cap); }},
-        {"degenerate", [&](unsigned s) { return degenerateProblem(s, cap); }},
-        {"mixed scale", [&](unsigned s) { return mixedScaleProblem(s, cap); }},
-        {"zero-holding", [&](unsigned s) { return zeroDivisorProblem(s, Base::Random, cap); }},
-        {"zero-holding, mixed scale", [&](unsigned s) { return zeroDivisorProblem(s, Base::MixedScale, cap); }},
-        {"full group, degenerate", [&](unsigned s) { return fullGroupProblem(s, Base::Degenerate, cap); }},
-    };
+    const auto kinds = kindsAtTheCap();
     long mostPivots = 0, mostFactorisations = 0;
     double slowest = 0.0;
     std::string slowestOne;
@@ -147,4 +156,25 @@ TEST(ExactStageWork, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
     EXPECT_LE(w.factorisations, 3 + w.pivots / 16);
     std::printf("U3: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
                 w.factorisations, 1e3 * w.seconds);
+}
+
+TEST(ExactStageWork, RowsLeftWithOneEntryTakeNoEliminationStep)
+{
+    // Most rows of a proved basis that no slack covers hold one ingredient at its limit or its
+    // fixed share: such a row, or one left with a single entry once those before it are settled,
+    // gives its column's value by one division. Those rows are taken first, as a triangle, and only
+    // the rows and columns left are eliminated (every row was, each step scaling the rows left by
+    // its pivot).
+    const auto kinds = kindsAtTheCap();
+    for (const auto &[kind, make] : kinds) {
+        long triangle = 0, eliminated = 0;
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            make(seed).install();
+            const SolveWork w = solveCounted();
+            triangle += w.triangleSteps;
+            eliminated += w.eliminationSteps;
+        }
+        EXPECT_GT(triangle, 0) << kind;
+        std::printf("%s: %ld steps of the triangle, %ld of elimination\n", kind.c_str(), triangle, eliminated);
+    }
 }
