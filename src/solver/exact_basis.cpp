@@ -581,15 +581,9 @@ public:
             const int j = current[std::size_t(r)];
             if (j == step - 1)
                 return;
-            // The row as it stood after step j, times the pivots since: each step it sat out
-            // multiplied it by its pivot over the one before, and the products telescope.
             for (int c = 0; c < q; ++c) {
-                if (colDone[std::size_t(c)] || !isNz(r, c))
-                    continue;
-                mpz_class &v = at(r, c);
-                v *= m_pivots[std::size_t(step - 1)];
-                if (j >= s)
-                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
+                if (!colDone[std::size_t(c)] && isNz(r, c))
+                    scaleOn(at(r, c), j, step);
             }
             current[std::size_t(r)] = step - 1;
         };
@@ -653,11 +647,8 @@ public:
                     colCount[std::size_t(c)] += int(is) - int(was);
                 }
                 // l stays in the matrix as the multiplier of this step: as it stands after step - 1.
-                if (j != step - 1) {
-                    l *= m_pivots[std::size_t(step - 1)];
-                    if (j >= s)
-                        mpz_divexact(l.get_mpz_t(), l.get_mpz_t(), prev.get_mpz_t());
-                }
+                if (j != step - 1)
+                    scaleOn(l, j, step);
                 --rowCount[std::size_t(r)];
                 current[std::size_t(r)] = step;
             }
@@ -750,6 +741,15 @@ private:
         return step - 1 < m_triangle ? one() : m_pivots[std::size_t(step - 1)];
     }
     const mpz_class &lastPivot() const { return m_q > m_triangle ? m_pivots.back() : one(); }
+    // A value as it stood after step j of the part left (or before its first), brought to where it
+    // stands before `step`: each step it sat out multiplied it by its pivot over the one before, and
+    // the products telescope to the pivot of step - 1 over that of step j.
+    void scaleOn(mpz_class &v, int j, int step) const
+    {
+        v *= m_pivots[std::size_t(step - 1)];
+        if (j >= m_triangle)
+            mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
+    }
 
     // The part left after the triangle, with R less the triangle's terms: X = (its last pivot) times
     // its inverse times R, over its rows and columns (per column; transposed, per row).
@@ -766,12 +766,8 @@ private:
             const int j = current[std::size_t(i)];
             if (j == k - 1)
                 return;
-            mpz_class &v = R[std::size_t(i)];
-            if (sgn(v) != 0) {
-                v *= m_pivots[std::size_t(k - 1)];
-                if (j >= s)
-                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
-            }
+            if (sgn(R[std::size_t(i)]) != 0)
+                scaleOn(R[std::size_t(i)], j, k);
             current[std::size_t(i)] = k - 1;
         };
         for (int k = s; k < q; ++k) {
