@@ -1044,6 +1044,8 @@ public:
 
     // Goes to the basis the guide reaches from this one (both phases).
     void guide() { setBasis(m_guide.solve(m_basis)); }
+    // No more guided passes: for pivots that must keep to columns the guide does not know of.
+    void unguided() { m_guidesLeft = 0; }
 
     void setBasis(const std::vector<int> &positions)
     {
@@ -1102,7 +1104,8 @@ public:
     // Primal simplex from a feasible basis, the smallest-index rule on both choices. After a few
     // rational pivots the guide goes on in floating point from where they are, and its basis is
     // taken where it is feasible (a few times at most, so that the rule's end is never lost).
-    End primal(const Scaled &cost, bool holdArtificial)
+    // `may`: where given, only the columns it marks may enter.
+    End primal(const Scaled &cost, bool holdArtificial, const std::vector<char> *may = nullptr)
     {
         mpz_class f, t;
         for (long since = 0;; ++since) {
@@ -1118,7 +1121,7 @@ public:
             mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
             int e = -1;
             for (int j = 0; j < m_p.n && e < 0; ++j) {
-                if (!mayEnter(j, holdArtificial))
+                if (!mayEnter(j, holdArtificial) || (may != nullptr && !(*may)[std::size_t(j)]))
                     continue;
                 y.dot(m_p.columns[std::size_t(j)], t);
                 if (cmp(mpz_class(cost.num[std::size_t(j)] * f), t) < 0)
@@ -2268,6 +2271,61 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
             mpz_addmul(sum.get_mpz_t(), m->y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
     }
     out.value = Fraction(sum * m->p.costFactor.get_den(), m->y.den * m->p.costFactor.get_num());
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::faceRange(const std::vector<mpq_class> &weights, int direction)
+{
+    ready();
+    Moved out;
+    if (!m->usable || direction == 0)
+        return out;
+    const Programme &p = m->p;
+    const auto n = std::size_t(p.n);
+    // The optimal formulas are those that leave every column of reduced cost above 0 at 0: the
+    // others may enter, a basic column that leaves included.
+    const Scaled &dc = m->reducedCosts();
+    std::vector<char> may(n, 0);
+    bool any = false;
+    for (std::size_t j = 0; j < n; ++j) {
+        may[j] = !p.artificial[j] && sgn(dc.num[j]) == 0 ? 1 : 0;
+        any = any || (may[j] && m->positionOf[j] < 0);
+    }
+    const auto sumAt = [&](const std::vector<int> &basis, const Scaled &x) {
+        mpq_class sum = 0;
+        for (std::size_t k = 0; k < basis.size(); ++k) {
+            const auto j = std::size_t(basis[k]);
+            if (j < weights.size() && sgn(weights[j]) != 0 && sgn(x.num[k]) != 0)
+                sum += weights[j] * mpq_class(x.num[k], x.den);
+        }
+        return Fraction(sum);
+    };
+    out.end = End::Settled;
+    if (!any) {
+        out.value = sumAt(m->s->basis(), m->x);
+        return out;
+    }
+    static const mpq_class zero(0);
+    std::vector<const mpq_class *> w(n, &zero);
+    for (std::size_t j = 0; j < n && j < weights.size(); ++j)
+        w[j] = &weights[j];
+    Scaled cost(n);
+    cost.num = wholeNumbers(w);
+    // The least of the sum with its sign turned is the greatest.
+    if (direction > 0) {
+        for (mpz_class &v : cost.num)
+            v = -v;
+    }
+    ExactSimplex face(*m->s);
+    face.unguided();
+    long left = Impl::mostPivots();
+    const std::function<bool()> budget = [&left] { return left-- > 0; };
+    face.keepGoing(budget);
+    if (face.primal(cost, true, &may) != vexo::End::Optimal) {
+        out.end = ExactOptimum::End::Unsettled;
+        return out;
+    }
+    out.value = sumAt(face.basis(), face.values());
     return out;
 }
 

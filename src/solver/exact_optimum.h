@@ -68,6 +68,12 @@ public:
     Moved columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot = true,
                       const std::vector<signed char> *screened = nullptr);
 
+    // The least (`direction` -1) or greatest (+1) of Σ weights[j] × value of column j over every
+    // optimal formula, not only this basis's (where the optimum is not the only one): the primal
+    // simplex method from the optimal basis, only columns whose reduced cost is 0 entering. Unsettled
+    // where its pivots do not settle within their bound, or the sum has no end that way.
+    Moved faceRange(const std::vector<mpq_class> &weights, int direction);
+
     struct Impl;
     // Of the exact stage's own optimum (proveBasis), whose programme and factors it already holds.
     explicit ExactOptimum(std::unique_ptr<Impl> impl);

@@ -187,6 +187,105 @@ struct Exact
             return std::nullopt;
         return price.value;
     }
+
+    // The weights of nutrient row r over the ingredient columns: its contents, or where the row
+    // holds none of its own its row of the programme (turned back where it was turned).
+    std::vector<mpq_class> contentsOf(const FinalBasis &b, std::size_t r) const
+    {
+        if (r < b.exact->content.size() && !b.exact->content[r].empty())
+            return b.exact->content[r];
+        std::vector<mpq_class> out(b.ingredients);
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
+            return out;
+        for (const auto &[j, a] : b.exact->entries[std::size_t(t)]) {
+            if (j >= 0 && std::size_t(j) < b.ingredients)
+                out[std::size_t(j)] = b.flipped[std::size_t(t)] ? mpq_class(-a) : a;
+        }
+        return out;
+    }
+
+    // The change of the least cost per unit of the typed limit of ratio q (row r of the full list)
+    // moved the way a user tightening it moves it (a minimum raised, a maximum or a fixed value
+    // lowered); the other way where that way leaves no formula, or where it costs nothing and the
+    // other way lowers the cost. Nil where a move does not settle.
+    //
+    // The limit is a coefficient of its row (numerator less ratio times divisor), not a right-hand
+    // side: raising it by a unit moves the row as raising its right-hand side by D, the divisor's
+    // level in the formula. Where the optimum is not the only one, D ranges over the optimal
+    // formulas [Dlo, Dhi] and the row's price y over the optimal prices [ylo, yhi], and the cost's
+    // rate raising the ratio is the least over D of the greatest over y of y D; lowering it, the
+    // greatest over D of the least over y. Each is met at an end of the range of D or at D = 0.
+    // Unlike a right-hand side's, these two rates need not agree in what they tell: where an optimal
+    // formula without the divisor meets a maximum, lowering it costs nothing while raising it lets a
+    // formula with the divisor, as cheap now, save. That saving is the limit's price. (Of a
+    // right-hand side, a tightening that costs nothing leaves a loosening that saves nothing.)
+    std::optional<Fraction> ratioPrice(const FinalBasis &b, std::size_t q, std::size_t r)
+    {
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        const Limit limit = limitOf(b, r);
+        if (t < 0 || !limit)
+            return std::nullopt;
+        // A rate with its ends: `inf` -1 or +1 for no end that way (no formula), the value else.
+        struct Rate
+        {
+            int inf = 0;
+            Fraction v;
+        };
+        const auto compare = [](const Rate &a, const Rate &c) {
+            if (a.inf != c.inf)
+                return a.inf < c.inf ? -1 : 1;
+            return a.inf != 0 ? 0 : cmp(a.v.num * c.v.den, c.v.num * a.v.den);
+        };
+        const auto times = [](const Rate &y, const Fraction &d) {
+            const int s = sgn(d.num);
+            if (s == 0)
+                return Rate{};
+            return y.inf != 0 ? Rate{y.inf * s, {}} : Rate{0, y.v * d};
+        };
+        // The row's price raised (the greatest) and lowered (the least), as the row was typed.
+        const bool turned = b.flipped[std::size_t(t)] != 0;
+        Rate y[2]; // least, greatest
+        for (int side = 0; side < 2; ++side) {
+            const int way = side == 1 ? 1 : -1;
+            const ExactOptimum::Moved m = optimum.rowPrice(t, turned ? -way : way);
+            if (m.end == ExactOptimum::End::Unsettled)
+                return std::nullopt;
+            y[side] = m.end == ExactOptimum::End::NoFormula ? Rate{way, {}} : Rate{0, turned ? -m.value : m.value};
+        }
+        const std::vector<mpq_class> divisor = contentsOf(b, std::size_t(b.ratioDenominator[q]));
+        Fraction d[2];
+        for (int side = 0; side < 2; ++side) {
+            const ExactOptimum::Moved m = optimum.faceRange(divisor, side == 1 ? 1 : -1);
+            if (m.end != ExactOptimum::End::Settled)
+                return std::nullopt;
+            d[side] = m.value;
+        }
+        std::vector<Fraction> ends{d[0], d[1]};
+        if (sgn(d[0].num) < 0 && sgn(d[1].num) > 0)
+            ends.emplace_back();
+        Rate raised{1, {}}, lowered{-1, {}};
+        for (const Fraction &e : ends) {
+            const bool up = sgn(e.num) >= 0;
+            const Rate most = times(y[up ? 1 : 0], e), least = times(y[up ? 0 : 1], e);
+            if (compare(most, raised) < 0)
+                raised = most;
+            if (compare(least, lowered) > 0)
+                lowered = least;
+        }
+        const bool raise = b.limits.min[r] && !b.limits.fix[r];
+        const Rate &tight = raise ? raised : lowered;
+        const Rate &loose = raise ? lowered : raised;
+        // Loosening lowers the cost: a rate below 0 raising, above 0 lowering.
+        const bool saves = loose.inf == 0 && sgn(loose.v.num) == (raise ? 1 : -1);
+        if (tight.inf == 0 && (sgn(tight.v.num) != 0 || !saves))
+            return tight.v;
+        if (loose.inf == 0)
+            return loose.v;
+        // Neither way keeps a formula: the basis's own price.
+        const Fraction own = optimum.price(t);
+        return (turned ? -own : own) * nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
+    }
 };
 
 std::unique_ptr<Exact> exactReading(const FinalBasis &b)
@@ -584,7 +683,8 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 // changes the row at the optimum as raising its right-hand side by D, the divisor's level in the mix
 // (the sum of its contents times the shares, as the nutrient row shows it). The cost then changes by
 // the row's price times D, with the same sign; a divisor the mix does not hold leaves the cost as it
-// is.
+// is. Of a proved optimum that is not the only one, D ranges over the optimal formulas, and the
+// price is read over that range (Exact::ratioPrice).
 void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, Exact *exact)
 {
     f.limitShadows = f.shadows;
@@ -596,9 +696,10 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, Exact *exact)
         Limit &s = f.limitShadows[r];
         if (!s)
             continue;
-        if (const auto *e = exactShadow(r))
-            s = nearestDouble(**e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]))) + 0.0;
-        else
+        if (const auto *e = exactShadow(r)) {
+            const std::optional<Fraction> rate = exact->ratioPrice(b, q, r);
+            s = nearestDouble(rate ? *rate : **e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]))) + 0.0;
+        } else
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
     }
     for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {

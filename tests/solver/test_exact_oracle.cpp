@@ -259,7 +259,9 @@ struct PriceTally
 // way a user tightening it moves it (a minimum raised, a maximum or a fixed value lowered), the other
 // way where that leaves no formula. A share never goes below 0: a minimum of a share lowered below 0
 // moves nothing, a maximum or a fixed share below 0 is no formula. Two steps must give one rate, else
-// the cost breaks within the step and the limit is left out.
+// the cost breaks within the step and the limit is left out. (A ratio's cost need not bend the same
+// way on both sides of its limit: where tightening it costs nothing and loosening saves, the saving is
+// shown, which ShadowPriceUnits checks.)
 void expectPricesAreWhatMovingCosts(const std::string &what, PriceTally &tally)
 {
     KY_OPTIMIZER s;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <random>
 #include <string>
 
 using namespace vexo;
@@ -400,5 +401,181 @@ TEST(ShadowPriceUnits, AtDegenerateOptimaEveryShownPriceIsWhatMovingTheLimitCost
     EXPECT_GE(twoWays, 10);
     EXPECT_GE(ownLimits, 200);
     EXPECT_GE(ownOneWay, 20);
+    openProblem().reset();
+}
+
+namespace {
+
+// A small feed problem whose ratio N/D binds where the optimum is not the only one; every
+// ingredient has an E, which may be asked for.
+struct RatioFace
+{
+    struct Feed
+    {
+        double price, n, d, e;
+    };
+    std::vector<Feed> feeds;
+    double eMin;
+    int column; // the ratio's typed limit: BMOULIMIT, BMOLLIMIT or BMOFIX
+    double limit;
+
+    FeedProblem problem() const
+    {
+        FeedProblem fp;
+        std::vector<double> w, n, d, e;
+        for (std::size_t j = 0; j < feeds.size(); ++j) {
+            fp.ingredients.append(IngredientSpec{QStringLiteral("Y%1").arg(j), feeds[j].price, {}, {}, {}});
+            w.push_back(1.0);
+            n.push_back(feeds[j].n);
+            d.push_back(feeds[j].d);
+            e.push_back(feeds[j].e);
+        }
+        fp.nutrients = {NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg/Kg")},
+                        NutrientSpec{QStringLiteral("N"), {}, {}, {}}, NutrientSpec{QStringLiteral("D"), {}, {}, {}},
+                        NutrientSpec{QStringLiteral("E"), {}, eMin, {}}};
+        fp.content = {w, n, d, e};
+        RatioSpec ratio{QStringLiteral("N"), QStringLiteral("D"), {}, {}, {}};
+        (column == BMOFIX ? ratio.fix : column == BMOLLIMIT ? ratio.min : ratio.max) = limit;
+        fp.ratios = {ratio};
+        return fp;
+    }
+};
+
+// Small problems of whole numbers, many of whose optima are not the only one: three to five feeds,
+// half of them without the divisor.
+RatioFace seededRatioFace(unsigned seed)
+{
+    std::mt19937 g(seed);
+    const auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+    RatioFace f;
+    const int n = whole(3, 5);
+    for (int j = 0; j < n; ++j) {
+        const double price = whole(1, 6), num = whole(0, 3);
+        const double den = whole(0, 1) ? whole(1, 2) : 0;
+        f.feeds.push_back({price, num, den, double(whole(0, 2))});
+    }
+    f.eMin = whole(0, 1);
+    const int kind = whole(0, 2);
+    f.column = kind == 0 ? BMOULIMIT : kind == 1 ? BMOLLIMIT : BMOFIX;
+    f.limit = whole(1, 3);
+    return f;
+}
+
+// The change of GLPK's least cost per unit of the open problem's ratio limit in `column` moved `way`
+// by a small step; nil where no formula is left, or the cost jumps there (a formula the limit held
+// alone is lost, and no other is near it).
+std::optional<double> glpkRatioRate(int column, int way, double cost)
+{
+    OpenProblem &p = openProblem();
+    const QString typed = p.ABMOLIST()[0][column];
+    constexpr double kStep = 1e-6;
+    {
+        ProblemChange change(p);
+        change.lists().ABMOLIST[0][column] = QString::number(Val(typed) + way * kStep, 'f', 12);
+    }
+    const std::optional<double> moved = glpkCostIfAny();
+    ProblemChange change(p);
+    change.lists().ABMOLIST[0][column] = typed;
+    if (!moved)
+        return std::nullopt;
+    const double rate = (*moved - cost) / (way * kStep);
+    return std::fabs(rate) < 1e4 ? std::optional<double>(rate) : std::nullopt;
+}
+
+// The price a ratio's limit shows, from the rates of moving it either way: the tightening one (a
+// minimum raised, a maximum or a fixed value lowered), unless that leaves no formula, or costs
+// nothing while loosening lowers the cost. Nil where neither way is left.
+std::optional<double> expectedRatioPrice(int column, const std::optional<double> &raised,
+                                         const std::optional<double> &lowered)
+{
+    const bool raise = column == BMOLLIMIT;
+    const std::optional<double> &tight = raise ? raised : lowered;
+    const std::optional<double> &loose = raise ? lowered : raised;
+    const bool saves = loose && (raise ? *loose > 1e-9 : *loose < -1e-9);
+    if (tight && (std::fabs(*tight) > 1e-9 || !saves))
+        return tight;
+    return loose;
+}
+
+} // namespace
+
+// A ratio's limit is a coefficient of its row, not a right-hand side, so the cost need not bend the
+// same way on both sides of it, and where the optimum is not the only one the divisor's level ranges
+// over the optimal formulas. Each case below was shown a price no move of the limit has:
+// - a maximum met by Y2 (2/2), as cheap as Y0 without the divisor, on which the solve ends: lowering
+//   it costs nothing, raising it lets Y1 in beside Y2 and saves 2 per unit, and 0.0000 was shown;
+// - a minimum met by Y1 alone (2/1), as cheap as Y3 without the divisor: moving it costs nothing
+//   either way, and 1.0000 was shown;
+// - a ratio fixed at 1 met by Y0 and Y2: lowering it costs 1 per unit, raising it 0.5, and 0.5000
+//   was shown.
+TEST(ShadowPriceUnits, ARatioLimitShowsWhatMovingItCostsWhereTheDivisorRangesOverTheOptima)
+{
+    const struct
+    {
+        const char *what;
+        RatioFace face;
+        double shown;
+        const char *text;
+    } cases[] = {
+        {"maximum", {{{4, 0, 0, 2}, {1, 3, 0, 2}, {4, 2, 2, 2}, {4, 2, 0, 0}, {6, 2, 1, 0}}, 1, BMOULIMIT, 1}, -2.0,
+         "   < 0.0000"},
+        {"minimum", {{{4, 1, 1, 0}, {1, 2, 1, 2}, {2, 1, 0, 1}, {1, 0, 0, 1}}, 1, BMOLLIMIT, 2}, 0.0, "     0.0000"},
+        {"fixed", {{{1, 0, 1, 2}, {5, 3, 1, 0}, {3, 1, 0, 2}, {3, 2, 1, 1}}, 1, BMOFIX, 1}, 1.0, "     1.0000"},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessages messages;
+        c.face.problem().install();
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        ASSERT_TRUE(s.LOPTI_) << c.what;
+        const std::size_t ratioRow = s.NBMSAYISI();
+        ASSERT_TRUE(s.limitShadowPrices()[ratioRow]) << c.what;
+        EXPECT_EQ(*s.limitShadowPrices()[ratioRow], c.shown) << c.what;
+        EXPECT_EQ(openProblem().ABMOLIST()[0][BMOSPRICE].toStdString(), c.text) << c.what;
+
+        const std::optional<double> cost = glpkCostIfAny();
+        ASSERT_TRUE(cost) << c.what;
+        const std::optional<double> raised = glpkRatioRate(c.face.column, 1, *cost);
+        const std::optional<double> lowered = glpkRatioRate(c.face.column, -1, *cost);
+        const std::optional<double> expected = expectedRatioPrice(c.face.column, raised, lowered);
+        ASSERT_TRUE(expected) << c.what;
+        EXPECT_NEAR(*expected, c.shown, 1e-4) << c.what;
+    }
+    openProblem().reset();
+}
+
+// The same over seeded problems of whole numbers, against GLPK moving the limit either way.
+TEST(ShadowPriceUnits, EveryRatioLimitShowsWhatMovingItCostsOverSeededFaces)
+{
+    ScriptedMessages messages;
+    int compared = 0, twoRates = 0, loosened = 0;
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        const RatioFace face = seededRatioFace(seed);
+        face.problem().install();
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        const std::size_t ratioRow = s.NBMSAYISI();
+        if (!s.LOPTI_ || !s.limitShadowPrices()[ratioRow])
+            continue;
+        const std::optional<double> cost = glpkCostIfAny();
+        ASSERT_TRUE(cost) << "seed " << seed;
+        const std::optional<double> raised = glpkRatioRate(face.column, 1, *cost);
+        const std::optional<double> lowered = glpkRatioRate(face.column, -1, *cost);
+        const std::optional<double> expected = expectedRatioPrice(face.column, raised, lowered);
+        if (!expected)
+            continue;
+        ++compared;
+        twoRates += raised && lowered && std::fabs(*raised - *lowered) > 1e-6 ? 1 : 0;
+        const std::optional<double> &tight = face.column == BMOLLIMIT ? raised : lowered;
+        loosened += tight && expected != tight ? 1 : 0;
+        EXPECT_NEAR(*s.limitShadowPrices()[ratioRow], *expected, 1e-4 * (1.0 + std::fabs(*expected)))
+            << "seed " << seed << " raised " << (raised ? std::to_string(*raised) : "none") << " lowered "
+            << (lowered ? std::to_string(*lowered) : "none");
+    }
+    std::printf("compared %d, of which %d priced differently either way and %d by loosening\n", compared, twoRates,
+                loosened);
+    EXPECT_GE(compared, 1000);
+    EXPECT_GE(twoRates, 100);
+    EXPECT_GE(loosened, 5);
     openProblem().reset();
 }
