@@ -153,11 +153,7 @@ struct Exact
             return *level;
         if (r < b.exact->content.size() && !b.exact->content[r].empty())
             return level.emplace(sum(b.exact->content[r]));
-        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
-        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
-            return level.emplace();
-        const Fraction own = optimum.weighted(b.exact->entries[std::size_t(t)], int(b.ingredients));
-        return level.emplace(b.flipped[std::size_t(t)] ? -own : own);
+        return level.emplace(sum(contentsOf(b, r)));
     }
     std::vector<std::optional<Fraction>> levels; // per nutrient row, once summed
 
@@ -208,7 +204,7 @@ struct Exact
     // The change of the least cost per unit of the typed limit of ratio q (row r of the full list)
     // moved the way a user tightening it moves it (a minimum raised, a maximum or a fixed value
     // lowered); the other way where that way leaves no formula, or where it costs nothing and the
-    // other way lowers the cost. Nil where a move does not settle.
+    // other way lowers the cost. Nil where a move does not settle, or neither way keeps a formula.
     //
     // The limit is a coefficient of its row (numerator less ratio times divisor), not a right-hand
     // side: raising it by a unit moves the row as raising its right-hand side by D, the divisor's
@@ -282,9 +278,7 @@ struct Exact
             return tight.v;
         if (loose.inf == 0)
             return loose.v;
-        // Neither way keeps a formula: the basis's own price.
-        const Fraction own = optimum.price(t);
-        return (turned ? -own : own) * nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
+        return std::nullopt;
     }
 };
 
