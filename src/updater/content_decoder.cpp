@@ -210,13 +210,17 @@ public:
         ZSTD_inBuffer in{data, size, 0};
         for (;;) {
             ZSTD_outBuffer buffer{m_out.data(), m_out.size(), 0};
+            const std::size_t before = in.pos;
             const std::size_t rc = ZSTD_decompressStream(m_stream, &buffer, &in);
             if (ZSTD_isError(rc))
                 return fail(error, QString::fromLatin1(ZSTD_getErrorName(rc)));
             if (buffer.pos > 0 && !out(m_out.data(), qsizetype(buffer.pos)))
                 return false;
-            m_started = m_started || in.pos > 0;
-            m_ended = rc == 0;
+            m_started = m_started || in.pos > before;
+            // A call that moved nothing (asked again after a full output block, with no input left)
+            // says nothing of the frame: after an end it already reads as the next frame's start.
+            if (in.pos > before || buffer.pos > 0)
+                m_ended = rc == 0;
             // A full output block may leave more waiting inside the decoder.
             if (in.pos == in.size && buffer.pos < buffer.size)
                 return true;

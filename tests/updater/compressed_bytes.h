@@ -78,6 +78,65 @@ inline QByteArray compressed(const QByteArray &coding, const QByteArray &bytes)
     return {};
 }
 
+// Bytes that compress well but not to nothing: a Windows program's headers, then runs of one byte
+// broken now and then by a few random ones.
+inline QByteArray compressibleBytes(qsizetype n, quint32 seed)
+{
+    QByteArray b = windowsProgramHead();
+    QRandomGenerator gen(seed);
+    while (b.size() < n) {
+        b += QByteArray(int(gen.bounded(50, 400)), char(gen.bounded(256)));
+        for (int i = gen.bounded(1, 6); i > 0; --i)
+            b += char(gen.generate() & 0xFF);
+    }
+    b.truncate(n);
+    return b;
+}
+
+// `bytes` gzip-compressed into a stream of exactly `size` bytes, the room filled by a comment in the
+// member's head; empty where `size` is too small for the stream with a comment.
+inline QByteArray gzipOfSize(const QByteArray &bytes, qsizetype size)
+{
+    const qsizetype bare = zlibCompressed(bytes, 16 + MAX_WBITS).size();
+    if (size < bare + 1)
+        return {};
+    QByteArray comment(size - bare - 1, 'c'); // with its closing zero byte
+    gz_header head{};
+    head.comment = reinterpret_cast<Bytef *>(comment.data());
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    deflateSetHeader(&z, &head);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + size, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return rc == Z_STREAM_END && out.size() == size ? out : QByteArray();
+}
+
+// A zstd skippable frame holding `n` bytes: it decodes to nothing.
+inline QByteArray zstdSkippableFrame(quint32 n)
+{
+    QByteArray frame("\x50\x2A\x4D\x18", 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        frame += char((n >> shift) & 0xFF);
+    return frame + QByteArray(qsizetype(n), 's');
+}
+
+// `bytes` zstd-compressed into a stream of exactly `size` bytes, a skippable frame after the data
+// filling the room; empty where `size` is too small.
+inline QByteArray zstdOfSize(const QByteArray &bytes, qsizetype size)
+{
+    const QByteArray bare = compressed("zstd", bytes);
+    if (size < bare.size() + 8)
+        return {};
+    return bare + zstdSkippableFrame(quint32(size - bare.size() - 8));
+}
+
 // `bytes` with `codings` applied in their order (the first innermost), as "Content-Encoding: a, b"
 // names them.
 inline QByteArray compressedInTurn(const QByteArrayList &codings, QByteArray bytes)

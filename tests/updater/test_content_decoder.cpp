@@ -10,6 +10,9 @@
 using namespace vexo;
 using vexo::test::compressed;
 using vexo::test::compressedInTurn;
+using vexo::test::compressibleBytes;
+using vexo::test::gzipOfSize;
+using vexo::test::zstdOfSize;
 using vexo::test::setupBytes;
 
 namespace {
@@ -109,6 +112,50 @@ TEST(ContentDecoder, UndoesEachCodingAndStacksOfThemOnlyToTheirEnd)
     // Nothing at all is no stream.
     EXPECT_FALSE(ContentDecoder({"gzip"}).ended());
     EXPECT_FALSE(ContentDecoder({}).ended());
+}
+
+// A stream that reached its end is whole at every size: each coding, as the last stage undone (its
+// output the file) and as the first (its output the inner coding's stream, made to the size by a
+// gzip comment or a zstd skippable frame), at, one below and one above the multiples of the blocks
+// the decoders work in (zlib's 32 KiB window, the 64 KiB output block, zstd's 128 KiB block), fed
+// whole, in odd pieces and byte by byte.
+TEST(ContentDecoder, AStreamThatReachedItsEndIsWholeAtEverySize)
+{
+    QList<qsizetype> sizes;
+    for (qsizetype k = 1; k <= 8; ++k) {
+        for (qsizetype d : {-1, 0, 1})
+            sizes << k * 32 * 1024 + d;
+    }
+    const QList<qsizetype> pieces{0, 65537, 4093, 7, 1}; // 0: the stream whole
+    // The name a coding goes by in a Content-Encoding line.
+    const auto header = [](const QByteArray &coding) { return coding == "deflate-raw" ? QByteArray("deflate") : coding; };
+    const auto expectWhole = [&](const QByteArrayList &codings, const QByteArray &coded, const QByteArray &file) {
+        ASSERT_FALSE(coded.isEmpty());
+        for (qsizetype piece : pieces) {
+            SCOPED_TRACE(piece);
+            const Decoded d = decode(codings, coded, piece == 0 ? coded.size() : piece);
+            EXPECT_TRUE(d.fed) << d.error.toStdString();
+            EXPECT_TRUE(d.ended);
+            EXPECT_TRUE(d.bytes == file) << d.bytes.size() << " of " << file.size() << " bytes";
+        }
+    };
+    const QByteArrayList codings{"gzip", "deflate", "deflate-raw", "br", "zstd"};
+    for (const QByteArray &coding : codings) {
+        for (qsizetype size : sizes) {
+            SCOPED_TRACE(coding.toStdString() + " of " + std::to_string(size) + " bytes");
+            const QByteArray file = compressibleBytes(size, quint32(size));
+            expectWhole({header(coding)}, compressed(coding, file), file);
+            // The same coding outside an inner stream of this size.
+            const QByteArray file2 = compressibleBytes(size / 3, quint32(size));
+            for (const QByteArray &inner : {QByteArray("gzip"), QByteArray("zstd")}) {
+                SCOPED_TRACE("outside " + inner.toStdString());
+                const QByteArray innerStream =
+                    inner == "gzip" ? gzipOfSize(file2, size) : zstdOfSize(file2, size);
+                ASSERT_EQ(innerStream.size(), size);
+                expectWhole({inner, header(coding)}, compressed(coding, innerStream), file2);
+            }
+        }
+    }
 }
 
 // Bytes that are not the coding, bytes after a stream's end, a coding we do not know and a stack
