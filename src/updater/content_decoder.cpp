@@ -15,7 +15,7 @@ void appendCodings(QByteArrayList &codings, const QByteArray &headerValue)
         // A coding may carry parameters after ";" (none of ours has any).
         if (const qsizetype semicolon = name.indexOf(';'); semicolon >= 0)
             name = name.left(semicolon).trimmed();
-        if (name.isEmpty() || name == "identity" || name == "chunked")
+        if (name.isEmpty() || name == "identity" || name == "none" || name == "chunked")
             continue;
         codings << (name == "x-gzip" ? QByteArray("gzip") : name);
     }

@@ -14,8 +14,8 @@
 namespace vexo {
 
 // Adds the codings one Content-Encoding or Transfer-Encoding value names to `codings`, in the order
-// they were applied: lower case, "x-gzip" as "gzip", and "identity" and "chunked" left out (they
-// change no byte libcurl hands over). "gzip, identity" is gzip.
+// they were applied: lower case, "x-gzip" as "gzip", and "identity", "none" (as common clients read
+// it) and "chunked" left out (they change no byte libcurl hands over). "gzip, identity" is gzip.
 void appendCodings(QByteArrayList &codings, const QByteArray &headerValue);
 
 class ContentDecoder

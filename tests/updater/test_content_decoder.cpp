@@ -194,8 +194,8 @@ TEST(ContentDecoder, RefusesWhatCannotBeUndone)
     EXPECT_TRUE(decoder.error().isEmpty());
 }
 
-// The chain is read from every Content-Encoding line in turn; "identity" and "chunked" change no
-// byte, "x-gzip" is gzip, names are read without regard to case or blanks.
+// The chain is read from every Content-Encoding line in turn; "identity", "none" and "chunked"
+// change no byte, "x-gzip" is gzip, names are read without regard to case or blanks.
 TEST(ContentDecoder, ReadsTheChainFromEveryLine)
 {
     QByteArrayList codings;
@@ -207,5 +207,11 @@ TEST(ContentDecoder, ReadsTheChainFromEveryLine)
     QByteArrayList none;
     appendCodings(none, "identity");
     appendCodings(none, "");
+    appendCodings(none, "none");
+    appendCodings(none, " None, NONE ,nOnE;q=1");
     EXPECT_TRUE(none.isEmpty());
+    // Another word stays a coding, refused by the decoder with its word.
+    appendCodings(none, "nones");
+    EXPECT_EQ(none, QByteArrayList{"nones"});
+    EXPECT_EQ(ContentDecoder(none).error(), QStringLiteral("bilinmeyen sıkıştırma: nones"));
 }

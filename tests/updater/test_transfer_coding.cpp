@@ -292,8 +292,10 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
     }
 }
 
-// Over FTP, and over HTTP sent as it is, the file is its bytes: a program that carries compressed
-// streams inside (as installers do) arrives byte for byte, nothing undone.
+// Over FTP, and over HTTP sent as it is (no coding named, or one named "identity" or "none" in any
+// letter case), the file is its bytes: a program that carries compressed streams inside (as
+// installers do) arrives byte for byte, nothing undone. A coding of another name is refused with
+// its word, and the earlier copy stays.
 TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
 {
     const QByteArray inner = setupBytes(20000, 9);
@@ -308,7 +310,9 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
 
     LoopbackServer http(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(http.port(), 0);
-    for (const char *reply : {"{}", R"({"encoding": ["identity"], "framing": "chunked"})"}) {
+    for (const char *reply : {"{}", R"({"encoding": ["identity"], "framing": "chunked"})", R"({"encoding": ["none"]})",
+                              R"({"encoding": ["None", "IDENTITY"], "framing": "chunked"})",
+                              R"({"encoding": ["NONE"], "framing": "close"})"}) {
         SCOPED_TRACE(reply);
         ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), reply));
         ASSERT_TRUE(QFile::remove(local(kSetup)));
@@ -316,4 +320,11 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
         ASSERT_TRUE(fetch(*h)) << h->ErrorMsg().toStdString();
         EXPECT_TRUE(readBytes(local(kSetup)) == program);
     }
+    QFile::remove(earlierCopyPath(local(kSetup)));
+    ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), R"({"encoding": ["nonesuch"]})"));
+    auto h = connected(http, true);
+    EXPECT_FALSE(fetch(*h));
+    EXPECT_EQ(h->ErrorMsg(), QStringLiteral("Sunucunun sıkıştırarak gönderdiği veri açılamadı\r\n(bilinmeyen "
+                                            "sıkıştırma: nonesuch)"));
+    expectEarlierCopyAlone(program);
 }
