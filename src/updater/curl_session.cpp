@@ -812,8 +812,17 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                                       QRegularExpression::CaseInsensitiveOption);
         words.replace(user, QStringLiteral(" "));
     }
-    // 421: the server will not serve this connection now, most often because it has as many as it
-    // takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
+    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS. Either
+    // demand may come with any code, 421 too ("421 Sorry, cleartext sessions are not accepted").
+    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
+        return sftpText.arg(reply);
+    if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
+        return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
+                              "\r\nSunucunun cevabı: \"%1\"")
+            .arg(reply);
+    // Another 421: the server will not serve this connection now, most often because it has as many
+    // as it takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
     static const QRegularExpression timedOut(QStringLiteral("time ?out|timed out"), QRegularExpression::CaseInsensitiveOption);
     if (reply.startsWith(QLatin1String("421"))) {
         if (timedOut.match(words).hasMatch())
@@ -822,14 +831,6 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                               "Sunucunun cevabı: \"%1\"")
             .arg(reply);
     }
-    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS.
-    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
-        return sftpText.arg(reply);
-    if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
-        return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
-                              "\r\nSunucunun cevabı: \"%1\"")
-            .arg(reply);
     if (code == CURLE_QUOTE_ERROR)
         return QStringLiteral("Sunucunun cevabı: \"%1\"").arg(reply);
     return {};

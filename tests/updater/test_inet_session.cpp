@@ -2150,7 +2150,8 @@ TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
 // Only a refusal that asks for encryption is told as one: the policy code 534 or words that demand
 // it. A user whose name is such a word ("530 User ssl cannot log in.", as IIS refuses a log-in) was
 // refused a log-in, nothing more; a server that asks for SFTP asks for another protocol, and one
-// that answers 421 is busy. Each is told with the server's own line.
+// that answers 421 is busy unless its words demand encryption. Each is told with the server's own
+// line.
 TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
 {
     const QString login = QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi");
@@ -2181,6 +2182,10 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         // 421: a server at its limit is busy, whatever libcurl calls it; one that timed out says so.
         {QStringLiteral("ali"), QStringLiteral("421 There are too many connections from your internet address."), busy},
         {QStringLiteral("ali"), QStringLiteral("421 Timeout."), QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.")},
+        // A 421 that demands encryption is no busy server.
+        {QStringLiteral("ali"), QStringLiteral("421 Sorry, cleartext sessions are not accepted"), encryption},
+        {QStringLiteral("ali"),
+         QStringLiteral("421 Sorry, cleartext sessions and weak ciphers are not accepted on this server."), encryption},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.user + u' ' + c.reply).toStdString());
