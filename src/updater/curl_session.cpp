@@ -281,11 +281,15 @@ private:
         bool replyChecked = false;        // a download's HTTP status and type were looked at
         QByteArrayList codings;           // the HTTP reply's Content-Encoding, as applied (content_decoder.h)
         QByteArrayList transferCodings;   // ... and its Transfer-Encoding but chunked, applied after
-        std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte
+        std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte, in
+                                          // steps of run()'s loop; the transfer waits meanwhile
+        bool paused = false;              // ... the transfer waits for the steps (CURL_WRITEFUNC_PAUSE)
         bool decodeFailed = false;        // the bytes could not be decoded (`decodeError` why)
         QString decodeError;
         bool overDecodedLimit = false;    // the decoded bytes went past `decodedLimit`
         qint64 decodedLimit = -1;         // a compressed reply's decoded bytes give up past this many
+        qint64 innerLimit = -1;           // ... and what a stacked coding unfolds to on the way, this
+        bool overInnerLimit = false;      // ... went past it
         bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
@@ -425,14 +429,17 @@ private:
     // Takes bytes of the file itself (decoded where they came coded): held to the limits, written,
     // counted as progress. False stops the transfer.
     bool takeFileBytes(Request &r, const char *data, qint64 size);
+    // One step of undoing a compressed reply (content_decoder.h), what it makes taken as the file's
+    // bytes; false stops the transfer (a fault, or the limit of what a stack may unfold to).
+    bool decodeStep(Request &r);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
     Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, listed, or
-    // the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
+    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, unfolded by
+    // a stack of codings on the way, listed, or the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
     // program (a page, a text, a compressed stream, no whole program where one is named:
     // setup_content.h), the transfer, other bytes than named, no bytes at all. `form` is what the
     // file's name asks for.
@@ -591,8 +598,11 @@ CURLcode CurlSession::run(Request &r)
     QElapsedTimer span;
     qint64 movedAtSpan = 0;
     qint64 wireAtSpan = 0;
-    bool done = false;
-    while (!done) {
+    // A compressed reply is undone in steps (content_decoder.h), one a turn of this loop, so that the
+    // checks below and the window's events come between any two: the transfer waits meanwhile, and
+    // the bytes that came before its end are undone after it.
+    bool ended = false;
+    for (;;) {
         if (m_abortCall) {
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
@@ -603,20 +613,41 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        int running = 0;
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) {
-                result = msg->data.result;
-                done = true;
+        const bool decoding = r.decoder && r.decoder->busy();
+        if (decoding) {
+            if (!decodeStep(r)) {
+                result = CURLE_WRITE_ERROR;
+                break;
             }
-        }
-        if (done || running == 0)
+        } else if (ended) {
             break;
+        } else {
+            // Everything that came is undone: the transfer goes on (the write callback may take
+            // what libcurl held meanwhile at once).
+            if (r.paused) {
+                r.paused = false;
+                if (curl_easy_pause(m_easy, CURLPAUSE_CONT) != CURLE_OK) {
+                    result = CURLE_WRITE_ERROR;
+                    break;
+                }
+            }
+            int running = 0;
+            if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) {
+                    result = msg->data.result;
+                    ended = true;
+                }
+            }
+            if (running == 0 && !ended)
+                break;
+            if (ended && !(r.decoder && r.decoder->busy()))
+                break;
+        }
         // Heads, chunk extensions or compressed filler that bring the file nothing are held to
         // what the file may take.
         if (r.wireLimit >= 0 && r.wireBytes > r.wireLimit) {
@@ -655,7 +686,8 @@ CURLcode CurlSession::run(Request &r)
             movedAtSpan = r.moved;
             wireAtSpan = r.wireBytes;
         }
-        curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
+        if (!decoding && !ended)
+            curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
         QCoreApplication::processEvents();
     }
     curl_multi_remove_handle(m_multi, m_easy);
@@ -915,6 +947,11 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         if (!r.self->settleCoding(r))
             return 0;
     }
+    // Bytes that came compressed wait while what came before them is being undone (run()).
+    if (r.decoder && r.decoder->busy()) {
+        r.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     r.bodyBytes += qint64(n);
     if (r.sizeCheck == SizeCheck::AsSent && r.bodyBytes > r.expectedSize) {
         r.longerThanListed = true;
@@ -922,13 +959,24 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     }
     if (!r.decoder)
         return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
-    const bool decoded =
-        r.decoder->feed(data, qsizetype(n), [&r](const char *d, qsizetype m) { return r.self->takeFileBytes(r, d, m); });
-    if (!decoded && !r.decoder->error().isEmpty()) {
-        r.decodeFailed = true;
-        r.decodeError = r.decoder->error();
+    r.decoder->give(data, qsizetype(n));
+    return n;
+}
+
+bool CurlSession::decodeStep(Request &r)
+{
+    if (!r.decoder->step([&r](const char *d, qsizetype m) { return r.self->takeFileBytes(r, d, m); })) {
+        if (!r.decoder->error().isEmpty()) {
+            r.decodeFailed = true;
+            r.decodeError = r.decoder->error();
+        }
+        return false;
     }
-    return decoded ? n : 0;
+    if (r.decoder->innerBytes() > r.innerLimit) {
+        r.overInnerLimit = true;
+        return false;
+    }
+    return true;
 }
 
 bool CurlSession::settleCoding(Request &r) const
@@ -942,6 +990,9 @@ bool CurlSession::settleCoding(Request &r) const
     r.wireLimit = wireLimitFor(r.sizeCheck != SizeCheck::None ? r.expectedSize : r.limit);
     if (codings.isEmpty())
         return true;
+    // A stacked coding unfolds, on its way to the file, to a coded form of the file: no more than a
+    // reply may bring for it.
+    r.innerLimit = wireLimitFor(r.sizeCheck == SizeCheck::Decoded ? r.expectedSize : r.decodedLimit);
     r.decoder = std::make_unique<ContentDecoder>(codings);
     if (r.decoder->error().isEmpty())
         return true;
@@ -1419,6 +1470,12 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
                       QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca %1 sınırını aştı; indirme "
                                      "durduruldu")
                           .arg(limitText(r.decodedLimit)));
+    if (r.overInnerLimit)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED),
+                      QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, bunun "
+                                     "yalnızca %2 baytı dosyanın kendisiydi; indirme durduruldu")
+                          .arg(r.innerLimit)
+                          .arg(r.moved));
     if (r.longerThanListed)
         return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
     // The reply named a length after all, one the folder has no room for.

@@ -118,13 +118,45 @@ inline QByteArray gzipOfSize(const QByteArray &bytes, qsizetype size)
     return rc == Z_STREAM_END && out.size() == size ? out : QByteArray();
 }
 
-// A zstd skippable frame holding `n` bytes: it decodes to nothing.
+// The head of a zstd skippable frame of `n` bytes, which decodes to nothing.
+inline QByteArray zstdSkippableHead(quint32 n)
+{
+    QByteArray head("\x50\x2A\x4D\x18", 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        head += char((n >> shift) & 0xFF);
+    return head;
+}
+
 inline QByteArray zstdSkippableFrame(quint32 n)
 {
-    QByteArray frame("\x50\x2A\x4D\x18", 4);
-    for (int shift = 0; shift < 32; shift += 8)
-        frame += char((n >> shift) & 0xFF);
-    return frame + QByteArray(qsizetype(n), 's');
+    return zstdSkippableHead(n) + QByteArray(qsizetype(n), 's');
+}
+
+// A zstd frame that unfolds to `lead` and then `blocks` blocks of 128 KiB of zero bytes, each block
+// written as one repeated byte: a few bytes a block.
+inline QByteArray zstdRunsFrame(const QByteArray &lead, int blocks)
+{
+    constexpr quint32 kBlock = 128 * 1024;
+    const auto blockHead = [](quint32 size, quint32 type, bool last) {
+        const quint32 head = size << 3 | type << 1 | (last ? 1 : 0);
+        QByteArray bytes;
+        for (int shift = 0; shift < 24; shift += 8)
+            bytes += char(head >> shift & 0xFF);
+        return bytes;
+    };
+    // The magic number, a head naming no size, a window of 128 KiB; the lead as a raw block.
+    QByteArray frame = QByteArray::fromHex("28b52ffd0038") + blockHead(quint32(lead.size()), 0, blocks == 0) + lead;
+    for (int i = 0; i < blocks; ++i)
+        frame += blockHead(kBlock, 1, i + 1 == blocks) + '\0';
+    return frame;
+}
+
+// A reply that unfolds to gigabytes on its way to nothing, coded "zstd, zstd, gzip": gzip of a zstd
+// frame of runs that unfolds to a zstd skippable frame of `blocks` × 128 KiB zero bytes, which
+// decodes to no byte at all. A few hundred bytes.
+inline QByteArray nestedNothing(int blocks)
+{
+    return compressed("gzip", zstdRunsFrame(zstdSkippableHead(quint32(blocks) * 128 * 1024), blocks));
 }
 
 // `bytes` zstd-compressed into a stream of exactly `size` bytes, a skippable frame after the data

@@ -158,6 +158,53 @@ TEST(ContentDecoder, AStreamThatReachedItsEndIsWholeAtEverySize)
     }
 }
 
+// A few hundred bytes that unfold to gigabytes through a stack are undone in steps, each taking and
+// handing on at most kStepBytes at any depth, so that the caller may stop between any two; what
+// waits between two stages stays one step's output. Undone to the end, they are nothing, and whole.
+TEST(ContentDecoder, UndoesAStackInBoundedSteps)
+{
+    const QByteArray reply = vexo::test::nestedNothing(8 * 1024); // 1 GiB on the way
+    ASSERT_LT(reply.size(), 2048);
+    ContentDecoder decoder(codingsOf("zstd, zstd, gzip"));
+    decoder.give(reply.constData(), reply.size());
+    const auto nothing = [](const char *, qsizetype) {
+        ADD_FAILURE() << "the reply decodes to no byte";
+        return false;
+    };
+    qint64 steps = 0;
+    qint64 inner = 0;
+    while (decoder.busy() && decoder.innerBytes() < 64 * 1024 * 1024) {
+        ASSERT_TRUE(decoder.step(nothing)) << decoder.error().toStdString();
+        ++steps;
+        EXPECT_LE(decoder.innerBytes() - inner, ContentDecoder::kStepBytes);
+        inner = decoder.innerBytes();
+    }
+    EXPECT_TRUE(decoder.busy()); // stopped by the caller, not at the reply's end
+    EXPECT_FALSE(decoder.ended());
+    EXPECT_GE(steps, 64 * 1024 * 1024 / ContentDecoder::kStepBytes);
+
+    // A small one to its end: nothing, and whole.
+    ContentDecoder small(codingsOf("zstd, zstd, gzip"));
+    const QByteArray few = vexo::test::nestedNothing(64);
+    EXPECT_TRUE(small.feed(few.constData(), few.size(), nothing));
+    EXPECT_FALSE(small.busy());
+    EXPECT_TRUE(small.ended());
+    EXPECT_EQ(small.innerBytes(), 64 * 128 * 1024 + 8);
+
+    // What the file gets comes in pieces of at most one step's output.
+    const QByteArray program = setupBytes(1024 * 1024, 5);
+    const QByteArray coded = compressedInTurn({"gzip", "br"}, program);
+    ContentDecoder stacked(codingsOf("gzip, br"));
+    QByteArray out;
+    EXPECT_TRUE(stacked.feed(coded.constData(), coded.size(), [&out](const char *data, qsizetype n) {
+        EXPECT_LE(n, ContentDecoder::kStepBytes);
+        out.append(data, n);
+        return true;
+    }));
+    EXPECT_TRUE(stacked.ended());
+    EXPECT_TRUE(out == program);
+}
+
 // Bytes that are not the coding, bytes after a stream's end, a coding we do not know and a stack
 // too tall are refused, the coding named; what the sink refuses stops the decoding with no error.
 TEST(ContentDecoder, RefusesWhatCannotBeUndone)

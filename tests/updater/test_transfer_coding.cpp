@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,59 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
             << s->ErrorMsg().toStdString();
         expectEarlierCopyAlone(earlier);
     }
+}
+
+// A reply of a few hundred bytes whose stack of codings unfolds to a gigabyte on its way to no byte
+// of the file ends with its cause, the limit of what a stack may unfold to for a file held to the
+// ceiling, which the program looks at between the steps of the decoding; the earlier copy stays.
+TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimit)
+{
+    const QByteArray earlier = setupBytes(1100, 12);
+    serve(vexo::test::nestedNothing(8 * 1024), R"({"encoding": ["zstd", "zstd", "gzip"]})");
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 30; // the limit, not the idle time, ends it
+    limits.unknownSizeCeiling = 4 * 1024 * 1024;
+    const qint64 unfoldLimit = limits.unknownSizeCeiling + limits.unknownSizeCeiling / 16 + limits.answerCeiling;
+    auto s = connected(server, true, limits);
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    EXPECT_FALSE(fetch(*s));
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, "
+                                            "bunun yalnızca 0 baytı dosyanın kendisiydi; indirme durduruldu")
+                                 .arg(unfoldLimit));
+    expectEarlierCopyAlone(earlier);
+}
+
+// Closing the window while such a reply is being undone ends the transfer at once: the window's
+// events run between the steps of the decoding (here a timer that asks for the stop at its 100th
+// turn, long before the reply could unfold to its limit), and the stop they ask for is taken at the
+// next step.
+TEST_F(TransferTest, AStopTakesEffectBetweenTheStepsOfTheDecoding)
+{
+    const QByteArray earlier = setupBytes(1100, 13);
+    serve(vexo::test::nestedNothing(8 * 1024), R"({"encoding": ["zstd", "zstd", "gzip"]})");
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 30;
+    auto s = connected(server, true, limits);
+    ASSERT_TRUE(writeFile(local(kSetup), earlier));
+    const QList<ListingEntry> listing = s->Directory(kSetup);
+    ASSERT_EQ(listing.size(), 1);
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (++turns == 100)
+            s->abortCall();
+    });
+    turn.start();
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}));
+    turn.stop();
+    EXPECT_EQ(turns, 100);
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Aktarım durduruldu"));
+    expectEarlierCopyAlone(earlier);
 }
 
 // Over FTP, and over HTTP sent as it is (no coding named, or one named "identity" or "none" in any
