@@ -230,6 +230,7 @@ public:
     // One FTP command on a plain name in the current directory (DELE, MKD, RMD).
     bool nameCommand(const char *verb, const QString &name, const QString &refusal);
     bool lastSizeChecked() const override { return m_sizeChecked; }
+    ProgressCount progressCount() const override { return m_progressCount; }
     int Error() const override { return m_error; }
     QString ErrorMsg() const override { return m_errorMsg; }
     void abortCall() override
@@ -271,6 +272,7 @@ private:
         qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
         qint64 nextBlock = 2500;
         const Progress *progress = nullptr;
+        bool countAsSent = false;         // the progress counts `bodyBytes`, not the file's (`moved`)
         bool aborted = false;             // the progress asked to stop
         bool localFailed = false;         // the local file could not be written or read
         bool tooLong = false;             // more bytes came than `limit`
@@ -425,7 +427,7 @@ private:
     qint64 slowBytes() const { return qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds; }
     // At an HTTP download's first body byte: which bytes its listed size is held against, and the
     // decoder for the codings it came in. False when no decoder can undo them.
-    bool settleCoding(Request &r) const;
+    bool settleCoding(Request &r);
     // Takes bytes of the file itself (decoded where they came coded): held to the limits, written,
     // counted as progress. False stops the transfer.
     bool takeFileBytes(Request &r, const char *data, qint64 size);
@@ -485,6 +487,7 @@ private:
     bool m_busy = false;
     bool m_abortCall = false; // abortCall() was asked during the running call
     bool m_sizeChecked = true; // the last download's size was named somewhere
+    ProgressCount m_progressCount = ProgressCount::FileBytes; // what the running download's blocks count
     int m_error = 0;
     QString m_errorMsg;
     CURLM *m_multi = nullptr;
@@ -902,7 +905,7 @@ qint64 CurlSession::ftpFileSize(const QString &name)
 
 bool CurlSession::blockDone(Request &r)
 {
-    while (r.moved >= r.nextBlock) {
+    while ((r.countAsSent ? r.bodyBytes : r.moved) >= r.nextBlock) {
         if (r.progress && *r.progress && !(*r.progress)(r.nextBlock)) {
             r.aborted = true;
             return false;
@@ -960,7 +963,7 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     if (!r.decoder)
         return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
     r.decoder->give(data, qsizetype(n));
-    return n;
+    return r.self->blockDone(r) ? n : 0;
 }
 
 bool CurlSession::decodeStep(Request &r)
@@ -979,7 +982,7 @@ bool CurlSession::decodeStep(Request &r)
     return true;
 }
 
-bool CurlSession::settleCoding(Request &r) const
+bool CurlSession::settleCoding(Request &r)
 {
     const QByteArrayList codings = replyCodings(r);
     if (r.expectedSize >= 0) {
@@ -988,6 +991,12 @@ bool CurlSession::settleCoding(Request &r) const
                                                   : SizeCheck::None;
     }
     r.wireLimit = wireLimitFor(r.sizeCheck != SizeCheck::None ? r.expectedSize : r.limit);
+    // The bar counts the file's bytes against a size named in them; where the only size named is
+    // that of the bytes as they came compressed, those bytes; where it is of another coding, nothing.
+    r.countAsSent = r.sizeCheck == SizeCheck::AsSent && !codings.isEmpty();
+    m_progressCount = r.countAsSent                                            ? ProgressCount::BytesAsSent
+                      : r.expectedSize >= 0 && r.sizeCheck == SizeCheck::None ? ProgressCount::FileBytesUnsized
+                                                                               : ProgressCount::FileBytes;
     if (codings.isEmpty())
         return true;
     // A stacked coding unfolds, on its way to the file, to a coded form of the file: no more than a
@@ -1386,11 +1395,12 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         return false;
     }
     m_sizeChecked = true;
+    m_progressCount = ProgressCount::FileBytes;
     Request r;
     const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
     if (!judgeDownload(r, reply, expectedSize, free, setupFormOf(name)))
         return false; // the temporary goes with `part`
-    if (progress && !progress(r.moved)) {
+    if (progress && !progress(r.countAsSent ? r.bodyBytes : r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
         return false;
     }

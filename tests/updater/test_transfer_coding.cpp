@@ -9,6 +9,7 @@
 
 #include "updater/inet_session.h"
 #include "updater/listing.h"
+#include "updater/transfers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -290,6 +291,69 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
                                                                              : c.messageStart))
             << s->ErrorMsg().toStdString();
         expectEarlierCopyAlone(earlier);
+    }
+}
+
+// The bar steps a block of the file's bytes against a size known in them, and is full when the last
+// block came. Where HEAD and GET both name the length of the bytes compressed (a server sending a
+// stored ".gz"), it steps their blocks instead and the status line says that only the compressed
+// size is known; where HEAD named the length in another coding than the GET came in, the bar is
+// shown busy.
+TEST_F(TransferTest, TheBarCountsTheBytesItsSizeIsKnownIn)
+{
+    const QByteArray program = setupBytes(400000, 14);
+    const QByteArray coded = compressed("gzip", program);
+    const QString wireNote = QStringLiteral("Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)");
+    struct Case
+    {
+        const char *label;
+        QByteArray served;
+        QString reply;
+        QList<int> shown; // the bar's maximum each time it was shown (0: busy)
+        int steps;
+        bool noted; // the status line says only the compressed size is known
+    };
+    const int fileSteps = int(program.size() / 2500) + 1;
+    const QList<Case> cases{
+        {"plain", program, QStringLiteral("{}"), {transferBarMaximum(program.size())}, fileSteps, false},
+        {"gzip HEAD and GET", coded, QStringLiteral(R"({"encoding": ["gzip"]})"), {transferBarMaximum(coded.size())},
+         int(coded.size() / 2500) + 1, true},
+        {"plain HEAD, gzip GET", coded,
+         QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(program.size()),
+         {transferBarMaximum(program.size())}, fileSteps, false},
+        {"gzip HEAD, plain GET", program,
+         QStringLiteral(R"({"head": {"length": %1, "encoding": ["gzip"]}})").arg(coded.size()),
+         {transferBarMaximum(coded.size()), 0}, fileSteps, false},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    auto s = connected(server, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        serve(c.served, c.reply.toUtf8());
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1);
+        QStringList status;
+        QList<int> shown;
+        int steps = 0;
+        TransferView view;
+        view.status = [&](const QString &text) { status << text; };
+        view.barShown = [&](int maximum) { shown << maximum; };
+        view.barStep = [&] {
+            ++steps;
+            return true;
+        };
+        EXPECT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), view))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == program);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(steps, c.steps);
+        if (c.shown.last() > 0) {
+            EXPECT_EQ(steps, c.shown.last() - 1); // from 1 to the bar's end, exactly
+        }
+        EXPECT_EQ(status.contains(wireNote), c.noted) << status.join(u'|').toStdString();
+        EXPECT_EQ(status.last(), QStringLiteral("Dosya alındı"));
+        QFile::remove(earlierCopyPath(local(kSetup)));
     }
 }
 
