@@ -1498,8 +1498,8 @@ TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
     EXPECT_EQ(s->Error(), 0) << s->ErrorMsg().toStdString();
 }
 
-// A download whose body comes a byte at a time is given up after the low-speed time with a word;
-// the earlier copy stays.
+// A download whose body comes a byte at a time (the whole file would take 200 s) is given up with a
+// word saying so, not before the low-speed time; the earlier copy stays.
 TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
 {
     const QString name = QStringLiteral("trickle.exe");
@@ -1514,7 +1514,7 @@ TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(s->getFile(name, local(name), 2000, {}));
-        EXPECT_LT(clock.elapsed(), 30000); // the whole file would take 200 s
+        EXPECT_GE(clock.elapsed(), 1000); // the low-speed time of fastLimits()
         EXPECT_EQ(s->Error(), 28);
         EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az "
                                                 "geldi; indirme durduruldu"));

@@ -239,8 +239,9 @@ TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
 // idle time, however many bytes come meanwhile; with a byte of the file now and then among them,
 // when the file comes slower than the low-speed rate; chunks that each carry a byte of the file
 // behind a megabyte of chunk extension (a byte rate no low-speed rule would stop) end when the bytes
-// received pass what the file may take. The earlier copy stays; the servers would go on for 20
-// seconds.
+// received pass what the file may take. The earlier copy stays. The servers would go on for 20
+// seconds and then close, which would be told otherwise: the cause told is the program's own, and
+// the low-speed rules end a reply no sooner than the low-speed time.
 TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
 {
     const QByteArray earlier = setupBytes(1100, 7);
@@ -253,6 +254,7 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         qint64 ceiling;    // of a download of no size
         int lowSpeedBytes; // a second
         QString messageStart;
+        bool lowSpeedRule = true; // ended by the low-speed rules, not by the bytes' limit
     };
     const QList<Case> cases{
         // A gzip head, then stored blocks of no bytes, not the last.
@@ -269,7 +271,7 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
          kUnknownSizeCeiling, 512,
          QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi, bu sürede ")},
         {"chunk extensions", setupBytes(5000, 8), R"({"extension": 1048576})", 1024 * 1024, 1,
-         QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca ")},
+         QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca "), false},
     };
     LoopbackServer server(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(server.port(), 0);
@@ -286,7 +288,9 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         QElapsedTimer took;
         took.start();
         EXPECT_FALSE(fetch(*s));
-        EXPECT_LT(took.elapsed(), 15000);
+        if (c.lowSpeedRule) {
+            EXPECT_GE(took.elapsed(), limits.lowSpeedSeconds * 1000);
+        }
         EXPECT_TRUE(s->ErrorMsg().startsWith(c.messageStart.contains(u"%1") ? c.messageStart.arg(wireLimit)
                                                                              : c.messageStart))
             << s->ErrorMsg().toStdString();
