@@ -2,6 +2,7 @@
 // downloads, uploads, remote commands, proxies from the environment, and no password anywhere.
 #include "loopback_server.h"
 #include "process_helpers.h"
+#include "real_servers.h"
 #include "scripted_messages.h"
 #include "setup_fixtures.h"
 
@@ -1582,21 +1583,7 @@ TEST_F(SessionTest, TheErrorBoxNamesTheProtocolInUse)
 
 namespace {
 
-// A real server for one test; the test skips, saying why, where its program is not installed.
-#define START_REAL_SERVER(var, kind, root, options)                                                                  \
-    LoopbackServer var(QStringLiteral(kind), root, options);                                                         \
-    if (!var.missing().isEmpty())                                                                                    \
-        GTEST_SKIP() << var.missing().toStdString() << " is not installed (tools/deps.sh installs it)";              \
-    ASSERT_GT(var.port(), 0) << var.errors().toStdString()
-
-// A folder a real server can read and enter when it runs as another user (started by root, it runs
-// as "nobody").
-void openToAll(const QString &path)
-{
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
-}
+using vexo::test::openToAll;
 
 const QString kAnonymous = QStringLiteral("anonymous");
 

@@ -6,6 +6,7 @@
 #include "compressed_bytes.h"
 #include "file_bytes.h"
 #include "loopback_server.h"
+#include "real_servers.h"
 
 #include "updater/inet_session.h"
 #include "updater/listing.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <curl/curl.h>
 
 using namespace vexo;
 using vexo::test::compressed;
@@ -450,3 +453,122 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
                                             "sıkıştırma: nonesuch)"));
     expectEarlierCopyAlone(program);
 }
+
+namespace {
+
+// A real web server from Debian compressing in transit in one coding (tests/updater/real_server.py).
+struct RealCoding
+{
+    const char *server;
+    const char *coding;   // real_server.py's --coding
+    const char *encoding; // the Content-Encoding of its replies
+};
+
+void PrintTo(const RealCoding &c, std::ostream *out)
+{
+    *out << c.server << ' ' << c.coding;
+}
+
+// What the head of a reply to `url` says, asked (GET or HEAD) as the session asks.
+struct ReplyHead
+{
+    QByteArray encoding; // Content-Encoding
+    bool length = false; // a Content-Length
+};
+
+ReplyHead replyHead(const QString &url, bool head)
+{
+    ReplyHead reply;
+    CURL *h = curl_easy_init();
+    if (!h)
+        return reply;
+    curl_slist *accept = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate, br, zstd");
+    const QByteArray address = url.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, accept);
+    curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, +[](char *data, size_t size, size_t count, void *user) {
+        auto &r = *static_cast<ReplyHead *>(user);
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.toLower().startsWith("content-encoding:"))
+            r.encoding = line.mid(17).trimmed();
+        r.length = r.length || line.toLower().startsWith("content-length:");
+        return size * count;
+    });
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+    curl_easy_perform(h);
+    curl_easy_cleanup(h);
+    curl_slist_free_all(accept);
+    return reply;
+}
+
+class RealServerTest : public TransferTest, public ::testing::WithParamInterface<RealCoding>
+{
+};
+
+} // namespace
+
+// Through a real web server compressing in transit, a small setup and one at, one below and one
+// above the multiples of 64 KiB (and so of 128 KiB) comes whole: lighttpd's mod_deflate in each of
+// its codings, nginx's gzip and brotli filters and its gzip_static (a stored ".gz" sent with its
+// length to HEAD and GET alike), Apache's mod_deflate and mod_brotli (which name the compressed
+// length of a reply they compress at once). The bar is full exactly at the end wherever it knows a
+// size, and where the HEAD names only the compressed length it counts those bytes and says so.
+TEST_P(RealServerTest, EverySetupComesWhole)
+{
+    const RealCoding &c = GetParam();
+    vexo::test::openToAll(m_root.path());
+    START_REAL_SERVER(server, c.server, m_root.path(),
+                      (QStringList{QStringLiteral("--coding"), QString::fromLatin1(c.coding)}));
+    auto s = connected(server, true);
+    const QString wireNote = QStringLiteral("Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)");
+    QList<qsizetype> sizes{3000};
+    for (const qsizetype blocks : {1, 2, 4}) {
+        for (const qsizetype off : {-1, 0, 1})
+            sizes << blocks * 64 * 1024 + off;
+    }
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        const QByteArray file = setupBytes(size, quint32(size));
+        ASSERT_TRUE(writeFile(remote(kSetup), file));
+        if (QByteArray(c.coding) == "gzip-static") {
+            ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".gz")), compressed("gzip", file)));
+        }
+        const QString url = QStringLiteral("http://%1/%2").arg(server.address(), kSetup);
+        ASSERT_EQ(replyHead(url, false).encoding, QByteArray(c.encoding));
+        const ReplyHead head = replyHead(url, true);
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+        QStringList status;
+        QList<int> shown;
+        int steps = 0;
+        TransferView view;
+        view.status = [&](const QString &text) { status << text; };
+        view.barShown = [&](int maximum) { shown << maximum; };
+        view.barStep = [&] {
+            ++steps;
+            return true;
+        };
+        ASSERT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), view))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == file);
+        if (shown.last() > 0) {
+            EXPECT_EQ(steps, shown.last() - 1);
+        }
+        EXPECT_EQ(status.contains(wireNote), head.length && !head.encoding.isEmpty())
+            << status.join(u'|').toStdString();
+        QFile::remove(earlierCopyPath(local(kSetup)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealServerTest,
+                         ::testing::Values(RealCoding{"lighttpd", "gzip", "gzip"}, RealCoding{"lighttpd", "deflate", "deflate"},
+                                           RealCoding{"lighttpd", "br", "br"}, RealCoding{"lighttpd", "zstd", "zstd"},
+                                           RealCoding{"nginx", "gzip", "gzip"}, RealCoding{"nginx", "br", "br"},
+                                           RealCoding{"nginx", "gzip-static", "gzip"},
+                                           RealCoding{"apache2", "gzip", "gzip"}, RealCoding{"apache2", "br", "br"}),
+                         [](const ::testing::TestParamInfo<RealCoding> &info) {
+                             return std::string(info.param.server) + "_"
+                                    + QByteArray(info.param.coding).replace('-', '_').toStdString();
+                         });
