@@ -33,11 +33,14 @@ inline QByteArray setupBytes(qsizetype n, quint32 seed)
     return b;
 }
 
-inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits)
+// `gzipHead`, where given, is the gzip member's head (a comment, a name).
+inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_header *gzipHead = nullptr)
 {
     z_stream z{};
     if (deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
+    if (gzipHead)
+        deflateSetHeader(&z, gzipHead);
     QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + 64, Qt::Uninitialized);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
     z.avail_in = uInt(bytes.size());
@@ -103,19 +106,8 @@ inline QByteArray gzipOfSize(const QByteArray &bytes, qsizetype size)
     QByteArray comment(size - bare - 1, 'c'); // with its closing zero byte
     gz_header head{};
     head.comment = reinterpret_cast<Bytef *>(comment.data());
-    z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    deflateSetHeader(&z, &head);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + size, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return rc == Z_STREAM_END && out.size() == size ? out : QByteArray();
+    const QByteArray out = zlibCompressed(bytes, 16 + MAX_WBITS, &head);
+    return out.size() == size ? out : QByteArray();
 }
 
 // The head of a zstd skippable frame of `n` bytes, which decodes to nothing.

@@ -99,6 +99,34 @@ protected:
     QTemporaryDir m_local;
 };
 
+// What a transfer showed of its bar and status line.
+struct BarRecord
+{
+    QStringList status;
+    QList<int> shown; // the bar's maximum each time it was shown (0: busy)
+    int steps = 0;
+
+    TransferView view()
+    {
+        TransferView v;
+        v.status = [this](const QString &text) { status << text; };
+        v.barShown = [this](int maximum) { shown << maximum; };
+        v.barStep = [this] {
+            ++steps;
+            return true;
+        };
+        return v;
+    }
+    // Where the bar was last shown with a size, it went from 1 to its end, exactly.
+    void expectFullAtTheEnd() const
+    {
+        ASSERT_FALSE(shown.isEmpty());
+        if (shown.last() > 0) {
+            EXPECT_EQ(steps, shown.last() - 1);
+        }
+    }
+};
+
 } // namespace
 
 // A compressed stream cut short is refused as cut, naming the bytes that came, and the earlier copy
@@ -340,66 +368,46 @@ TEST_F(TransferTest, TheBarCountsTheBytesItsSizeIsKnownIn)
         serve(c.served, c.reply.toUtf8());
         const QList<ListingEntry> listing = s->Directory(kSetup);
         ASSERT_EQ(listing.size(), 1);
-        QStringList status;
-        QList<int> shown;
-        int steps = 0;
-        TransferView view;
-        view.status = [&](const QString &text) { status << text; };
-        view.barShown = [&](int maximum) { shown << maximum; };
-        view.barStep = [&] {
-            ++steps;
-            return true;
-        };
-        EXPECT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), view))
+        BarRecord bar;
+        EXPECT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), bar.view()))
             << s->ErrorMsg().toStdString();
         EXPECT_TRUE(readBytes(local(kSetup)) == program);
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(steps, c.steps);
-        if (c.shown.last() > 0) {
-            EXPECT_EQ(steps, c.shown.last() - 1); // from 1 to the bar's end, exactly
-        }
-        EXPECT_EQ(status.contains(wireNote), c.noted) << status.join(u'|').toStdString();
-        EXPECT_EQ(status.last(), QStringLiteral("Dosya alındı"));
+        EXPECT_EQ(bar.shown, c.shown);
+        EXPECT_EQ(bar.steps, c.steps);
+        bar.expectFullAtTheEnd();
+        EXPECT_EQ(bar.status.contains(wireNote), c.noted) << bar.status.join(u'|').toStdString();
+        EXPECT_EQ(bar.status.last(), QStringLiteral("Dosya alındı"));
         QFile::remove(earlierCopyPath(local(kSetup)));
     }
 }
 
 // A reply of a few hundred bytes whose stack of codings unfolds to a gigabyte on its way to no byte
 // of the file ends with its cause, the limit of what a stack may unfold to for a file held to the
-// ceiling, which the program looks at between the steps of the decoding; the earlier copy stays.
-TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimit)
+// ceiling, which the program looks at between the steps of the decoding. Closing the window while
+// such a reply is being undone ends the transfer at once: the window's events run between the steps
+// (here a timer that asks for the stop at its 100th turn, long before the reply could unfold to its
+// limit), and the stop they ask for is taken at the next step. Either way the earlier copy stays.
+TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimitOrAtAStop)
 {
     const QByteArray earlier = setupBytes(1100, 12);
     serve(vexo::test::nestedNothing(8 * 1024), R"({"encoding": ["zstd", "zstd", "gzip"]})");
     LoopbackServer server(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(server.port(), 0);
     InetSession::Limits limits = fastLimits();
-    limits.lowSpeedSeconds = 30; // the limit, not the idle time, ends it
-    limits.unknownSizeCeiling = 4 * 1024 * 1024;
-    const qint64 unfoldLimit = limits.unknownSizeCeiling + limits.unknownSizeCeiling / 16 + limits.answerCeiling;
+    limits.lowSpeedSeconds = 30; // the limit or the stop, not the idle time, ends it
+    {
+        InetSession::Limits small = limits;
+        small.unknownSizeCeiling = 4 * 1024 * 1024;
+        const qint64 unfoldLimit = small.unknownSizeCeiling + small.unknownSizeCeiling / 16 + small.answerCeiling;
+        auto s = connected(server, true, small);
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        EXPECT_FALSE(fetch(*s));
+        EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, "
+                                                "bunun yalnızca 0 baytı dosyanın kendisiydi; indirme durduruldu")
+                                     .arg(unfoldLimit));
+        expectEarlierCopyAlone(earlier);
+    }
     auto s = connected(server, true, limits);
-    ASSERT_TRUE(writeFile(local(kSetup), earlier));
-    EXPECT_FALSE(fetch(*s));
-    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, "
-                                            "bunun yalnızca 0 baytı dosyanın kendisiydi; indirme durduruldu")
-                                 .arg(unfoldLimit));
-    expectEarlierCopyAlone(earlier);
-}
-
-// Closing the window while such a reply is being undone ends the transfer at once: the window's
-// events run between the steps of the decoding (here a timer that asks for the stop at its 100th
-// turn, long before the reply could unfold to its limit), and the stop they ask for is taken at the
-// next step.
-TEST_F(TransferTest, AStopTakesEffectBetweenTheStepsOfTheDecoding)
-{
-    const QByteArray earlier = setupBytes(1100, 13);
-    serve(vexo::test::nestedNothing(8 * 1024), R"({"encoding": ["zstd", "zstd", "gzip"]})");
-    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
-    ASSERT_GT(server.port(), 0);
-    InetSession::Limits limits = fastLimits();
-    limits.lowSpeedSeconds = 30;
-    auto s = connected(server, true, limits);
-    ASSERT_TRUE(writeFile(local(kSetup), earlier));
     const QList<ListingEntry> listing = s->Directory(kSetup);
     ASSERT_EQ(listing.size(), 1);
     int turns = 0;
@@ -540,24 +548,13 @@ TEST_P(RealServerTest, EverySetupComesWhole)
         const ReplyHead head = replyHead(url, true);
         const QList<ListingEntry> listing = s->Directory(kSetup);
         ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
-        QStringList status;
-        QList<int> shown;
-        int steps = 0;
-        TransferView view;
-        view.status = [&](const QString &text) { status << text; };
-        view.barShown = [&](int maximum) { shown << maximum; };
-        view.barStep = [&] {
-            ++steps;
-            return true;
-        };
-        ASSERT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), view))
+        BarRecord bar;
+        ASSERT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), bar.view()))
             << s->ErrorMsg().toStdString();
         EXPECT_TRUE(readBytes(local(kSetup)) == file);
-        if (shown.last() > 0) {
-            EXPECT_EQ(steps, shown.last() - 1);
-        }
-        EXPECT_EQ(status.contains(wireNote), head.length && !head.encoding.isEmpty())
-            << status.join(u'|').toStdString();
+        bar.expectFullAtTheEnd();
+        EXPECT_EQ(bar.status.contains(wireNote), head.length && !head.encoding.isEmpty())
+            << bar.status.join(u'|').toStdString();
         QFile::remove(earlierCopyPath(local(kSetup)));
     }
 }
