@@ -440,11 +440,11 @@ private:
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, unfolded by
-    // a stack of codings on the way, listed, or the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
-    // program (a page, a text, a compressed stream, no whole program where one is named:
-    // setup_content.h), the transfer, other bytes than named, no bytes at all. `form` is what the
-    // file's name asks for.
+    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, unfolded
+    // by a stack of codings on the way, listed, or the ceiling), a compression that cannot be undone
+    // or was cut short, bytes that are no setup program (a page, a text, a compressed stream, no
+    // whole program where one is named: setup_content.h), the transfer, other bytes than named, no
+    // bytes at all. `form` is what the file's name asks for.
     bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free, SetupForm form);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download

@@ -81,8 +81,8 @@ bool magicTextThroughout(int fd, qint64 size, const QByteArray &head)
     QByteArray piece;
     for (qint64 offset = head.size(); text && offset < size; offset += piece.size() - mark.size()) {
         piece = mark + readAt(fd, offset, kMagicBytes);
-        const char *encoding = piece.size() > mark.size() ? magic_buffer(cookie, piece.constData(), size_t(piece.size()))
-                                                          : nullptr;
+        const char *encoding =
+            piece.size() > mark.size() ? magic_buffer(cookie, piece.constData(), size_t(piece.size())) : nullptr;
         text = encoding && qstrcmp(encoding, "binary") != 0;
     }
     magic_close(cookie);

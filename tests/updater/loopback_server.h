@@ -2,8 +2,8 @@
 // A loopback FTP or HTTP server (tests/updater/loopback_server.py), a hostile HTTP server that sends
 // files in the codings and framing a file beside each names (tests/updater/hostile_server.py,
 // "hostile"), or a real one from Debian (tests/updater/real_server.py: "vsftpd", "squid",
-// "tinyproxy", "lighttpd", "nginx", "apache2"), for the duration of a test: started on 127.0.0.1 with a free port, ended by its
-// process id.
+// "tinyproxy", "lighttpd", "nginx", "apache2"), for the duration of a test: started on 127.0.0.1
+// with a free port, ended by its process id.
 #include "source_tree.h"
 
 #include <QDeadlineTimer>

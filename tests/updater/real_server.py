@@ -18,10 +18,10 @@ configuration of its own in a temporary folder and a free port, and stopped agai
         sends NAME.gz, where it lies beside NAME, as NAME in gzip (HEAD and GET with its length)
 
 Prints "PORT <n>" once the server takes connections, or "MISSING <file>" and ends where the
-program, or the module its coding needs, is not installed. The servers never run as the superuser: started by root, they run as
-"nobody" (the folder they serve must then be readable by all). The server ends, and its folder
-goes, when this script gets SIGTERM or when its standard input closes (the test that started it
-ended, however it ended); started by root, it also ends with this script.
+program, or the module its coding needs, is not installed. The servers never run as the superuser:
+started by root, they run as "nobody" (the folder they serve must then be readable by all). The
+server ends, and its folder goes, when this script gets SIGTERM or when its standard input closes
+(the test that started it ended, however it ended); started by root, it also ends with this script.
 """
 import argparse
 import ctypes
@@ -174,10 +174,10 @@ def main():
 
     program = PROGRAMS[args.kind]
     module = MODULES.get((args.kind, args.coding), MODULES.get((args.kind, None)))
-    for needed in [program] + ([module] if module else []):
-        if not os.path.exists(needed):
-            print("MISSING %s" % needed, flush=True)
-            return 0
+    missing = program if not os.access(program, os.X_OK) else module if module and not os.path.exists(module) else None
+    if missing:
+        print("MISSING %s" % missing, flush=True)
+        return 0
 
     folder = tempfile.mkdtemp(prefix="vexo-%s-" % args.kind)
     as_root = os.geteuid() == 0
