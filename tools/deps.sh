@@ -25,6 +25,10 @@ packages=(
   # encrypted log-ins only, its certificate made by openssl), squid and tinyproxy (proxies that refuse
   # the tunnel). Without an init system their packages start no service; the tests never use one.
   vsftpd squid tinyproxy openssl
+  # Real web servers compressing in transit (gzip, deflate, br, zstd), started the same way: lighttpd
+  # with mod_deflate, nginx with its brotli filter, Apache's binary and modules alone (apache2-bin
+  # brings no service).
+  lighttpd lighttpd-mod-deflate nginx libnginx-mod-http-brotli-filter apache2-bin
   gdal-bin           # ogr2ogr writes reference tables with numeric columns, as other programs' tables come
   strace             # the crash tests kill a start of the program at chosen system calls
   acl bindfs libacl1-dev libattr1-dev  # saves copy a file's access list and attributes; the save tests share a file with setfacl and save onto a FUSE mount that refuses modes

@@ -15,18 +15,14 @@ void appendCodings(QByteArrayList &codings, const QByteArray &headerValue)
         // A coding may carry parameters after ";" (none of ours has any).
         if (const qsizetype semicolon = name.indexOf(';'); semicolon >= 0)
             name = name.left(semicolon).trimmed();
-        if (name.isEmpty() || name == "identity" || name == "chunked")
+        if (name.isEmpty() || name == "identity" || name == "none" || name == "chunked")
             continue;
         codings << (name == "x-gzip" ? QByteArray("gzip") : name);
     }
 }
 
-namespace {
-
-constexpr std::size_t kOutBlock = 64 * 1024;
-
-} // namespace
-
+// One coding of the chain: the bytes it was given and has not yet taken, and its decoder, which
+// each step calls once.
 class ContentDecoder::Stage
 {
 public:
@@ -34,21 +30,70 @@ public:
     virtual ~Stage() = default;
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;
-    // Decodes `size` bytes and hands the output on; false on bad data (*error set) or when `out`
-    // said stop.
-    virtual bool feed(const unsigned char *data, std::size_t size, const Sink &out, QString *error) = 0;
-    virtual bool ended() const = 0;
+
+    void take(const char *data, qsizetype size)
+    {
+        if (m_at > 0) {
+            m_in.remove(0, m_at);
+            m_at = 0;
+        }
+        m_in.append(data, size);
+    }
+    // Bytes wait that the decoder can take, or its last step filled the output block, so that
+    // more may wait inside the decoder.
+    bool hasWork() const { return m_more || (waiting() > 0 && canStart(waiting())); }
+    // One call of the decoder over at most kStepBytes of what waits, its output (at most
+    // kStepBytes) handed to `out`. False on bad data (*error set) or when `out` said stop.
+    bool step(const Sink &out, QString *error)
+    {
+        const std::size_t offered = std::size_t(qMin(waiting(), kStepBytes));
+        std::size_t taken = 0;
+        std::size_t made = 0;
+        if (!decode(reinterpret_cast<const unsigned char *>(m_in.constData() + m_at), offered, &taken, &made, error))
+            return false;
+        // Every decoder takes input or makes output while it has both to work with.
+        if (taken == 0 && made == 0 && offered > 0)
+            return fail(error, QStringLiteral("akış ilerlemiyor"));
+        m_at += qsizetype(taken);
+        if (m_at == m_in.size()) {
+            m_in.truncate(0);
+            m_at = 0;
+        }
+        m_more = made == m_out.size();
+        m_handedOn += qint64(made);
+        return made == 0 || out(m_out.data(), qsizetype(made));
+    }
+    // The stream reached its end and nothing waits after it.
+    bool ended() const { return waiting() == 0 && streamEnded(); }
+    qint64 handedOn() const { return m_handedOn; }
 
 protected:
+    // One call of the decoder over `size` bytes at `in` into m_out: *taken and *made say how many it
+    // took and made. False on bad data, with *error set.
+    virtual bool decode(const unsigned char *in, std::size_t size, std::size_t *taken, std::size_t *made,
+                        QString *error) = 0;
+    // Whether the decoder can begin with `waiting` bytes (deflate waits for two to tell its kind).
+    virtual bool canStart(qsizetype waiting) const
+    {
+        Q_UNUSED(waiting);
+        return true;
+    }
+    virtual bool streamEnded() const = 0;
+
     bool fail(QString *error, const QString &why) const
     {
         *error = QString::fromLatin1(m_coding) + QStringLiteral(": ") + why;
         return false;
     }
-    std::array<char, kOutBlock> m_out{};
+    qsizetype waiting() const { return m_in.size() - m_at; }
+    std::array<char, std::size_t(kStepBytes)> m_out{};
 
 private:
     QByteArray m_coding;
+    QByteArray m_in; // given, taken from m_at on
+    qsizetype m_at = 0;
+    bool m_more = false;
+    qint64 m_handedOn = 0;
 };
 
 namespace {
@@ -65,51 +110,35 @@ public:
             inflateEnd(&m_z);
     }
 
-    bool feed(const unsigned char *data, std::size_t size, const ContentDecoder::Sink &out, QString *error) override
+protected:
+    bool decode(const unsigned char *in, std::size_t size, std::size_t *taken, std::size_t *made,
+                QString *error) override
     {
-        QByteArray first; // deflate's first bytes, held until they tell its kind
-        if (!m_open) {
-            if (!m_gzip) {
-                m_pending.append(reinterpret_cast<const char *>(data), qsizetype(size));
-                if (m_pending.size() < 2)
-                    return true;
-                first.swap(m_pending);
-                data = reinterpret_cast<const unsigned char *>(first.constData());
-                size = std::size_t(first.size());
-            }
-            if (!open(data, error))
-                return false;
+        if (!m_open && !open(in, error))
+            return false;
+        if (m_ended && size > 0) {
+            // After a gzip member another may follow; after a deflate stream nothing may.
+            if (!m_gzip)
+                return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
+            inflateReset(&m_z);
+            m_ended = false;
         }
         // zlib takes its input through a pointer to non-const (it never writes through it).
-        m_z.next_in = const_cast<unsigned char *>(data); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        m_z.next_in = const_cast<unsigned char *>(in); // NOLINT(cppcoreguidelines-pro-type-const-cast)
         m_z.avail_in = uInt(size);
-        for (;;) {
-            if (m_ended && m_z.avail_in > 0) {
-                // After a gzip member another may follow; after a deflate stream nothing may.
-                if (!m_gzip)
-                    return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
-                inflateReset(&m_z);
-                m_ended = false;
-            }
-            m_z.next_out = reinterpret_cast<unsigned char *>(m_out.data());
-            m_z.avail_out = uInt(m_out.size());
-            const int rc = inflate(&m_z, Z_NO_FLUSH);
-            const std::size_t produced = m_out.size() - m_z.avail_out;
-            if (produced > 0 && !out(m_out.data(), qsizetype(produced)))
-                return false;
-            if (rc == Z_STREAM_END) {
-                m_ended = true;
-                if (m_z.avail_in == 0)
-                    return true;
-                continue;
-            }
-            if (rc != Z_OK && rc != Z_BUF_ERROR)
-                return fail(error, QString::fromLatin1(m_z.msg ? m_z.msg : zError(rc)));
-            if (m_z.avail_in == 0 && m_z.avail_out > 0)
-                return true;
-        }
+        m_z.next_out = reinterpret_cast<unsigned char *>(m_out.data());
+        m_z.avail_out = uInt(m_out.size());
+        const int rc = inflate(&m_z, Z_NO_FLUSH);
+        *taken = size - m_z.avail_in;
+        *made = m_out.size() - m_z.avail_out;
+        if (rc == Z_STREAM_END)
+            m_ended = true;
+        else if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return fail(error, QString::fromLatin1(m_z.msg ? m_z.msg : zError(rc)));
+        return true;
     }
-    bool ended() const override { return m_open && m_ended && m_pending.isEmpty(); }
+    bool canStart(qsizetype waiting) const override { return m_open || m_gzip || waiting >= 2; }
+    bool streamEnded() const override { return m_open && m_ended; }
 
 private:
     // Opens the stream at its first bytes: deflate with zlib's wrapper begins with two bytes whose
@@ -133,7 +162,6 @@ private:
     bool m_open = false;
     bool m_ended = false;
     z_stream m_z{};
-    QByteArray m_pending; // deflate's first byte, until the second tells the kind
 };
 
 class BrotliStage final : public ContentDecoder::Stage
@@ -149,39 +177,32 @@ public:
             BrotliDecoderDestroyInstance(m_state);
     }
 
-    bool feed(const unsigned char *data, std::size_t size, const ContentDecoder::Sink &out, QString *error) override
+protected:
+    bool decode(const unsigned char *in, std::size_t size, std::size_t *taken, std::size_t *made,
+                QString *error) override
     {
         if (!m_state)
             return fail(error, QStringLiteral("brotli başlatılamadı"));
-        std::size_t availIn = size;
-        const uint8_t *nextIn = data;
-        for (;;) {
-            if (m_ended) {
-                if (availIn > 0)
-                    return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
-                return true;
-            }
-            std::size_t availOut = m_out.size();
-            auto *nextOut = reinterpret_cast<uint8_t *>(m_out.data());
-            const BrotliDecoderResult rc =
-                BrotliDecoderDecompressStream(m_state, &availIn, &nextIn, &availOut, &nextOut, nullptr);
-            const std::size_t produced = m_out.size() - availOut;
-            if (produced > 0 && !out(m_out.data(), qsizetype(produced)))
-                return false;
-            switch (rc) {
-            case BROTLI_DECODER_RESULT_SUCCESS:
-                m_ended = true;
-                break;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-                return true;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-                break;
-            default:
-                return fail(error, QString::fromLatin1(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(m_state))));
-            }
+        if (m_ended) {
+            if (size > 0)
+                return fail(error, QStringLiteral("akışın sonundan sonra veri geldi"));
+            return true;
         }
+        std::size_t availIn = size;
+        const uint8_t *nextIn = in;
+        std::size_t availOut = m_out.size();
+        auto *nextOut = reinterpret_cast<uint8_t *>(m_out.data());
+        const BrotliDecoderResult rc =
+            BrotliDecoderDecompressStream(m_state, &availIn, &nextIn, &availOut, &nextOut, nullptr);
+        *taken = size - availIn;
+        *made = m_out.size() - availOut;
+        if (rc == BROTLI_DECODER_RESULT_SUCCESS)
+            m_ended = true;
+        else if (rc == BROTLI_DECODER_RESULT_ERROR)
+            return fail(error, QString::fromLatin1(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(m_state))));
+        return true;
     }
-    bool ended() const override { return m_ended; }
+    bool streamEnded() const override { return m_ended; }
 
 private:
     BrotliDecoderState *m_state;
@@ -203,26 +224,27 @@ public:
             ZSTD_freeDStream(m_stream);
     }
 
-    bool feed(const unsigned char *data, std::size_t size, const ContentDecoder::Sink &out, QString *error) override
+protected:
+    bool decode(const unsigned char *in, std::size_t size, std::size_t *taken, std::size_t *made,
+                QString *error) override
     {
         if (!m_stream)
             return fail(error, QStringLiteral("zstd başlatılamadı"));
-        ZSTD_inBuffer in{data, size, 0};
-        for (;;) {
-            ZSTD_outBuffer buffer{m_out.data(), m_out.size(), 0};
-            const std::size_t rc = ZSTD_decompressStream(m_stream, &buffer, &in);
-            if (ZSTD_isError(rc))
-                return fail(error, QString::fromLatin1(ZSTD_getErrorName(rc)));
-            if (buffer.pos > 0 && !out(m_out.data(), qsizetype(buffer.pos)))
-                return false;
-            m_started = m_started || in.pos > 0;
+        ZSTD_inBuffer input{in, size, 0};
+        ZSTD_outBuffer output{m_out.data(), m_out.size(), 0};
+        const std::size_t rc = ZSTD_decompressStream(m_stream, &output, &input);
+        if (ZSTD_isError(rc))
+            return fail(error, QString::fromLatin1(ZSTD_getErrorName(rc)));
+        *taken = input.pos;
+        *made = output.pos;
+        m_started = m_started || input.pos > 0;
+        // A call that moved nothing (asked again after a full output block, with no input left)
+        // says nothing of the frame: after an end it already reads as the next frame's start.
+        if (input.pos > 0 || output.pos > 0)
             m_ended = rc == 0;
-            // A full output block may leave more waiting inside the decoder.
-            if (in.pos == in.size && buffer.pos < buffer.size)
-                return true;
-        }
+        return true;
     }
-    bool ended() const override { return m_started && m_ended; }
+    bool streamEnded() const override { return m_started && m_ended; }
 
 private:
     ZSTD_DStream *m_stream;
@@ -258,19 +280,55 @@ ContentDecoder::ContentDecoder(const QByteArrayList &codings)
 
 ContentDecoder::~ContentDecoder() = default;
 
+void ContentDecoder::give(const char *data, qsizetype size)
+{
+    if (!m_stages.empty() && size > 0)
+        m_stages.front()->take(data, size);
+}
+
+bool ContentDecoder::busy() const
+{
+    if (!m_error.isEmpty())
+        return false;
+    for (const auto &stage : m_stages) {
+        if (stage->hasWork())
+            return true;
+    }
+    return false;
+}
+
+bool ContentDecoder::step(const Sink &sink)
+{
+    if (!m_error.isEmpty())
+        return false;
+    // The stage nearest the file goes first, so that what waits between two stages is never more
+    // than one step's output.
+    for (std::size_t i = m_stages.size(); i-- > 0;) {
+        if (!m_stages[i]->hasWork())
+            continue;
+        if (i + 1 == m_stages.size())
+            return m_stages[i]->step(sink, &m_error);
+        Stage &next = *m_stages[i + 1];
+        return m_stages[i]->step(
+            [&next](const char *data, qsizetype size) {
+                next.take(data, size);
+                return true;
+            },
+            &m_error);
+    }
+    return true;
+}
+
 bool ContentDecoder::feed(const char *data, qsizetype size, const Sink &sink)
 {
     if (!m_error.isEmpty())
         return false;
-    return feedFrom(0, data, size, sink);
-}
-
-bool ContentDecoder::feedFrom(std::size_t stage, const char *data, qsizetype size, const Sink &sink)
-{
-    if (stage == m_stages.size())
-        return size == 0 || sink(data, size);
-    const Sink next = [this, stage, &sink](const char *d, qsizetype n) { return feedFrom(stage + 1, d, n, sink); };
-    return m_stages[stage]->feed(reinterpret_cast<const unsigned char *>(data), std::size_t(size), next, &m_error);
+    give(data, size);
+    while (busy()) {
+        if (!step(sink))
+            return false;
+    }
+    return true;
 }
 
 bool ContentDecoder::ended() const
@@ -282,6 +340,14 @@ bool ContentDecoder::ended() const
             return false;
     }
     return true;
+}
+
+qint64 ContentDecoder::innerBytes() const
+{
+    qint64 most = 0;
+    for (std::size_t i = 0; i + 1 < m_stages.size(); ++i)
+        most = qMax(most, m_stages[i]->handedOn());
+    return most;
 }
 
 } // namespace vexo

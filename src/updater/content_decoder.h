@@ -4,6 +4,10 @@
 // and zstd rather than by libcurl, so that a stream cut short is told from a whole one: a reply
 // counts only when every stream of its chain reached its own end (gzip and deflate with their
 // check values, br its last block, zstd the end of its frame).
+//
+// The work goes in bounded steps: a step is one call of one coding's decoder, taking and handing on
+// at most kStepBytes, so that a few bytes that unfold to gigabytes (at any depth of a stack) never
+// hold the caller longer than one step; the caller looks at its limits and clocks between steps.
 #include <QByteArrayList>
 #include <QString>
 
@@ -14,8 +18,8 @@
 namespace vexo {
 
 // Adds the codings one Content-Encoding or Transfer-Encoding value names to `codings`, in the order
-// they were applied: lower case, "x-gzip" as "gzip", and "identity" and "chunked" left out (they
-// change no byte libcurl hands over). "gzip, identity" is gzip.
+// they were applied: lower case, "x-gzip" as "gzip", and "identity", "none" (as common clients read
+// it) and "chunked" left out (they change no byte libcurl hands over). "gzip, identity" is gzip.
 void appendCodings(QByteArrayList &codings, const QByteArray &headerValue);
 
 class ContentDecoder
@@ -25,6 +29,8 @@ public:
     using Sink = std::function<bool(const char *data, qsizetype size)>;
     // At most this many codings are undone in a row; a longer chain is refused.
     static constexpr int kMaxCodings = 5;
+    // The most bytes one step takes in, and the most it hands on.
+    static constexpr qsizetype kStepBytes = 64 * 1024;
 
     // `codings` in the order the server applied them (appendCodings); they are undone last to first.
     explicit ContentDecoder(const QByteArrayList &codings);
@@ -32,20 +38,29 @@ public:
     ContentDecoder(const ContentDecoder &) = delete;
     ContentDecoder &operator=(const ContentDecoder &) = delete;
 
-    // Decodes the next `size` bytes of the reply, handing what they stand for to `sink`. False when
-    // they cannot be decoded (error() says why: bad data, bytes after a stream's end, a coding we do
-    // not know) or when the sink said stop (error() stays empty).
+    // Holds the next `size` bytes of the reply for the steps to undo. Given while busy(), they wait
+    // behind what waits already (the caller then holds no bound on what it keeps).
+    void give(const char *data, qsizetype size);
+    // True while bytes given, or what a stage made of them, wait for a step.
+    bool busy() const;
+    // One step: the stage nearest the file that has work undoes a piece, handing what it made to the
+    // next stage, or from the last stage to `sink`. False when the bytes cannot be decoded (error()
+    // says why: bad data, bytes after a stream's end, a coding we do not know) or when the sink said
+    // stop (error() stays empty). Does nothing while not busy().
+    bool step(const Sink &sink);
+    // Gives `size` bytes and steps until nothing waits.
     bool feed(const char *data, qsizetype size, const Sink &sink);
     // True when every stream of the chain reached its end and nothing followed it.
     bool ended() const;
     // Why the bytes could not be decoded, naming the coding; empty while they could.
     QString error() const { return m_error; }
+    // The most bytes one stage before the last has handed on so far: how far the reply unfolded on
+    // its way to the file.
+    qint64 innerBytes() const;
 
     class Stage;
 
 private:
-    bool feedFrom(std::size_t stage, const char *data, qsizetype size, const Sink &sink);
-
     std::vector<std::unique_ptr<Stage>> m_stages; // in the order they are undone
     QString m_error;
 };

@@ -230,6 +230,7 @@ public:
     // One FTP command on a plain name in the current directory (DELE, MKD, RMD).
     bool nameCommand(const char *verb, const QString &name, const QString &refusal);
     bool lastSizeChecked() const override { return m_sizeChecked; }
+    ProgressCount progressCount() const override { return m_progressCount; }
     int Error() const override { return m_error; }
     QString ErrorMsg() const override { return m_errorMsg; }
     void abortCall() override
@@ -271,6 +272,7 @@ private:
         qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
         qint64 nextBlock = 2500;
         const Progress *progress = nullptr;
+        bool countAsSent = false;         // the progress counts `bodyBytes`, not the file's (`moved`)
         bool aborted = false;             // the progress asked to stop
         bool localFailed = false;         // the local file could not be written or read
         bool tooLong = false;             // more bytes came than `limit`
@@ -281,11 +283,15 @@ private:
         bool replyChecked = false;        // a download's HTTP status and type were looked at
         QByteArrayList codings;           // the HTTP reply's Content-Encoding, as applied (content_decoder.h)
         QByteArrayList transferCodings;   // ... and its Transfer-Encoding but chunked, applied after
-        std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte
+        std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte, in
+                                          // steps of run()'s loop; the transfer waits meanwhile
+        bool paused = false;              // ... the transfer waits for the steps (CURL_WRITEFUNC_PAUSE)
         bool decodeFailed = false;        // the bytes could not be decoded (`decodeError` why)
         QString decodeError;
         bool overDecodedLimit = false;    // the decoded bytes went past `decodedLimit`
         qint64 decodedLimit = -1;         // a compressed reply's decoded bytes give up past this many
+        qint64 innerLimit = -1;           // ... and what a stacked coding unfolds to on the way, this
+        bool overInnerLimit = false;      // ... went past it
         bool httpHeadOpen = false;        // an HTTP reply's head began and has not ended
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
@@ -421,21 +427,24 @@ private:
     qint64 slowBytes() const { return qint64(m_limits.lowSpeedBytes) * m_limits.lowSpeedSeconds; }
     // At an HTTP download's first body byte: which bytes its listed size is held against, and the
     // decoder for the codings it came in. False when no decoder can undo them.
-    bool settleCoding(Request &r) const;
+    bool settleCoding(Request &r);
     // Takes bytes of the file itself (decoded where they came coded): held to the limits, written,
     // counted as progress. False stops the transfer.
     bool takeFileBytes(Request &r, const char *data, qint64 size);
+    // One step of undoing a compressed reply (content_decoder.h), what it makes taken as the file's
+    // bytes; false stops the transfer (a fault, or the limit of what a stack may unfold to).
+    bool decodeStep(Request &r);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
     Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
                    const Progress &progress);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
-    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, listed, or
-    // the ceiling), a compression that cannot be undone or was cut short, bytes that are no setup
-    // program (a page, a text, a compressed stream, no whole program where one is named:
-    // setup_content.h), the transfer, other bytes than named, no bytes at all. `form` is what the
-    // file's name asks for.
+    // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, unfolded
+    // by a stack of codings on the way, listed, or the ceiling), a compression that cannot be undone
+    // or was cut short, bytes that are no setup program (a page, a text, a compressed stream, no
+    // whole program where one is named: setup_content.h), the transfer, other bytes than named, no
+    // bytes at all. `form` is what the file's name asks for.
     bool judgeDownload(const Request &r, const Reply &reply, qint64 expectedSize, qint64 free, SetupForm form);
     // Puts the whole download in place of the earlier copy. One whose size nothing `checked` may be
     // cut and pass as whole: the copy it replaces is then kept (earlierCopyPath) until a download
@@ -478,6 +487,7 @@ private:
     bool m_busy = false;
     bool m_abortCall = false; // abortCall() was asked during the running call
     bool m_sizeChecked = true; // the last download's size was named somewhere
+    ProgressCount m_progressCount = ProgressCount::FileBytes; // what the running download's blocks count
     int m_error = 0;
     QString m_errorMsg;
     CURLM *m_multi = nullptr;
@@ -591,8 +601,11 @@ CURLcode CurlSession::run(Request &r)
     QElapsedTimer span;
     qint64 movedAtSpan = 0;
     qint64 wireAtSpan = 0;
-    bool done = false;
-    while (!done) {
+    // A compressed reply is undone in steps (content_decoder.h), one a turn of this loop, so that the
+    // checks below and the window's events come between any two: the transfer waits meanwhile, and
+    // the bytes that came before its end are undone after it.
+    bool ended = false;
+    for (;;) {
         if (m_abortCall) {
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
@@ -603,20 +616,41 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        int running = 0;
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) {
-                result = msg->data.result;
-                done = true;
+        const bool decoding = r.decoder && r.decoder->busy();
+        if (decoding) {
+            if (!decodeStep(r)) {
+                result = CURLE_WRITE_ERROR;
+                break;
             }
-        }
-        if (done || running == 0)
+        } else if (ended) {
             break;
+        } else {
+            // Everything that came is undone: the transfer goes on (the write callback may take
+            // what libcurl held meanwhile at once).
+            if (r.paused) {
+                r.paused = false;
+                if (curl_easy_pause(m_easy, CURLPAUSE_CONT) != CURLE_OK) {
+                    result = CURLE_WRITE_ERROR;
+                    break;
+                }
+            }
+            int running = 0;
+            if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg *msg = curl_multi_info_read(m_multi, &queued)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) {
+                    result = msg->data.result;
+                    ended = true;
+                }
+            }
+            if (running == 0 && !ended)
+                break;
+            if (ended && !(r.decoder && r.decoder->busy()))
+                break;
+        }
         // Heads, chunk extensions or compressed filler that bring the file nothing are held to
         // what the file may take.
         if (r.wireLimit >= 0 && r.wireBytes > r.wireLimit) {
@@ -655,7 +689,8 @@ CURLcode CurlSession::run(Request &r)
             movedAtSpan = r.moved;
             wireAtSpan = r.wireBytes;
         }
-        curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
+        if (!decoding && !ended)
+            curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
         QCoreApplication::processEvents();
     }
     curl_multi_remove_handle(m_multi, m_easy);
@@ -812,8 +847,17 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                                       QRegularExpression::CaseInsensitiveOption);
         words.replace(user, QStringLiteral(" "));
     }
-    // 421: the server will not serve this connection now, most often because it has as many as it
-    // takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
+    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS. Either
+    // demand may come with any code, 421 too ("421 Sorry, cleartext sessions are not accepted").
+    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
+        return sftpText.arg(reply);
+    if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
+        return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
+                              "\r\nSunucunun cevabı: \"%1\"")
+            .arg(reply);
+    // Another 421: the server will not serve this connection now, most often because it has as many
+    // as it takes (libcurl reports it as a time-out); one that says it timed out ended an idle session.
     static const QRegularExpression timedOut(QStringLiteral("time ?out|timed out"), QRegularExpression::CaseInsensitiveOption);
     if (reply.startsWith(QLatin1String("421"))) {
         if (timedOut.match(words).hasMatch())
@@ -822,14 +866,6 @@ QString CurlSession::ftpRefusal(const Request &r, CURLcode code) const
                               "Sunucunun cevabı: \"%1\"")
             .arg(reply);
     }
-    // A server that takes SSH file transfer (SFTP) only asks for another protocol, not for TLS.
-    static const QRegularExpression sftp(QStringLiteral("\\b(SFTP|SSH)\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (code != CURLE_QUOTE_ERROR && sftp.match(words).hasMatch())
-        return sftpText.arg(reply);
-    if (code != CURLE_QUOTE_ERROR && encryption.match(words).hasMatch())
-        return QStringLiteral("Sunucu şifreli (TLS) bağlantı istiyor; program şifreli FTP bağlantısı kurmuyor."
-                              "\r\nSunucunun cevabı: \"%1\"")
-            .arg(reply);
     if (code == CURLE_QUOTE_ERROR)
         return QStringLiteral("Sunucunun cevabı: \"%1\"").arg(reply);
     return {};
@@ -869,7 +905,7 @@ qint64 CurlSession::ftpFileSize(const QString &name)
 
 bool CurlSession::blockDone(Request &r)
 {
-    while (r.moved >= r.nextBlock) {
+    while ((r.countAsSent ? r.bodyBytes : r.moved) >= r.nextBlock) {
         if (r.progress && *r.progress && !(*r.progress)(r.nextBlock)) {
             r.aborted = true;
             return false;
@@ -914,6 +950,11 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         if (!r.self->settleCoding(r))
             return 0;
     }
+    // Bytes that came compressed wait while what came before them is being undone (run()).
+    if (r.decoder && r.decoder->busy()) {
+        r.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     r.bodyBytes += qint64(n);
     if (r.sizeCheck == SizeCheck::AsSent && r.bodyBytes > r.expectedSize) {
         r.longerThanListed = true;
@@ -921,16 +962,27 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     }
     if (!r.decoder)
         return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
-    const bool decoded =
-        r.decoder->feed(data, qsizetype(n), [&r](const char *d, qsizetype m) { return r.self->takeFileBytes(r, d, m); });
-    if (!decoded && !r.decoder->error().isEmpty()) {
-        r.decodeFailed = true;
-        r.decodeError = r.decoder->error();
-    }
-    return decoded ? n : 0;
+    r.decoder->give(data, qsizetype(n));
+    return r.self->blockDone(r) ? n : 0;
 }
 
-bool CurlSession::settleCoding(Request &r) const
+bool CurlSession::decodeStep(Request &r)
+{
+    if (!r.decoder->step([&r](const char *d, qsizetype m) { return r.self->takeFileBytes(r, d, m); })) {
+        if (!r.decoder->error().isEmpty()) {
+            r.decodeFailed = true;
+            r.decodeError = r.decoder->error();
+        }
+        return false;
+    }
+    if (r.decoder->innerBytes() > r.innerLimit) {
+        r.overInnerLimit = true;
+        return false;
+    }
+    return true;
+}
+
+bool CurlSession::settleCoding(Request &r)
 {
     const QByteArrayList codings = replyCodings(r);
     if (r.expectedSize >= 0) {
@@ -939,8 +991,17 @@ bool CurlSession::settleCoding(Request &r) const
                                                   : SizeCheck::None;
     }
     r.wireLimit = wireLimitFor(r.sizeCheck != SizeCheck::None ? r.expectedSize : r.limit);
+    // The bar counts the file's bytes against a size named in them; where the only size named is
+    // that of the bytes as they came compressed, those bytes; where it is of another coding, nothing.
+    r.countAsSent = r.sizeCheck == SizeCheck::AsSent && !codings.isEmpty();
+    m_progressCount = r.countAsSent                                            ? ProgressCount::BytesAsSent
+                      : r.expectedSize >= 0 && r.sizeCheck == SizeCheck::None ? ProgressCount::FileBytesUnsized
+                                                                               : ProgressCount::FileBytes;
     if (codings.isEmpty())
         return true;
+    // A stacked coding unfolds, on its way to the file, to a coded form of the file: no more than a
+    // reply may bring for it.
+    r.innerLimit = wireLimitFor(r.sizeCheck == SizeCheck::Decoded ? r.expectedSize : r.decodedLimit);
     r.decoder = std::make_unique<ContentDecoder>(codings);
     if (r.decoder->error().isEmpty())
         return true;
@@ -1334,11 +1395,12 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
         return false;
     }
     m_sizeChecked = true;
+    m_progressCount = ProgressCount::FileBytes;
     Request r;
     const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
     if (!judgeDownload(r, reply, expectedSize, free, setupFormOf(name)))
         return false; // the temporary goes with `part`
-    if (progress && !progress(r.moved)) {
+    if (progress && !progress(r.countAsSent ? r.bodyBytes : r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
         return false;
     }
@@ -1418,6 +1480,12 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
                       QStringLiteral("Sunucunun sıkıştırarak gönderdiği dosya açılınca %1 sınırını aştı; indirme "
                                      "durduruldu")
                           .arg(limitText(r.decodedLimit)));
+    if (r.overInnerLimit)
+        return refuse(int(CURLE_FILESIZE_EXCEEDED),
+                      QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, bunun "
+                                     "yalnızca %2 baytı dosyanın kendisiydi; indirme durduruldu")
+                          .arg(r.innerLimit)
+                          .arg(r.moved));
     if (r.longerThanListed)
         return refuse(int(CURLE_PARTIAL_FILE), QStringLiteral("Dosya listelenen %1 bayttan uzun").arg(expectedSize));
     // The reply named a length after all, one the folder has no room for.

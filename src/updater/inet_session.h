@@ -34,8 +34,8 @@ public:
     // Told each stage a call passes (the stage numbers of session_status.h).
     using StatusHook = std::function<void(int stage)>;
     // Told the bytes moved so far after each block; answers false to abort the transfer. A block is
-    // 2500 bytes; the last, short (possibly empty) block is told too, so a whole transfer of n bytes
-    // makes n / 2500 + 1 calls.
+    // 2500 bytes of what the transfer counts (a download: progressCount()); the last, short
+    // (possibly empty) block is told too, so a whole transfer of n bytes makes n / 2500 + 1 calls.
     using Progress = std::function<bool(qint64 bytesDone)>;
 
     struct Limits
@@ -103,6 +103,14 @@ public:
     // After a successful getFile: false when no size was named anywhere, so that a file the server
     // cut short could not be told from a whole one.
     virtual bool lastSizeChecked() const = 0;
+    // What the blocks a download reports (Progress) count, settled when its reply shows it (over
+    // HTTP at the body's first byte, before the first block is told): the file's own bytes, against
+    // the size the listing named in them (or none); the bytes as they came, where the listed size is
+    // that of the bytes compressed in transit, the file's own size unknown; or the file's bytes where
+    // the listed size was measured in another coding than the reply came in, so that it says nothing
+    // of them.
+    enum class ProgressCount { FileBytes, BytesAsSent, FileBytesUnsized };
+    virtual ProgressCount progressCount() const { return ProgressCount::FileBytes; }
     // Sends the local file as `name` into the current directory.
     virtual bool putFile(const QString &localPath, const QString &name, const Progress &progress) = 0;
     virtual bool DeleteFile(const QString &name) = 0;

@@ -9,7 +9,6 @@
 #include <magic.h>
 
 #include <cerrno>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@ namespace vexo {
 
 namespace {
 
-// The bytes read at a time, and the first bytes libmagic is shown.
+// The bytes read at a time, and the most libmagic is shown at once: its text checks take about ten
+// times as much memory as the bytes they look at.
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr qsizetype kMagicBytes = 1024 * 1024;
 
@@ -57,20 +57,36 @@ QByteArray magicType(const char *data, size_t size, int flags, size_t textBytes 
     return type;
 }
 
-QByteArray magicType(const QByteArray &bytes, int flags)
+QByteArray magicType(const QByteArray &bytes, int flags, size_t textBytes = 0)
 {
-    return magicType(bytes.constData(), size_t(bytes.size()), flags);
+    return magicType(bytes.constData(), size_t(bytes.size()), flags, textBytes);
 }
 
-// libmagic's MIME type of the whole file, every byte of it read for its text checks too.
-QByteArray magicTypeOfFile(int fd, qint64 size)
+// Whether libmagic's text checks take the file after its first bytes (`head`, which they took for
+// text) for text too, as they would take the whole file, a piece of kMagicBytes at a time so that
+// they cost what one piece costs. They read kinds of text our own scan does not (Shift_JIS, an ISO
+// 8859 letter that Windows-1254 lacks); UTF-16 they read by its mark only, which each piece is
+// shown behind.
+bool magicTextThroughout(int fd, qint64 size, const QByteArray &head)
 {
-    void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return magicType(readAt(fd, 0, qsizetype(qMin<qint64>(size, kMagicBytes))), MAGIC_MIME_TYPE);
-    const QByteArray type = magicType(static_cast<const char *>(map), size_t(size), MAGIC_MIME_TYPE, size_t(size));
-    ::munmap(map, size_t(size));
-    return type;
+    magic_t cookie = magic_open(MAGIC_MIME_ENCODING | MAGIC_NO_CHECK_COMPRESS | MAGIC_NO_CHECK_TAR | MAGIC_NO_CHECK_SOFT
+                                | MAGIC_NO_CHECK_APPTYPE | MAGIC_NO_CHECK_ELF | MAGIC_NO_CHECK_CDF | MAGIC_NO_CHECK_CSV
+                                | MAGIC_NO_CHECK_TOKENS | MAGIC_NO_CHECK_JSON);
+    if (!cookie)
+        return false;
+    const QByteArray mark = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ? head.left(2) : QByteArray();
+    const size_t textBytes = size_t(kMagicBytes + mark.size());
+    magic_setparam(cookie, MAGIC_PARAM_ENCODING_MAX, &textBytes);
+    bool text = magic_load(cookie, nullptr) == 0;
+    QByteArray piece;
+    for (qint64 offset = head.size(); text && offset < size; offset += piece.size() - mark.size()) {
+        piece = mark + readAt(fd, offset, kMagicBytes);
+        const char *encoding =
+            piece.size() > mark.size() ? magic_buffer(cookie, piece.constData(), size_t(piece.size())) : nullptr;
+        text = encoding && qstrcmp(encoding, "binary") != 0;
+    }
+    magic_close(cookie);
+    return text;
 }
 
 // The name of a compressed stream's format by its MIME type; empty for any other type. Archives
@@ -398,12 +414,13 @@ ContentVerdict judgeDownloadContent(int fd, SetupForm form)
         return whole ? ContentVerdict{DownloadContent::Setup, {}}
                      : whatItHolds(fd, size, head, magicType(head, MAGIC_MIME_TYPE));
     }
-    // Any other name: binary bytes, whose type libmagic gives from all of them.
-    const QByteArray type = magicTypeOfFile(fd, size);
+    // Any other name: binary bytes. libmagic names the type by the first bytes, its text checks
+    // over all of them; a file is text where our scan or libmagic's checks take every byte for it.
+    const QByteArray type = magicType(head, MAGIC_MIME_TYPE, size_t(head.size()));
     if (const QString name = compressionName(type); !name.isEmpty())
         return {DownloadContent::Compressed, name};
     const TextReading reading = readAsText(fd, size, head);
-    if (!reading.whole && !isTextType(type))
+    if (!reading.whole && !(isTextType(type) && magicTextThroughout(fd, size, head)))
         return {DownloadContent::Setup, {}};
     return textVerdict(type, reading.htmlTag, reading.start.isEmpty() ? head.left(kChunk) : reading.start);
 }

@@ -34,10 +34,12 @@ struct ContentVerdict
 enum class SetupForm { AnyBinary, WindowsProgram, InstallerPackage };
 SetupForm setupFormOf(const QString &fileName);
 
-// Reads the open file `fd` from its start (its offset is left alone). A program or package is
-// judged by its structure (setup_structure.h). Content types come from libmagic, which sees the
-// whole file; text is told by its own checks over every byte, in UTF-8, Windows-1254 or UTF-16
-// with or without its mark, after any amount of blanks or comments.
+// Reads the open file `fd` from its start (its offset is left alone), a piece at a time: what it
+// costs in memory is a few pieces, whatever the file's size. A program or package is judged by its
+// structure (setup_structure.h). Content types come from libmagic by the first megabyte; text is
+// told by our own checks over every byte, in UTF-8, Windows-1254 or UTF-16 with or without its mark,
+// after any amount of blanks or comments, and, where libmagic takes the first megabyte for text of
+// a kind ours do not read, by libmagic's text checks over every further megabyte.
 ContentVerdict judgeDownloadContent(int fd, SetupForm form = SetupForm::AnyBinary);
 
 // What arrived, in Turkish, for the sentence that refuses it ("bir web sayfası (HTML)", "düz

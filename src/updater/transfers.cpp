@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <memory>
+
 namespace vexo {
 
 namespace {
@@ -18,6 +20,24 @@ void say(const TransferView &view, const QString &text)
 InetSession::Progress barProgress(const TransferView &view)
 {
     return [&view](qint64) { return view.barStep ? view.barStep() : true; };
+}
+
+// The same for a download, whose blocks may count other bytes than the file's against the listed
+// size: the bytes as they came where only their size is known, said on the status line; none
+// against it where it was measured in another coding, and the bar then shows it is busy.
+InetSession::Progress downloadProgress(const InetSession &session, const TransferView &view)
+{
+    auto shown = std::make_shared<InetSession::ProgressCount>(InetSession::ProgressCount::FileBytes);
+    return [&session, &view, shown](qint64) {
+        if (const InetSession::ProgressCount count = session.progressCount(); count != *shown) {
+            *shown = count;
+            if (count == InetSession::ProgressCount::BytesAsSent)
+                say(view, QStringLiteral("Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)"));
+            if (count == InetSession::ProgressCount::FileBytesUnsized && view.barShown)
+                view.barShown(transferBarMaximum(kUnknownSize));
+        }
+        return view.barStep ? view.barStep() : true;
+    };
 }
 
 bool plainName(const QString &name)
@@ -63,7 +83,7 @@ bool GETLOWLEVEL(InetSession &session, const QString &localFolder, const QString
     if (plainName(name)) {
         if (view.barShown)
             view.barShown(transferBarMaximum(size));
-        ok = session.getFile(name, QDir(localFolder).filePath(name), size, barProgress(view));
+        ok = session.getFile(name, QDir(localFolder).filePath(name), size, downloadProgress(session, view));
         if (view.barReset)
             view.barReset();
     }

@@ -40,7 +40,10 @@ int RAISEFTPERROR(const InetSession *session);
 // whether the reply named a size), otherwise "Dosya " + name + " alınamıyor" and false, the
 // earlier copy left as it was and no temporary file behind; the session's error says why. A name
 // holding a path separator, or "." or "..", is refused. Shows no box: the caller raises the
-// session's error.
+// session's error. The bar steps a block of the file's bytes against `size`; where `size` is that
+// of the bytes compressed in transit (the file's own size unknown), it steps their blocks and the
+// status line says "Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)"; where `size` was
+// measured in another coding than the reply came in, the bar is shown busy.
 bool GETLOWLEVEL(InetSession &session, const QString &localFolder, const QString &name, qint64 size,
                  const TransferView &view);
 

@@ -33,11 +33,14 @@ inline QByteArray setupBytes(qsizetype n, quint32 seed)
     return b;
 }
 
-inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits)
+// `gzipHead`, where given, is the gzip member's head (a comment, a name).
+inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_header *gzipHead = nullptr)
 {
     z_stream z{};
     if (deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
+    if (gzipHead)
+        deflateSetHeader(&z, gzipHead);
     QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + 64, Qt::Uninitialized);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
     z.avail_in = uInt(bytes.size());
@@ -76,6 +79,86 @@ inline QByteArray compressed(const QByteArray &coding, const QByteArray &bytes)
         return out;
     }
     return {};
+}
+
+// Bytes that compress well but not to nothing: a Windows program's headers, then runs of one byte
+// broken now and then by a few random ones.
+inline QByteArray compressibleBytes(qsizetype n, quint32 seed)
+{
+    QByteArray b = windowsProgramHead();
+    QRandomGenerator gen(seed);
+    while (b.size() < n) {
+        b += QByteArray(int(gen.bounded(50, 400)), char(gen.bounded(256)));
+        for (int i = gen.bounded(1, 6); i > 0; --i)
+            b += char(gen.generate() & 0xFF);
+    }
+    b.truncate(n);
+    return b;
+}
+
+// `bytes` gzip-compressed into a stream of exactly `size` bytes, the room filled by a comment in the
+// member's head; empty where `size` is too small for the stream with a comment.
+inline QByteArray gzipOfSize(const QByteArray &bytes, qsizetype size)
+{
+    const qsizetype bare = zlibCompressed(bytes, 16 + MAX_WBITS).size();
+    if (size < bare + 1)
+        return {};
+    QByteArray comment(size - bare - 1, 'c'); // with its closing zero byte
+    gz_header head{};
+    head.comment = reinterpret_cast<Bytef *>(comment.data());
+    const QByteArray out = zlibCompressed(bytes, 16 + MAX_WBITS, &head);
+    return out.size() == size ? out : QByteArray();
+}
+
+// The head of a zstd skippable frame of `n` bytes, which decodes to nothing.
+inline QByteArray zstdSkippableHead(quint32 n)
+{
+    QByteArray head("\x50\x2A\x4D\x18", 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        head += char((n >> shift) & 0xFF);
+    return head;
+}
+
+inline QByteArray zstdSkippableFrame(quint32 n)
+{
+    return zstdSkippableHead(n) + QByteArray(qsizetype(n), 's');
+}
+
+// A zstd frame that unfolds to `lead` and then `blocks` blocks of 128 KiB of zero bytes, each block
+// written as one repeated byte: a few bytes a block.
+inline QByteArray zstdRunsFrame(const QByteArray &lead, int blocks)
+{
+    constexpr quint32 kBlock = 128 * 1024;
+    const auto blockHead = [](quint32 size, quint32 type, bool last) {
+        const quint32 head = size << 3 | type << 1 | (last ? 1 : 0);
+        QByteArray bytes;
+        for (int shift = 0; shift < 24; shift += 8)
+            bytes += char(head >> shift & 0xFF);
+        return bytes;
+    };
+    // The magic number, a head naming no size, a window of 128 KiB; the lead as a raw block.
+    QByteArray frame = QByteArray::fromHex("28b52ffd0038") + blockHead(quint32(lead.size()), 0, blocks == 0) + lead;
+    for (int i = 0; i < blocks; ++i)
+        frame += blockHead(kBlock, 1, i + 1 == blocks) + '\0';
+    return frame;
+}
+
+// A reply that unfolds to gigabytes on its way to nothing, coded "zstd, zstd, gzip": gzip of a zstd
+// frame of runs that unfolds to a zstd skippable frame of `blocks` × 128 KiB zero bytes, which
+// decodes to no byte at all. A few hundred bytes.
+inline QByteArray nestedNothing(int blocks)
+{
+    return compressed("gzip", zstdRunsFrame(zstdSkippableHead(quint32(blocks) * 128 * 1024), blocks));
+}
+
+// `bytes` zstd-compressed into a stream of exactly `size` bytes, a skippable frame after the data
+// filling the room; empty where `size` is too small.
+inline QByteArray zstdOfSize(const QByteArray &bytes, qsizetype size)
+{
+    const QByteArray bare = compressed("zstd", bytes);
+    if (size < bare.size() + 8)
+        return {};
+    return bare + zstdSkippableFrame(quint32(size - bare.size() - 8));
 }
 
 // `bytes` with `codings` applied in their order (the first innermost), as "Content-Encoding: a, b"

@@ -2,8 +2,8 @@
 // A loopback FTP or HTTP server (tests/updater/loopback_server.py), a hostile HTTP server that sends
 // files in the codings and framing a file beside each names (tests/updater/hostile_server.py,
 // "hostile"), or a real one from Debian (tests/updater/real_server.py: "vsftpd", "squid",
-// "tinyproxy"), for the duration of a test: started on 127.0.0.1 with a free port, ended by its
-// process id.
+// "tinyproxy", "lighttpd", "nginx", "apache2"), for the duration of a test: started on 127.0.0.1
+// with a free port, ended by its process id.
 #include "source_tree.h"
 
 #include <QDeadlineTimer>
@@ -19,11 +19,13 @@ namespace vexo::test {
 class LoopbackServer
 {
 public:
-    // kind "ftp", "http", "silent", "proxy" or "hostile" (hand-written), or "vsftpd", "squid" or
-    // "tinyproxy" (real); `extra` adds options such as "--no-mlsd" or "--user".
+    // kind "ftp", "http", "silent", "proxy" or "hostile" (hand-written), or "vsftpd", "squid",
+    // "tinyproxy", "lighttpd", "nginx" or "apache2" (real); `extra` adds options such as
+    // "--no-mlsd", "--user" or "--coding".
     LoopbackServer(const QString &kind, const QString &root, const QStringList &extra = {})
     {
-        const bool real = kind == u"vsftpd" || kind == u"squid" || kind == u"tinyproxy";
+        const bool real = kind == u"vsftpd" || kind == u"squid" || kind == u"tinyproxy" || kind == u"lighttpd"
+                          || kind == u"nginx" || kind == u"apache2";
         const QString script = real                ? QStringLiteral("/tests/updater/real_server.py")
                                : kind == u"hostile" ? QStringLiteral("/tests/updater/hostile_server.py")
                                                     : QStringLiteral("/tests/updater/loopback_server.py");

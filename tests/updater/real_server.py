@@ -9,12 +9,19 @@ configuration of its own in a temporary folder and a free port, and stopped agai
     real_server.py squid
     real_server.py tinyproxy
         an HTTP proxy with the package's own rule for CONNECT: tunnels to port 443 (and 563) only
+    real_server.py lighttpd --root DIR --coding gzip|deflate|br|zstd
+    real_server.py nginx --root DIR --coding gzip|br|gzip-static
+    real_server.py apache2 --root DIR --coding gzip|br
+        a web server whose folder is DIR, every file typed application/octet-stream and compressed
+        in transit in the one coding named, where the client accepts it: lighttpd's mod_deflate,
+        nginx's gzip and brotli filters, Apache's mod_deflate and mod_brotli; nginx's gzip-static
+        sends NAME.gz, where it lies beside NAME, as NAME in gzip (HEAD and GET with its length)
 
-Prints "PORT <n>" once the server takes connections, or "MISSING <program>" and ends where the
-program is not installed. The servers never run as the superuser: started by root, they run as
-"nobody" (the folder they serve must then be readable by all). The server ends, and its folder
-goes, when this script gets SIGTERM or when its standard input closes (the test that started it
-ended, however it ended); started by root, it also ends with this script.
+Prints "PORT <n>" once the server takes connections, or "MISSING <file>" and ends where the
+program, or the module its coding needs, is not installed. The servers never run as the superuser:
+started by root, they run as "nobody" (the folder they serve must then be readable by all). The
+server ends, and its folder goes, when this script gets SIGTERM or when its standard input closes
+(the test that started it ended, however it ended); started by root, it also ends with this script.
 """
 import argparse
 import ctypes
@@ -29,7 +36,14 @@ import tempfile
 import threading
 import time
 
-PROGRAMS = {"vsftpd": "/usr/sbin/vsftpd", "squid": "/usr/sbin/squid", "tinyproxy": "/usr/bin/tinyproxy"}
+PROGRAMS = {"vsftpd": "/usr/sbin/vsftpd", "squid": "/usr/sbin/squid", "tinyproxy": "/usr/bin/tinyproxy",
+            "lighttpd": "/usr/sbin/lighttpd", "nginx": "/usr/sbin/nginx", "apache2": "/usr/sbin/apache2"}
+# The modules a coding needs beside the program (they come in packages of their own).
+MODULES = {("lighttpd", None): "/usr/lib/lighttpd/mod_deflate.so",
+           ("nginx", "br"): "/usr/lib/nginx/modules/ngx_http_brotli_filter_module.so",
+           ("apache2", "gzip"): "/usr/lib/apache2/modules/mod_deflate.so",
+           ("apache2", "br"): "/usr/lib/apache2/modules/mod_brotli.so"}
+APACHE_MODULES = "/usr/lib/apache2/modules"
 START_SECONDS = 20
 PR_SET_PDEATHSIG = 1
 
@@ -98,24 +112,79 @@ def tinyproxy_config(folder, port, args):
     return [PROGRAMS["tinyproxy"], "-d", "-c", conf]
 
 
+def lighttpd_config(folder, port, args):
+    conf = os.path.join(folder, "lighttpd.conf")
+    with open(conf, "w") as f:
+        f.write("\n".join([
+            'server.document-root = "%s"' % args.root, 'server.bind = "127.0.0.1"', "server.port = %d" % port,
+            'server.modules = ("mod_deflate")',
+            'mimetype.assign = ("" => "application/octet-stream")',
+            'deflate.mimetypes = ("application/octet-stream")',
+            'deflate.allowed-encodings = ("%s")' % args.coding,
+            # Files change under the same name from one request to the next.
+            'server.stat-cache-engine = "disable"',
+        ]) + "\n")
+    return [PROGRAMS["lighttpd"], "-D", "-f", conf]
+
+
+def nginx_config(folder, port, args):
+    conf = os.path.join(folder, "nginx.conf")
+    coding = {"gzip": ["gzip on;", "gzip_types application/octet-stream;", "gzip_min_length 0;"],
+              "gzip-static": ["gzip_static on;"],
+              "br": ["brotli on;", "brotli_types application/octet-stream;", "brotli_min_length 0;"]}[args.coding]
+    modules = ["load_module %s;" % MODULES[("nginx", "br")]] if args.coding == "br" else []
+    temps = ["%s_temp_path %s;" % (kind, os.path.join(folder, kind))
+             for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi")]
+    with open(conf, "w") as f:
+        f.write("\n".join(modules + [
+            "daemon off;", "master_process off;", "pid %s;" % os.path.join(folder, "nginx.pid"),
+            "error_log stderr;", "events {}",
+            "http {", "access_log off;", "default_type application/octet-stream;", "types {}",
+        ] + temps + [
+            "server {", "listen 127.0.0.1:%d;" % port, "root %s;" % args.root,
+        ] + coding + ["}", "}"]) + "\n")
+    return [PROGRAMS["nginx"], "-p", folder, "-e", "stderr", "-c", conf]
+
+
+def apache2_config(folder, port, args):
+    conf = os.path.join(folder, "apache2.conf")
+    modules = ["mpm_event", "authz_core", "mime", "filter"] + ({"gzip": ["deflate"], "br": ["brotli"]}[args.coding])
+    filter_name = {"gzip": "DEFLATE", "br": "BROTLI_COMPRESS"}[args.coding]
+    with open(conf, "w") as f:
+        f.write("\n".join(["LoadModule %s_module %s/mod_%s.so" % (m, APACHE_MODULES, m) for m in modules] + [
+            'ServerRoot "%s"' % folder, 'DefaultRuntimeDir "%s"' % folder, "ServerName 127.0.0.1",
+            "Listen 127.0.0.1:%d" % port, 'PidFile "%s"' % os.path.join(folder, "apache2.pid"),
+            'ErrorLog "%s"' % os.path.join(folder, "error.log"), "TypesConfig /dev/null",
+            'DocumentRoot "%s"' % args.root,
+            '<Directory "%s">' % args.root, "Require all granted", "</Directory>",
+            "ForceType application/octet-stream",
+            "AddOutputFilterByType %s application/octet-stream" % filter_name,
+        ]) + "\n")
+    return [PROGRAMS["apache2"], "-f", conf, "-DFOREGROUND"]
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("kind", choices=sorted(PROGRAMS))
     p.add_argument("--root")
     p.add_argument("--tls-only", action="store_true")
     p.add_argument("--max-clients", type=int)
+    p.add_argument("--coding")
     args = p.parse_args()
 
     program = PROGRAMS[args.kind]
-    if not os.access(program, os.X_OK):
-        print("MISSING %s" % program, flush=True)
+    module = MODULES.get((args.kind, args.coding), MODULES.get((args.kind, None)))
+    missing = program if not os.access(program, os.X_OK) else module if module and not os.path.exists(module) else None
+    if missing:
+        print("MISSING %s" % missing, flush=True)
         return 0
 
     folder = tempfile.mkdtemp(prefix="vexo-%s-" % args.kind)
     as_root = os.geteuid() == 0
     nobody = pwd.getpwnam("nobody") if as_root else None
     port = free_port()
-    command = {"vsftpd": vsftpd_config, "squid": squid_config, "tinyproxy": tinyproxy_config}[args.kind](
+    command = {"vsftpd": vsftpd_config, "squid": squid_config, "tinyproxy": tinyproxy_config,
+               "lighttpd": lighttpd_config, "nginx": nginx_config, "apache2": apache2_config}[args.kind](
         folder, port, args)
     if as_root:
         # The server writes its logs here and reads its configuration, owned by the user it runs

@@ -10,6 +10,9 @@
 using namespace vexo;
 using vexo::test::compressed;
 using vexo::test::compressedInTurn;
+using vexo::test::compressibleBytes;
+using vexo::test::gzipOfSize;
+using vexo::test::zstdOfSize;
 using vexo::test::setupBytes;
 
 namespace {
@@ -111,6 +114,97 @@ TEST(ContentDecoder, UndoesEachCodingAndStacksOfThemOnlyToTheirEnd)
     EXPECT_FALSE(ContentDecoder({}).ended());
 }
 
+// A stream that reached its end is whole at every size: each coding, as the last stage undone (its
+// output the file) and as the first (its output the inner coding's stream, made to the size by a
+// gzip comment or a zstd skippable frame), at, one below and one above the multiples of the blocks
+// the decoders work in (zlib's 32 KiB window, the 64 KiB output block, zstd's 128 KiB block), fed
+// whole, in odd pieces and byte by byte.
+TEST(ContentDecoder, AStreamThatReachedItsEndIsWholeAtEverySize)
+{
+    QList<qsizetype> sizes;
+    for (qsizetype k = 1; k <= 8; ++k) {
+        for (qsizetype d : {-1, 0, 1})
+            sizes << k * 32 * 1024 + d;
+    }
+    const QList<qsizetype> pieces{0, 65537, 4093, 7, 1}; // 0: the stream whole
+    // The name a coding goes by in a Content-Encoding line.
+    const auto header = [](const QByteArray &coding) { return coding == "deflate-raw" ? QByteArray("deflate") : coding; };
+    const auto expectWhole = [&](const QByteArrayList &codings, const QByteArray &coded, const QByteArray &file) {
+        ASSERT_FALSE(coded.isEmpty());
+        for (qsizetype piece : pieces) {
+            SCOPED_TRACE(piece);
+            const Decoded d = decode(codings, coded, piece == 0 ? coded.size() : piece);
+            EXPECT_TRUE(d.fed) << d.error.toStdString();
+            EXPECT_TRUE(d.ended);
+            EXPECT_TRUE(d.bytes == file) << d.bytes.size() << " of " << file.size() << " bytes";
+        }
+    };
+    const QByteArrayList codings{"gzip", "deflate", "deflate-raw", "br", "zstd"};
+    for (const QByteArray &coding : codings) {
+        for (qsizetype size : sizes) {
+            SCOPED_TRACE(coding.toStdString() + " of " + std::to_string(size) + " bytes");
+            const QByteArray file = compressibleBytes(size, quint32(size));
+            expectWhole({header(coding)}, compressed(coding, file), file);
+            // The same coding outside an inner stream of this size.
+            const QByteArray file2 = compressibleBytes(size / 3, quint32(size));
+            for (const QByteArray &inner : {QByteArray("gzip"), QByteArray("zstd")}) {
+                SCOPED_TRACE("outside " + inner.toStdString());
+                const QByteArray innerStream =
+                    inner == "gzip" ? gzipOfSize(file2, size) : zstdOfSize(file2, size);
+                ASSERT_EQ(innerStream.size(), size);
+                expectWhole({inner, header(coding)}, compressed(coding, innerStream), file2);
+            }
+        }
+    }
+}
+
+// A few hundred bytes that unfold to gigabytes through a stack are undone in steps, each taking and
+// handing on at most kStepBytes at any depth, so that the caller may stop between any two; what
+// waits between two stages stays one step's output. Undone to the end, they are nothing, and whole.
+TEST(ContentDecoder, UndoesAStackInBoundedSteps)
+{
+    const QByteArray reply = vexo::test::nestedNothing(8 * 1024); // 1 GiB on the way
+    ASSERT_LT(reply.size(), 2048);
+    ContentDecoder decoder(codingsOf("zstd, zstd, gzip"));
+    decoder.give(reply.constData(), reply.size());
+    const auto nothing = [](const char *, qsizetype) {
+        ADD_FAILURE() << "the reply decodes to no byte";
+        return false;
+    };
+    qint64 steps = 0;
+    qint64 inner = 0;
+    while (decoder.busy() && decoder.innerBytes() < 64 * 1024 * 1024) {
+        ASSERT_TRUE(decoder.step(nothing)) << decoder.error().toStdString();
+        ++steps;
+        EXPECT_LE(decoder.innerBytes() - inner, ContentDecoder::kStepBytes);
+        inner = decoder.innerBytes();
+    }
+    EXPECT_TRUE(decoder.busy()); // stopped by the caller, not at the reply's end
+    EXPECT_FALSE(decoder.ended());
+    EXPECT_GE(steps, 64 * 1024 * 1024 / ContentDecoder::kStepBytes);
+
+    // A small one to its end: nothing, and whole.
+    ContentDecoder small(codingsOf("zstd, zstd, gzip"));
+    const QByteArray few = vexo::test::nestedNothing(64);
+    EXPECT_TRUE(small.feed(few.constData(), few.size(), nothing));
+    EXPECT_FALSE(small.busy());
+    EXPECT_TRUE(small.ended());
+    EXPECT_EQ(small.innerBytes(), 64 * 128 * 1024 + 8);
+
+    // What the file gets comes in pieces of at most one step's output.
+    const QByteArray program = setupBytes(1024 * 1024, 5);
+    const QByteArray coded = compressedInTurn({"gzip", "br"}, program);
+    ContentDecoder stacked(codingsOf("gzip, br"));
+    QByteArray out;
+    EXPECT_TRUE(stacked.feed(coded.constData(), coded.size(), [&out](const char *data, qsizetype n) {
+        EXPECT_LE(n, ContentDecoder::kStepBytes);
+        out.append(data, n);
+        return true;
+    }));
+    EXPECT_TRUE(stacked.ended());
+    EXPECT_TRUE(out == program);
+}
+
 // Bytes that are not the coding, bytes after a stream's end, a coding we do not know and a stack
 // too tall are refused, the coding named; what the sink refuses stops the decoding with no error.
 TEST(ContentDecoder, RefusesWhatCannotBeUndone)
@@ -147,8 +241,8 @@ TEST(ContentDecoder, RefusesWhatCannotBeUndone)
     EXPECT_TRUE(decoder.error().isEmpty());
 }
 
-// The chain is read from every Content-Encoding line in turn; "identity" and "chunked" change no
-// byte, "x-gzip" is gzip, names are read without regard to case or blanks.
+// The chain is read from every Content-Encoding line in turn; "identity", "none" and "chunked"
+// change no byte, "x-gzip" is gzip, names are read without regard to case or blanks.
 TEST(ContentDecoder, ReadsTheChainFromEveryLine)
 {
     QByteArrayList codings;
@@ -160,5 +254,11 @@ TEST(ContentDecoder, ReadsTheChainFromEveryLine)
     QByteArrayList none;
     appendCodings(none, "identity");
     appendCodings(none, "");
+    appendCodings(none, "none");
+    appendCodings(none, " None, NONE ,nOnE;q=1");
     EXPECT_TRUE(none.isEmpty());
+    // Another word stays a coding, refused by the decoder with its word.
+    appendCodings(none, "nones");
+    EXPECT_EQ(none, QByteArrayList{"nones"});
+    EXPECT_EQ(ContentDecoder(none).error(), QStringLiteral("bilinmeyen sıkıştırma: nones"));
 }

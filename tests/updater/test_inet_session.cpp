@@ -2,6 +2,7 @@
 // downloads, uploads, remote commands, proxies from the environment, and no password anywhere.
 #include "loopback_server.h"
 #include "process_helpers.h"
+#include "real_servers.h"
 #include "scripted_messages.h"
 #include "setup_fixtures.h"
 
@@ -1498,8 +1499,8 @@ TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
     EXPECT_EQ(s->Error(), 0) << s->ErrorMsg().toStdString();
 }
 
-// A download whose body comes a byte at a time is given up after the low-speed time with a word;
-// the earlier copy stays.
+// A download whose body comes a byte at a time (the whole file would take 200 s) is given up with a
+// word saying so, not before the low-speed time; the earlier copy stays.
 TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
 {
     const QString name = QStringLiteral("trickle.exe");
@@ -1514,7 +1515,7 @@ TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(s->getFile(name, local(name), 2000, {}));
-        EXPECT_LT(clock.elapsed(), 30000); // the whole file would take 200 s
+        EXPECT_GE(clock.elapsed(), 1000); // the low-speed time of fastLimits()
         EXPECT_EQ(s->Error(), 28);
         EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az "
                                                 "geldi; indirme durduruldu"));
@@ -1582,21 +1583,7 @@ TEST_F(SessionTest, TheErrorBoxNamesTheProtocolInUse)
 
 namespace {
 
-// A real server for one test; the test skips, saying why, where its program is not installed.
-#define START_REAL_SERVER(var, kind, root, options)                                                                  \
-    LoopbackServer var(QStringLiteral(kind), root, options);                                                         \
-    if (!var.missing().isEmpty())                                                                                    \
-        GTEST_SKIP() << var.missing().toStdString() << " is not installed (tools/deps.sh installs it)";              \
-    ASSERT_GT(var.port(), 0) << var.errors().toStdString()
-
-// A folder a real server can read and enter when it runs as another user (started by root, it runs
-// as "nobody").
-void openToAll(const QString &path)
-{
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
-}
+using vexo::test::openToAll;
 
 const QString kAnonymous = QStringLiteral("anonymous");
 
@@ -2150,7 +2137,8 @@ TEST_F(SessionTest, AServerThatAnswersNoHttpIsToldSo)
 // Only a refusal that asks for encryption is told as one: the policy code 534 or words that demand
 // it. A user whose name is such a word ("530 User ssl cannot log in.", as IIS refuses a log-in) was
 // refused a log-in, nothing more; a server that asks for SFTP asks for another protocol, and one
-// that answers 421 is busy. Each is told with the server's own line.
+// that answers 421 is busy unless its words demand encryption. Each is told with the server's own
+// line.
 TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
 {
     const QString login = QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi");
@@ -2181,6 +2169,10 @@ TEST_F(SessionTest, OnlyARefusalThatAsksForEncryptionIsToldAsOne)
         // 421: a server at its limit is busy, whatever libcurl calls it; one that timed out says so.
         {QStringLiteral("ali"), QStringLiteral("421 There are too many connections from your internet address."), busy},
         {QStringLiteral("ali"), QStringLiteral("421 Timeout."), QStringLiteral("Sunucu bağlantıyı zaman aşımı nedeniyle kapattı.")},
+        // A 421 that demands encryption is no busy server.
+        {QStringLiteral("ali"), QStringLiteral("421 Sorry, cleartext sessions are not accepted"), encryption},
+        {QStringLiteral("ali"),
+         QStringLiteral("421 Sorry, cleartext sessions and weak ciphers are not accepted on this server."), encryption},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.user + u' ' + c.reply).toStdString());

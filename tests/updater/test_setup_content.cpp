@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,6 +47,31 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// The most resident memory the process held while `work` ran, beyond what it held when it began;
+// below 0 where the system keeps no peak that can be begun afresh.
+qint64 peakGrowth(const std::function<void()> &work)
+{
+    const auto peak = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return qint64(-1);
+    };
+    // "5" begins the peak afresh at the present size.
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1 || !refs.flush())
+        return -1;
+    refs.close();
+    const qint64 before = peak();
+    work();
+    const qint64 after = peak();
+    return before < 0 || after < 0 ? -1 : after - before;
+}
 
 } // namespace
 
@@ -120,4 +147,59 @@ TEST_F(SetupContent, APackageIsWholeOnlyWhereEverySectorItUsesIsInTheFile)
     QByteArray oddSectors = msi;
     oddSectors[0x1E] = 10; // 1024-byte sectors: no such compound file
     EXPECT_EQ(judge(oddSectors, SetupForm::InstallerPackage).kind, DownloadContent::BrokenPackage);
+}
+
+// Judging a file of 64 MB costs a few of its pieces in memory, whatever it holds and whatever the
+// name asks for: a text our own scan reads to its end, a text of a kind only libmagic reads
+// (Shift_JIS), and a text with one byte no text has at its very end, which under another name is
+// taken as binary bytes: every byte was looked at, none held longer than its piece.
+TEST_F(SetupContent, JudgingAFileCostsAFewPiecesOfItInMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: the peak says nothing here";
+#endif
+    constexpr qint64 kSize = 64 * 1024 * 1024;
+    const QByteArray turkish = QStringLiteral("Sürüm notları: yağ, şeker, ılık süt, ÇÖĞÜŞİ.\r\n").toUtf8();
+    const QByteArray shiftJis("\x8D\x58\x90\x56\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9\x81\x42\x0A");
+    struct Case
+    {
+        const char *label;
+        QByteArray unit; // repeated up to the size
+        QByteArray end;  // after it
+        DownloadContent anyName;
+        DownloadContent program;
+    };
+    const QList<Case> cases{
+        {"UTF-8 text", turkish, {}, DownloadContent::Text, DownloadContent::Text},
+        {"Shift_JIS text", shiftJis, {}, DownloadContent::Text, DownloadContent::Text},
+        {"text with a zero byte at its end", turkish, QByteArray(1, '\0'), DownloadContent::Setup, DownloadContent::Text},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("setup"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray piece;
+            while (piece.size() < 1024 * 1024)
+                piece += c.unit;
+            for (qint64 written = 0; written < kSize; written += piece.size())
+                ASSERT_EQ(f.write(piece), piece.size());
+            ASSERT_EQ(f.write(c.end), c.end.size());
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (const SetupForm form : {SetupForm::AnyBinary, SetupForm::WindowsProgram}) {
+            SCOPED_TRACE(form == SetupForm::AnyBinary ? "another name" : "a program's name");
+            ContentVerdict verdict;
+            const qint64 growth = peakGrowth([&] { verdict = judgeDownloadContent(fd, form); });
+            if (growth < 0) {
+                ::close(fd);
+                GTEST_SKIP() << "the system keeps no peak of the resident memory to begin afresh (/proc/self/clear_refs)";
+            }
+            EXPECT_EQ(verdict.kind, form == SetupForm::AnyBinary ? c.anyName : c.program);
+            EXPECT_LT(growth, 32 * 1024 * 1024);
+        }
+        ::close(fd);
+    }
 }

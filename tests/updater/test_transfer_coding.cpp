@@ -6,16 +6,21 @@
 #include "compressed_bytes.h"
 #include "file_bytes.h"
 #include "loopback_server.h"
+#include "real_servers.h"
 
 #include "updater/inet_session.h"
 #include "updater/listing.h"
+#include "updater/transfers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <curl/curl.h>
 
 using namespace vexo;
 using vexo::test::compressed;
@@ -92,6 +97,34 @@ protected:
 
     QTemporaryDir m_root;
     QTemporaryDir m_local;
+};
+
+// What a transfer showed of its bar and status line.
+struct BarRecord
+{
+    QStringList status;
+    QList<int> shown; // the bar's maximum each time it was shown (0: busy)
+    int steps = 0;
+
+    TransferView view()
+    {
+        TransferView v;
+        v.status = [this](const QString &text) { status << text; };
+        v.barShown = [this](int maximum) { shown << maximum; };
+        v.barStep = [this] {
+            ++steps;
+            return true;
+        };
+        return v;
+    }
+    // Where the bar was last shown with a size, it went from 1 to its end, exactly.
+    void expectFullAtTheEnd() const
+    {
+        ASSERT_FALSE(shown.isEmpty());
+        if (shown.last() > 0) {
+            EXPECT_EQ(steps, shown.last() - 1);
+        }
+    }
 };
 
 } // namespace
@@ -237,8 +270,9 @@ TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
 // idle time, however many bytes come meanwhile; with a byte of the file now and then among them,
 // when the file comes slower than the low-speed rate; chunks that each carry a byte of the file
 // behind a megabyte of chunk extension (a byte rate no low-speed rule would stop) end when the bytes
-// received pass what the file may take. The earlier copy stays; the servers would go on for 20
-// seconds.
+// received pass what the file may take. The earlier copy stays. The servers would go on for 20
+// seconds and then close, which would be told otherwise: the cause told is the program's own, and
+// the low-speed rules end a reply no sooner than the low-speed time.
 TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
 {
     const QByteArray earlier = setupBytes(1100, 7);
@@ -251,6 +285,7 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         qint64 ceiling;    // of a download of no size
         int lowSpeedBytes; // a second
         QString messageStart;
+        bool lowSpeedRule = true; // ended by the low-speed rules, not by the bytes' limit
     };
     const QList<Case> cases{
         // A gzip head, then stored blocks of no bytes, not the last.
@@ -267,7 +302,7 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
          kUnknownSizeCeiling, 512,
          QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi, bu sürede ")},
         {"chunk extensions", setupBytes(5000, 8), R"({"extension": 1048576})", 1024 * 1024, 1,
-         QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca ")},
+         QStringLiteral("Sunucudan %1 bayttan fazla veri geldi, bunun yalnızca "), false},
     };
     LoopbackServer server(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(server.port(), 0);
@@ -284,7 +319,9 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         QElapsedTimer took;
         took.start();
         EXPECT_FALSE(fetch(*s));
-        EXPECT_LT(took.elapsed(), 15000);
+        if (c.lowSpeedRule) {
+            EXPECT_GE(took.elapsed(), limits.lowSpeedSeconds * 1000);
+        }
         EXPECT_TRUE(s->ErrorMsg().startsWith(c.messageStart.contains(u"%1") ? c.messageStart.arg(wireLimit)
                                                                              : c.messageStart))
             << s->ErrorMsg().toStdString();
@@ -292,8 +329,106 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
     }
 }
 
-// Over FTP, and over HTTP sent as it is, the file is its bytes: a program that carries compressed
-// streams inside (as installers do) arrives byte for byte, nothing undone.
+// The bar steps a block of the file's bytes against a size known in them, and is full when the last
+// block came. Where HEAD and GET both name the length of the bytes compressed (a server sending a
+// stored ".gz"), it steps their blocks instead and the status line says that only the compressed
+// size is known; where HEAD named the length in another coding than the GET came in, the bar is
+// shown busy.
+TEST_F(TransferTest, TheBarCountsTheBytesItsSizeIsKnownIn)
+{
+    const QByteArray program = setupBytes(400000, 14);
+    const QByteArray coded = compressed("gzip", program);
+    const QString wireNote = QStringLiteral("Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)");
+    struct Case
+    {
+        const char *label;
+        QByteArray served;
+        QString reply;
+        QList<int> shown; // the bar's maximum each time it was shown (0: busy)
+        int steps;
+        bool noted; // the status line says only the compressed size is known
+    };
+    const int fileSteps = int(program.size() / 2500) + 1;
+    const QList<Case> cases{
+        {"plain", program, QStringLiteral("{}"), {transferBarMaximum(program.size())}, fileSteps, false},
+        {"gzip HEAD and GET", coded, QStringLiteral(R"({"encoding": ["gzip"]})"), {transferBarMaximum(coded.size())},
+         int(coded.size() / 2500) + 1, true},
+        {"plain HEAD, gzip GET", coded,
+         QStringLiteral(R"({"encoding": ["gzip"], "head": {"length": %1, "encoding": []}})").arg(program.size()),
+         {transferBarMaximum(program.size())}, fileSteps, false},
+        {"gzip HEAD, plain GET", program,
+         QStringLiteral(R"({"head": {"length": %1, "encoding": ["gzip"]}})").arg(coded.size()),
+         {transferBarMaximum(coded.size()), 0}, fileSteps, false},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    auto s = connected(server, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        serve(c.served, c.reply.toUtf8());
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1);
+        BarRecord bar;
+        EXPECT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), bar.view()))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == program);
+        EXPECT_EQ(bar.shown, c.shown);
+        EXPECT_EQ(bar.steps, c.steps);
+        bar.expectFullAtTheEnd();
+        EXPECT_EQ(bar.status.contains(wireNote), c.noted) << bar.status.join(u'|').toStdString();
+        EXPECT_EQ(bar.status.last(), QStringLiteral("Dosya alındı"));
+        QFile::remove(earlierCopyPath(local(kSetup)));
+    }
+}
+
+// A reply of a few hundred bytes whose stack of codings unfolds to a gigabyte on its way to no byte
+// of the file ends with its cause, the limit of what a stack may unfold to for a file held to the
+// ceiling, which the program looks at between the steps of the decoding. Closing the window while
+// such a reply is being undone ends the transfer at once: the window's events run between the steps
+// (here a timer that asks for the stop at its 100th turn, long before the reply could unfold to its
+// limit), and the stop they ask for is taken at the next step. Either way the earlier copy stays.
+TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimitOrAtAStop)
+{
+    const QByteArray earlier = setupBytes(1100, 12);
+    serve(vexo::test::nestedNothing(8 * 1024), R"({"encoding": ["zstd", "zstd", "gzip"]})");
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 30; // the limit or the stop, not the idle time, ends it
+    {
+        InetSession::Limits small = limits;
+        small.unknownSizeCeiling = 4 * 1024 * 1024;
+        const qint64 unfoldLimit = small.unknownSizeCeiling + small.unknownSizeCeiling / 16 + small.answerCeiling;
+        auto s = connected(server, true, small);
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        EXPECT_FALSE(fetch(*s));
+        EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Sunucunun iç içe sıkıştırarak gönderdiği veri açılırken %1 baytı aştı, "
+                                                "bunun yalnızca 0 baytı dosyanın kendisiydi; indirme durduruldu")
+                                     .arg(unfoldLimit));
+        expectEarlierCopyAlone(earlier);
+    }
+    auto s = connected(server, true, limits);
+    const QList<ListingEntry> listing = s->Directory(kSetup);
+    ASSERT_EQ(listing.size(), 1);
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (++turns == 100)
+            s->abortCall();
+    });
+    turn.start();
+    EXPECT_FALSE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}));
+    turn.stop();
+    EXPECT_EQ(turns, 100);
+    EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Aktarım durduruldu"));
+    expectEarlierCopyAlone(earlier);
+}
+
+// Over FTP, and over HTTP sent as it is (no coding named, or one named "identity" or "none" in any
+// letter case), the file is its bytes: a program that carries compressed streams inside (as
+// installers do) arrives byte for byte, nothing undone. A coding of another name is refused with
+// its word, and the earlier copy stays.
 TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
 {
     const QByteArray inner = setupBytes(20000, 9);
@@ -308,7 +443,9 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
 
     LoopbackServer http(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(http.port(), 0);
-    for (const char *reply : {"{}", R"({"encoding": ["identity"], "framing": "chunked"})"}) {
+    for (const char *reply : {"{}", R"({"encoding": ["identity"], "framing": "chunked"})", R"({"encoding": ["none"]})",
+                              R"({"encoding": ["None", "IDENTITY"], "framing": "chunked"})",
+                              R"({"encoding": ["NONE"], "framing": "close"})"}) {
         SCOPED_TRACE(reply);
         ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), reply));
         ASSERT_TRUE(QFile::remove(local(kSetup)));
@@ -316,4 +453,119 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
         ASSERT_TRUE(fetch(*h)) << h->ErrorMsg().toStdString();
         EXPECT_TRUE(readBytes(local(kSetup)) == program);
     }
+    QFile::remove(earlierCopyPath(local(kSetup)));
+    ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".reply")), R"({"encoding": ["nonesuch"]})"));
+    auto h = connected(http, true);
+    EXPECT_FALSE(fetch(*h));
+    EXPECT_EQ(h->ErrorMsg(), QStringLiteral("Sunucunun sıkıştırarak gönderdiği veri açılamadı\r\n(bilinmeyen "
+                                            "sıkıştırma: nonesuch)"));
+    expectEarlierCopyAlone(program);
 }
+
+namespace {
+
+// A real web server from Debian compressing in transit in one coding (tests/updater/real_server.py).
+struct RealCoding
+{
+    const char *server;
+    const char *coding;   // real_server.py's --coding
+    const char *encoding; // the Content-Encoding of its replies
+};
+
+void PrintTo(const RealCoding &c, std::ostream *out)
+{
+    *out << c.server << ' ' << c.coding;
+}
+
+// What the head of a reply to `url` says, asked (GET or HEAD) as the session asks.
+struct ReplyHead
+{
+    QByteArray encoding; // Content-Encoding
+    bool length = false; // a Content-Length
+};
+
+ReplyHead replyHead(const QString &url, bool head)
+{
+    ReplyHead reply;
+    CURL *h = curl_easy_init();
+    if (!h)
+        return reply;
+    curl_slist *accept = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate, br, zstd");
+    const QByteArray address = url.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, accept);
+    curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, +[](char *data, size_t size, size_t count, void *user) {
+        auto &r = *static_cast<ReplyHead *>(user);
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.toLower().startsWith("content-encoding:"))
+            r.encoding = line.mid(17).trimmed();
+        r.length = r.length || line.toLower().startsWith("content-length:");
+        return size * count;
+    });
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+    curl_easy_perform(h);
+    curl_easy_cleanup(h);
+    curl_slist_free_all(accept);
+    return reply;
+}
+
+class RealServerTest : public TransferTest, public ::testing::WithParamInterface<RealCoding>
+{
+};
+
+} // namespace
+
+// Through a real web server compressing in transit, a small setup and one at, one below and one
+// above the multiples of 64 KiB (and so of 128 KiB) comes whole: lighttpd's mod_deflate in each of
+// its codings, nginx's gzip and brotli filters and its gzip_static (a stored ".gz" sent with its
+// length to HEAD and GET alike), Apache's mod_deflate and mod_brotli (which name the compressed
+// length of a reply they compress at once). The bar is full exactly at the end wherever it knows a
+// size, and where the HEAD names only the compressed length it counts those bytes and says so.
+TEST_P(RealServerTest, EverySetupComesWhole)
+{
+    const RealCoding &c = GetParam();
+    vexo::test::openToAll(m_root.path());
+    START_REAL_SERVER(server, c.server, m_root.path(),
+                      (QStringList{QStringLiteral("--coding"), QString::fromLatin1(c.coding)}));
+    auto s = connected(server, true);
+    const QString wireNote = QStringLiteral("Dosya alınıyor ... (yalnız sıkıştırılmış boyu biliniyor)");
+    QList<qsizetype> sizes{3000};
+    for (const qsizetype blocks : {1, 2, 4}) {
+        for (const qsizetype off : {-1, 0, 1})
+            sizes << blocks * 64 * 1024 + off;
+    }
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        const QByteArray file = setupBytes(size, quint32(size));
+        ASSERT_TRUE(writeFile(remote(kSetup), file));
+        if (QByteArray(c.coding) == "gzip-static") {
+            ASSERT_TRUE(writeFile(remote(kSetup + QStringLiteral(".gz")), compressed("gzip", file)));
+        }
+        const QString url = QStringLiteral("http://%1/%2").arg(server.address(), kSetup);
+        ASSERT_EQ(replyHead(url, false).encoding, QByteArray(c.encoding));
+        const ReplyHead head = replyHead(url, true);
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+        BarRecord bar;
+        ASSERT_TRUE(GETLOWLEVEL(*s, m_local.path(), kSetup, expectedDownloadSize(listing, kSetup), bar.view()))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == file);
+        bar.expectFullAtTheEnd();
+        EXPECT_EQ(bar.status.contains(wireNote), head.length && !head.encoding.isEmpty())
+            << bar.status.join(u'|').toStdString();
+        QFile::remove(earlierCopyPath(local(kSetup)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RealServerTest,
+                         ::testing::Values(RealCoding{"lighttpd", "gzip", "gzip"}, RealCoding{"lighttpd", "deflate", "deflate"},
+                                           RealCoding{"lighttpd", "br", "br"}, RealCoding{"lighttpd", "zstd", "zstd"},
+                                           RealCoding{"nginx", "gzip", "gzip"}, RealCoding{"nginx", "br", "br"},
+                                           RealCoding{"nginx", "gzip-static", "gzip"},
+                                           RealCoding{"apache2", "gzip", "gzip"}, RealCoding{"apache2", "br", "br"}),
+                         [](const ::testing::TestParamInfo<RealCoding> &info) {
+                             return std::string(info.param.server) + "_"
+                                    + QByteArray(info.param.coding).replace('-', '_').toStdString();
+                         });
