@@ -12,7 +12,10 @@
 #include <QStringList>
 
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace vexo::test {
 
@@ -74,6 +77,40 @@ private:
     QProcess m_process;
     int m_port = 0;
     QString m_missing;
+};
+
+// A port of 127.0.0.1 where nobody listens, for as long as it lives: a socket bound to it that never
+// listens, so a connection is refused at once and no other program (a server another test starts
+// meanwhile) can take the port. A port taken from a server that ended is free for anybody.
+class ClosedPort
+{
+public:
+    ClosedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
 };
 
 } // namespace vexo::test

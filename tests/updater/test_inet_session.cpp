@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 using namespace vexo;
+using vexo::test::ClosedPort;
 using vexo::test::LoopbackServer;
 
 namespace {
@@ -108,9 +109,9 @@ protected:
     QString remote(const QString &name) const { return m_root.filePath(name); }
     QString local(const QString &name) const { return m_local.filePath(name); }
 
-    std::unique_ptr<InetSession> session(bool http)
+    std::unique_ptr<InetSession> session(bool http, const InetSession::Limits &limits = fastLimits())
     {
-        auto s = makeInetSession(http, kAgent, m_log.hook(), fastLimits());
+        auto s = makeInetSession(http, kAgent, m_log.hook(), limits);
         s->setProxy(QString());
         return s;
     }
@@ -213,11 +214,8 @@ TEST_F(SessionTest, ServerTextsThatAreNotAHostAndPortAreRefusedBeforeAnyRequest)
 
 TEST_F(SessionTest, NoServerListeningFailsWithAnError)
 {
-    int deadPort = 0;
-    {
-        LoopbackServer gone(QStringLiteral("http"), m_root.path());
-        deadPort = gone.port();
-    }
+    const ClosedPort closed;
+    const int deadPort = closed.port();
     ASSERT_GT(deadPort, 0);
     for (bool http : {false, true}) {
         auto s = session(http);
@@ -230,11 +228,8 @@ TEST_F(SessionTest, NoServerListeningFailsWithAnError)
 // that message: no zero bytes, blanks or boxes after it.
 TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
 {
-    int deadPort = 0;
-    {
-        LoopbackServer gone(QStringLiteral("http"), m_root.path());
-        deadPort = gone.port();
-    }
+    const ClosedPort closed;
+    const int deadPort = closed.port();
     ASSERT_GT(deadPort, 0);
     const QString dead = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
     ASSERT_TRUE(writeFile(remote(QStringLiteral("cut.exe")), bytesOf(6000, 11)));
@@ -314,11 +309,8 @@ TEST_F(SessionTest, ErrorTextsAreTheMessageAndNothingAfterIt)
 // stands as the password.
 TEST_F(SessionTest, AShortPasswordLeavesTheErrorTextsWhole)
 {
-    int deadPort = 0;
-    {
-        LoopbackServer gone(QStringLiteral("http"), m_root.path());
-        deadPort = gone.port();
-    }
+    const ClosedPort closed;
+    const int deadPort = closed.port();
     ASSERT_GT(deadPort, 0);
     LoopbackServer silent(QStringLiteral("silent"), m_root.path());
     ASSERT_GT(silent.port(), 0);
@@ -1694,11 +1686,8 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
     ASSERT_TRUE(writeFile(remote(kSetup), bytesOf(3000, 93)));
     LoopbackServer ftp(QStringLiteral("ftp"), m_root.path(), ftpArgs());
     ASSERT_GT(ftp.port(), 0);
-    int deadPort = 0;
-    {
-        LoopbackServer gone(QStringLiteral("silent"), m_root.path());
-        deadPort = gone.port();
-    }
+    const ClosedPort closed;
+    const int deadPort = closed.port();
     ASSERT_GT(deadPort, 0);
     struct Case
     {
@@ -1740,7 +1729,9 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
             address = proxy->address();
         }
         const QString typed = QStringLiteral("http://") + address;
-        auto s = session(c.http);
+        // The program's own times: a proxy that answers at once with bytes nobody can read is told
+        // as such however long a busy machine takes to pass them, never as a time-out.
+        auto s = session(c.http, InetSession::Limits{});
         s->setProxy(typed);
         EXPECT_FALSE(s->ConnectRemote(ftp.address(), kUser, kPassword));
         EXPECT_GT(s->Error(), 0);

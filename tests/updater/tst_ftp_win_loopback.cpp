@@ -245,11 +245,8 @@ private slots:
     void aOneLetterPasswordLeavesTheTextsWhole()
     {
         ScriptedMessages messages;
-        int deadPort = 0;
-        {
-            LoopbackServer gone(QStringLiteral("http"), root());
-            deadPort = gone.port();
-        }
+        const ClosedPort closed;
+        const int deadPort = closed.port();
         QVERIFY(deadPort > 0);
         m_builtins.password = QStringLiteral("a");
         m_builtins.server = QStringLiteral("127.0.0.1:") + QString::number(deadPort);
