@@ -246,6 +246,25 @@ function(vexo_label_folder_tests)
   endforeach()
 endfunction()
 
+# vexo_add_tree_check(<name> <script> <cases folder> [<case> <regex>]...)
+# A check that a CMake script makes over a tree (cmake -DROOT=<tree> -P <script>), as the unit test
+# <name> over the source tree, and its own tests <name>_<case>: each small tree <cases folder>/<case>
+# holds one fault on purpose, which the check must name (the regular expression); a case given "" must
+# pass. The script leaves its own cases out of the source tree's scan.
+function(vexo_add_tree_check name script cases_dir)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${script})
+  set_tests_properties(${name} PROPERTIES LABELS unit)
+  set(cases ${ARGN})
+  while(cases)
+    list(POP_FRONT cases case named)
+    add_test(NAME ${name}_${case} COMMAND ${CMAKE_COMMAND} -DROOT=${cases_dir}/${case} -P ${script})
+    set_tests_properties(${name}_${case} PROPERTIES LABELS unit)
+    if(named)
+      set_tests_properties(${name}_${case} PROPERTIES PASS_REGULAR_EXPRESSION "${named}")
+    endif()
+  endwhile()
+endfunction()
+
 # vexo_add_extra_library(<name> [DEPS <targets>...])
 # Builds extras/<name>/*.cpp into vexo_extra_<name>: classes the program provides but none of its
 # windows uses. Their headers are included as "<name>/<file>.h", like the program's own.

@@ -1,9 +1,9 @@
 #include "classes/serial_port.h"
 
+#include "platform/clock.h"
 #include "platform/message_sink.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <climits>
@@ -20,11 +20,21 @@ struct WaitSlice
     bool cut = false;
 };
 
-WaitSlice nextSlice(const QDeadlineTimer &deadline)
+// The end of a read's or write's time-outs on the program's monotonic clock (platform/clock.h); none
+// when the time-outs add up to more than any wait.
+struct Deadline
 {
-    if (deadline.isForever())
+    bool unbounded = false;
+    qint64 end = 0;
+
+    bool hasExpired() const { return !unbounded && clock().monotonicMs() >= end; }
+};
+
+WaitSlice nextSlice(const Deadline &deadline)
+{
+    if (deadline.unbounded)
         return {INT_MAX, true};
-    const qint64 left = std::max<qint64>(0, deadline.remainingTime());
+    const qint64 left = std::max<qint64>(0, deadline.end - clock().monotonicMs());
     if (left > INT_MAX)
         return {INT_MAX, true};
     return {int(left), false};
@@ -32,13 +42,13 @@ WaitSlice nextSlice(const QDeadlineTimer &deadline)
 
 // constant + multiplier * count ms, as a deadline from now. Each word is below 2^32, so the sum of a
 // product of two such words and another such word stays below 2^64.
-QDeadlineTimer totalDeadline(quint32 constant, quint32 multiplier, quint64 count)
+Deadline totalDeadline(quint32 constant, quint32 multiplier, quint64 count)
 {
     const quint64 product = count > 0xFFFFFFFFull ? ~0ull : quint64(multiplier) * count;
     const quint64 total = product > ~0ull - constant ? ~0ull : product + constant;
     if (total > quint64(std::numeric_limits<qint64>::max() / 2))
-        return QDeadlineTimer(QDeadlineTimer::Forever, Qt::PreciseTimer);
-    return QDeadlineTimer(qint64(total), Qt::PreciseTimer);
+        return {.unbounded = true};
+    return {.end = clock().monotonicMs() + qint64(total)};
 }
 
 } // namespace
@@ -149,7 +159,7 @@ QByteArray SERIAL::READ(int byteCount)
         return {};
     }
     const CommTimeouts t = m_device->activeTimeouts();
-    const QDeadlineTimer deadline = totalDeadline(t.readTotalConstant, t.readTotalMultiplier, quint64(byteCount));
+    const Deadline deadline = totalDeadline(t.readTotalConstant, t.readTotalMultiplier, quint64(byteCount));
     while (got < byteCount) {
         const WaitSlice slice = nextSlice(deadline);
         const int woke = m_device->waitReadable(slice.ms);
@@ -179,7 +189,7 @@ qint64 SERIAL::WRITE(const QByteArray &bytes)
         return 0;
     }
     const CommTimeouts t = m_device->activeTimeouts();
-    const QDeadlineTimer deadline = totalDeadline(t.writeTotalConstant, t.writeTotalMultiplier, quint64(bytes.size()));
+    const Deadline deadline = totalDeadline(t.writeTotalConstant, t.writeTotalMultiplier, quint64(bytes.size()));
     qint64 before = m_device->unsent();
     while (before > 0) {
         const WaitSlice slice = nextSlice(deadline);

@@ -386,7 +386,7 @@ void OutlookBarMouse::restylesOneSecondAfterAThemeChange()
     // Not before the second is up (a busy machine may have let it pass meanwhile).
     if (bar->restyleTimer().isActive())
         QCOMPARE(bar->BACKGROUNDCOLOR(), QColor(127, 127, 127));
-    QTRY_COMPARE_WITH_TIMEOUT(bar->BACKGROUNDCOLOR(), QColor(10, 80, 160), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->BACKGROUNDCOLOR(), QColor(10, 80, 160), 20000);
     QCOMPARE(bar->HILITEBACKGROUNDCOLOR(), QColor(10, 80, 160));
     QCOMPARE(bar->STYLE(), OutlookBarStyle::JOVSTYLE);
     QVERIFY(!bar->restyleTimer().isActive()); // it does not repeat

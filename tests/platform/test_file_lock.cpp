@@ -2,6 +2,7 @@
 // what the lock file holds, so a holder killed at any moment keeps nobody out, while a living one
 // keeps every other taker out.
 #include "child_process.h"
+#include "file_opens.h"
 #include "platform/file_lock.h"
 #include "platform/instance_lock.h"
 
@@ -82,10 +83,11 @@ TEST_F(FileLocks, NoFileLeftBehindKeepsATakerOut)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(c.bytes), c.bytes.size());
         }
-        const auto before = std::chrono::steady_clock::now();
+        test::FileOpens opens(m_dir.path(), QStringLiteral("x.lock"));
+        ASSERT_TRUE(opens.isWatching());
         FileLock lock;
         EXPECT_EQ(lock.take(m_lock, 5000), FileLock::Outcome::Taken);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "taken without waiting";
+        EXPECT_EQ(opens.take(), 1) << "taken at the first try, without waiting";
         EXPECT_EQ(outcomeInChild(), 1) << "and then held against another process";
     }
 }
@@ -97,9 +99,12 @@ TEST_F(FileLocks, ALivingHolderKeepsOthersOutAndAKilledOneNobody)
     ASSERT_GT(holder, 0);
     EXPECT_EQ(outcomeInChild(), 1);
     FileLock mine;
+    test::FileOpens opens(m_dir.path(), QStringLiteral("x.lock"));
+    ASSERT_TRUE(opens.isWatching());
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(mine.take(m_lock, 200), FileLock::Outcome::Held);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200)) << "it waited";
+    EXPECT_GT(opens.take(), 1) << "and tried again while it waited";
     EXPECT_FALSE(mine.isTaken());
 
     ASSERT_EQ(::kill(holder, SIGKILL), 0);

@@ -1,6 +1,7 @@
 #include "platform/process_launcher.h"
 #include "platform/shell_open.h"
 #include "process_helpers.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QDir>
@@ -267,7 +268,7 @@ TEST(ShellOpener, ATargetTheDesktopCannotOpenIsTold)
     ShellOpener desktop;
     EXPECT_TRUE(desktop.open(nullptr, QStringLiteral("  ") + document));
     EXPECT_TRUE(waitFor([&] { return readAll(out) == QStringLiteral("[%1]\n").arg(document); }));
-    waitFor([] { return false; }, 200);
+    test::letTimePass(200); // no notice may follow a document that opened
     EXPECT_TRUE(notice.told.isEmpty());
 
     failingOpener(dir.filePath(QStringLiteral("xdg-open")));

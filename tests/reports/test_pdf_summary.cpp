@@ -4,14 +4,13 @@
 #include "platform/cp1254_codec.h"
 #include "problem/app_globals.h"
 #include "process_helpers.h"
+#include "quiet_waits.h"
 #include "recording_pdf_viewer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringEncoder>
-#include <QThread>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -287,7 +286,7 @@ TEST_F(PdfSummary, AHelperFindingNoViewerIsToldWithTheDocumentsPlace)
     writeScript(bin + QStringLiteral("/xdg-open"), QStringLiteral("echo \"$1\" > '%1'").arg(shown));
     EXPECT_TRUE(showSummaryDocument(path));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(shown); }));
-    waitFor([] { return false; }, 300);
+    test::letTimePass(300); // no second message may follow
     EXPECT_EQ(messages.shown().size(), 1);
     setPdfViewer(&viewer);
 }
@@ -351,10 +350,7 @@ TEST_F(PdfSummary, DesktopViewerGetsThePathAsOneArgument)
     qputenv("PATH", savedPath);
     ASSERT_TRUE(started);
 
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(log) && timer.elapsed() < 10000)
-        QThread::msleep(20);
+    waitFor([&] { return QFile::exists(log); }, 20000);
     EXPECT_EQ(QString::fromUtf8(readAll(log)), QStringLiteral("1\n") + document + u'\n');
 }
 

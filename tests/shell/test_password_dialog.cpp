@@ -188,10 +188,10 @@ TEST_F(PasswordDialogTest, TheDialogsOkAddsTheUser)
 }
 
 // The dialog sends its focus moves on through the event queue: wait until the focus reaches the
-// expected field (or a second has passed) and give where it is.
+// expected field (or a hung test gives up) and give where it is.
 QWidget *focusSettlesOn(QWidget *expected)
 {
-    (void)QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
+    (void)QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 20000);
     return QApplication::focusWidget();
 }
 
@@ -250,7 +250,7 @@ TEST_F(PasswordDialogTest, EachFieldsHintShowsWhenTheFocusReachesIt)
     };
     // The hint shown once it is the one expected: the focus moves the dialog sends on are queued.
     auto hint = [&](const QString &expected) {
-        (void)QTest::qWaitFor([&] { return balloonText() == expected; }, 2000);
+        (void)QTest::qWaitFor([&] { return balloonText() == expected; }, 20000);
         return balloonText();
     };
     dialog.currentPasswordField()->setFocus();

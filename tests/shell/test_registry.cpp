@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "file_opens.h"
 #include "platform/cp1254_codec.h"
 #include "platform/file_lock.h"
 #include "shell/registry.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -339,15 +341,18 @@ TEST_F(RegistryTest, ALockFileLeftByAKilledWriterKeepsNobodyWaiting)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(l.bytes), l.bytes.size());
         f.close();
-        QElapsedTimer timer;
-        timer.start();
+        test::FileOpens opens(QFileInfo(lock).path(), QFileInfo(lock).fileName());
+        ASSERT_TRUE(opens.isWatching());
         EXPECT_EQ(reg.WRITESTRING(QString(), QStringLiteral("VKpath"), QString::fromLatin1(l.what)), 0);
-        EXPECT_LT(timer.elapsed(), 1000) << "written at once";
+        EXPECT_EQ(opens.take(), 1) << "the lock taken at the first try: written at once";
         EXPECT_EQ(reg.GETSTRING(QString(), QStringLiteral("VKpath")), QString::fromLatin1(l.what));
         EXPECT_FALSE(QFile::exists(lock)) << "the lock is given back";
     }
 
-    // A writer at work in another process is waited for.
+    // A writer at work in another process is waited for: it holds the lock 300 ms, all of them
+    // after the timer starts.
+    QElapsedTimer timer;
+    timer.start();
     const int writer = test::startHoldingChild(
         [&] {
             static FileLock held; // the child's own, kept until it ends
@@ -355,10 +360,11 @@ TEST_F(RegistryTest, ALockFileLeftByAKilledWriterKeepsNobodyWaiting)
         },
         300);
     ASSERT_GT(writer, 0);
-    QElapsedTimer timer;
-    timer.start();
+    test::FileOpens opens(QFileInfo(lock).path(), QFileInfo(lock).fileName());
+    ASSERT_TRUE(opens.isWatching());
     EXPECT_EQ(reg.WRITESTRING(QString(), QStringLiteral("VKpath"), QStringLiteral("after")), 0);
-    EXPECT_GE(timer.elapsed(), 100) << "it waited for the writer";
+    EXPECT_GE(timer.elapsed(), 300) << "it waited for the writer";
+    EXPECT_GT(opens.take(), 1) << "and tried the lock again while it waited";
     EXPECT_EQ(test::waitChild(writer), 0);
     EXPECT_EQ(reg.GETSTRING(QString(), QStringLiteral("VKpath")), QStringLiteral("after"));
 }

@@ -42,7 +42,7 @@ private slots:
         // Still there half a second later, unless a busy machine let its whole life pass meanwhile.
         if (real.elapsed() < SPLASHSCREEN::kLifeMs - 100)
             QVERIFY(!splash.isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 30000);
         QVERIFY(real.elapsed() >= SPLASHSCREEN::kLifeMs - 100);
     }
 

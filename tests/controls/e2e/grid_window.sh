@@ -29,7 +29,7 @@ price_x=$((frozen + 20))
 # The grid takes the keys in the order they come, each after the one before: only the screenshots
 # wait, for the grid to paint what the keys did.
 xdotool mousemove --window "$grid" "$price_x" "$(row_y 1)" click 1
-xdotool type --delay 60 "12,5"
+xdotool type "12,5"
 xdotool key Return
 wait_for -t 20 file "$stored" || fail "no edit was stored"
 before=$(window_picture "$grid")
@@ -48,7 +48,7 @@ before=$(window_picture "$grid")
 xdotool mousemove --window "$grid" "$price_x" "$(row_y 5)" click 1
 settled "$grid" || fail "the grid did not take the click on row 5"
 wait_for changed "$grid" "$before" || fail "the click on row 5 did not move the cursor"
-xdotool type --delay 60 "7"
+xdotool type "7"
 xdotool key Return
 # Nothing may change now: once the grid says it has taken the keys and what followed them, the
 # stored edits must be the first one alone.

@@ -23,7 +23,7 @@ shot 1-ingredient-editor
 
 # The ingredient editor has the focus on MISIR's name: one step right, a price with a comma, Enter.
 xdotool windowfocus --sync "$main"
-settled_after "$main" xdotool key --delay 120 Right 0 comma 3 5 Return || fail "the typed price did not show"
+settled_after "$main" xdotool key Right 0 comma 3 5 Return || fail "the typed price did not show"
 # The editor's tool bar stands in for the main window's: its tenth slot is "Çözüm".
 settled_after "$main" xdotool mousemove --sync 237 38 click 1 || fail "the solve showed nothing"
 shot 2-ingredient-solved
@@ -36,7 +36,7 @@ shot 4-ratio-editor
 
 # "&Pencere" > "Ka&pat..." closes the editor; then leave, saving the problem.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ratio editor"
 leave_saving
 
 /usr/bin/python3 - "$fixture" <<'PY' || fail "the saved problem does not hold the typed price"

@@ -44,6 +44,6 @@ shot 4-ratio-editor-grown
 
 # "&Pencere" > "Ka&pat..." closes the editor (its Ctrl+X is "Kes"); then leave.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ratio editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Oran Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ratio editor"
 leave_saving
 echo "end to end at 800x600: three editors opened, the main window kept its size; screenshots in $out"

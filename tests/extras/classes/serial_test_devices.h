@@ -3,9 +3,11 @@
 #include "classes/serial_port.h"
 
 #include <QByteArrayList>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vexo::test {
@@ -150,15 +152,19 @@ private:
     std::shared_ptr<FakeSerialLine> m;
 };
 
-// Passes every step to a real device except the one named, which fails with code 1450.
+// Passes every step to a real device except the one named (if any), which fails with code 1450.
+// It keeps what each wait for bytes answered, and calls `beforeReadWait` (when set) as each begins.
 class FailingStepDevice : public SerialDevice
 {
 public:
     static constexpr int kCode = 1450;
-    FailingStepDevice(std::unique_ptr<SerialDevice> inner, QString failing)
+    explicit FailingStepDevice(std::unique_ptr<SerialDevice> inner, QString failing = {})
         : d(std::move(inner)), f(std::move(failing))
     {
     }
+
+    std::function<void()> beforeReadWait;
+    QList<int> readWaitAnswers;
 
     bool open(const QString &name) override { return ok("open") && d->open(name); }
     bool setQueueSizes(quint32 r, quint32 t) override { return ok("setQueueSizes") && d->setQueueSizes(r, t); }
@@ -171,7 +177,13 @@ public:
     bool close() override { return ok("close") && d->close(); }
     qint64 pending() override { return ok("pending") ? d->pending() : -1; }
     qint64 read(char *into, qint64 max) override { return ok("read") ? d->read(into, max) : -1; }
-    int waitReadable(int ms) override { return ok("waitReadable") ? d->waitReadable(ms) : -1; }
+    int waitReadable(int ms) override
+    {
+        if (beforeReadWait)
+            beforeReadWait();
+        readWaitAnswers << (ok("waitReadable") ? d->waitReadable(ms) : -1);
+        return readWaitAnswers.last();
+    }
     qint64 write(const QByteArray &b) override { return ok("write") ? d->write(b) : -1; }
     int waitWritten(int ms) override { return ok("waitWritten") ? d->waitWritten(ms) : -1; }
     qint64 unsent() const override { return d->unsent(); }

@@ -37,8 +37,11 @@ protected:
     }
 };
 
+// The fake port, under a clock that stands still: the time a wait is given is exactly what the
+// time-outs leave, however long the test takes.
 struct Rig
 {
+    test::ManualClock clock;
     std::shared_ptr<FakeSerialLine> line = std::make_shared<FakeSerialLine>();
     std::unique_ptr<SERIAL> port;
 
@@ -289,8 +292,7 @@ TEST(SerialRead, WaitsByTheReadTimeoutsAndAShortReadIsNoFault)
     EXPECT_EQ(s.READ(5), QByteArray("ab"));
     ASSERT_FALSE(rig.line->readWaits.isEmpty());
     // 1000 + 500 x 5 ms for the whole read.
-    EXPECT_LE(rig.line->readWaits.first(), 3500);
-    EXPECT_GE(rig.line->readWaits.first(), 3400);
+    EXPECT_EQ(rig.line->readWaits.first(), 3500);
     EXPECT_TRUE(messages.shown().isEmpty()) << "no box on a short read";
     EXPECT_TRUE(s.ERRORDESC().isEmpty());
 
@@ -333,11 +335,10 @@ TEST(SerialRead, TheWaitFollowsThePortsTimeoutsNotTheUnsentProperties)
     s.setREADTIMEOUTCONSTANT(20);
     s.setREADTIMEOUTMULTIPLIER(10);
     EXPECT_TRUE(s.READ(3).isEmpty());
-    EXPECT_GE(rig.line->readWaits.last(), 2400) << "still the port's 1000 + 500 x 3";
+    EXPECT_EQ(rig.line->readWaits.last(), 2500) << "still the port's 1000 + 500 x 3";
     ASSERT_TRUE(s.SETTIMEOUT());
     EXPECT_TRUE(s.READ(3).isEmpty());
-    EXPECT_LE(rig.line->readWaits.last(), 50);
-    EXPECT_GE(rig.line->readWaits.last(), 40);
+    EXPECT_EQ(rig.line->readWaits.last(), 50);
     // Without total time-outs a read takes what is there and does not wait.
     s.setREADTIMEOUTCONSTANT(0);
     s.setREADTIMEOUTMULTIPLIER(0);
@@ -407,8 +408,7 @@ TEST(SerialWrite, APendingWriteIsWithdrawnWhenItsTimeIsUp)
     EXPECT_EQ(s.ERRORDESC(), QStringLiteral("Error writing to device."));
     EXPECT_EQ(s.ERRORCODE(), QStringLiteral("997"));
     ASSERT_FALSE(rig.line->writeWaits.isEmpty());
-    EXPECT_LE(rig.line->writeWaits.first(), 250);  // 200 + 10 x 5
-    EXPECT_GE(rig.line->writeWaits.first(), 240);
+    EXPECT_EQ(rig.line->writeWaits.first(), 250); // 200 + 10 x 5
     EXPECT_TRUE(rig.line->calls.contains("dropUnsent"));
     EXPECT_EQ(s.WRITE({}), 0);
     EXPECT_EQ(s.ERRORDESC(), QStringLiteral("Error writing to device.")) << "errors are not cleared";

@@ -4,6 +4,7 @@
 #include "serial_test_devices.h"
 
 #include "process_helpers.h"
+#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -85,7 +85,7 @@ protected:
     }
 
     // What the far end receives within the time, up to `count` bytes.
-    QByteArray receiveAtFar(qsizetype count, int ms = 3000)
+    QByteArray receiveAtFar(qsizetype count, int ms = 20000)
     {
         QByteArray got;
         QDeadlineTimer deadline(ms);
@@ -102,9 +102,9 @@ protected:
     }
 
     // The port object on the near end, opened.
-    std::unique_ptr<SERIAL> openNear(QObject *owner = nullptr)
+    std::unique_ptr<SERIAL> openNear(QObject *owner = nullptr, std::unique_ptr<SerialDevice> device = {})
     {
-        auto s = std::make_unique<SERIAL>(owner);
+        auto s = std::make_unique<SERIAL>(owner, std::move(device));
         EXPECT_TRUE(s->OPEN(m_near)) << s->ERRORDESC().toStdString();
         return s;
     }
@@ -218,25 +218,31 @@ TEST_F(SerialPty, WrittenBytesReachTheOtherEnd)
 TEST_F(SerialPty, BytesFromTheOtherEndComeBackFromRead)
 {
     test::ScriptedMessages messages;
-    auto s = openNear();
+    bool sent = false; // before the port, whose device calls back with it
+    auto device = std::make_unique<test::FailingStepDevice>(makeQtSerialDevice());
+    test::FailingStepDevice &probe = *device;
+    auto s = openNear(nullptr, std::move(device));
     sendFromFar(QByteArray("xyz\0\xfe", 5));
-    ASSERT_TRUE(waitFor([&] { return s->RECEIVERPENDING() == 5; }, 3000)) << s->RECEIVERPENDING();
+    ASSERT_TRUE(waitFor([&] { return s->RECEIVERPENDING() == 5; }, 20000)) << s->RECEIVERPENDING();
     EXPECT_EQ(s->READ(), QByteArray("x"));
     EXPECT_EQ(s->RECEIVERPENDING(), 4);
     EXPECT_EQ(s->READ(4), QByteArray("yz\0\xfe", 4));
     EXPECT_EQ(s->RECEIVERPENDING(), 0);
 
-    // Bytes that come while READ waits are taken too.
-    // READ blocks this thread, so another one writes.
-    std::thread late([fd = m_farFd] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        (void)!::write(fd, "late", 4);
-    });
-    QElapsedTimer t;
-    t.start();
+    // Bytes that come while READ waits are taken too: the far end sends them as the read begins to
+    // wait. The read ends as they complete it: none of its waits runs out its time, which is ample
+    // here so that the bytes come within it however busy the machine is.
+    s->setREADTIMEOUTCONSTANT(60000);
+    ASSERT_TRUE(s->SETTIMEOUT());
+    probe.beforeReadWait = [&] {
+        if (!std::exchange(sent, true))
+            sendFromFar("late");
+    };
+    probe.readWaitAnswers.clear();
     EXPECT_EQ(s->READ(4), QByteArray("late"));
-    late.join();
-    EXPECT_LT(t.elapsed(), 2500) << "a complete read does not wait out its time";
+    EXPECT_TRUE(sent) << "the read did not wait";
+    EXPECT_FALSE(probe.readWaitAnswers.isEmpty());
+    EXPECT_FALSE(probe.readWaitAnswers.contains(0)) << "a complete read does not wait out its time";
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -278,7 +284,7 @@ TEST_F(SerialPty, TheOwnerHearsOfArrivalsOnlyWhileEventsAreEnabled)
     EXPECT_TRUE(s->DISABLEEVENTS());
     owner.received = 0;
     sendFromFar("pong");
-    waitFor([] { return false; }, 400);
+    test::letTimePass(400); // no notification may come for these bytes
     EXPECT_EQ(owner.received, 0);
     EXPECT_EQ(s->READ(4), QByteArray("pong")) << "the bytes wait for READ all the same";
 
@@ -289,7 +295,7 @@ TEST_F(SerialPty, TheOwnerHearsOfArrivalsOnlyWhileEventsAreEnabled)
     ASSERT_TRUE(s->OPEN(m_near));
     owner.received = 0;
     sendFromFar("!");
-    waitFor([] { return false; }, 300);
+    test::letTimePass(300); // nor for these
     EXPECT_EQ(owner.received, 0);
 }
 

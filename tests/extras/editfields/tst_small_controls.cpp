@@ -27,6 +27,29 @@ public:
     Q_INVOKABLE void findByCode(const QString &text) { calls << QStringLiteral("findByCode:") + text; }
 };
 
+// The times at which a widget is shown or hidden, from a clock started with this object.
+class PhaseChanges : public QObject
+{
+public:
+    explicit PhaseChanges(QWidget *widget)
+    {
+        m_clock.start();
+        widget->installEventFilter(this);
+    }
+    QList<qint64> at;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            at << m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
 class SmallControls : public QObject
 {
     Q_OBJECT
@@ -175,21 +198,22 @@ private slots:
         blink->BLINKING(true);
         QCOMPARE(blink->timerInterval(), 500);
 
-        // The timer itself hides and shows the control, a half-period apart.
+        // The timer itself hides and shows the control, a half-period apart: each change comes no
+        // sooner than its count of half-periods after the start, less a timer's leeway (a tick may
+        // come late on a busy machine, and the next one sooner after it, but never before its time).
         const QRect place = after->geometry();
+        PhaseChanges changes(blink);
         blink->BLINKING(true, 200);
         QVERIFY(blink->isVisible());
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!blink->isVisible(), 2000);
-        const qint64 hiddenAt = clock.elapsed();
-        QVERIFY2(hiddenAt >= 150, qPrintable(QString::number(hiddenAt)));
+        QTRY_VERIFY_WITH_TIMEOUT(!blink->isVisible(), 20000);
         QVERIFY(blink->LHIDDEN());
         QApplication::processEvents();
         QCOMPARE(after->geometry(), place); // the hidden phase keeps its place
-        QTRY_VERIFY_WITH_TIMEOUT(blink->isVisible(), 2000);
-        QVERIFY2(clock.elapsed() - hiddenAt >= 150, qPrintable(QString::number(clock.elapsed() - hiddenAt)));
-        QTRY_VERIFY_WITH_TIMEOUT(!blink->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(blink->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!blink->isVisible(), 20000);
+        QVERIFY(changes.at.size() >= 3);
+        for (qsizetype i = 0; i < 3; ++i)
+            QVERIFY2(changes.at[i] >= (i + 1) * 150, qPrintable(QString::number(changes.at[i])));
 
         // Stopped, it stays in the phase it is in.
         blink->BLINKING(false);

@@ -21,7 +21,7 @@ open_problem
 
 menu_command() { # the active editor's "Y&azım" menu (once it says it opened), then the item's mnemonic
   xdotool windowfocus --sync "$main"
-  saying "$main" '^state: shown menu "Y&azım"$' xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
+  saying "$main" '^state: shown menu "Y&azım"$' xdotool key alt+a || fail "the Yazım menu did not open"
   xdotool key "$1"
 }
 
@@ -34,24 +34,26 @@ settled "$dialog" || fail "the add-ingredients dialog did not settle"
 shot 1-ingredients-prompt
 # The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
 # the list; Shift+Tab back to the combo and End choose the last group, MINERAL.
-settled_after "$dialog" xdotool key --delay 300 Down || fail "Down chose no group"
+settled_after "$dialog" xdotool key Down || fail "Down chose no group"
 shot 2-ingredients-all
-settled_after "$dialog" xdotool key --delay 300 shift+Tab End || fail "End chose no group"
-# A typed letter opens the search; Enter finds TUZ.
-settled_after "$dialog" xdotool key --delay 200 t Return || fail "the search found nothing"
+settled_after "$dialog" xdotool key shift+Tab End || fail "End chose no group"
+# A typed letter opens the search, which the dialog hands the letter through its event queue, after
+# keys already typed: it settles before Enter finds TUZ.
+settled_after "$dialog" xdotool key t || fail "the letter opened no search"
+settled_after "$dialog" xdotool key Return || fail "the search found nothing"
 shot 3-ingredients-search
 # Escape closes the search; Tab reaches "H. Seç ", whose space ticks every row and gives the focus
 # back to the list; three Tabs reach "Ekle ".
-settled_after "$dialog" xdotool key --delay 250 Escape Tab space || fail "H. Seç ticked nothing"
+settled_after "$dialog" xdotool key Escape Tab space || fail "H. Seç ticked nothing"
 shot 4-ingredients-ticked
-xdotool key --delay 250 Tab Tab Tab space
+xdotool key Tab Tab Tab space
 wait_for -t 20 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
 settled "$main" || fail "the editor did not settle after the ingredients came"
 shot 5-ingredients-added
 
 # "&Pencere" > "Ka&pat..." closes the ingredient editor; Ctrl+B opens the nutrient editor.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ingredient editor"
 xdotool windowfocus --sync "$main"
 saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
 menu_command e
@@ -59,14 +61,14 @@ dialog=$(window '^Besin Maddesi Ekleme Diyaloğu$') || true
 [ -n "$dialog" ] || fail "the add-nutrients dialog did not appear"
 wait_for -t 10 focus "$dialog" || fail "the add-nutrients dialog did not take the keyboard"
 # The list starts on KM; CA and P are the fourth and fifth definitions.
-settled_after "$dialog" xdotool key --delay 200 Down Down Down space Down space || fail "CA and P were not ticked"
+settled_after "$dialog" xdotool key Down Down Down space Down space || fail "CA and P were not ticked"
 shot 6-nutrients-ticked
-xdotool key --delay 250 Tab Tab Tab space
+xdotool key Tab Tab Tab space
 wait_for -t 20 gone '^Besin Maddesi Ekleme' || fail "Ekle did not close the add-nutrients dialog"
 settled "$main" || fail "the editor did not settle after the nutrients came"
 shot 7-nutrients-added
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key alt+p p || fail "Kapat did not close the nutrient editor"
 
 leave_saving 8-exit-question
 saved=$(tr -s ' ' <"$fixture")

@@ -47,34 +47,41 @@ focus_on "$main" "the start"
 # 1. Escape with ticked ingredients, the question answered "Evet".
 open_add_dialog '^Yem Maddesi Ekle$'
 shot 1-ingredients-open
-# The group choice has the focus: End takes the last group, MINERAL, and the list its focus; Tab
-# reaches "H. Seç ", whose space ticks every row.
-settled_after "$dialog" xdotool key --delay 300 End Tab space || fail "H. Seç ticked nothing"
+# The group choice has the focus: End takes the last group, MINERAL, and the list its focus once the
+# dialog has refilled it, which it does through its event queue, after keys already typed: so it
+# settles before Tab reaches "H. Seç ", whose space ticks every row.
+settled_after "$dialog" xdotool key End || fail "End chose no group"
+settled_after "$dialog" xdotool key Tab space || fail "H. Seç ticked nothing"
 shot 2-ingredients-ticked
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$question" ] || fail "Escape with ticked rows asked nothing"
 shot 3-ingredients-question
+focus_on "$question" "the question"
 xdotool key Return
 gone '^Yem Maddesi Ekle$'
 focus_on "$main" "Escape and Evet"
 # Keys reach the editor's grid at once: SOYA KUSPESI's price.
-settled_after "$main" xdotool key --delay 150 ctrl+Home Down Right 0 comma 7 7 Return || fail "the price typed after Escape did not show"
+settled_after "$main" xdotool key ctrl+Home Down Right 0 comma 7 7 Return || fail "the price typed after Escape did not show"
 shot 4-after-escape
 
 # 2. The letter search, then Escape twice (the search, the dialog).
 open_add_dialog '^Yem Maddesi Ekle$'
-settled_after "$dialog" xdotool key --delay 300 Down t Return || fail "the letter search showed nothing"
+# Down chooses every group and the list takes the focus once refilled; the letter opens the search
+# and is handed on to it through the event queue too: each settles before the next key.
+settled_after "$dialog" xdotool key Down || fail "Down chose no group"
+settled_after "$dialog" xdotool key t || fail "the letter opened no search"
+settled_after "$dialog" xdotool key Return || fail "the letter search showed nothing"
 shot 5-ingredients-search
-xdotool key --delay 300 Escape Escape
+xdotool key Escape Escape
 gone '^Yem Maddesi Ekle$'
 focus_on "$main" "the letter search"
-settled_after "$main" xdotool key --delay 150 ctrl+Home Down Down Right 0 comma 6 6 Return || fail "the price typed after the search did not show"
+settled_after "$main" xdotool key ctrl+Home Down Down Right 0 comma 6 6 Return || fail "the price typed after the search did not show"
 shot 6-after-search
 
 # 3. The nutrient dialog closed with Escape. "&Pencere" > "Ka&pat..." closes the ingredient editor and
 # Ctrl+B opens the nutrient editor, both from the keyboard.
-saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ingredient editor"
 saying "$main" '^state: shown subwindow "Besin Maddesi Verileri Giriş"$' xdotool key ctrl+b || fail "Ctrl+B did not open the nutrient editor"
 open_add_dialog '^Besin Maddesi Ekleme Diyaloğu$'
 shot 7-nutrients-open
@@ -82,9 +89,9 @@ xdotool key Escape
 gone '^Besin Maddesi Ekleme'
 focus_on "$main" "the nutrient dialog"
 # HP's lower limit.
-settled_after "$main" xdotool key --delay 150 ctrl+Home Right Right Right 2 1 Return || fail "the limit typed after the nutrient dialog did not show"
+settled_after "$main" xdotool key ctrl+Home Right Right Right 2 1 Return || fail "the limit typed after the nutrient dialog did not show"
 shot 8-after-nutrients
-saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the nutrient editor"
+saying "$main" '^state: hidden subwindow "Besin Maddesi Verileri Giriş"$' xdotool key alt+p p || fail "Kapat did not close the nutrient editor"
 
 leave_saving
 /usr/bin/python3 - "$fixture" <<'PY' || fail "the saved problem lacks what was typed after the dialogs"

@@ -18,7 +18,7 @@ source "$source_dir/tests/refdb/e2e/reference_session.sh"
 start_program
 
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+m y
+xdotool key alt+m y
 dialog=$(window '^RM Dosyası \(dBF\) Yedekleme/Alma$' 10) || true
 [ -n "$dialog" ] || fail "Yedekle did not ask for the folder"
 settled "$dialog" || fail "the folder dialog did not settle"

@@ -22,9 +22,9 @@ wait_for -t 20 file "$root/MATNRC6.DBF" || fail "the starter reference database 
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
 
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
+saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key alt+m m || fail "Matris Yazımı did not open the editor"
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+a f
+xdotool key alt+a f
 form=$(window '^Referans Matris Yem Maddesi Yazımı$' 10) || true
 [ -n "$form" ] || fail "the form view did not open"
 settled "$form" || fail "the form view did not settle"
@@ -33,11 +33,11 @@ shot 1-form
 # The name field has the focus; Tab leads on to the price and then to the group. The form takes the
 # keys in the order they come.
 xdotool windowfocus --sync "$form"
-xdotool type --delay 60 "MISIR"
+xdotool type "MISIR"
 xdotool key Tab
-xdotool type --delay 60 "780"
+xdotool type "780"
 xdotool key Tab
-settled_after "$form" xdotool type --delay 60 "TAHIL" || fail "the typed group did not show"
+settled_after "$form" xdotool type "TAHIL" || fail "the typed group did not show"
 shot 2-typed
 # Escape must close the group's list at most: once the program says it has taken it and what
 # followed, the form must still be there and no question asked.
@@ -60,7 +60,7 @@ xdotool key k
 wait_for -t 20 gone '^Referans Matris Yem Maddesi Yazımı$' || fail "Kaydet did not close the form"
 xdotool windowfocus --sync "$main"
 saved_name() { grep -aq "MISIR" "$root/MATNRC6.DBF"; }
-xdotool key --delay 200 alt+d k
+xdotool key alt+d k
 wait_for -t 10 until saved_name || fail "the typed name was not saved"
 settled "$main" || fail "the editor did not settle after the save"
 shot 5-saved
@@ -71,7 +71,7 @@ grep -aq "TAHIL" "$root/MATNRC6.DBF" || fail "the typed group was not saved"
 
 # "&Dosya" > "&Çıkış..." leaves the editor; no backup this time.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+d Down Return
+xdotool key alt+d Down Return
 backup=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$backup" ] || fail "leaving the saved editor did not offer the backup"
 xdotool windowfocus --sync "$backup"

@@ -17,17 +17,17 @@ source "$source_dir/tests/refdb/e2e/reference_session.sh"
 start_program
 
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key --delay 200 alt+m m || fail "Matris Yazımı did not open the editor"
+saying "$main" '^state: shown subwindow "Referans Matris Yazımı"$' xdotool key alt+m m || fail "Matris Yazımı did not open the editor"
 shot 1-editor
 
 # The grid has the focus on the first row's name: a typed letter starts the edit that replaces it.
 xdotool windowfocus --sync "$main"
-xdotool type --delay 60 "ARPA"
+xdotool type "ARPA"
 settled_after "$main" xdotool key Return || fail "the typed name did not show"
 shot 2-typed
 
 # "&Dosya" > "&Çıkış..." (the first item is highlighted when the menu opens; the second is the exit).
-xdotool key --delay 200 alt+d Down Return
+xdotool key alt+d Down Return
 question=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$question" ] || fail "closing the editor did not ask to save"
 shot 3-save-question

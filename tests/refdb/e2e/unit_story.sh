@@ -24,23 +24,23 @@ open_problem
 
 # The ingredient editor opened with the problem: "Y&azım" > "Yem Maddesi &Ekle".
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: shown menu "Y&azım"$' xdotool key --delay 200 alt+a || fail "the Yazım menu did not open"
+saying "$main" '^state: shown menu "Y&azım"$' xdotool key alt+a || fail "the Yazım menu did not open"
 xdotool key e
 dialog=$(window '^Yem Maddesi Ekle$') || true
 [ -n "$dialog" ] || fail "the add-ingredients dialog did not appear"
 wait_for -t 10 focus "$dialog" || fail "the add-ingredients dialog did not take the keyboard"
 # The group combo has the focus while the list is empty: Down chooses "HEPSİ" and gives the focus to
 # the list; Tab reaches "H. Seç ", whose space ticks every row; three Tabs reach "Ekle ".
-settled_after "$dialog" xdotool key --delay 300 Down || fail "Down chose no group"
-settled_after "$dialog" xdotool key --delay 250 Tab space || fail "H. Seç ticked nothing"
+settled_after "$dialog" xdotool key Down || fail "Down chose no group"
+settled_after "$dialog" xdotool key Tab space || fail "H. Seç ticked nothing"
 shot 1-all-ticked
-xdotool key --delay 250 Tab Tab Tab space
+xdotool key Tab Tab Tab space
 wait_for -t 20 gone '^Yem Maddesi Ekle$' || fail "Ekle did not close the add-ingredients dialog"
 settled "$main" || fail "the editor did not settle after the wheat came"
 shot 2-wheat-added
 # "&Pencere" > "Ka&pat..." closes the ingredient editor, then the program ends saving.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ingredient editor"
 leave_saving 3-exit-question
 
 saved=$(tr -s ' ' <"$fixture")

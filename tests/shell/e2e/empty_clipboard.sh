@@ -52,7 +52,7 @@ running "Yazım > Yapıştır in the context menu"
 xdotool click 2
 still_running "a middle-button paste"
 
-settled_after "$main" xdotool key --delay 100 x || fail "the typed letter did not show"
+settled_after "$main" xdotool key x || fail "the typed letter did not show"
 shot 3-typed-after-pastes
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
@@ -64,7 +64,7 @@ running "closing the pad"
 
 # A report in the pad: "&Rapor" > "&Ham Madde Fiyat Listesi" writes the price list and shows it.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: shown subwindow "Yem_Maddesi_Fiyat_Listesi\.TXT"$' xdotool key --delay 150 alt+r h || fail "the price list report did not show"
+saying "$main" '^state: shown subwindow "Yem_Maddesi_Fiyat_Listesi\.TXT"$' xdotool key alt+r h || fail "the price list report did not show"
 running "the price list report"
 # The pointer is still on the canvas's middle (a move there with --sync would wait for a motion that
 # never comes): the click alone.

@@ -28,9 +28,9 @@ log_on() {
   [ -n "$dialog" ] || fail "no logon dialog came ($1)"
   shot "$1-logon"
   xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 30 PLNV
+  xdotool type PLNV
   xdotool key Tab
-  xdotool type --delay 30 KV47
+  xdotool type KV47
   xdotool key Return
   wait_for -t 10 gone '^Giriş$' || fail "PLNV was not let in ($1)"
   [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"

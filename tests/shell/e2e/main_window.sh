@@ -23,11 +23,11 @@ shot 1-opened
 # Opening the problem opened the ingredient editor, whose menu stands in for the main window's while
 # it is active: "&Pencere" > "Ka&pat..." closes it first.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ingredient editor"
 
 # "&Rapor" > "Yem &Formülü" through the menu's mnemonics.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: shown menu "&Rapor"$' xdotool key --delay 150 alt+r || fail "the Rapor menu did not open"
+saying "$main" '^state: shown menu "&Rapor"$' xdotool key alt+r || fail "the Rapor menu did not open"
 shot 2-report-menu
 xdotool key f
 
@@ -50,7 +50,7 @@ shot 4-solved
 # The report opens in a pad under the pad menu, whose Ctrl+X cuts: a typed letter makes Esc ask the
 # pad's save question, No closes the pad, and the main menu with its Ctrl+X comes back.
 xdotool windowfocus --sync "$main"
-xdotool key --delay 100 x Escape
+xdotool key x Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
 [ -n "$question" ] || fail "the report pad did not ask to save its changed text"
 shot 5-pad-question

@@ -16,7 +16,7 @@ source "$(dirname "$0")/../../shell/e2e/problem_session.sh"
 open_problem
 # The ingredient editor's menu stands in for the main window's while it is active: close it first.
 xdotool windowfocus --sync "$main"
-saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key --delay 200 alt+p p || fail "Kapat did not close the ingredient editor"
+saying "$main" '^state: hidden subwindow "Yem Maddesi Verileri Girişi"$' xdotool key alt+p p || fail "Kapat did not close the ingredient editor"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+g

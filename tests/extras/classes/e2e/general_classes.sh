@@ -43,7 +43,7 @@ import -window root "$out/2-over-link.png"
 xdotool click 1
 expect_line "open https://example.invalid/vexo" "a click on the hyperlink text"
 
-xdotool mousemove --window "$window" "${row2%,*}" "${row2#*,}" click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" "${row2%,*}" "${row2#*,}" click 1 click 1
 wait_for -t 20 title "$window" "Seçilen: SOYA" || fail "a double click on a row: title '$(xdotool getwindowname "$window")'"
 import -window root "$out/3-double-clicked.png"
 echo "general classes: gradient shown; enter and exit reported; link opened; row value handed over"

@@ -1,0 +1,6 @@
+void TestProbe::closesLater()
+{
+    window->close();
+    QTest::qWait(500);
+    QVERIFY(!window->isVisible());
+}
