@@ -96,6 +96,34 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
     return held;
 }
 
+// The first record the header counts that is no record: its deletion flag neither blank nor '*' (zero
+// bytes, say), or its last byte zero with a zero byte right after it (the next record's flag, or the
+// place of the end mark after the last record): zero bytes that began inside it and ran on. 0 when
+// every counted record is one; -1 when the file cannot be read (errno set). A foreign writer's records
+// may end in zero bytes (padded texts), but then a record or the end mark follows them.
+qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
+{
+    const qint64 length = h.recordLength;
+    const qint64 perRead = std::max<qint64>(1, (1 << 16) / length);
+    QByteArray bytes;
+    for (qint64 first = 1; first <= qint64(h.recordCount); first += perRead) {
+        const qint64 count = std::min<qint64>(perRead, qint64(h.recordCount) - first + 1);
+        const qint64 from = h.recordPos(quint32(first));
+        const qint64 wanted = std::min(count * length + 1, size - from);
+        bytes.resize(wanted);
+        if (!preadAll(fd, bytes.data(), wanted, from))
+            return -1;
+        for (qint64 i = 0; i < count; ++i) {
+            const char *record = bytes.constData() + i * length;
+            const qint64 after = (i + 1) * length;
+            if ((record[0] != ' ' && record[0] != '*')
+                || (record[length - 1] == '\0' && after < wanted && bytes.at(after) == '\0'))
+                return first + i;
+        }
+    }
+    return 0;
+}
+
 // A file's identity, size, modification time and change time (DbfTable::FileState).
 template <typename State>
 State fileStateOf(const struct stat &st)
@@ -562,6 +590,13 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
         return unread();
     if (const QString miscount = dbfMiscountText(h->recordCount, held); !miscount.isEmpty())
         return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + miscount);
+    // So is one whose counted records are not all records: read as an end, the records from the
+    // damaged one on would be lost to the next save.
+    const qint64 damaged = firstDamagedRecord(fd, *h, st.st_size);
+    if (damaged < 0)
+        return unread();
+    if (damaged > 0)
+        return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + dbfDamagedRecordText(damaged));
     if (appendsOff)
         lockByte(fd, kAppendLockOffset, false);
     *header = *h;
@@ -647,6 +682,10 @@ bool DbfTable::readRecord(quint32 recNo, QByteArray *into)
         const int err = errno;
         into->fill(' ');
         return readFailed(err, QStringLiteral("kayıt %1").arg(recNo));
+    }
+    if (into->at(0) != ' ' && into->at(0) != '*') {
+        into->fill(' ');
+        return readDamage(dbfDamagedRecordText(recNo));
     }
     return true;
 }

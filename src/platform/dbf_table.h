@@ -94,10 +94,11 @@ public:
     void acknowledgeWriteError() { m_writeError.reset(); }
     // The first read of this table that failed since open(): a read the system refused (errorNumber
     // its errno, the description the file, the record where there is one, and readFailureCause's
-    // words: "T.DBF, kayıt 5: disk okunamadı ya da yazılamadı (Input/output error)"), or a file that
-    // became shorter than the records its header counts (Corrupt). Every read of the table's files
-    // counts: the header, the records a move, a seek, the index's build, recordsInFile() or pack()
-    // reads, the source of appendDb() and
+    // words: "T.DBF, kayıt 5: disk okunamadı ya da yazılamadı (Input/output error)"), a file that
+    // ended before the bytes its header counts, or a record that is no record (Corrupt, in
+    // dbfDamagedRecordText's words: a deletion flag neither blank nor '*', such as the zero bytes a
+    // power cut leaves). Every read of the table's files counts: the header, the records a move, a
+    // seek, the index's build, recordsInFile() or pack() reads, the source of appendDb() and
     // fillCopyFrom(), a save's copy, the digest where it is needed (contentDigest(), and the looks a
     // save or an in-place write takes at the file under the name). Only open() clears it. While it is
     // held, what the table handed on may be a part of it, and the table takes no write: fieldPut(),
@@ -151,7 +152,8 @@ public:
     // bytes too few for a record are none. -1 when the table is not open or the file cannot be read
     // (readError() keeps that). Other dBASE programs read only the records the header counts, so a
     // file holding more than lastRec() has records nobody reads: the open refuses such a file, a count
-    // of 0 included.
+    // of 0 included. The open refuses as well a file whose counted records are not all records (see
+    // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end.
     qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }
@@ -324,15 +326,15 @@ private:
     // the status, and the table's read error when it holds none. `where` names the part read, such as
     // a record. Answers false.
     bool readFailed(int err, const QString &where = {});
-    // A file that is not what its header says (fewer bytes than the count): the status Corrupt with
-    // `why`, held as readFailed holds its read. Answers false.
+    // A file that is not what its header says (a record that is no record, fewer bytes than the
+    // count): the status Corrupt with `why`, held as readFailed holds its read. Answers false.
     bool readDamage(const QString &why);
     // The refusal of a write on a record that could not be read (m_unread).
     bool unreadRecord();
     // A source's read error taken in by this table, which holds a part of what the source held (or
     // would have): the status, and this table's read error when it holds none. Answers false.
     bool takeReadFailure(const DbfTable &source);
-    // Reads a record whole; false with the read error held when it cannot be read.
+    // Reads a record whole; false with the read error held when it cannot be read or is no record.
     bool readRecord(quint32 recNo, QByteArray *into);
     // Scans the order from place `from` by `step` (1 or -1) for a record a move shows, reading each,
     // and stands on the first: its place; kLeftOrder when the scan left the order (the table where it
