@@ -315,6 +315,13 @@ bool DbfTable::unreadRecord()
     return setError(DbfErrorCode::NoRecord, m_label + QStringLiteral(", kayıt %1: kayıt okunamadı").arg(m_recNo));
 }
 
+bool DbfTable::keepWriteFailure()
+{
+    if (m_status && !m_writeError)
+        m_writeError = m_status;
+    return false;
+}
+
 bool DbfTable::open(const QString &path, bool shared, bool readOnly)
 {
     close();
@@ -951,7 +958,7 @@ bool DbfTable::flush()
     if (m_eof || m_recNo < 1 || m_recNo > m_hdr.recordCount)
         return true;
     if (!followName())
-        return false;
+        return keepWriteFailure(); // the record is not written: the job failed
     const bool written = pwriteAll(m_fd, m_rec.constData(), m_rec.size(), m_hdr.recordPos(m_recNo));
     const int err = errno;
     noteFileState();
@@ -966,7 +973,7 @@ bool DbfTable::flush()
 bool DbfTable::writeHeaderCounts()
 {
     if (!followName())
-        return false;
+        return keepWriteFailure();
     m_hdr.lastUpdate = QDate::currentDate();
     const QByteArray b = m_hdr.countAndDate();
     bool written = pwriteAll(m_fd, b.constData(), b.size(), 1);
@@ -995,8 +1002,10 @@ bool DbfTable::appendRecord()
     if (!writable("APPEND"))
         return false;
     clearStatus();
-    if (!flush() || !followName())
+    if (!flush())
         return false;
+    if (!followName())
+        return keepWriteFailure();
     const bool lock = m_shared;
     if (lock && !lockAppendByte(m_fd, true))
         return setError(DbfErrorCode::Locked, m_label + QStringLiteral(": kayıt ekleme kilitli"));

@@ -85,11 +85,12 @@ public:
     // Nothing after a good open or operation; the error of the last one that failed otherwise.
     const std::optional<DbfError> &status() const { return m_status; }
     // The first write of this table that failed (a record's flush in a move, an append, the header,
-    // the index, a commit or the close) since the job writing it began: unlike status(), no later
-    // operation clears it. It is cleared only by open(), by beginReplacement() (a save is a job of its
-    // own) and by acknowledgeWriteError() (a writer that told the user). While it is held, commit()
-    // and finishReplacement() refuse with it, and fillCopyFrom() refuses a source holding one, so no
-    // file a failed write left short takes another's place.
+    // the index, a commit or the close, an in-place write refused because another file took the
+    // table's name) since the job writing it began: unlike status(), no later operation clears it. It
+    // is cleared only by open(), by beginReplacement() (a save is a job of its own) and by
+    // acknowledgeWriteError() (a writer that told the user). While it is held, commit() and
+    // finishReplacement() refuse with it, and fillCopyFrom() refuses a source holding one, so no file
+    // a failed write left short takes another's place.
     const std::optional<DbfError> &writeError() const { return m_writeError; }
     void acknowledgeWriteError() { m_writeError.reset(); }
     // The first read of this table that failed since open(): a read the system refused (errorNumber
@@ -334,6 +335,9 @@ private:
     // A source's read error taken in by this table, which holds a part of what the source held (or
     // would have): the status, and this table's read error when it holds none. Answers false.
     bool takeReadFailure(const DbfTable &source);
+    // Holds the status of a write that failed (or was refused) as the table's write error when it
+    // holds none; false.
+    bool keepWriteFailure();
     // Reads a record whole; false with the read error held when it cannot be read or is no record.
     bool readRecord(quint32 recNo, QByteArray *into);
     // Scans the order from place `from` by `step` (1 or -1) for a record a move shows, reading each,
