@@ -87,12 +87,12 @@ public:
     // The first write of this table that failed (a record's flush in a move, an append, the header,
     // the index, a commit or the close, an in-place write refused because another file took the
     // table's name) since the job writing it began: unlike status(), no later operation clears it. It
-    // is cleared only by open(), by beginReplacement() (a save is a job of its own) and by
-    // acknowledgeWriteError() (a writer that told the user). While it is held, commit() and
-    // finishReplacement() refuse with it, and fillCopyFrom() refuses a source holding one, so no file
-    // a failed write left short takes another's place.
+    // is cleared only by open() and by beginReplacement() (a save is a job of its own), and a failure
+    // in a replacement goes with its copy (abandonReplacement); a table written in place keeps it
+    // until it is opened again. While it is held, commit() and finishReplacement() refuse with it, and
+    // fillCopyFrom() refuses a source holding one, so no file a failed write left short takes
+    // another's place.
     const std::optional<DbfError> &writeError() const { return m_writeError; }
-    void acknowledgeWriteError() { m_writeError.reset(); }
     // The first read of this table that failed since open(): a read the system refused (errorNumber
     // its errno, the description the file, the record where there is one, and readFailureCause's
     // words: "T.DBF, kayıt 5: disk okunamadı ya da yazılamadı (Input/output error)"), a file that

@@ -816,7 +816,7 @@ TEST(DbfTable, ChangingASpreadsheetTableMarksItWindows1254)
 // A record whose write fails in a move (a disk that refuses one write and takes the next): the move
 // answers false and stays on the record, and the failure stays with the table however the moves go
 // on, so the commit, the close's commit and a save's finish refuse with it and the file that took a
-// failed write never takes another's place. A new save, an open or an acknowledgement starts clean.
+// failed write never takes another's place. A new save or an open starts clean.
 TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
 {
     const QString path = filled({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -846,7 +846,7 @@ TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
     EXPECT_EQ(readBytes(path), before);
     EXPECT_FALSE(t.writeError()) << "the copy that took the failed write is gone";
 
-    // Written in place: the commit refuses until the writer acknowledges the failure.
+    // Written in place: the commit refuses, however often it is asked, until the table is opened again.
     ASSERT_TRUE(t.goTo(2));
     ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Z")));
     failWriteOnce(1, ENOSPC);
@@ -855,7 +855,10 @@ TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
     EXPECT_TRUE(t.goTop());
     EXPECT_FALSE(t.commit());
     EXPECT_EQ(t.status()->errorNumber, ENOSPC);
-    t.acknowledgeWriteError();
+    EXPECT_FALSE(t.commit());
+    EXPECT_EQ(t.status()->errorNumber, ENOSPC);
+    ASSERT_TRUE(t.open(path, false, false));
+    EXPECT_FALSE(t.writeError());
     EXPECT_TRUE(t.commit());
     // A save begun afresh starts without the failures of earlier jobs, and one that writes all goes in.
     ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("W")));
