@@ -762,14 +762,7 @@ bool DbfTable::goTop()
         return false;
     // A count that could not be read again leaves the one read last (see the moves in the header).
     const bool counted = refreshCount();
-    const qint64 at = scan(0, 1);
-    if (at == kReadFailed)
-        return false;
-    if (at == kLeftOrder) {
-        positionEof();
-        m_bof = true;
-    }
-    return counted;
+    return standAtEnd(1) && counted;
 }
 
 bool DbfTable::goBottom()
@@ -780,14 +773,19 @@ bool DbfTable::goBottom()
     if (!flush())
         return false;
     const bool counted = refreshCount();
-    const qint64 at = scan(orderSize() - 1, -1);
+    return standAtEnd(-1) && counted;
+}
+
+bool DbfTable::standAtEnd(int step)
+{
+    const qint64 at = scan(step > 0 ? 0 : orderSize() - 1, step);
     if (at == kReadFailed)
         return false;
     if (at == kLeftOrder) {
         positionEof();
         m_bof = true;
     }
-    return counted;
+    return true;
 }
 
 bool DbfTable::skip(int n)
@@ -825,11 +823,8 @@ bool DbfTable::skip(int n)
                 return counted;
             }
             // Before the first record: stay on the first visible one, with bof set.
-            const qint64 top = scan(0, 1);
-            if (top == kReadFailed)
+            if (!standAtEnd(1))
                 return false;
-            if (top == kLeftOrder)
-                positionEof();
             m_bof = true;
             return counted;
         }

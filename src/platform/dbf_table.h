@@ -346,6 +346,9 @@ private:
     static constexpr qint64 kLeftOrder = -1;
     static constexpr qint64 kReadFailed = -2;
     qint64 scan(qint64 from, int step);
+    // Stands on the first record a move shows from the top (step 1) or the bottom (-1), or at eof with
+    // bof set when it shows none; false when a read failed (standing on that record, unread).
+    bool standAtEnd(int step);
     void standOn(quint32 recNo, const QByteArray &record);
     // Stands on a record that could not be read (see the moves); false.
     bool standUnread(quint32 recNo);

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "file_bytes.h"
 #include "read_faults.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@
 using namespace vexo;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 DbfStructure structure()
 {
@@ -51,7 +39,7 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
     QMap<QString, QByteArray> files;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, readBytes(dir.filePath(name)));
+        files.insert(name, test::readBytes(dir.filePath(name)));
     return files;
 }
 
@@ -66,6 +54,20 @@ struct Outcome
 Outcome refusal(const DbfTable &t)
 {
     return {true, t.status() ? t.status()->text() : QStringLiteral("(no words)"), {}};
+}
+
+// A save as the program's saves go: the copy begun, `change` made in it, the copy put in place, or
+// dropped when a step refuses.
+Outcome save(DbfTable &t, const std::function<bool()> &change)
+{
+    if (!t.beginReplacement())
+        return refusal(t);
+    if (!change() || !t.finishReplacement()) {
+        const Outcome o = refusal(t);
+        t.abandonReplacement();
+        return o;
+    }
+    return {};
 }
 
 // The records as the table shows them: number, name and deletion mark.
@@ -123,7 +125,7 @@ protected:
             if (!start.contains(name))
                 QFile::remove(QDir(folder).filePath(name));
         for (auto it = start.cbegin(); it != start.cend(); ++it)
-            writeBytes(QDir(folder).filePath(it.key()), it.value());
+            ASSERT_TRUE(test::writeFileBytes(QDir(folder).filePath(it.key()), it.value()));
     }
 
     // Runs `job` undisturbed and then with each of its reads failing once, and judges every run: the
@@ -284,14 +286,7 @@ TEST_F(ReadFaults, NoJobWritesWhatAFailedReadLeftOut)
         if (t.status())
             return refusal(t);
         (void)t.forEachRecord([] { return true; });
-        if (!t.beginReplacement())
-            return refusal(t);
-        if (!t.goTo(2) || !t.fieldPut(QStringLiteral("AD"), QStringLiteral("YULAF")) || !t.finishReplacement()) {
-            const Outcome o = refusal(t);
-            t.abandonReplacement();
-            return o;
-        }
-        return Outcome{};
+        return save(t, [&] { return t.goTo(2) && t.fieldPut(QStringLiteral("AD"), QStringLiteral("YULAF")); });
     });
     sweep("a walk whose answer nobody asks, then a change in place", {QStringLiteral("T.DBF")}, [&] {
         DbfTable t(table, false, false);
@@ -308,14 +303,7 @@ TEST_F(ReadFaults, NoJobWritesWhatAFailedReadLeftOut)
         DbfTable t(table, false, false);
         if (source.status() || t.status())
             return refusal(source.status() ? source : t);
-        if (!t.beginReplacement())
-            return refusal(t);
-        if (!t.fillCopyFrom(source) || !t.finishReplacement()) {
-            const Outcome o = refusal(t);
-            t.abandonReplacement();
-            return o;
-        }
-        return Outcome{};
+        return save(t, [&] { return t.fillCopyFrom(source); });
     });
     // A change of the file's mode (another program, a sync client) makes the save compare the bytes.
     sweep("a save of a file whose mode changed since it was opened", {QStringLiteral("T.DBF")}, [&] {
@@ -323,14 +311,7 @@ TEST_F(ReadFaults, NoJobWritesWhatAFailedReadLeftOut)
         if (t.status())
             return refusal(t);
         ::chmod(QFile::encodeName(table).constData(), 0640);
-        if (!t.beginReplacement())
-            return refusal(t);
-        if (!t.fieldPut(QStringLiteral("AD"), QStringLiteral("YULAF")) || !t.finishReplacement()) {
-            const Outcome o = refusal(t);
-            t.abandonReplacement();
-            return o;
-        }
-        return Outcome{};
+        return save(t, [&] { return t.fieldPut(QStringLiteral("AD"), QStringLiteral("YULAF")); });
     });
     sweep("a copy of the file", {QStringLiteral("T.DBF")}, [&] {
         FileSpec spec(table);
@@ -382,7 +363,7 @@ TEST_F(ReadFaults, ALoopThatAsksNothingNeitherEndsEarlyNorSpins)
 // until the table is opened again.
 TEST_F(ReadFaults, ATableThatFailedToReadWritesNothingUntilOpenedAgain)
 {
-    const QByteArray before = readBytes(table);
+    const QByteArray before = test::readBytes(table);
     DbfTable t(table, false, false);
     ASSERT_FALSE(t.status());
     failReadOnce(1, EIO);
@@ -412,7 +393,7 @@ TEST_F(ReadFaults, ATableThatFailedToReadWritesNothingUntilOpenedAgain)
     ASSERT_TRUE(t.status());
     EXPECT_EQ(t.status()->text(), t.readError()->text());
     t.close();
-    EXPECT_EQ(readBytes(table), before);
+    EXPECT_EQ(test::readBytes(table), before);
     ASSERT_TRUE(t.open(table, false, false));
     EXPECT_FALSE(t.readError());
     ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("YULAF")));

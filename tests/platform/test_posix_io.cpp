@@ -202,13 +202,9 @@ TEST(PosixIo, AReadSetToFailFailsOnceAndAWholeFileIsReadWholeOrNotAtAll)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("T.CDX"));
     const QByteArray bytes = pattern(200000); // four pieces of the whole-file reader
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
+    ASSERT_TRUE(writeAll(fd, bytes.constData(), bytes.size()));
     QByteArray got(4, '\0');
     failReadOnce(2, EIO);
     EXPECT_TRUE(preadAll(fd, got.data(), got.size(), 0));
