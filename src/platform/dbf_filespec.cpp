@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
+#include "platform/posix_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,12 +117,13 @@ QString FileSpec::attributes() const
 bool FileSpec::copy(const QString &target)
 {
     m_status.reset();
-    QFile in(m_path);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.exists() ? DbfErrorCode::Read : DbfErrorCode::NoFile, fileName() + QStringLiteral(": ") + in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return fail(DbfErrorCode::Read, fileName() + QStringLiteral(": ") + in.errorString());
+    QByteArray bytes;
+    if (!readWholeFile(m_path, &bytes)) {
+        const int err = errno;
+        fail(err == ENOENT ? DbfErrorCode::NoFile : DbfErrorCode::Read, fileName() + QStringLiteral(": ") + readFailureCause(err));
+        m_status->errorNumber = err;
+        return false;
+    }
     const QFileInfo t(target);
     if (t.exists() && QFileInfo(m_path).canonicalFilePath() == t.canonicalFilePath())
         return true; // copying a file onto itself leaves it as it is

@@ -115,6 +115,13 @@ QString dbfMiscountText(qint64 counted, qint64 held)
         .arg(held);
 }
 
+QString dbfDamagedRecordText(qint64 recNo)
+{
+    return QStringLiteral("kayıt %1 bozuk: kaydın yerinde sıfır baytlar ya da kayıt olmayan baytlar var; dosya, "
+                          "örneğin bir elektrik kesintisinde, zarar görmüş olabilir.")
+        .arg(recNo);
+}
+
 DbfHeader DbfHeader::forStructure(const DbfStructure &fields)
 {
     DbfHeader h;

@@ -50,4 +50,10 @@ struct DbfHeader
 // which would open as an empty table). Empty when the count covers every record held.
 QString dbfMiscountText(qint64 counted, qint64 held);
 
+// Why a table is refused whose record `recNo` (one the header counts) is no record: its deletion flag
+// is neither blank nor '*', or zero bytes begin inside it and run on past it. A power cut leaves the
+// last blocks of a file as zero bytes with its size intact; read as an end, the records there would be
+// lost to the next save.
+QString dbfDamagedRecordText(qint64 recNo);
+
 } // namespace vexo

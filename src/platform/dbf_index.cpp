@@ -2,12 +2,13 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 
-#include <QFile>
 #include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vexo {
 
@@ -360,19 +361,15 @@ bool DbfIndex::save(const QString &path, QString *why) const
 
 std::optional<DbfIndex> DbfIndex::load(const QString &path, QString *why)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (why)
-            *why = f.errorString();
-        return std::nullopt;
-    }
     // An index of a small table; a file far larger than any key list is not ours.
-    if (f.size() > 64 * 1024 * 1024) {
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, 64 * 1024 * 1024)) {
+        const int err = errno;
         if (why)
-            *why = QStringLiteral("indeks dosyası çok büyük");
+            *why = err == EFBIG ? QStringLiteral("indeks dosyası çok büyük") : readFailureCause(err);
         return std::nullopt;
     }
-    return parse(f.readAll(), why);
+    return parse(bytes, why);
 }
 
 } // namespace vexo

@@ -27,11 +27,16 @@ qint64 probeTableBytes(const QByteArray &bytes)
             const bool before = DbfTable::setDeleted(false);
             for (const bool hide : {false, true}) {
                 DbfTable::setDeleted(hide);
-                for (bool read = table.goTop(); read && !table.eof(); read = table.skip(1)) {
+                const bool whole = table.forEachRecord([&] {
                     for (int i = 1; i <= table.fCount(); ++i)
                         table.fieldGet(i);
                     table.deleted();
                     ++records;
+                    return true;
+                });
+                if (!whole) { // a read that failed is no smaller table
+                    records = -1;
+                    break;
                 }
             }
             // Moves on a read-only table write nothing; what they read is what is probed, not their answer.

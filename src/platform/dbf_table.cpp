@@ -96,6 +96,34 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
     return held;
 }
 
+// The first record the header counts that is no record: its deletion flag neither blank nor '*' (zero
+// bytes, say), or its last byte zero with a zero byte right after it (the next record's flag, or the
+// place of the end mark after the last record): zero bytes that began inside it and ran on. 0 when
+// every counted record is one; -1 when the file cannot be read (errno set). A foreign writer's records
+// may end in zero bytes (padded texts), but then a record or the end mark follows them.
+qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
+{
+    const qint64 length = h.recordLength;
+    const qint64 perRead = std::max<qint64>(1, (1 << 16) / length);
+    QByteArray bytes;
+    for (qint64 first = 1; first <= qint64(h.recordCount); first += perRead) {
+        const qint64 count = std::min<qint64>(perRead, qint64(h.recordCount) - first + 1);
+        const qint64 from = h.recordPos(quint32(first));
+        const qint64 wanted = std::min(count * length + 1, size - from);
+        bytes.resize(wanted);
+        if (!preadAll(fd, bytes.data(), wanted, from))
+            return -1;
+        for (qint64 i = 0; i < count; ++i) {
+            const char *record = bytes.constData() + i * length;
+            const qint64 after = (i + 1) * length;
+            if ((record[0] != ' ' && record[0] != '*')
+                || (record[length - 1] == '\0' && after < wanted && bytes.at(after) == '\0'))
+                return first + i;
+        }
+    }
+    return 0;
+}
+
 // A file's identity, size, modification time and change time (DbfTable::FileState).
 template <typename State>
 State fileStateOf(const struct stat &st)
@@ -122,7 +150,7 @@ bool readPieces(int fd, qsizetype size, const std::function<bool(const char *, q
     }
 }
 
-// The digest of a file's bytes; empty when it cannot be read.
+// The digest of a file's bytes; empty when it cannot be read, with errno set.
 QByteArray digestOf(int fd)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -130,7 +158,10 @@ QByteArray digestOf(int fd)
         hash.addData(QByteArrayView(bytes, n));
         return true;
     });
-    return read ? hash.result() : QByteArray();
+    const int err = errno;
+    QByteArray digest = read ? hash.result() : QByteArray();
+    errno = err;
+    return digest;
 }
 
 bool sameInode(const struct stat &a, const struct stat &b)
@@ -184,9 +215,17 @@ bool exchangeUnsupported(int err)
     return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
 }
 
-bool copyFileBytes(int from, int to)
+// Copies the whole file open as `from` into `to`; false with errno set when a read or a write failed,
+// *readFailed telling which.
+bool copyFileBytes(int from, int to, bool *readFailed)
 {
-    return readPieces(from, 1 << 20, [to](const char *bytes, qsizetype n, qint64 pos) { return pwriteAll(to, bytes, n, pos); });
+    bool written = true;
+    const bool copied = readPieces(from, 1 << 20, [&](const char *bytes, qsizetype n, qint64 pos) {
+        written = pwriteAll(to, bytes, n, pos);
+        return written;
+    });
+    *readFailed = !copied && written;
+    return copied;
 }
 
 } // namespace
@@ -252,11 +291,43 @@ bool DbfTable::writeFailed(DbfErrorCode code, int err, const QString &descriptio
     return false;
 }
 
+bool DbfTable::readFailed(int err, const QString &where)
+{
+    m_status = DbfError{DbfErrorCode::Read, dbfErrorText(DbfErrorCode::Read),
+                        m_label + (where.isEmpty() ? QString() : QStringLiteral(", ") + where) + QStringLiteral(": ")
+                            + readFailureCause(err),
+                        err};
+    if (!m_readError)
+        m_readError = m_status;
+    return false;
+}
+
+bool DbfTable::readDamage(const QString &why)
+{
+    m_status = DbfError{DbfErrorCode::Corrupt, dbfErrorText(DbfErrorCode::Corrupt), m_label + QStringLiteral(": ") + why};
+    if (!m_readError)
+        m_readError = m_status;
+    return false;
+}
+
+bool DbfTable::unreadRecord()
+{
+    return setError(DbfErrorCode::NoRecord, m_label + QStringLiteral(", kayıt %1: kayıt okunamadı").arg(m_recNo));
+}
+
+bool DbfTable::keepWriteFailure()
+{
+    if (m_status && !m_writeError)
+        m_writeError = m_status;
+    return false;
+}
+
 bool DbfTable::open(const QString &path, bool shared, bool readOnly)
 {
     close();
     clearStatus();
     m_writeError.reset();
+    m_readError.reset();
     m_path = resolveCase(path);
     m_label = QFileInfo(m_path).fileName();
     m_shared = shared;
@@ -268,7 +339,7 @@ bool DbfTable::open(const QString &path, bool shared, bool readOnly)
     m_fd = fd;
     m_hdr = h;
     noteFileState();
-    settleDigest();
+    (void)settleDigest(false); // taken ahead; one that cannot be read is taken where it is needed
     // Copies that interrupted saves left behind go now, unless a save of the file is running.
     if (!readOnly && lockByte(m_fd, kSaveLockOffset, true)) {
         const QString canonical = QFileInfo(m_path).canonicalFilePath();
@@ -280,8 +351,7 @@ bool DbfTable::open(const QString &path, bool shared, bool readOnly)
 
 QByteArray DbfTable::contentDigest()
 {
-    settleDigest();
-    return m_digest;
+    return settleDigest() ? m_digest : QByteArray();
 }
 
 void DbfTable::noteFileState()
@@ -291,21 +361,35 @@ void DbfTable::noteFileState()
         return;
     m_fileState = fileStateOf<FileState>(st);
     m_digest.clear();
+    m_digestUnread = 0;
 }
 
-void DbfTable::settleDigest()
+bool DbfTable::settleDigest(bool needed)
 {
     struct stat st = {};
     if (!m_digest.isEmpty() || m_fd < 0 || replacing() || ::fstat(m_fd, &st) != 0
         || !(fileStateOf<FileState>(st) == m_fileState))
-        return;
+        return true;
     const QByteArray digest = digestOf(m_fd);
+    if (digest.isEmpty()) {
+        m_digestUnread = errno;
+        return needed ? readFailed(m_digestUnread) : true;
+    }
     // A write during the reading leaves the digest due.
-    if (!digest.isEmpty() && ::fstat(m_fd, &st) == 0 && fileStateOf<FileState>(st) == m_fileState)
+    if (::fstat(m_fd, &st) == 0 && fileStateOf<FileState>(st) == m_fileState)
         m_digest = digest;
+    return true;
 }
 
-bool DbfTable::sameAsRead(int fd, const struct stat &st, bool withChangeTime)
+bool DbfTable::digestUnread()
+{
+    if (!m_digest.isEmpty() || m_digestUnread == 0)
+        return false;
+    readFailed(m_digestUnread);
+    return true;
+}
+
+DbfTable::Sameness DbfTable::sameAsRead(int fd, const struct stat &st, bool withChangeTime)
 {
     FileState state = fileStateOf<FileState>(st);
     if (!withChangeTime) {
@@ -313,15 +397,23 @@ bool DbfTable::sameAsRead(int fd, const struct stat &st, bool withChangeTime)
         state.changeNanoseconds = m_fileState.changeNanoseconds;
     }
     if (state == m_fileState)
-        return true;
-    if (m_digest.isEmpty() || state.device != m_fileState.device || state.inode != m_fileState.inode
-        || digestOf(fd) != m_digest)
-        return false;
+        return Sameness::Same;
+    if (digestUnread())
+        return Sameness::Unread;
+    if (m_digest.isEmpty() || state.device != m_fileState.device || state.inode != m_fileState.inode)
+        return Sameness::Other;
+    const QByteArray digest = digestOf(fd);
+    if (digest.isEmpty()) {
+        readFailed(errno);
+        return Sameness::Unread;
+    }
+    if (digest != m_digest)
+        return Sameness::Other;
     // The same bytes: what changed is the file's metadata, which the file now keeps.
     struct stat now = {};
     if (withChangeTime && ::fstat(fd, &now) == 0 && fileStateOf<FileState>(now) == state)
         m_fileState = state;
-    return true;
+    return Sameness::Same;
 }
 
 bool DbfTable::holdsUnchangedFileAt(const QString &path)
@@ -329,14 +421,15 @@ bool DbfTable::holdsUnchangedFileAt(const QString &path)
     if (m_fd < 0)
         return false;
     const int fd = replacing() ? m_originalFd : m_fd;
-    settleDigest();
+    if (!settleDigest())
+        return false;
     const QByteArray name = QFile::encodeName(path);
     struct stat own = {};
     struct stat there = {};
     if (::fstat(fd, &own) != 0 || ::stat(name.constData(), &there) != 0)
         return false;
     if (sameInode(own, there))
-        return sameAsRead(fd, own, true);
+        return sameAsRead(fd, own, true) == Sameness::Same;
     // Another file under the table's own name holding the same bytes is the table's file, renamed in.
     if (!sameEntry(path, m_path))
         return false;
@@ -345,30 +438,38 @@ bool DbfTable::holdsUnchangedFileAt(const QString &path)
         return false;
     struct stat st = {};
     FileState state;
-    const bool same = ::fstat(other, &st) == 0 && sameInode(st, there) && holdsReadBytes(other, &state);
+    const bool same =
+        ::fstat(other, &st) == 0 && sameInode(st, there) && holdsReadBytes(other, &state) == Sameness::Same;
     ::close(other);
     return same;
 }
 
-bool DbfTable::holdsReadBytes(int fd, FileState *state)
+DbfTable::Sameness DbfTable::holdsReadBytes(int fd, FileState *state)
 {
     struct stat before = {};
     struct stat after = {};
+    if (digestUnread())
+        return Sameness::Unread;
     if (m_digest.isEmpty() || ::fstat(fd, &before) != 0 || qint64(before.st_size) != m_fileState.size)
-        return false;
+        return Sameness::Other;
     const QByteArray digest = digestOf(fd);
-    if (digest.isEmpty() || digest != m_digest || ::fstat(fd, &after) != 0
+    if (digest.isEmpty()) {
+        readFailed(errno);
+        return Sameness::Unread;
+    }
+    if (digest != m_digest || ::fstat(fd, &after) != 0
         || !(fileStateOf<FileState>(before) == fileStateOf<FileState>(after)))
-        return false;
+        return Sameness::Other;
     *state = fileStateOf<FileState>(after);
-    return true;
+    return Sameness::Same;
 }
 
 bool DbfTable::openIdenticalCopy(const QByteArray &name, const struct stat &there, bool shared, IdenticalCopy *copy)
 {
     const QString changed =
         m_label + QStringLiteral(": dosya açıldıktan sonra başka bir program tarafından değiştirilmiş");
-    settleDigest();
+    if (!settleDigest() || digestUnread())
+        return false;
     if (m_digest.isEmpty() || !S_ISREG(there.st_mode) || qint64(there.st_size) != m_fileState.size)
         return setError(DbfErrorCode::Changed, changed);
     const int fd = ::open(name.constData(), (m_readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
@@ -386,9 +487,10 @@ bool DbfTable::openIdenticalCopy(const QByteArray &name, const struct stat &ther
     }
     struct stat st = {};
     FileState state;
-    if (::fstat(fd, &st) != 0 || !sameInode(st, there) || !holdsReadBytes(fd, &state)) {
+    const Sameness same = ::fstat(fd, &st) == 0 && sameInode(st, there) ? holdsReadBytes(fd, &state) : Sameness::Other;
+    if (same != Sameness::Same) {
         ::close(fd);
-        return setError(DbfErrorCode::Changed, changed);
+        return same == Sameness::Unread ? false : setError(DbfErrorCode::Changed, changed);
     }
     copy->fd = fd;
     copy->state = state;
@@ -420,9 +522,12 @@ bool DbfTable::fileInPlace(int fd, const QByteArray &name, IdenticalCopy *copy)
         return setError(DbfErrorCode::Read, m_label + QStringLiteral(": ") + osError(errno));
     struct stat there = {};
     if (::stat(name.constData(), &there) == 0) {
-        settleDigest();
-        if (sameInode(own, there) && sameAsRead(fd, own, true))
+        (void)settleDigest(false); // for the looks that follow; this one needs none while the file is as read
+        const Sameness same = sameInode(own, there) ? sameAsRead(fd, own, true) : Sameness::Other;
+        if (same == Sameness::Same)
             return true;
+        if (same == Sameness::Unread)
+            return false;
         if (copy && !sameInode(own, there))
             return openIdenticalCopy(name, there, replacing() ? m_originalShared : m_shared, copy);
         return setError(DbfErrorCode::Changed,
@@ -461,6 +566,12 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
         setError(code, m_label + description);
         return -1;
     };
+    // A read that failed: its cause, kept as the table's read error.
+    auto unread = [&] {
+        readFailed(errno);
+        ::close(fd);
+        return -1;
+    };
     if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int err = errno;
         return fail(err == EWOULDBLOCK ? DbfErrorCode::Locked : DbfErrorCode::Read, QStringLiteral(": ") + osError(err));
@@ -474,7 +585,7 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
         return fail(DbfErrorCode::Read, QStringLiteral(": ") + osError(errno));
     QByteArray head(int(std::min<qint64>(st.st_size, DbfHeader::kMaxHeader)), '\0');
     if (!preadAll(fd, head.data(), head.size(), 0))
-        return fail(DbfErrorCode::Read, QString());
+        return unread();
     QString why;
     std::optional<DbfHeader> h = DbfHeader::parse(head, st.st_size, &why);
     if (!h)
@@ -483,9 +594,16 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
     // appended, a count of 0 included) is refused: the records left out would be lost to the next save.
     const qint64 held = recordsHeldIn(fd, *h, st.st_size);
     if (held < 0)
-        return fail(DbfErrorCode::Read, QString());
+        return unread();
     if (const QString miscount = dbfMiscountText(h->recordCount, held); !miscount.isEmpty())
         return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + miscount);
+    // So is one whose counted records are not all records: read as an end, the records from the
+    // damaged one on would be lost to the next save.
+    const qint64 damaged = firstDamagedRecord(fd, *h, st.st_size);
+    if (damaged < 0)
+        return unread();
+    if (damaged > 0)
+        return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + dbfDamagedRecordText(damaged));
     if (appendsOff)
         lockByte(fd, kAppendLockOffset, false);
     *header = *h;
@@ -505,6 +623,7 @@ void DbfTable::close()
     m_order = 0;
     m_recNo = 0;
     m_eof = m_bof = true;
+    m_unread = false;
     m_dirty = m_changed = false;
     m_rec.clear();
 }
@@ -515,6 +634,12 @@ bool DbfTable::writable(const char *what)
         return setError(DbfErrorCode::NotOpen, m_label);
     if (m_readOnly)
         return setError(DbfErrorCode::ReadOnly, m_label + QStringLiteral(": ") + QLatin1String(what));
+    // What a writer changes after a read failed may rest on a part of the table: nothing is written
+    // (and a table that could not be read whole is never saved as a whole).
+    if (m_readError) {
+        m_status = m_readError;
+        return false;
+    }
     return true;
 }
 
@@ -525,13 +650,13 @@ bool DbfTable::refreshCount()
     // Another holder of a shared table may have appended since we last looked.
     uchar b[4];
     if (!preadAll(m_fd, reinterpret_cast<char *>(b), 4, 4))
-        return setError(DbfErrorCode::Read, m_label);
+        return readFailed(errno, QStringLiteral("kayıt sayısı"));
     const quint32 count = qFromLittleEndian<quint32>(b);
     struct stat st = {};
     if (::fstat(m_fd, &st) != 0)
-        return setError(DbfErrorCode::Read, m_label);
+        return readFailed(errno);
     if (m_hdr.headerLength + qint64(count) * m_hdr.recordLength > st.st_size)
-        return setError(DbfErrorCode::Corrupt, m_label + QStringLiteral(": dosya kayıt sayısına göre kısa"));
+        return readDamage(QStringLiteral("dosya kayıt sayısına göre kısa"));
     m_hdr.recordCount = count;
     return true;
 }
@@ -542,50 +667,74 @@ quint32 DbfTable::lastRec()
     return m_hdr.recordCount;
 }
 
-qint64 DbfTable::recordsInFile() const
+qint64 DbfTable::recordsInFile()
 {
     struct stat st = {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || m_hdr.recordLength <= 0)
         return -1;
-    return recordsHeldIn(m_fd, m_hdr, st.st_size);
+    const qint64 held = recordsHeldIn(m_fd, m_hdr, st.st_size);
+    if (held < 0)
+        readFailed(errno);
+    return held;
 }
 
 bool DbfTable::readRecord(quint32 recNo, QByteArray *into)
 {
     into->resize(m_hdr.recordLength);
-    if (recNo < 1 || recNo > m_hdr.recordCount || !preadAll(m_fd, into->data(), m_hdr.recordLength, m_hdr.recordPos(recNo))) {
+    if (recNo < 1 || recNo > m_hdr.recordCount) { // no record of the count: nothing was read
         into->fill(' ');
-        return setError(DbfErrorCode::Read, m_label + QStringLiteral(": kayıt %1").arg(recNo));
+        return setError(DbfErrorCode::NoRecord, m_label + QStringLiteral(": kayıt %1").arg(recNo));
+    }
+    if (!preadAll(m_fd, into->data(), m_hdr.recordLength, m_hdr.recordPos(recNo))) {
+        const int err = errno;
+        into->fill(' ');
+        return readFailed(err, QStringLiteral("kayıt %1").arg(recNo));
+    }
+    if (into->at(0) != ' ' && into->at(0) != '*') {
+        into->fill(' ');
+        return readDamage(dbfDamagedRecordText(recNo));
     }
     return true;
 }
 
-bool DbfTable::recordDeleted(quint32 recNo)
+qint64 DbfTable::scan(qint64 from, int step)
 {
-    if (recNo == m_recNo && !m_eof && !m_rec.isEmpty())
-        return m_rec.at(0) == '*';
-    char flag = ' ';
-    if (!preadAll(m_fd, &flag, 1, m_hdr.recordPos(recNo)))
-        return false;
-    return flag == '*';
+    const qint64 size = orderSize();
+    QByteArray record;
+    for (qint64 p = from; p >= 0 && p < size; p += step) {
+        const quint32 r = recordAt(p);
+        if (!readRecord(r, &record)) {
+            standUnread(r);
+            return kReadFailed;
+        }
+        if (!(g_hideDeleted && record.at(0) == '*')) {
+            standOn(r, record);
+            return p;
+        }
+    }
+    return kLeftOrder;
 }
 
-bool DbfTable::hidden(quint32 recNo)
-{
-    return g_hideDeleted && recordDeleted(recNo);
-}
-
-void DbfTable::positionAt(quint32 recNo)
+void DbfTable::standOn(quint32 recNo, const QByteArray &record)
 {
     m_recNo = recNo;
-    m_eof = false;
-    readRecord(recNo, &m_rec);
+    m_eof = m_bof = false;
+    m_unread = false;
+    m_rec = record;
+}
+
+bool DbfTable::standUnread(quint32 recNo)
+{
+    standOn(recNo, QByteArray(m_hdr.recordLength, ' '));
+    m_unread = true;
+    return false;
 }
 
 void DbfTable::positionEof()
 {
     m_recNo = m_hdr.recordCount + 1;
     m_eof = true;
+    m_unread = false;
     m_rec = QByteArray(m_hdr.recordLength, ' ');
 }
 
@@ -609,20 +758,11 @@ bool DbfTable::goTop()
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
     clearStatus();
-    if (!flush() || !refreshCount())
+    if (!flush())
         return false;
-    m_bof = false;
-    const qint64 n = orderSize();
-    for (qint64 p = 0; p < n; ++p) {
-        const quint32 r = recordAt(p);
-        if (!hidden(r)) {
-            positionAt(r);
-            return !m_status;
-        }
-    }
-    positionEof();
-    m_bof = true;
-    return true;
+    // A count that could not be read again leaves the one read last (see the moves in the header).
+    const bool counted = refreshCount();
+    return standAtEnd(1) && counted;
 }
 
 bool DbfTable::goBottom()
@@ -630,18 +770,21 @@ bool DbfTable::goBottom()
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
     clearStatus();
-    if (!flush() || !refreshCount())
+    if (!flush())
         return false;
-    m_bof = false;
-    for (qint64 p = orderSize() - 1; p >= 0; --p) {
-        const quint32 r = recordAt(p);
-        if (!hidden(r)) {
-            positionAt(r);
-            return !m_status;
-        }
+    const bool counted = refreshCount();
+    return standAtEnd(-1) && counted;
+}
+
+bool DbfTable::standAtEnd(int step)
+{
+    const qint64 at = scan(step > 0 ? 0 : orderSize() - 1, step);
+    if (at == kReadFailed)
+        return false;
+    if (at == kLeftOrder) {
+        positionEof();
+        m_bof = true;
     }
-    positionEof();
-    m_bof = true;
     return true;
 }
 
@@ -650,12 +793,19 @@ bool DbfTable::skip(int n)
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
     clearStatus();
-    if (!flush() || !refreshCount())
+    if (!flush())
         return false;
+    const bool counted = refreshCount();
     if (n == 0) {
-        if (!m_eof)
-            positionAt(m_recNo);
-        return !m_status;
+        if (m_eof)
+            return counted;
+        const bool bof = m_bof;
+        QByteArray record;
+        if (!readRecord(m_recNo, &record))
+            return standUnread(m_recNo);
+        standOn(m_recNo, record);
+        m_bof = bof;
+        return counted;
     }
     const qint64 size = orderSize();
     qint64 place = m_eof ? size : placeOf(m_recNo);
@@ -664,23 +814,23 @@ bool DbfTable::skip(int n)
     m_bof = false;
     const int step = n > 0 ? 1 : -1;
     for (int left = std::abs(n); left > 0; --left) {
-        qint64 p = place + step;
-        while (p >= 0 && p < size && hidden(recordAt(p)))
-            p += step;
-        if (p >= size) {
-            positionEof();
-            return true;
-        }
-        if (p < 0) {
+        const qint64 at = scan(place + step, step);
+        if (at == kReadFailed)
+            return false;
+        if (at == kLeftOrder) {
+            if (step > 0) {
+                positionEof();
+                return counted;
+            }
             // Before the first record: stay on the first visible one, with bof set.
-            const bool moved = goTop();
+            if (!standAtEnd(1))
+                return false;
             m_bof = true;
-            return moved;
+            return counted;
         }
-        place = p;
+        place = at;
     }
-    positionAt(recordAt(place));
-    return !m_status;
+    return counted;
 }
 
 bool DbfTable::goTo(qint64 recNo)
@@ -688,16 +838,32 @@ bool DbfTable::goTo(qint64 recNo)
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
     clearStatus();
-    if (!flush() || !refreshCount())
+    if (!flush())
         return false;
+    const bool counted = refreshCount();
     m_bof = false;
     if (recNo < 1 || recNo > qint64(m_hdr.recordCount)) {
         positionEof();
         m_bof = m_hdr.recordCount == 0;
-        return true;
+        return counted;
     }
-    positionAt(quint32(recNo));
-    return !m_status;
+    QByteArray record;
+    if (!readRecord(quint32(recNo), &record))
+        return standUnread(quint32(recNo));
+    standOn(quint32(recNo), record);
+    return counted;
+}
+
+bool DbfTable::forEachRecord(const std::function<bool()> &visit)
+{
+    bool moved = goTop();
+    while (moved && !m_eof && visit())
+        moved = skip(1);
+    if (m_readError) {
+        m_status = m_readError;
+        return false;
+    }
+    return moved;
 }
 
 QString DbfTable::fieldName(int pos) const
@@ -749,6 +915,8 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
         return setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
     if (m_eof)
         return setError(DbfErrorCode::NoRecord, m_label);
+    if (m_unread)
+        return unreadRecord();
     const DbfField &f = m_hdr.fields[pos - 1];
     switch (dbf::encodeValue(f, value, m_rec.data() + m_hdr.offsets[pos - 1])) {
     case dbf::PutResult::Ok:
@@ -785,7 +953,7 @@ bool DbfTable::flush()
     if (m_eof || m_recNo < 1 || m_recNo > m_hdr.recordCount)
         return true;
     if (!followName())
-        return false;
+        return keepWriteFailure(); // the record is not written: the job failed
     const bool written = pwriteAll(m_fd, m_rec.constData(), m_rec.size(), m_hdr.recordPos(m_recNo));
     const int err = errno;
     noteFileState();
@@ -800,7 +968,7 @@ bool DbfTable::flush()
 bool DbfTable::writeHeaderCounts()
 {
     if (!followName())
-        return false;
+        return keepWriteFailure();
     m_hdr.lastUpdate = QDate::currentDate();
     const QByteArray b = m_hdr.countAndDate();
     bool written = pwriteAll(m_fd, b.constData(), b.size(), 1);
@@ -829,8 +997,10 @@ bool DbfTable::appendRecord()
     if (!writable("APPEND"))
         return false;
     clearStatus();
-    if (!flush() || !followName())
+    if (!flush())
         return false;
+    if (!followName())
+        return keepWriteFailure();
     const bool lock = m_shared;
     if (lock && !lockAppendByte(m_fd, true))
         return setError(DbfErrorCode::Locked, m_label + QStringLiteral(": kayıt ekleme kilitli"));
@@ -853,10 +1023,8 @@ bool DbfTable::appendRecord()
             if (!ok) {
                 m_hdr.recordCount = recNo - 1;
             } else {
-                m_recNo = recNo;
-                m_eof = m_bof = false;
                 rec.chop(1);
-                m_rec = rec;
+                standOn(recNo, rec);
                 m_changed = false;
             }
         }
@@ -875,6 +1043,8 @@ bool DbfTable::deleteRecord()
         return false;
     if (m_eof)
         return setError(DbfErrorCode::NoRecord, m_label);
+    if (m_unread)
+        return unreadRecord();
     m_rec[0] = '*';
     m_dirty = true;
     return flush();
@@ -886,6 +1056,8 @@ bool DbfTable::recall()
         return false;
     if (m_eof)
         return setError(DbfErrorCode::NoRecord, m_label);
+    if (m_unread)
+        return unreadRecord();
     m_rec[0] = ' ';
     m_dirty = true;
     return flush();
@@ -900,21 +1072,23 @@ bool DbfTable::commit()
 {
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
-    if (m_readOnly)
-        return true;
-    if (!flush())
-        return false;
-    if (m_changed) {
-        if (!writeHeaderCounts())
+    if (!m_readOnly) {
+        if (!flush())
             return false;
-        m_changed = false;
+        if (m_changed) {
+            if (!writeHeaderCounts())
+                return false;
+            m_changed = false;
+        }
     }
-    settleDigest();
-    // A write that failed earlier left the file short of what its writer put: the job failed.
-    if (m_writeError) {
-        m_status = m_writeError;
+    // A write that failed earlier left the file short of what its writer put, and a read that failed
+    // left the writer with a part of the table: the job failed.
+    if (m_writeError || m_readError) {
+        m_status = m_writeError ? m_writeError : m_readError;
         return false;
     }
+    if (!m_readOnly)
+        (void)settleDigest(false);
     return true;
 }
 
@@ -969,11 +1143,13 @@ bool DbfTable::pack()
     m_fd = fd;
     m_hdr = h;
     noteFileState();
-    settleDigest();
+    (void)settleDigest(false);
     tellRightsChanged(m_label, owner.changed);
     if (m_index && !rebuildIndex(true))
         return false;
-    return goTop();
+    // The pack went; a first record that cannot be read now is a read error of what follows.
+    (void)goTop();
+    return true;
 }
 
 bool DbfTable::lockCurrentFileForSave()
@@ -1011,6 +1187,15 @@ bool DbfTable::beginReplacement()
     clearStatus();
     m_writeError.reset(); // the save is a job of its own
     m_rightsNarrowed.clear();
+    if (startReplacement())
+        return true;
+    // A read that failed on the way failed this save alone; the table's readers read before it.
+    m_readError.reset();
+    return false;
+}
+
+bool DbfTable::startReplacement()
+{
     if (!commit() || !lockCurrentFileForSave())
         return false;
     auto fail = [&](int copyFd, const QByteArray &copyPath, DbfErrorCode code, const QString &why) {
@@ -1059,21 +1244,37 @@ bool DbfTable::beginReplacement()
                     rights.refusal == CopiedRights::Refusal::Rights ? DbfErrorCode::Rights : DbfErrorCode::Attributes,
                     m_label + QStringLiteral(": ") + rights.why);
     m_rightsNarrowed = rights.narrowed;
-    if (!copyFileBytes(m_fd, copyFd))
-        return failOs(copyFd, copyPath);
+    bool readFault = false;
+    if (!copyFileBytes(m_fd, copyFd, &readFault)) {
+        if (!readFault)
+            return failOs(copyFd, copyPath);
+        const int err = errno;
+        fail(copyFd, copyPath, DbfErrorCode::Read, {});
+        return readFailed(err);
+    }
     m_originalFd = m_fd;
     m_originalHdr = m_hdr;
     m_originalShared = m_shared;
     m_copyPath = copyPath;
     m_fd = copyFd;
     m_shared = false; // nobody else knows the copy
-    return goTop();
+    if (goTop())
+        return true;
+    const std::optional<DbfError> failure = m_status;
+    abandonReplacement();
+    m_status = failure;
+    return false;
 }
 
 bool DbfTable::fillCopyFrom(DbfTable &source)
 {
     if (!replacing())
         return setError(DbfErrorCode::NotOpen, m_label);
+    if (m_readError) {
+        m_status = m_readError;
+        return false;
+    }
+    // A source that took a failed write or a failed read refuses its commit with it.
     if (!source.commit()) {
         setError(source.m_status ? source.m_status->code : DbfErrorCode::Read,
                  source.m_status ? source.m_status->description : source.m_label);
@@ -1082,8 +1283,15 @@ bool DbfTable::fillCopyFrom(DbfTable &source)
     }
     clearStatus();
     m_dirty = m_changed = false;
-    if (::ftruncate(m_fd, 0) != 0 || !copyFileBytes(source.m_fd, m_fd))
+    if (::ftruncate(m_fd, 0) != 0)
         return writeFailed(DbfErrorCode::Write, errno);
+    bool readFault = false;
+    if (!copyFileBytes(source.m_fd, m_fd, &readFault)) {
+        if (!readFault)
+            return writeFailed(DbfErrorCode::Write, errno);
+        source.readFailed(errno);
+        return takeReadFailure(source);
+    }
     m_hdr = source.m_hdr;
     m_rec.clear();
     return goTop();
@@ -1111,7 +1319,7 @@ bool DbfTable::finishReplacement()
     m_originalFd = -1;
     m_copyPath.clear();
     noteFileState();
-    settleDigest();
+    (void)settleDigest(false);
     return true;
 }
 
@@ -1160,14 +1368,16 @@ bool DbfTable::putCopyInPlace()
     struct stat own = {};
     struct stat displaced = {};
     const bool read = ::fstat(m_originalFd, &own) == 0 && ::lstat(copy, &displaced) == 0 && sameInode(own, displaced);
-    if (read && sameAsRead(m_originalFd, own, false)) {
+    const Sameness same = read ? sameAsRead(m_originalFd, own, false) : Sameness::Other;
+    if (same == Sameness::Same) {
         ::unlink(copy);
         return true;
     }
-    // Another program put its file in place or wrote into it meanwhile: that file goes back under
-    // the name, and the save is refused.
-    setError(DbfErrorCode::Changed,
-             m_label + QStringLiteral(": dosya açıldıktan sonra başka bir program tarafından değiştirilmiş"));
+    // Another program put its file in place or wrote into it meanwhile (or what the name held could
+    // not be read to tell): that file goes back under the name, and the save is refused.
+    if (same != Sameness::Unread)
+        setError(DbfErrorCode::Changed,
+                 m_label + QStringLiteral(": dosya açıldıktan sonra başka bir program tarafından değiştirilmiş"));
     struct stat ours = {};
     struct stat atCopy = {};
     if (exchangeNames(copy, name) == 0) {
@@ -1200,8 +1410,10 @@ void DbfTable::abandonReplacement()
     m_hdr = m_originalHdr;
     m_shared = m_originalShared;
     lockByte(m_fd, kSaveLockOffset, false);
-    // The failed writes went into the copy, which is gone: the file is as it was.
+    // The failed writes went into the copy, which is gone: the file is as it was. So did what the
+    // save's reads could not take (a table holding a read error never begins one).
     m_writeError.reset();
+    m_readError.reset();
     (void)goTop(); // the file as it was; a failure to read it stays in status() unless the save's is there
     if (status)
         m_status = status;
@@ -1213,25 +1425,41 @@ bool DbfTable::appendDb(DbfTable &source)
         return false;
     if (!source.isOpen())
         return setError(DbfErrorCode::NotOpen, source.label());
+    if (source.m_readError) {
+        m_status = source.m_readError;
+        return false;
+    }
     clearStatus();
     QList<int> from;
     for (const DbfField &f : std::as_const(m_hdr.fields))
         from.append(source.fieldPos(f.name));
     const DbfStructure sourceFields = source.dbStruct();
-    for (bool read = source.goTop(); read && !source.eof(); read = source.skip(1)) {
-        if (!appendRecord())
-            return false;
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            if (from[i] == 0)
-                continue;
-            const QVariant v = dbf::carriedValue(sourceFields[from[i] - 1], m_hdr.fields[i], source.fieldGet(from[i]));
-            if (!fieldPut(int(i) + 1, v))
-                return false;
+    bool appended = true;
+    const bool read = source.forEachRecord([&] {
+        appended = appendRecord();
+        for (qsizetype i = 0; appended && i < from.size(); ++i) {
+            if (from[i] != 0)
+                appended = fieldPut(int(i) + 1, dbf::carriedValue(sourceFields[from[i] - 1], m_hdr.fields[i],
+                                                                   source.fieldGet(from[i])));
         }
-    }
-    if (source.status())
+        return appended;
+    });
+    if (!appended)
+        return false;
+    if (!read) {
+        if (source.m_readError)
+            return takeReadFailure(source);
         return setError(source.status()->code, source.status()->description);
+    }
     return commit();
+}
+
+bool DbfTable::takeReadFailure(const DbfTable &source)
+{
+    m_status = source.m_readError;
+    if (!m_readError)
+        m_readError = m_status;
+    return false;
 }
 
 bool DbfTable::rebuildIndex(bool writeFile)
@@ -1248,7 +1476,7 @@ bool DbfTable::rebuildIndex(bool writeFile)
     m_index->keyLength = f.width;
     QByteArray rec;
     for (quint32 r = 1; r <= m_hdr.recordCount; ++r) {
-        if (r == m_recNo && !m_eof)
+        if (r == m_recNo && !m_eof && !m_unread)
             rec = m_rec;
         else if (!readRecord(r, &rec))
             return false;
@@ -1346,22 +1574,25 @@ bool DbfTable::seek(const QString &key)
     m_found = false;
     if (!m_index || m_order == 0)
         return setError(DbfErrorCode::Index, QStringLiteral("sıralama seçilmedi"));
-    if (!flush() || !refreshCount())
+    if (!flush())
         return false;
+    const bool counted = refreshCount();
     m_bof = false;
-    qsizetype p = m_index->seek(Cp1254Codec::encode(key));
-    while (p >= 0 && p < m_index->entries.size() && hidden(m_index->entries[p].recNo)) {
-        ++p;
-        if (p < m_index->entries.size() && !m_index->entries[p].key.startsWith(Cp1254Codec::encode(key)))
-            p = -1;
+    const QByteArray prefix = Cp1254Codec::encode(key);
+    QByteArray record;
+    const QList<DbfIndex::Entry> &entries = m_index->entries;
+    for (qsizetype p = m_index->seek(prefix); p >= 0 && p < entries.size() && entries[p].key.startsWith(prefix); ++p) {
+        const quint32 r = entries[p].recNo;
+        if (!readRecord(r, &record))
+            return standUnread(r);
+        if (!(g_hideDeleted && record.at(0) == '*')) {
+            standOn(r, record);
+            m_found = true;
+            return counted;
+        }
     }
-    if (p < 0 || p >= m_index->entries.size()) {
-        positionEof();
-        return false;
-    }
-    positionAt(m_index->entries[p].recNo);
-    m_found = !m_status;
-    return m_found;
+    positionEof();
+    return false;
 }
 
 QVariant DbfTable::orderKeyVal()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,7 @@ struct DbfError
     DbfErrorCode code = DbfErrorCode::NotOpen;
     QString caption;     // the short text of the code
     QString description; // what exactly failed, with the file's name
-    int errorNumber = 0; // the errno of a failed write, for the words of its cause (writeFailureCause)
+    int errorNumber = 0; // the errno of a failed write or read (writeFailureCause, readFailureCause)
 
     // The error text that messages show after " : ".
     QString text() const { return description.isEmpty() ? caption : caption + QStringLiteral(": ") + description; }
@@ -84,13 +85,32 @@ public:
     // Nothing after a good open or operation; the error of the last one that failed otherwise.
     const std::optional<DbfError> &status() const { return m_status; }
     // The first write of this table that failed (a record's flush in a move, an append, the header,
-    // the index, a commit or the close) since the job writing it began: unlike status(), no later
-    // operation clears it. It is cleared only by open(), by beginReplacement() (a save is a job of its
-    // own) and by acknowledgeWriteError() (a writer that told the user). While it is held, commit()
-    // and finishReplacement() refuse with it, and fillCopyFrom() refuses a source holding one, so no
-    // file a failed write left short takes another's place.
+    // the index, a commit or the close, an in-place write refused because another file took the
+    // table's name) since the job writing it began: unlike status(), no later operation clears it. It
+    // is cleared only by open() and by beginReplacement() (a save is a job of its own), and a failure
+    // in a replacement goes with its copy (abandonReplacement); a table written in place keeps it
+    // until it is opened again. While it is held, commit() and finishReplacement() refuse with it, and
+    // fillCopyFrom() refuses a source holding one, so no file a failed write left short takes
+    // another's place.
     const std::optional<DbfError> &writeError() const { return m_writeError; }
-    void acknowledgeWriteError() { m_writeError.reset(); }
+    // The first read of this table that failed since open(): a read the system refused (errorNumber
+    // its errno, the description the file, the record where there is one, and readFailureCause's
+    // words: "T.DBF, kayıt 5: disk okunamadı ya da yazılamadı (Input/output error)"), a file that
+    // ended before the bytes its header counts, or a record that is no record (Corrupt, in
+    // dbfDamagedRecordText's words: a deletion flag neither blank nor '*', such as the zero bytes a
+    // power cut leaves). Every read of the table's files counts: the header, the records a move, a
+    // seek, the index's build, recordsInFile() or pack() reads, the source of appendDb() and
+    // fillCopyFrom(), a save's copy, the digest where it is needed (contentDigest(), and the looks a
+    // save or an in-place write takes at the file under the name). Only open() clears it. While it is
+    // held, what the table handed on may be a part of it, and the table takes no write: fieldPut(),
+    // append(), deleteRecord(), recall(), pack(), appendDb() into it and beginReplacement() (what a
+    // table could not read whole is never saved as a whole) refuse with it, and so do commit(),
+    // fillCopyFrom() from or into such a table and appendDb() from one; a read of the source that
+    // fails during appendDb() or fillCopyFrom() is held by the target too, which took a part. A save's
+    // own reads (of its copy, and the copy itself) fail that save alone: their error goes with the
+    // copy (abandonReplacement, or a beginReplacement() that answered false). The moves go on reading
+    // meanwhile.
+    const std::optional<DbfError> &readError() const { return m_readError; }
     // A text that names the table, for message captions.
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
@@ -101,7 +121,17 @@ public:
     // Navigation. With an index order selected it follows the index; otherwise record order.
     // SetDeleted(true) hides deleted records from goTop and skip.
     // Each move first writes the current record when it changed: false when that write failed (the
-    // table stays on the record, and writeError() keeps the failure) or the move could not read.
+    // table stays on the record, and writeError() keeps the failure).
+    //
+    // A move whose read fails answers false, keeps the failure in readError() (and status()), and is
+    // never the table's end: the table stands on the record it could not read, with recNo() that
+    // record, eof() and bof() false, every field blank and deleted() false; fieldPut(), deleteRecord()
+    // and recall() refuse there (the record's bytes are unknown). The next move goes on from that
+    // record, so a loop that ignores the answers still ends, at the table's real end, never earlier
+    // and never spinning on the record. A move of a shared table also reads the header's count again
+    // (records other holders appended): when that read fails the move answers false and goes on over
+    // the count it last read, so eof() is true only past the last record the table knows.
+    // forEachRecord() is the one road a reader needs.
     [[nodiscard]] bool goTop();
     [[nodiscard]] bool goBottom();
     [[nodiscard]] bool skip(int n = 1);
@@ -110,12 +140,22 @@ public:
     bool bof() const { return m_bof; }
     quint32 recNo() const { return m_recNo; }
     quint32 lastRec();
+    // Walks every record from the top in the table's order (the index order where one is selected;
+    // deleted records left out while setDeleted(true) hides them), each one current while `visit`
+    // runs; `visit` answers false to stop the walk there, which is no failure. True when the walk
+    // reached the table's end or `visit` stopped it, and every read of the table since open() worked;
+    // false otherwise, with status() saying why: readError() (a read that failed, in this walk or
+    // before it, so what was visited may be a part of the table), or a move that could not write back
+    // a record `visit` changed (writeError()). A reader hands on what it read only after true.
+    [[nodiscard]] bool forEachRecord(const std::function<bool()> &visit);
     // The records the file holds after its header: the counted ones, then every whole record up to an
     // end mark (0x1A) at a record's start or the file's end; what follows the end mark is padding, and
-    // bytes too few for a record are none. -1 when the table is not open. Other dBASE programs read
-    // only the records the header counts, so a file holding more than lastRec() has records nobody
-    // reads: the open refuses such a file, a count of 0 included.
-    qint64 recordsInFile() const;
+    // bytes too few for a record are none. -1 when the table is not open or the file cannot be read
+    // (readError() keeps that). Other dBASE programs read only the records the header counts, so a
+    // file holding more than lastRec() has records nobody reads: the open refuses such a file, a count
+    // of 0 included. The open refuses as well a file whose counted records are not all records (see
+    // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end.
+    qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }
     QString fieldName(int pos) const;
@@ -193,7 +233,8 @@ public:
     [[nodiscard]] bool closeIndex();
     bool setOrder(int order);
     int order() const { return m_order; }
-    // Finds the first key, in index order, that begins with the text; eof when none does.
+    // Finds the first key, in index order, that begins with the text; eof when none does. A read that
+    // fails is told as the moves tell it: false, not eof, standing on the record it could not read.
     [[nodiscard]] bool seek(const QString &key);
     bool found() const { return m_found; }
     // The current record's key in the controlling order, at the key's width; invalid without an order
@@ -238,13 +279,19 @@ private:
     // of its bytes follows at the next settleDigest.
     void noteFileState();
     // Takes the digest of the file's bytes when it is due and the file is still as noteFileState saw
-    // it (so the bytes are the ones this table read or wrote).
-    void settleDigest();
+    // it (so the bytes are the ones this table read or wrote). False when they could not be read and
+    // the digest is `needed` now (the read error held); one taken ahead (after an open or a write)
+    // that cannot be read stays due, and is taken where it is needed.
+    [[nodiscard]] bool settleDigest(bool needed = true);
+    // Whether the digest is missing because its bytes could not be read (the read error held then).
+    bool digestUnread();
     // Whether the file open as fd, with the status st, holds what this table last read or wrote: the
     // same times and size, or else the same bytes (a change of mode, owner, access list, attribute,
     // link count or access time, or a byte-identical rewrite, is no change of the file). The change
-    // time is left out when `withChangeTime` is false.
-    bool sameAsRead(int fd, const struct stat &st, bool withChangeTime);
+    // time is left out when `withChangeTime` is false. Unread when its bytes could not be read (the
+    // read error held).
+    enum class Sameness { Same, Other, Unread };
+    Sameness sameAsRead(int fd, const struct stat &st, bool withChangeTime);
     // A file that another program put under the table's name holding exactly the bytes this table last
     // read or wrote (sync clients, and `cp -p` + `mv`, replace a file with a copy of the same bytes):
     // open and flock-ed in the table's mode, with its state.
@@ -263,20 +310,48 @@ private:
     // Changed (other bytes) or Locked (another table holds it exclusively).
     bool openIdenticalCopy(const QByteArray &name, const struct stat &there, bool shared, IdenticalCopy *copy);
     // Whether the file open as fd holds exactly the bytes this table last read or wrote, and did so
-    // throughout the reading; its state then.
-    bool holdsReadBytes(int fd, FileState *state);
+    // throughout the reading; its state then. Unread when its bytes could not be read (held).
+    Sameness holdsReadBytes(int fd, FileState *state);
     // Before the table writes into its file itself (not into a save's copy): the name must still lead
     // to it. A byte-identical copy that another program put under the name takes the file's place in
     // the table, so the write lands where the name leads and keeps that file's rights; another file
     // under the name refuses with Changed. A name that leads nowhere leaves the write to the file held.
     bool followName();
+    // beginReplacement's work once it may begin: the file locked for the save, its copy made and
+    // taken up.
+    bool startReplacement();
     // Puts the finished copy under the file's name in place of the file this table read, or refuses.
     bool putCopyInPlace();
     bool writeHeaderCounts();
+    // A read of the table's file that failed with errno `err` (0: the file ended before the bytes):
+    // the status, and the table's read error when it holds none. `where` names the part read, such as
+    // a record. Answers false.
+    bool readFailed(int err, const QString &where = {});
+    // A file that is not what its header says (a record that is no record, fewer bytes than the
+    // count): the status Corrupt with `why`, held as readFailed holds its read. Answers false.
+    bool readDamage(const QString &why);
+    // The refusal of a write on a record that could not be read (m_unread).
+    bool unreadRecord();
+    // A source's read error taken in by this table, which holds a part of what the source held (or
+    // would have): the status, and this table's read error when it holds none. Answers false.
+    bool takeReadFailure(const DbfTable &source);
+    // Holds the status of a write that failed (or was refused) as the table's write error when it
+    // holds none; false.
+    bool keepWriteFailure();
+    // Reads a record whole; false with the read error held when it cannot be read or is no record.
     bool readRecord(quint32 recNo, QByteArray *into);
-    bool recordDeleted(quint32 recNo);
-    bool hidden(quint32 recNo);
-    void positionAt(quint32 recNo);
+    // Scans the order from place `from` by `step` (1 or -1) for a record a move shows, reading each,
+    // and stands on the first: its place; kLeftOrder when the scan left the order (the table where it
+    // was), kReadFailed when a read failed (standing on that record, unread).
+    static constexpr qint64 kLeftOrder = -1;
+    static constexpr qint64 kReadFailed = -2;
+    qint64 scan(qint64 from, int step);
+    // Stands on the first record a move shows from the top (step 1) or the bottom (-1), or at eof with
+    // bof set when it shows none; false when a read failed (standing on that record, unread).
+    bool standAtEnd(int step);
+    void standOn(quint32 recNo, const QByteArray &record);
+    // Stands on a record that could not be read (see the moves); false.
+    bool standUnread(quint32 recNo);
     void positionEof();
     bool refreshCount();
     bool rebuildIndex(bool writeFile);
@@ -299,8 +374,10 @@ private:
     bool m_dirty = false;
     bool m_changed = false; // the header date is due
     bool m_found = false;
+    bool m_unread = false; // the current record could not be read (see the moves)
     std::optional<DbfError> m_status;
     std::optional<DbfError> m_writeError;
+    std::optional<DbfError> m_readError;
     std::unique_ptr<DbfIndex> m_index;
     QString m_indexPath;
     int m_order = 0;
@@ -314,6 +391,7 @@ private:
     QString m_rightsNarrowed;
     FileState m_fileState;
     QByteArray m_digest; // of the bytes in m_fileState's file; empty while due
+    int m_digestUnread = 0; // the errno of the last try to take it, which failed
 };
 
 } // namespace vexo

@@ -5,8 +5,11 @@
 // that takes a rename to the disk. The table layer, the temporaries, the pair replacement and the
 // updater's downloads all write through these.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <limits>
 
 #include <sys/types.h>
 
@@ -20,6 +23,10 @@ QString osError(int err);
 // "sistem hatası" with the system's text, never the system's text alone. Every writer's failure that
 // reaches a box names its cause through this.
 QString writeFailureCause(int err);
+// Why a file could not be read, in the same words ("disk okunamadı ya da yazılamadı (Input/output
+// error)" for EIO); errno 0, a file that ended before the bytes asked for (preadAll), is "dosya
+// beklenenden kısa". Every reader's failure that reaches a box names its cause through this.
+QString readFailureCause(int err);
 
 // Writes all `size` bytes from `data` to `fd`, going on after short writes and interruptions.
 // False with errno set when the file takes no more; a write that takes nothing and names no fault
@@ -40,6 +47,15 @@ bool preadAll(int fd, char *data, qint64 size, qint64 pos);
 // One read of at most `size` bytes from the place `pos`, taken again when a signal interrupts it:
 // the bytes read, 0 at the file's end, below 0 with errno set when reading fails.
 qint64 preadSome(int fd, char *data, qint64 size, qint64 pos);
+// The whole file at `path`, read through preadSome to its end; false with errno set when it cannot be
+// opened or a read fails (never a shorter file), and with EFBIG when it holds more than `limit` bytes.
+bool readWholeFile(const QString &path, QByteArray *bytes, qint64 limit = std::numeric_limits<qint64>::max());
+// A fault for tests, as failWriteOnce for writes: the `nth` preadAll or preadSome call from now on
+// fails once with `err` (a disk or share that refuses one read and answers the next); 0 sets none.
+// Every file read of the table layer and of the other readers in platform goes through these two.
+void failReadOnce(qint64 nth, int err);
+// The preadAll and preadSome calls since the last failReadOnce (the reads of an undisturbed job).
+qint64 readCalls();
 
 // Takes the names in `folder` (a rename or removal in it) to the disk; false with errno set when the
 // folder cannot be opened or synced. The writers call it after a rename that has already happened

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,6 +157,31 @@ TEST(DbfPeer, TablesOfOtherWritersReadTheSameAsTheIndependentReaderReadsThem)
         SCOPED_TRACE(name.toStdString());
         DbfTable t(fixture(name), true, true);
         expectSameAsPeer(t, readWithDbfread(fixture(name)));
+    }
+}
+
+// Zero bytes after the records (after the end mark, or where a record would start in a file without
+// one), as tools pad and file systems leave, are no damage: such files of other writers still open and
+// read as the independent reader reads them (one of them pads a text with zero bytes too).
+TEST(DbfPeer, TablesOfOtherWritersPaddedWithZeroBytesReadAsTheIndependentReaderReadsThem)
+{
+    if (!haveDbfread())
+        FAIL() << "/usr/bin/python3 has no dbfread (tools/deps.sh installs it)";
+    QTemporaryDir dir;
+    const QStringList files = {QStringLiteral("dbase3_eof.dbf"), QStringLiteral("dbase3_noeof.dbf"),
+                               QStringLiteral("foxpro_cp.dbf"), QStringLiteral("clipper_wide.dbf")};
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile in(fixture(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray bytes = in.readAll() + QByteArray(4096, '\0');
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        DbfTable t(path, true, true);
+        expectSameAsPeer(t, readWithDbfread(path));
     }
 }
 

@@ -115,6 +115,40 @@ TEST_F(RenamedCopy, AnInPlaceWriteOverACopyWithOtherBytesIsRefused)
     EXPECT_EQ(test::readBytes(path), theirs);
 }
 
+// The record a move writes back, and an append, that find another file under the name are not written:
+// the table keeps that as its write error, so the commit and the close's commit refuse with it rather
+// than answer that all went in; the other file keeps its bytes.
+TEST_F(RenamedCopy, AWriteRefusedOverAnotherFileStaysWithTheTable)
+{
+    const QByteArray original = test::readBytes(path);
+    for (const bool byMove : {true, false}) {
+        SCOPED_TRACE(byMove ? "a record written back by a move" : "an append");
+        {
+            QFile::remove(path);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(original) == original.size());
+        }
+        DbfTable t(path, false, false);
+        ASSERT_FALSE(t.status());
+        ASSERT_TRUE(t.fieldPut(2, QStringLiteral("YENI")));
+        if (!byMove) {
+            ASSERT_TRUE(t.commit());
+        }
+        renameCopyOver(test::changeOneByteOf);
+        const QByteArray theirs = test::readBytes(path);
+        EXPECT_FALSE(byMove ? t.skip() : t.append());
+        ASSERT_TRUE(t.writeError());
+        EXPECT_EQ(t.writeError()->code, DbfErrorCode::Changed);
+        EXPECT_TRUE(t.goTop()) << "the moves go on";
+        EXPECT_FALSE(t.commit());
+        ASSERT_TRUE(t.status());
+        EXPECT_EQ(t.status()->code, DbfErrorCode::Changed);
+        EXPECT_TRUE(t.status()->description.startsWith(QStringLiteral("KULLANICI.DBF: ")));
+        t.close();
+        EXPECT_EQ(test::readBytes(path), theirs);
+    }
+}
+
 // The save road of problems and reference tables: a whole copy renamed over the file. Five saves,
 // each after an identical copy with its own mode was renamed over the file, all go through and the
 // saved file has that copy's mode; a copy with one byte changed refuses the next save and stays.

@@ -548,6 +548,96 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
     }
 }
 
+// A record that is no record is damage, not an end. A power cut can leave the last blocks of a file as
+// zero bytes with its size intact: read as blank or as the end, the records there would be dropped by
+// the next save. A counted record whose deletion flag is neither blank nor '*', or in which zero bytes
+// begin that run on past it, refuses the open in every mode, naming the file and the record, and the
+// file stays as it was; a record that turns so after the open is a read error of the move that meets
+// it. Zero bytes at a record's end followed by a record or the end mark are a padded field, as some
+// writers leave: such a file opens as before.
+TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
+{
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                               QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
+    const QByteArray good = readBytes(filled(names));
+    const int hl = 32 + 5 * 32 + 1;
+    const int rl = 1 + 10 + 5 + 8 + 1 + 8;
+    ASSERT_EQ(good.size(), hl + 6 * rl + 1);
+    auto at = [&](int record, int offset = 0) { return hl + (record - 1) * rl + offset; };
+    auto zeroedFrom = [&](int from) { return good.left(from) + QByteArray(good.size() - from, '\0'); };
+    auto with = [&](int from, const QByteArray &bytes) {
+        QByteArray b = good;
+        b.replace(from, bytes.size(), bytes);
+        return b;
+    };
+    const QByteArray dateOfZeros(8, '\0'); // the record's last field
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int damaged; // 0: opens with every record
+    } cases[] = {
+        {"the last two records zero bytes, the size intact", zeroedFrom(at(5)), 5},
+        {"zero bytes from inside the fourth record on", zeroedFrom(at(4, 12)), 4},
+        {"zero bytes from inside the last record on", zeroedFrom(at(6, 20)), 6},
+        {"a record of zero bytes before the end", with(at(3), QByteArray(rl, '\0')), 3},
+        {"a deletion flag that is neither blank nor *", with(at(2), "X"), 2},
+        {"a zero flag, the rest of the record as written", with(at(6), QByteArray(1, '\0')), 6},
+        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros), 0},
+        {"the same without an end mark", with(at(6, rl - 8), dateOfZeros).chopped(1), 0},
+        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros), 0},
+        {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0')), 0},
+        {"the end mark a zero byte", with(at(7), QByteArray(1, '\0')), 0},
+    };
+    const QString path = dir.filePath(QStringLiteral("KESIK.DBF"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.bytes);
+        for (const auto &[shared, readOnly] : {std::pair{true, false}, {false, false}, {true, true}}) {
+            DbfTable t(path, shared, readOnly);
+            if (c.damaged == 0) {
+                ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+                QStringList seen;
+                EXPECT_TRUE(t.forEachRecord([&] {
+                    seen << t.fieldGet(QStringLiteral("AD")).toString().trimmed();
+                    return true;
+                }));
+                EXPECT_EQ(seen, names);
+                continue;
+            }
+            ASSERT_TRUE(t.status());
+            EXPECT_FALSE(t.isOpen());
+            EXPECT_EQ(t.status()->code, DbfErrorCode::Corrupt);
+            EXPECT_EQ(t.status()->description, QStringLiteral("KESIK.DBF: ") + dbfDamagedRecordText(c.damaged));
+            EXPECT_TRUE(t.status()->text().contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged)));
+        }
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
+
+    // Zero bytes written over a record after the open: the move that meets it fails, and is no end.
+    writeBytes(path, good);
+    DbfTable t(path, true, true);
+    ASSERT_FALSE(t.status());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(at(4)));
+        ASSERT_EQ(f.write(QByteArray(2 * rl, '\0')), 2 * rl);
+    }
+    ASSERT_TRUE(t.goTo(3));
+    EXPECT_FALSE(t.skip());
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.recNo(), 4u);
+    ASSERT_TRUE(t.readError());
+    EXPECT_EQ(t.readError()->code, DbfErrorCode::Corrupt);
+    EXPECT_EQ(t.readError()->description, QStringLiteral("KESIK.DBF: ") + dbfDamagedRecordText(4));
+    EXPECT_FALSE(t.skip()) << "the next record is no record either";
+    EXPECT_EQ(t.recNo(), 5u);
+    EXPECT_TRUE(t.skip());
+    EXPECT_EQ(t.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("f"));
+    EXPECT_EQ(t.readError()->description, QStringLiteral("KESIK.DBF: ") + dbfDamagedRecordText(4)) << "the first kept";
+}
+
 TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
 {
     {
@@ -726,7 +816,7 @@ TEST(DbfTable, ChangingASpreadsheetTableMarksItWindows1254)
 // A record whose write fails in a move (a disk that refuses one write and takes the next): the move
 // answers false and stays on the record, and the failure stays with the table however the moves go
 // on, so the commit, the close's commit and a save's finish refuse with it and the file that took a
-// failed write never takes another's place. A new save, an open or an acknowledgement starts clean.
+// failed write never takes another's place. A new save or an open starts clean.
 TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
 {
     const QString path = filled({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -756,7 +846,7 @@ TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
     EXPECT_EQ(readBytes(path), before);
     EXPECT_FALSE(t.writeError()) << "the copy that took the failed write is gone";
 
-    // Written in place: the commit refuses until the writer acknowledges the failure.
+    // Written in place: the commit refuses, however often it is asked, until the table is opened again.
     ASSERT_TRUE(t.goTo(2));
     ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("Z")));
     failWriteOnce(1, ENOSPC);
@@ -765,7 +855,10 @@ TEST_F(DbfTableTest, AFailedWriteInAMoveStaysWithTheTableUntilItsJobEnds)
     EXPECT_TRUE(t.goTop());
     EXPECT_FALSE(t.commit());
     EXPECT_EQ(t.status()->errorNumber, ENOSPC);
-    t.acknowledgeWriteError();
+    EXPECT_FALSE(t.commit());
+    EXPECT_EQ(t.status()->errorNumber, ENOSPC);
+    ASSERT_TRUE(t.open(path, false, false));
+    EXPECT_FALSE(t.writeError());
     EXPECT_TRUE(t.commit());
     // A save begun afresh starts without the failures of earlier jobs, and one that writes all goes in.
     ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("W")));

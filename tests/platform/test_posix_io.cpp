@@ -193,6 +193,57 @@ TEST(PosixIo, PositionedReadsTakeTheirRangeAndStopAtTheFilesEnd)
     EXPECT_EQ(errno, EBADF);
 }
 
+// The read fault of the tests: the nth read call from the set fails once with the cause set and the
+// next one reads; every call of preadAll, preadSome and the whole-file reader's preadSome counts.
+// A whole file whose read fails is no shorter file.
+TEST(PosixIo, AReadSetToFailFailsOnceAndAWholeFileIsReadWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("T.CDX"));
+    const QByteArray bytes = pattern(200000); // four pieces of the whole-file reader
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(writeAll(fd, bytes.constData(), bytes.size()));
+    QByteArray got(4, '\0');
+    failReadOnce(2, EIO);
+    EXPECT_TRUE(preadAll(fd, got.data(), got.size(), 0));
+    EXPECT_FALSE(preadAll(fd, got.data(), got.size(), 0));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(preadSome(fd, got.data(), got.size(), 4), 4);
+    EXPECT_EQ(got, bytes.mid(4, 4));
+    EXPECT_EQ(readCalls(), 3);
+    failReadOnce(1, EIO);
+    EXPECT_LT(preadSome(fd, got.data(), got.size(), 0), 0);
+    EXPECT_EQ(errno, EIO);
+    ::close(fd);
+
+    QByteArray whole;
+    failReadOnce(0, 0);
+    EXPECT_TRUE(readWholeFile(path, &whole));
+    EXPECT_EQ(whole, bytes);
+    const qint64 reads = readCalls();
+    EXPECT_EQ(reads, 5); // four pieces and the end
+    for (qint64 n = 1; n <= reads; ++n) {
+        failReadOnce(n, EIO);
+        whole = "earlier";
+        EXPECT_FALSE(readWholeFile(path, &whole)) << n;
+        EXPECT_EQ(errno, EIO);
+        EXPECT_TRUE(whole.isEmpty()) << n;
+    }
+    failReadOnce(0, 0);
+    EXPECT_FALSE(readWholeFile(path, &whole, 199999));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("YOK.CDX")), &whole));
+    EXPECT_EQ(errno, ENOENT);
+    // The causes in the readers' words.
+    EXPECT_EQ(readFailureCause(EIO), QStringLiteral("disk okunamadı ya da yazılamadı (") + osError(EIO) + u')');
+    EXPECT_EQ(readFailureCause(EACCES), QStringLiteral("bu dosyayı okuma izniniz yok (") + osError(EACCES) + u')');
+    EXPECT_EQ(readFailureCause(0), QStringLiteral("dosya beklenenden kısa"));
+    EXPECT_TRUE(readFailureCause(EBADMSG).startsWith(QStringLiteral("sistem hatası (")));
+    EXPECT_EQ(writeFailureCause(EACCES), QStringLiteral("bu klasöre ya da dosyaya yazma izniniz yok (") + osError(EACCES) + u')');
+}
+
 TEST(PosixIo, AFolderSyncFailsWhereThereIsNoFolder)
 {
     QTemporaryDir dir;
