@@ -378,3 +378,49 @@ TEST_F(ProblemReadFaults, TheDefinitionsAreReadWholeOrNotAtAll)
     }
     referenceTables().ABMDESC.clear();
 }
+
+// Kaydet with each of its own reads failing once (the save's copy of the file and the moves over it):
+// the file takes the whole problem, as an undisturbed save leaves it, or it stays byte for byte, the
+// change still marked and the failure told with the file and the cause.
+TEST_F(ProblemReadFaults, ASaveWhoseReadFailsLeavesTheFileAsItWas)
+{
+    test::writeProblemFile(env.path("KARMA.VKD"), test::feedFileRecords());
+    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    test::QuietHost host;
+    bool saved = false;
+    QStringList shown;
+    const auto prepare = [&] {
+        openProblem().reset();
+        putFiles(env.path("."), files);
+        test::ScriptedMessages quiet;
+        ASSERT_TRUE(DOOPENFILE(host, env.path("KARMA.VKD")));
+        test::changeOnePrice(QStringLiteral("0.333"));
+    };
+    const auto job = [&] {
+        test::ScriptedMessages messages;
+        saved = KAYDET(host);
+        shown.clear();
+        for (const MessageRequest &m : messages.shown())
+            shown << m.text;
+    };
+    const qint64 reads = test::readsOf(prepare, job);
+    ASSERT_TRUE(saved) << shown.join(u'\n').toStdString();
+    const QMap<QString, QByteArray> after = filesOf(env.path("."));
+    ASSERT_NE(after, files);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, prepare, job, [&](qint64 read) {
+        SCOPED_TRACE(test::readTrace(read));
+        if (saved) {
+            EXPECT_EQ(filesOf(env.path(".")), after);
+            EXPECT_FALSE(openProblem().LYMDEG());
+            return;
+        }
+        ++refusals;
+        EXPECT_EQ(filesOf(env.path(".")), files) << "a save that failed leaves the file as it was";
+        EXPECT_TRUE(openProblem().LYMDEG());
+        EXPECT_TRUE(test::toldWithReadCause(shown, QStringLiteral("KARMA.VKD"))) << shown.join(u'\n').toStdString();
+    });
+    openProblem().reset();
+    EXPECT_GT(refusals, 0);
+    std::printf("Kaydet: %lld reads, %lld refused\n", static_cast<long long>(reads), static_cast<long long>(refusals));
+}
