@@ -4,12 +4,14 @@
 #include "editors/editor_traits.h"
 #include "solver/result_fields.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace vexo {
 
@@ -112,8 +114,12 @@ public:
     // Asks whether the typed prices go into the reference matrix; false when the question was
     // cancelled, and the prices then stay pending.
     bool YMFIAKAYDET();
-    // The reference-matrix record (from 1) of the ingredient of this name; 0 when none.
+    // The reference-matrix record (from 1) of the ingredient of this name; 0 when none, -1 when the
+    // matrix could not be read whole.
     static int GETRMRECNO(const QString &name);
+    // The record (from 1) of every ingredient name of the open reference matrix, the first record of a
+    // name, by its whole trimmed name; nothing when a read of the matrix failed.
+    static std::optional<QHash<QString, int>> referenceRecords();
     // Shows the nutrient content of the current ingredient.
     void YMBMMUHTGOR();
 

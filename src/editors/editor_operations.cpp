@@ -184,16 +184,27 @@ void ConstraintEditModel::YMFIAKAYDISOR()
         YMFIAKAYDET();
 }
 
-int ConstraintEditModel::GETRMRECNO(const QString &name)
+std::optional<QHash<QString, int>> ConstraintEditModel::referenceRecords()
 {
+    QHash<QString, int> records;
     DBSERVERR *table = referenceTables().ORMDBF.get();
     if (!table)
-        return 0;
-    for (bool more = table->goTop(); more && !table->eof(); more = table->skip()) {
-        if (table->fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() == name)
-            return int(table->recNo());
-    }
-    return 0;
+        return records;
+    const bool read = table->forEachRecord([&] {
+        const QString name = table->fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
+        if (!records.contains(name))
+            records.insert(name, int(table->recNo()));
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    return records;
+}
+
+int ConstraintEditModel::GETRMRECNO(const QString &name)
+{
+    const std::optional<QHash<QString, int>> records = referenceRecords();
+    return records ? records->value(name, 0) : -1;
 }
 
 bool ConstraintEditModel::YMFIAKAYDET()
@@ -220,36 +231,54 @@ bool ConstraintEditModel::YMFIAKAYDET()
         return true;
     }
     // Another program changed the matrix since the prices were typed: its change is not overwritten,
-    // and the prices stay pending.
-    if (!m_referenceDigest.isEmpty() && referenceTables().ORMDBF->contentDigest() != m_referenceDigest) {
+    // and the prices stay pending. A matrix that cannot be read is told as such.
+    const QByteArray digest = m_referenceDigest.isEmpty() ? QByteArray() : referenceTables().ORMDBF->contentDigest();
+    if (referenceTables().ORMDBF->readError() || digest != m_referenceDigest) {
+        MESS2(referenceTables().ORMDBF->readError() ? referenceUnreadText(*referenceTables().ORMDBF)
+                                                    : referenceChangedText(kReferenceMatrixFile));
         referenceTables().ORMDBF->close();
         referenceTables().ORMDBF.reset();
-        MESS2(referenceChangedText(kReferenceMatrixFile));
         return true;
     }
     bool written = true;
     {
         AlertScope alert(m_owner, QStringLiteral("İşlemler Yürütülüyor..!"));
         DBSERVERR &table = *referenceTables().ORMDBF;
-        // The first failure is the one told: the table's later steps clear its status.
+        // The prices go into a copy of the matrix, which takes its place only when every record was
+        // read and written: a read or a write that fails leaves the matrix as it was. The first
+        // failure is the one told: the table's later steps clear its status.
         QString failure;
         const auto note = [&](bool ok) {
             if (!ok && failure.isEmpty())
-                failure = table.status() ? table.status()->text() : QString();
+                failure = table.readError() ? referenceUnreadText(table)
+                                            : kReferenceMatrixFile + QStringLiteral(" veri dosyasına yazılamadı! : ")
+                                                  + (table.status() ? table.status()->text() : QString());
             written = ok && written;
+            return ok;
         };
-        for (const Row &row : std::as_const(m_rows)) {
-            const QString name = row.value(YMNAME).trimmed();
-            const int r = GETRMRECNO(name);
-            if (r <= 0 || !table.goTo(r) || table.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() != name)
-                continue;
-            const QString price = row.value(YMPRICE);
-            if (readNumberText(price) != readNumberText(fieldText(table, QStringLiteral("FIATI"))))
-                note(table.fieldPut(QStringLiteral("FIATI"), price));
+        const std::optional<QHash<QString, int>> records = referenceRecords();
+        bool whole = note(records.has_value()) && note(table.beginReplacement());
+        if (whole) {
+            for (const Row &row : std::as_const(m_rows)) {
+                const QString name = row.value(YMNAME).trimmed();
+                const int r = records->value(name, 0);
+                if (r <= 0)
+                    continue;
+                // A move that fails (a read, or the write of the record before it) ends the pass.
+                if (!note(table.goTo(r))) {
+                    whole = false;
+                    break;
+                }
+                // A price the column cannot hold is told; the other prices go in.
+                const QString price = row.value(YMPRICE);
+                if (readNumberText(price) != readNumberText(fieldText(table, QStringLiteral("FIATI"))))
+                    note(table.fieldPut(QStringLiteral("FIATI"), price));
+            }
+            if (!whole || !note(table.finishReplacement()))
+                table.abandonReplacement();
         }
-        note(table.commit());
         if (!written)
-            MESS2(kReferenceMatrixFile + QStringLiteral(" veri dosyasına yazılamadı! : ") + failure);
+            MESS2(failure);
         table.close();
         referenceTables().ORMDBF.reset();
     }

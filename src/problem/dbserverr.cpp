@@ -73,6 +73,12 @@ QString openFailureText(const DbfTable &table)
     return QStringLiteral("Dosya Açma:\r\n\r\n") + statusDetail(table);
 }
 
+QString readFailureText(const DbfTable &table)
+{
+    const std::optional<DbfError> &error = table.readError() ? table.readError() : table.status();
+    return error ? error->text() : QStringLiteral("?");
+}
+
 std::unique_ptr<DBSERVERR> openTableFor(const QString &path, TableUse use)
 {
     std::unique_ptr<DBSERVERR> table;

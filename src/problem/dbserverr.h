@@ -48,5 +48,8 @@ std::unique_ptr<DBSERVERR> openTableFor(const QString &path, TableUse use);
 QString appendFailureText(const DbfTable &table);
 // The same for an open that another holder's lock refuses.
 QString openFailureText(const DbfTable &table);
+// Why a walk or a move of the table could not read it: its read error (the file, the record and the
+// cause, in readFailureCause's words), else its present status; "?" when it holds neither.
+QString readFailureText(const DbfTable &table);
 
 } // namespace vexo

@@ -7,7 +7,6 @@
 #include "platform/utf16_text.h"
 #include "problem/app_globals.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -149,14 +148,14 @@ std::optional<IniText> load(const QString &path, QString *why = nullptr)
             *why = text;
         return std::nullopt;
     };
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return IniText{};
     if (QFileInfo(path).isDir())
         return fail(QStringLiteral("bu adda bir klasör var"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("dosya okunamadı (") + file.errorString() + u')');
-    const QByteArray bytes = file.readAll();
+    // Read whole or not at all: a read that fails is never a shorter file, which a write would keep.
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes))
+        return fail(QStringLiteral("dosya okunamadı: ") + readFailureCause(errno));
     if (iniEncoding(bytes) == IniEncoding::Unreadable)
         return fail(unreadableText());
     return parse(bytes);

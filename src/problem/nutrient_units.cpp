@@ -76,14 +76,17 @@ QString problemRowUnit(const OpenProblem &p, qsizetype j)
     return cell.isEmpty() ? p.ABMBIRIMLERI().value(j).trimmed() : cell;
 }
 
-QHash<QString, QString> definitionUnits(DbfTable &definitions)
+std::optional<QHash<QString, QString>> definitionUnits(DbfTable &definitions)
 {
     QHash<QString, QString> units;
-    for (bool more = definitions.goTop(); more && !definitions.eof(); more = definitions.skip()) {
+    const bool read = definitions.forEachRecord([&] {
         const QString abbreviation = definitions.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
         if (!abbreviation.isEmpty() && !units.contains(abbreviation))
             units.insert(abbreviation, definitions.fieldGet(QStringLiteral("UNIT")).toString().trimmed());
-    }
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
     return units;
 }
 

@@ -54,8 +54,9 @@ QString loadedUnit(const QString &name, const QString &storedUnit);
 QString problemRowUnit(const OpenProblem &p, qsizetype j);
 
 // The unit of every nutrient definition by its abbreviation (the first definition of an
-// abbreviation counts), read from the open definitions table; the units are trimmed.
-QHash<QString, QString> definitionUnits(DbfTable &definitions);
+// abbreviation counts), read from the open definitions table; the units are trimmed. Nothing when a
+// read of the table failed (its readError() tells why): a part of the units is never handed on.
+std::optional<QHash<QString, QString>> definitionUnits(DbfTable &definitions);
 
 // The unit a dry-matter row laid by an addition takes: its definition's, "%" when the definitions
 // give none.

@@ -159,7 +159,6 @@ bool DATAFOPEN(QWidget *owner, const QString &path)
                 GETFILENAME(path) + QStringLiteral(" veri dosyası açılamadı! : ") + errorText);
         return false;
     }
-    (void)table->goTop(); // just opened: nothing to write, and a failed read was told above
     p.OPROBDBF = std::move(table);
     return true;
 }

@@ -133,13 +133,15 @@ QString threeDecimals(const QString &text, bool *ok)
     return SDAYA3(text, 3, 3, ok);
 }
 
-void readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
+// Each reader walks the whole table and answers whether every read worked (forEachRecord): what it
+// read is a part of the file otherwise, and the load hands none of it on.
+bool readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     ListNumbers cells(numbers, QStringLiteral("Yem maddesi"), ProblemPart::Ingredients, threeDecimals);
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    return t.forEachRecord([&] {
         const QString name = field(t, QStringLiteral("YMADI"));
         if (isBlank(name))
-            continue;
+            return true;
         p.AYMADLARI.append(name.trimmed());
         p.AYMSTOK.append(t.fieldPos(QStringLiteral("YMSTOKVY")) == 0
                              ? true
@@ -149,16 +151,17 @@ void readIngredients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbe
                    kBlank11, kBlank11, kBlank11, kBlank11,
                    optionalField(t, QStringLiteral("YMKCOZUM")).value_or(kBlank11), kBlank11};
         p.AYMLIST.append(row);
-    }
+        return true;
+    });
 }
 
-void readNutrients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers, QStringList &conversions)
+bool readNutrients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers, QStringList &conversions)
 {
     p.ABMLIST.clear();
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    return t.forEachRecord([&] {
         const QString name = field(t, QStringLiteral("BMADI"));
         if (isBlank(name))
-            continue;
+            return true;
         const QString unit = field(t, QStringLiteral("BMBIRIM"));
         p.ABMADLARI.append(name.trimmed());
         p.ABMBIRIMLERI.append(unit.trimmed());
@@ -174,25 +177,27 @@ void readNutrients(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers
         const QString savedLevel = optionalField(t, QStringLiteral("BMKCOZUM")).value_or(kBlank11);
         row << kBlank11 << kBlank11 << (converted ? dividedBy1000(savedLevel) : savedLevel) << kBlank11;
         p.ABMLIST.append(row);
-    }
+        return true;
+    });
 }
 
-void readRatios(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
+bool readRatios(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
 {
     p.ABMOLIST.clear();
     ListNumbers cells(numbers, QStringLiteral("Oran"), ProblemPart::Ratios,
                       [](const QString &text, bool *ok) { return SDAYA(text, 4, ok); });
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    return t.forEachRecord([&] {
         const QString a = field(t, QStringLiteral("BMADIA"));
         const QString b = field(t, QStringLiteral("BMADIB"));
         if (isBlank(a) || isBlank(b))
-            continue;
+            return true;
         const QString ratio = a.trimmed() + u'/' + b.trimmed();
         p.ABMOLIST.append({a, b, cells.cell(t, ratio, QStringLiteral("OSABIT")),
                            cells.cell(t, ratio, QStringLiteral("OALTLIM")),
                            cells.cell(t, ratio, QStringLiteral("OUSTLIM")), kBlank11, kBlank11, kBlank11, kBlank11,
                            optionalField(t, QStringLiteral("OKCOZUM")).value_or(kBlank11), kBlank11});
-    }
+        return true;
+    });
 }
 
 // A ratio's limits are in the units of its two nutrients: a ratio on a nutrient the load converted
@@ -213,27 +218,28 @@ void convertRatioUnits(ProblemLists &p, const QStringList &conversions)
     }
 }
 
-// Reads the named group records; answers the places (from 0) of the records without a name.
-QList<int> readGroups(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers)
+// Reads the named group records; *unnamed gets the places (from 0) of the records without a name.
+bool readGroups(DBSERVERR &t, ProblemLists &p, ReferenceNumberReader &numbers, QList<int> *unnamed)
 {
     p.AYMGADLARI.clear();
     p.AYMGLIST.clear();
     ListNumbers cells(numbers, QStringLiteral("Grup"), ProblemPart::Groups, threeDecimals);
-    QList<int> unnamed;
+    unnamed->clear();
     int place = 0;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip(), ++place) {
+    return t.forEachRecord([&] {
         const QString name = field(t, QStringLiteral("GADI"));
         if (isBlank(name)) {
-            unnamed.append(place);
-            continue;
+            unnamed->append(place++);
+            return true;
         }
+        ++place;
         p.AYMGADLARI.append(name.trimmed());
         p.AYMGLIST.append({name, cells.cell(t, name, QStringLiteral("GSABIT")),
                            cells.cell(t, name, QStringLiteral("GALTLIM")),
                            cells.cell(t, name, QStringLiteral("GUSTLIM")), kBlank11, kBlank11, kBlank11, kBlank11,
                            optionalField(t, QStringLiteral("GKCOZUM")).value_or(kBlank11), kBlank11});
-    }
-    return unnamed;
+        return true;
+    });
 }
 
 // Group record n and membership row n describe one group. A group row stored without a name is no
@@ -246,33 +252,42 @@ void dropUnnamedGroupRows(ProblemLists &p, const QList<int> &unnamed)
     }
 }
 
-void readGroupMatrix(DBSERVERR &t, ProblemLists &p)
+// The membership rows: every non-blank YMBMAT after the group marker.
+bool readGroupMatrix(DBSERVERR &t, ProblemLists &p)
 {
     p.AGMAT.clear();
-    bool more = t.goTop();
-    while (more && !t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kGrupMarker))
-        more = t.skip();
-    if (!more || t.eof())
-        return;
-    for (more = t.skip(); more && !t.eof(); more = t.skip()) {
+    bool members = false;
+    return t.forEachRecord([&] {
         const QString text = field(t, QStringLiteral("YMBMAT"));
-        if (!isBlank(text))
+        if (!members)
+            members = isMarker(text, kGrupMarker);
+        else if (!isBlank(text))
             p.AGMAT.append(decodeYmbmat(text));
-    }
+        return true;
+    });
 }
 
-// Reads the matrix rows stored in the file; leaves the table on the parameter marker (or at the end).
-void readActiveMatrix(DBSERVERR &t, ProblemLists &p)
+// The matrix rows stored in the file, up to the parameter marker, and the parameters in the record
+// after it (none without one).
+bool readActiveMatrixAndParameters(DBSERVERR &t, ProblemLists &p)
 {
     p.AAMAT.clear();
+    p.APARMLIST.clear();
     int n = 0;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    bool parameters = false;
+    const bool read = t.forEachRecord([&] {
         const QString text = field(t, QStringLiteral("YMBMAT"));
+        if (parameters) {
+            p.APARMLIST = decodeYmbmat(text);
+            return false;
+        }
         if (isBlank(text))
-            continue;
+            return true;
         ++n;
-        if (isMarker(text, kPrmMarker))
-            return;
+        if (isMarker(text, kPrmMarker)) {
+            parameters = true;
+            return true;
+        }
         QStringList cells = decodeYmbmat(text);
         if (n <= p.ABMLIST.size()) {
             const QString name = p.ABMLIST.at(n - 1).value(BMNAME).trimmed();
@@ -280,20 +295,12 @@ void readActiveMatrix(DBSERVERR &t, ProblemLists &p)
                 cells = MATDUZELT(name, cells);
         }
         p.AAMAT.append(cells);
-    }
-}
-
-void readParameters(DBSERVERR &t, ProblemLists &p)
-{
-    // A record that cannot be read holds no parameters; the table's status tells why.
-    if (t.eof() || !t.skip() || t.eof()) {
-        p.APARMLIST.clear();
-        return;
-    }
-    p.APARMLIST = decodeYmbmat(field(t, QStringLiteral("YMBMAT")));
+        return true;
+    });
     // A saved cost that is no number is no saved cost.
-    if (p.APARMLIST.size() >= 8)
+    if (read && p.APARMLIST.size() >= 8)
         p.NKAYITLIMALIYET = readNumberText(p.APARMLIST.at(PARM_SAVEDCOST)).value_or(0.0);
+    return read;
 }
 
 // A problem without ingredients stores its matrix rows as blank records, which the readers skip:
@@ -343,13 +350,6 @@ bool refuseLoad(QWidget *owner, DBSERVERR &t, const QString &why)
     return false;
 }
 
-void seekParameterMarker(DBSERVERR &t)
-{
-    bool more = t.goTop();
-    while (more && !t.eof() && !isMarker(field(t, QStringLiteral("YMBMAT")), kPrmMarker))
-        more = t.skip();
-}
-
 // --- names missing between stored rows ---------------------------------------------------------
 // The writers store ingredient i in record i and its contents in cell i of every matrix row, and
 // nutrient j in record j with its contents in active-matrix row j. The reader skips a record without
@@ -365,17 +365,21 @@ struct NamedRecords
     int last = -1;     // the last named record (from 0)
 };
 
-NamedRecords namedRecords(DBSERVERR &t, const QString &nameField)
+// Nothing when a read of the table failed.
+std::optional<NamedRecords> namedRecords(DBSERVERR &t, const QString &nameField)
 {
     NamedRecords out;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    const bool read = t.forEachRecord([&] {
         const QString name = field(t, nameField);
         out.names.append(isBlank(name) ? QString() : name.trimmed());
         if (!isBlank(name)) {
             ++out.count;
             out.last = int(out.names.size()) - 1;
         }
-    }
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
     return out;
 }
 
@@ -410,29 +414,31 @@ QString neighbours(const NamedRecords &records, int k)
     return {};
 }
 
-// Why the file's names and its stored matrix rows would not pair, or an empty text. The rows stored
-// in the file are counted whether or not this load reads them (contents from the reference matrix):
-// a later load without that option would read them.
+// Why the file's names and its stored matrix rows would not pair, or an empty text; the read failure
+// when a read of the table failed. The rows stored in the file are counted whether or not this load
+// reads them (contents from the reference matrix): a later load without that option would read them.
 QString namelessRowWithContents(DBSERVERR &t)
 {
-    const NamedRecords ingredients = namedRecords(t, QStringLiteral("YMADI"));
-    const NamedRecords nutrients = namedRecords(t, QStringLiteral("BMADI"));
+    const std::optional<NamedRecords> ingredients = namedRecords(t, QStringLiteral("YMADI"));
+    const std::optional<NamedRecords> nutrients = ingredients ? namedRecords(t, QStringLiteral("BMADI")) : std::nullopt;
+    if (!nutrients)
+        return readFailureText(t);
     qsizetype cells = 0;
     qsizetype activeRows = 0;
     bool active = true;
     bool groups = false;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    const bool read = t.forEachRecord([&] {
         const QString text = field(t, QStringLiteral("YMBMAT"));
         if (isBlank(text))
-            continue;
+            return true;
         if (isMarker(text, kPrmMarker)) {
             active = false;
-            continue;
+            return true;
         }
         if (isMarker(text, kGrupMarker)) {
             active = false;
             groups = true;
-            continue;
+            return true;
         }
         if (active) {
             ++activeRows;
@@ -440,26 +446,29 @@ QString namelessRowWithContents(DBSERVERR &t)
         } else if (groups) {
             cells = std::max(cells, decodeYmbmat(text).size());
         }
-    }
-    if (cells > ingredients.count) {
-        if (const std::optional<int> k = firstNamelessBeforeLastName(ingredients, cells))
+        return true;
+    });
+    if (!read)
+        return readFailureText(t);
+    if (cells > ingredients->count) {
+        if (const std::optional<int> k = firstNamelessBeforeLastName(*ingredients, cells))
             return QStringLiteral("Dosyada %1 yem maddesi var, matris satırlarında %2 yem maddesinin değeri var: "
                                   "%3. kayıttaki yem maddesinin adı boş%4. Bu kayıt atlanırsa değerler başka yem "
                                   "maddelerine kayardı.")
-                .arg(ingredients.count)
+                .arg(ingredients->count)
                 .arg(cells)
                 .arg(*k + 1)
-                .arg(neighbours(ingredients, *k));
+                .arg(neighbours(*ingredients, *k));
     }
-    if (activeRows > nutrients.count) {
-        if (const std::optional<int> j = firstNamelessBeforeLastName(nutrients, activeRows))
+    if (activeRows > nutrients->count) {
+        if (const std::optional<int> j = firstNamelessBeforeLastName(*nutrients, activeRows))
             return QStringLiteral("Dosyada %1 besin maddesi var, aktif matriste %2 besin maddesinin satırı var: "
                                   "%3. kayıttaki besin maddesinin adı boş%4. Bu kayıt atlanırsa değerler başka "
                                   "besin maddelerine kayardı.")
-                .arg(nutrients.count)
+                .arg(nutrients->count)
                 .arg(activeRows)
                 .arg(*j + 1)
-                .arg(neighbours(nutrients, *j));
+                .arg(neighbours(*nutrients, *j));
     }
     return {};
 }
@@ -480,11 +489,15 @@ void dropCellsOfNoName(ProblemLists &p)
 }
 
 // The header must count every record the file holds: the records it leaves out would not be read,
-// and the next save, which writes the records it read, would lose them.
+// and the next save, which writes the records it read, would lose them. The read failure when the
+// file could not be read to its end.
 QString miscountedRecords(DbfTable &t)
 {
     const qint64 counted = t.lastRec();
-    return dbfMiscountText(counted, t.recordsInFile());
+    const qint64 held = t.recordsInFile();
+    if (held < 0)
+        return readFailureText(t);
+    return dbfMiscountText(counted, held);
 }
 
 } // namespace
@@ -549,55 +562,51 @@ QStringList MATDUZELT(const QString &name, const QStringList &row)
     return out;
 }
 
-bool AKTPRODIZOLUSTUR(QWidget *owner)
+namespace {
+
+// The lists of the open table; false when the file cannot be loaded whole (told, but a reference step
+// that failed or was cancelled, which tells its own).
+bool readProblemFile(QWidget *owner, DBSERVERR &t, ProblemLists &p)
 {
     OpenProblem &problem = openProblem();
-    DBSERVERR &t = *problem.OPROBDBF;
-    // The windows hear of the load when it ended.
-    ProblemChange change(problem);
-    ProblemLists &p = change.lists();
-    // However the load ends, the file holds what it read, but what the load changed.
-    problem.beginLoad();
-    const auto loaded = qScopeGuard([&problem] { problem.endLoad(); });
     p.AYMADLARI.clear();
     p.ABMADLARI.clear();
     p.ABMBIRIMLERI.clear();
     p.AYMSTOK.clear();
-    openProblem().ADONUSENBM.clear();
+    problem.ADONUSENBM.clear();
     p.AYMLIST.clear();
+    const auto unread = [&] { return refuseLoad(owner, t, readFailureText(t)); };
 
     if (const QString why = miscountedRecords(t); !why.isEmpty())
         return refuseLoad(owner, t, why);
     ReferenceNumberReader numbers(GETFILENAME(t.path()));
-    readIngredients(t, p, numbers);
+    if (!readIngredients(t, p, numbers))
+        return unread();
     if (p.AYMADLARI.size() > kMaxIngredients)
         return refuseLoad(owner, t, loadProblem(t, p));
     if (const QString why = namelessRowWithContents(t); !why.isEmpty())
         return refuseLoad(owner, t, why);
     QStringList conversions;
-    readNutrients(t, p, numbers, conversions);
+    if (!readNutrients(t, p, numbers, conversions))
+        return unread();
     WEIGHTCONTROL();
     restoreBlankWeightFixedValue(p);
     KMOCONTROL();
-    readRatios(t, p, numbers);
+    if (!readRatios(t, p, numbers))
+        return unread();
     convertRatioUnits(p, conversions);
-    const QList<int> unnamedGroups = readGroups(t, p, numbers);
-    readGroupMatrix(t, p);
+    QList<int> unnamedGroups;
+    if (!readGroups(t, p, numbers, &unnamedGroups) || !readGroupMatrix(t, p)
+        || !readActiveMatrixAndParameters(t, p))
+        return unread();
     dropUnnamedGroupRows(p, unnamedGroups);
 
     // A problem without ingredients or nutrients has nothing to match against the reference: it
-    // loads as stored.
+    // loads as stored. With the reference option the stored rows stay for a nutrient whose reference
+    // contents are not taken.
     const bool fromReference = appGlobals().LRMDENOKU && !p.AYMADLARI.isEmpty() && !p.ABMADLARI.isEmpty();
-    if (fromReference) {
-        // The stored rows stay for a nutrient whose reference contents are not taken.
-        readActiveMatrix(t, p);
-        if (!RMATRISDENOKU(owner))
-            return false;
-        seekParameterMarker(t);
-    } else {
-        readActiveMatrix(t, p);
-    }
-    readParameters(t, p);
+    if (fromReference && !RMATRISDENOKU(owner))
+        return false;
     completeEmptyRows(p);
     dropCellsOfNoName(p);
     if (const QString why = loadProblem(t, p); !why.isEmpty())
@@ -611,6 +620,34 @@ bool AKTPRODIZOLUSTUR(QWidget *owner)
     return true;
 }
 
+} // namespace
+
+bool AKTPRODIZOLUSTUR(QWidget *owner)
+{
+    OpenProblem &problem = openProblem();
+    // A load that does not end leaves the problem as it was: nothing of what it read is handed on.
+    const ProblemLists before = problem.lists();
+    const QStringList convertedBefore = problem.ADONUSENBM;
+    const OpenProblem::StoredStamps storedBefore = problem.storedStamps();
+    bool loaded = false;
+    {
+        // The windows hear of the load when it ended.
+        ProblemChange change(problem);
+        ProblemLists &p = change.lists();
+        // However the load ends, the file holds what it read, but what the load changed.
+        problem.beginLoad();
+        const auto ended = qScopeGuard([&problem] { problem.endLoad(); });
+        loaded = readProblemFile(owner, *problem.OPROBDBF, p);
+        if (!loaded) {
+            p = before;
+            problem.ADONUSENBM = convertedBefore;
+        }
+    }
+    if (!loaded)
+        problem.setStoredStamps(storedBefore);
+    return loaded;
+}
+
 QStringList GETFLDARROFRM()
 {
     QStringList names;
@@ -620,18 +657,24 @@ QStringList GETFLDARROFRM()
     return names;
 }
 
-void GETYMARROFRM(QList<int> &records, QStringList &names)
+bool GETYMARROFRM(QList<int> &records, QStringList &names)
 {
     records.clear();
     names.clear();
     DBSERVERR &t = *referenceTables().ORMDBF;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    const bool read = t.forEachRecord([&] {
         const QString name = t.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
-        if (name.isEmpty())
-            continue;
-        records.append(int(t.recNo()));
-        names.append(name);
+        if (!name.isEmpty()) {
+            records.append(int(t.recNo()));
+            names.append(name);
+        }
+        return true;
+    });
+    if (!read) {
+        records.clear();
+        names.clear();
     }
+    return read;
 }
 
 namespace {
@@ -799,8 +842,16 @@ QList<std::optional<UnitCrossing>> referenceCrossings(QWidget *owner, const QStr
     return crossings;
 }
 
+// A reference table that could not be read whole: told with the file and the cause; false.
+bool referenceUnread(QWidget *owner, const DbfTable &table)
+{
+    ERRMESS(owner, QString(), referenceUnreadText(table));
+    return false;
+}
+
 // The reference's price and contents of every ingredient it holds, in the rows' units; false after a
-// message when a value does not fit its cell in its row's unit. Texts that are no number are told.
+// message when a value does not fit its cell in its row's unit or a record could not be read. Texts
+// that are no number are told.
 bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStringList &referenceNames,
                            const QList<std::optional<UnitCrossing>> &crossings, const QHash<QString, QString> &units)
 {
@@ -814,7 +865,7 @@ bool takeReferenceContents(QWidget *owner, const QList<int> &records, const QStr
         if (k < 0)
             continue;
         if (!rm.goTo(records.at(k)))
-            continue; // a reference record that cannot be read gives nothing; the table's status tells why
+            return referenceUnread(owner, rm);
         // A reference without a price leaves the problem's own; with none there either, the user is told.
         const QString price = numbers.problemPrice(p.AYMADLARI.at(i), fieldText(rm, QStringLiteral("FIATI")));
         if (!isBlank(price))
@@ -877,7 +928,8 @@ bool RMATRISDENOKU(QWidget *owner)
         return false;
     QList<int> records;
     QStringList referenceNames;
-    GETYMARROFRM(records, referenceNames);
+    if (!GETYMARROFRM(records, referenceNames))
+        return referenceUnread(owner, *referenceTables().ORMDBF);
     if (!matchIngredients(owner, referenceNames))
         return false;
 
@@ -885,12 +937,14 @@ bool RMATRISDENOKU(QWidget *owner)
         return false;
     // Units are paired with the definitions by abbreviation, so a definitions table whose records are
     // in another order than the matrix columns still gives each nutrient its own unit.
-    const QHash<QString, QString> units = definitionUnits(*referenceTables().OBMDESCDBF);
+    const std::optional<QHash<QString, QString>> units = definitionUnits(*referenceTables().OBMDESCDBF);
+    if (!units)
+        return referenceUnread(owner, *referenceTables().OBMDESCDBF);
     const QList<std::optional<UnitCrossing>> crossings =
-        referenceCrossings(owner, fields.mid(kReferenceFixedFields), units);
-    if (!takeReferenceContents(owner, records, referenceNames, crossings, units))
+        referenceCrossings(owner, fields.mid(kReferenceFixedFields), *units);
+    if (!takeReferenceContents(owner, records, referenceNames, crossings, *units))
         return false;
-    takeReferenceUnits(crossings, units);
+    takeReferenceUnits(crossings, *units);
     return true;
 }
 

@@ -138,7 +138,6 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
         MESS2(fileName + QStringLiteral(" veri dosyası açılamadı! : ") + error);
         return false;
     }
-    (void)into->goTop(); // just opened: nothing to write, and a failed read was told above
     return true;
 }
 
@@ -185,6 +184,11 @@ QString referenceReadOnlySaveText(const QString &path, const QString &cause)
     return QStringLiteral("%1 dosyası salt okunur açıldı (%2); dosyaya yazılmadı, sizin değişiklikleriniz "
                           "pencerede duruyor.")
         .arg(QFileInfo(path).fileName(), cause);
+}
+
+QString referenceUnreadText(const DbfTable &table)
+{
+    return table.label() + QStringLiteral(" veri dosyası okunamadı! : ") + readFailureText(table);
 }
 
 void closeReferenceTables()
@@ -253,11 +257,15 @@ DbfStructure referenceLayoutFromDefinitions()
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     QStringList abbreviations;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip())
+    const bool read = t.forEachRecord([&] {
         abbreviations.append(t.fieldGet(QStringLiteral("ABRRE")).toString());
+        return true;
+    });
+    if (!read)
+        MESS2(referenceUnreadText(t));
     t.close();
     r.OBMDESCDBF.reset();
-    return referenceLayoutFromAbbreviations(abbreviations);
+    return read ? referenceLayoutFromAbbreviations(abbreviations) : DbfStructure();
 }
 
 bool createTableWhole(const QString &path, const DbfStructure &fields, const std::function<bool(DbfTable &)> &fill,
@@ -324,28 +332,33 @@ bool RMAT_CREATE(QWidget *owner)
     return true;
 }
 
-void GETBMDESC()
+bool GETBMDESC()
 {
     if (!BMDATAFOPEN())
-        return;
+        return false;
     ReferenceTables &r = referenceTables();
-    r.ABMDESC.clear();
     DBSERVERR &t = *r.OBMDESCDBF;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    QList<NutrientDecimals> decimals;
+    const bool read = t.forEachRecord([&] {
         const QString abbreviation = t.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
-        if (abbreviation.isEmpty())
-            continue;
-        r.ABMDESC.append({t.fieldGet(QStringLiteral("NUM")).toInt(), abbreviation,
-                          definitionDecimals(t.fieldGet(QStringLiteral("DECIM")))});
-    }
+        if (!abbreviation.isEmpty())
+            decimals.append({t.fieldGet(QStringLiteral("NUM")).toInt(), abbreviation,
+                             definitionDecimals(t.fieldGet(QStringLiteral("DECIM")))});
+        return true;
+    });
+    if (read)
+        r.ABMDESC = decimals;
+    else
+        MESS2(referenceUnreadText(t));
     t.close();
     r.OBMDESCDBF.reset();
+    return read;
 }
 
 void loadNutrientDecimals()
 {
     if (QFileInfo::exists(nutrientDefinitionPath()))
-        GETBMDESC();
+        (void)GETBMDESC(); // a failure is told and keeps the decimals the editors use
 }
 
 int nutrientDecimals(const QString &abbreviation)

@@ -100,6 +100,9 @@ bool BMDATAFOPEN(TableUse use);
 inline bool RMDATAFOPEN() { return RMDATAFOPEN(TableUse::Read); }
 inline bool BMDATAFOPEN() { return BMDATAFOPEN(TableUse::Read); }
 void closeReferenceTables();
+// What the user is told when a reference table could not be read whole: the file, and the record and
+// the cause where the table knows them (readFailureText).
+QString referenceUnreadText(const DbfTable &table);
 
 // Why the reference table at `path` can only be read, as the openers decide it (openTableAsAllowed):
 // its owner may not write it (the user protected it) or writing it is refused; empty when it may be
@@ -120,7 +123,7 @@ DbfStructure nutrientDefinitionStructure();
 // included) only the first makes one.
 DbfStructure referenceLayoutFromAbbreviations(const QStringList &abbreviations);
 // The same layout read from the definitions table (opened and closed again through BMDATAFOPEN); an
-// empty list when the table cannot be opened, after the opener told the user why.
+// empty list when the table cannot be opened or read whole, after the user was told why.
 DbfStructure referenceLayoutFromDefinitions();
 // Creates a table that is missing as a whole: its structure and the records `fill` appends are written,
 // every write checked, into one of the program's temporaries beside the name, which takes the name only
@@ -131,11 +134,12 @@ DbfStructure referenceLayoutFromDefinitions();
 // Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is
 // told to the user.
 bool RMAT_CREATE(QWidget *owner);
-// Loads the decimals of the nutrients from the definitions.
-void GETBMDESC();
+// Loads the decimals of the nutrients from the definitions; false when the table could not be opened
+// or read whole, told to the user, the decimals kept as they were (never those of a part).
+bool GETBMDESC();
 // GETBMDESC at start-up and after the definitions changed. A data root without the definitions table
 // keeps the list as it is and shows no box (the editors then use four decimals); a table that is
-// there but cannot be opened is told by its opener.
+// there but cannot be opened or read is told.
 void loadNutrientDecimals();
 // The decimals a nutrient is entered with: its definition's, 4 when it has none.
 int nutrientDecimals(const QString &abbreviation);

@@ -170,9 +170,16 @@ DATADLGSENSITIVESEARCH::DATADLGSENSITIVESEARCH(QWidget *owner, int room)
         SERVERCLOSE();
         return;
     }
-    m_units = definitionUnits(*referenceTables().OBMDESCDBF);
+    const std::optional<QHash<QString, QString>> units = definitionUnits(*referenceTables().OBMDESCDBF);
+    if (!units)
+        MESS2(referenceUnreadText(*referenceTables().OBMDESCDBF));
     referenceTables().OBMDESCDBF->close();
     referenceTables().OBMDESCDBF.reset();
+    if (!units) {
+        SERVERCLOSE();
+        return;
+    }
+    m_units = *units;
     m_opened = true;
     DBSERVERR &rm = *referenceTables().ORMDBF;
     QStringList groups{kGroupPrompt, kAllGroups};

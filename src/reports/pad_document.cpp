@@ -1,11 +1,12 @@
 #include "reports/pad_document.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 #include "reports/report_file.h"
 #include "reports/rtf_reader.h"
 #include "reports/rtf_writer.h"
 
-#include <QFile>
+#include <cerrno>
 #include <QTextDocument>
 
 namespace vexo {
@@ -48,14 +49,14 @@ bool isRichName(const QString &name)
     return name.right(3).toUpper() == QStringLiteral("RTF");
 }
 
-bool loadPadFile(const QString &path, QTextDocument *document)
+bool loadPadFile(const QString &path, QTextDocument *document, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes)) {
+        if (why)
+            *why = errno == ENOENT ? QString() : readFailureCause(errno);
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    }
     if (isRichName(path) && readRtf(bytes, document))
         return true;
     setPadPlainText(document, padTextFromBytes(bytes));

@@ -27,8 +27,9 @@ void setPadPlainText(QTextDocument *document, const QString &text);
 bool isRichName(const QString &name);
 
 // Fills the document from a file: rich text when the name is a rich-text name and the bytes are rich
-// text, plain text otherwise. False when the file cannot be read.
-bool loadPadFile(const QString &path, QTextDocument *document);
+// text, plain text otherwise. False, the document as it was and the cause in *why
+// (readFailureCause; empty for a file that is not there), when the file cannot be read whole.
+bool loadPadFile(const QString &path, QTextDocument *document, QString *why = nullptr);
 // Writes the document to the file (through a temporary file), as rich text or as plain text; a failed
 // write says why in *why (a refusal, or the file, its folder and the cause), and *narrowed says what
 // rights a replaced file could not keep (writeFileBytes).

@@ -135,10 +135,10 @@ void PADWIN::setContentNote(const QString &note)
     setWindowTitle(note.isEmpty() ? m_name : m_name + QStringLiteral(" - ") + note);
 }
 
-bool PADWIN::loadFile(const QString &path)
+bool PADWIN::loadFile(const QString &path, QString *why)
 {
     m_loading = true;
-    const bool ok = loadPadFile(path, m_edit->document());
+    const bool ok = loadPadFile(path, m_edit->document(), why);
     m_edit->moveCursor(QTextCursor::Start);
     // The insertion point sits at the first paragraph's indent; the view still opens at the left edge
     // and the top.

@@ -43,9 +43,9 @@ public:
     // (the solution report: the summary or the detailed report); a new name drops them.
     void setContentNote(const QString &note);
 
-    // Fills the control: rich text from a rich-text document, plain text otherwise. False when the file
-    // cannot be read.
-    bool loadFile(const QString &path);
+    // Fills the control: rich text from a rich-text document, plain text otherwise. False, with the
+    // cause in *why, when the file cannot be read whole.
+    bool loadFile(const QString &path, QString *why = nullptr);
     void setPlainText(const QString &text);
     // The control's text as plain text, lines ended by "\n".
     QString plainText() const;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-class QFile;
+class QIODevice;
 
 namespace vexo {
 
@@ -153,7 +153,7 @@ protected:
     int FINDIMAGE_(const QString &key) const;
     void PARSEJPG_(const QString &fileName, int image);
     void PARSEPNG_(const QString &fileName, int image);
-    quint32 FREADINT_(QFile &file);
+    quint32 FREADINT_(QIODevice &file, const QString &fileName);
 
     QByteArray colorOperator(int red, int green, int blue, bool stroke) const;
     static QByteArray encode(const QString &text);

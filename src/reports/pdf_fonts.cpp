@@ -3,9 +3,13 @@
 #include "reports/pdf_document.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 #include "reports/pdf_format.h"
+#include "reports/pdf_input.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -72,16 +76,12 @@ void MDPDF::LOADFONTTABLE_(int usedFont, const QString &family, const QString &s
     entry.widths = std::make_unique<FontWidthTable>();
     entry.widths->fill(0);
 
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        ERROR(QStringLiteral("Error opening file: ") + name);
-    const qint64 size = file.size();
-    if (size > kMaxWidthFileSize)
-        ERROR(QStringLiteral("File too big: ") + name);
-    const QByteArray bytes = file.read(size);
-    if (bytes.size() != size)
-        ERROR(QStringLiteral("Error reading file: ") + name);
-    file.close();
+    QByteArray bytes;
+    if (!readPdfInput(name, &bytes, kMaxWidthFileSize)) {
+        if (errno == EFBIG)
+            ERROR(QStringLiteral("File too big: ") + name);
+        ERROR(QStringLiteral("Error reading file: ") + name + QStringLiteral(": ") + readFailureCause(errno));
+    }
 
     QByteArray badEntry;
     if (!applyFontWidths(bytes, *entry.widths, &badEntry))

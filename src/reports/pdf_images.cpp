@@ -2,11 +2,15 @@
 // is read, and the compressed data is copied into the document.
 #include "reports/pdf_document.h"
 
+#include "platform/posix_io.h"
 #include "reports/pdf_format.h"
+#include "reports/pdf_input.h"
 #include "reports/pdf_jpeg_info.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -81,22 +85,23 @@ void MDPDF::IMAGE(const QString &fileNameArg, float x, float y, float width, flo
 
 void MDPDF::PARSEJPG_(const QString &fileName, int image)
 {
+    // The picture is read once, whole: a read that fails is told, never a shorter picture.
+    QByteArray data;
+    if (!readPdfInput(fileName, &data, kMaxJpegSize)) {
+        const int err = errno;
+        if (err == EFBIG)
+            ERROR(QStringLiteral("Jpeg file is too large: ") + fileName);
+        ERROR(QStringLiteral("Missing or incorrect image file: ") + fileName
+              + (err == ENOENT ? QString() : QStringLiteral(": ") + readFailureCause(err)));
+    }
     JpegInfo info;
-    if (!MDGETJPEGINFO(fileName, &info))
+    if (!readJpegInfo(data, &info))
         ERROR(QStringLiteral("Missing or incorrect image file: ") + fileName);
     ImageEntry &entry = AIMAGES[image - 1];
     entry.colorSpace = info.channels == 3   ? QStringLiteral("DeviceRGB")
                        : info.channels == 4 ? QStringLiteral("DeviceCMYK")
                                             : QStringLiteral("DeviceGray");
     entry.bitsPerComponent = 8;
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ERROR(QStringLiteral("Error opening file: ") + fileName);
-    if (file.size() > kMaxJpegSize)
-        ERROR(QStringLiteral("Jpeg file is too large: ") + fileName);
-    const QByteArray data = file.readAll();
-    file.close();
 
     entry.width = info.width;
     entry.height = info.height;
@@ -107,20 +112,27 @@ void MDPDF::PARSEJPG_(const QString &fileName, int image)
     entry.transparency.clear();
 }
 
-quint32 MDPDF::FREADINT_(QFile &file)
+quint32 MDPDF::FREADINT_(QIODevice &file, const QString &fileName)
 {
     const QByteArray b = file.read(4);
     if (b.size() != 4)
-        ERROR(QStringLiteral("Incorrect PNG file: ") + file.fileName());
+        ERROR(QStringLiteral("Incorrect PNG file: ") + fileName);
     return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8)
            | quint32(quint8(b[3]));
 }
 
 void MDPDF::PARSEPNG_(const QString &fileName, int image)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ERROR(QStringLiteral("Can't Open Image file: ") + fileName);
+    // The picture is read once, whole, and parsed from memory: a read that fails is told, never a
+    // shorter picture.
+    QByteArray bytes;
+    if (!readPdfInput(fileName, &bytes)) {
+        const int err = errno;
+        ERROR(QStringLiteral("Can't Open Image file: ") + fileName
+              + (err == ENOENT ? QString() : QStringLiteral(": ") + readFailureCause(err)));
+    }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     const auto readExact = [&](qint64 n) {
         const QByteArray b = file.read(n);
         // The scan never runs past the file's end: a cut-off file is refused.
@@ -136,8 +148,8 @@ void MDPDF::PARSEPNG_(const QString &fileName, int image)
     readExact(4);
     if (file.read(4) != "IHDR")
         ERROR(QStringLiteral("Incorrect PNG file: ") + fileName);
-    const quint32 width = FREADINT_(file);
-    const quint32 height = FREADINT_(file);
+    const quint32 width = FREADINT_(file, fileName);
+    const quint32 height = FREADINT_(file, fileName);
     const int depth = readByte();
     if (depth > 8)
         ERROR(QStringLiteral("16-bit depth not supported: ") + fileName);
@@ -166,7 +178,7 @@ void MDPDF::PARSEPNG_(const QString &fileName, int image)
     QByteArray transparency;
     QByteArray data;
     for (;;) {
-        const quint32 n = FREADINT_(file);
+        const quint32 n = FREADINT_(file, fileName);
         const QByteArray type = readExact(4);
         if (n > static_cast<quint64>(file.size() - file.pos()))
             ERROR(QStringLiteral("Incorrect PNG file: ") + fileName);

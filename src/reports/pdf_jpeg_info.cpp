@@ -1,6 +1,6 @@
 #include "reports/pdf_jpeg_info.h"
 
-#include <QFile>
+#include "reports/pdf_input.h"
 
 namespace vexo {
 
@@ -63,10 +63,8 @@ bool readJpegInfo(const QByteArray &bytes, JpegInfo *info)
 
 bool MDGETJPEGINFO(const QString &fileName, JpegInfo *info)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return readJpegInfo(file.readAll(), info);
+    QByteArray bytes;
+    return readPdfInput(fileName, &bytes) && readJpegInfo(bytes, info);
 }
 
 } // namespace vexo

@@ -2,6 +2,7 @@
 
 #include "platform/cp1254_codec.h"
 #include "platform/message_sink.h"
+#include "platform/posix_io.h"
 #include "platform/process_launcher.h"
 #include "platform/seam.h"
 #include "problem/app_globals.h"
@@ -9,10 +10,11 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <cerrno>
 
 // The width files are compiled into this static library; their registration has to be asked for.
 static void initPdfResources()
@@ -83,11 +85,13 @@ void QVPDF::CHAPTERTITLE(int /*number*/, const QString &title)
 
 void QVPDF::CHAPTERBODY(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // No body file prints the title alone; a body that cannot be read whole is never printed in part.
+    QByteArray bytes;
+    if (!readWholeFile(fileName, &bytes)) {
+        if (errno == ENOENT)
+            return;
+        ERROR(QDir::toNativeSeparators(fileName) + QStringLiteral(" okunamadı: ") + readFailureCause(errno));
+    }
     SETFONT(QStringLiteral("courierB"), QString(), 8);
     MULTICELL(0, 5, Cp1254Codec::decode(bytes), 0, QStringLiteral("J"), 0);
 }

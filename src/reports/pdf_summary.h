@@ -30,7 +30,8 @@ public:
     void HEADER() override;
     void FOOTER() override;
     void CHAPTERTITLE(int number, const QString &title);
-    // Prints the file's text as a justified block; a file that cannot be read prints nothing.
+    // Prints the file's text as a justified block; a missing file prints nothing. A file that cannot
+    // be read whole fails the document (ERROR, naming the file and the cause).
     void CHAPTERBODY(const QString &fileName);
     void PRINTCHAPTER(int number, const QString &title, const QString &fileName);
 

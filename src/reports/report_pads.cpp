@@ -4,6 +4,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_sink.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/file_names.h"
 #include "problem/messages.h"
@@ -19,10 +20,11 @@
 #include "reports/pdf_summary.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -147,11 +149,12 @@ bool ReportPads::RE_NEWEDITWINDOW(const QString &path, bool readOnly)
     RE_ADDCHILD(pad);
 
     const QString name = pad->CFNAME();
-    const auto unreadable = [&] {
+    const auto unreadable = [&](const QString &cause) {
         // A pad whose document cannot be read is not kept.
         m_pads.removeAll(pad);
         delete pad;
-        ERRMESS(owner, QStringLiteral("Hata..."), name + QStringLiteral(" dosyası okunamıyor..."));
+        ERRMESS(owner, QStringLiteral("Hata..."),
+                name + QStringLiteral(" dosyası okunamıyor...") + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause));
         if (m_pads.isEmpty())
             RETURNTOMAIN();
         return false;
@@ -159,17 +162,20 @@ bool ReportPads::RE_NEWEDITWINDOW(const QString &path, bool readOnly)
     if (isUntitledName(path)) {
         // A new document: nothing to load.
     } else if (isRichName(path)) {
-        if (!pad->loadFile(path))
-            return unreadable();
+        QString cause;
+        if (!pad->loadFile(path, &cause))
+            return unreadable(cause);
     } else if (path.right(3).toUpper() == QStringLiteral("TXT")) {
         if (path == lastReport().CSONRAPOR()) {
             pad->setPlainText(padTextFromReport(lastReport().CSONRAPORMETNI()));
             pad->setContentNote(lastReport().kind());
         } else {
-            QFile file(path);
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            // A read that fails is told with its cause, never shown as a shorter or an empty document.
+            QByteArray bytes;
+            if (!readWholeFile(path, &bytes))
+                return unreadable(errno == ENOENT ? QString() : readFailureCause(errno));
             if (bytes.isEmpty())
-                return unreadable();
+                return unreadable(QString());
             const QString text = padTextFromBytes(bytes);
             // The text read becomes the last report together with its own file.
             lastReport().recordText(path, Cp1254Codec::decode(bytes));

@@ -2,14 +2,17 @@
 
 #include "platform/cp1254_codec.h"
 #include "platform/crypt.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/ini_file.h"
 #include "problem/number_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
 
 #ifndef VEXO_UPDATE_SERVER
 #define VEXO_UPDATE_SERVER "update.vexo.invalid"
@@ -31,13 +34,44 @@ const QStringList &settingKeys()
 }
 
 // The file's text as the profile writer reads it: Windows-1254, or UTF-8 behind its mark; nothing
-// of a UTF-16 file.
-QString readWholeFile(const QString &file)
+// of a UTF-16 file, empty where no file is (none, or a folder in its place). Nothing, with the cause
+// in *why, when the file cannot be read whole: a read that fails is never a shorter file.
+std::optional<QString> settingsText(const QString &file, QString *why = nullptr)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readWholeFile(file, &bytes)) {
+        if (errno == ENOENT || errno == EISDIR)
+            return QString();
+        if (why)
+            *why = readFailureCause(errno);
+        return std::nullopt;
+    }
+    return iniText(bytes);
+}
+
+// The value of the key in the section of the file's text (see GETINISTRING).
+QString sectionSetting(const QString &all, const QString &section, const QString &key)
+{
+    if (all.isEmpty())
         return {};
-    return iniText(f.readAll());
+    const QString header = u'[' + section.toUpper() + u']';
+    const qsizetype at = all.indexOf(header, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + header.size();
+    // The section runs to the next header, a line that begins with "[" (blanks before it aside); a
+    // "[" inside a value, as in a proxy "http://[::1]:3128", is part of that value.
+    qsizetype next = start;
+    while ((next = all.indexOf(u'[', next)) >= 0) {
+        qsizetype before = next - 1;
+        while (before >= start && (all.at(before) == u' ' || all.at(before) == u'\t'))
+            --before;
+        if (before >= start && (all.at(before) == u'\n' || all.at(before) == u'\r'))
+            break;
+        ++next;
+    }
+    const QString body = next < 0 ? all.mid(start) : all.mid(start, next - start);
+    return GETSECTIONSETTING(body, key, QString());
 }
 
 constexpr QChar kBracketStandIn = QChar(0x7F);
@@ -69,27 +103,7 @@ QString GETSECTIONSETTING(const QString &text, const QString &key, const QString
 
 QString GETINISTRING(const QString &section, const QString &key, const QString &file)
 {
-    const QString all = readWholeFile(file);
-    if (all.isEmpty())
-        return {};
-    const QString header = u'[' + section.toUpper() + u']';
-    const qsizetype at = all.indexOf(header, 0, Qt::CaseSensitive);
-    if (at < 0)
-        return {};
-    const qsizetype start = at + header.size();
-    // The section runs to the next header, a line that begins with "[" (blanks before it aside); a
-    // "[" inside a value, as in a proxy "http://[::1]:3128", is part of that value.
-    qsizetype next = start;
-    while ((next = all.indexOf(u'[', next)) >= 0) {
-        qsizetype before = next - 1;
-        while (before >= start && (all.at(before) == u' ' || all.at(before) == u'\t'))
-            --before;
-        if (before >= start && (all.at(before) == u'\n' || all.at(before) == u'\r'))
-            break;
-        ++next;
-    }
-    const QString body = next < 0 ? all.mid(start) : all.mid(start, next - start);
-    return GETSECTIONSETTING(body, key, QString());
+    return sectionSetting(settingsText(file).value_or(QString()), section, key);
 }
 
 QString GETINISTRINGX(const QString &section, const QString &key, const QString &file)
@@ -108,11 +122,14 @@ bool SETINISTRING(const QString &section, const QString &key, const QString &fil
     return INIFILE(file).SETSTRING(section, key, value);
 }
 
-QStringList GETFTPSETUP(const QString &file)
+std::optional<QStringList> GETFTPSETUP(const QString &file, QString *why)
 {
+    const std::optional<QString> all = settingsText(file, why);
+    if (!all)
+        return std::nullopt;
     QStringList values;
     for (const QString &key : settingKeys())
-        values << GETINISTRING(QStringLiteral("FTP"), key, file);
+        values << sectionSetting(*all, QStringLiteral("FTP"), key);
     return values;
 }
 
@@ -191,22 +208,28 @@ bool saveUpdaterSetup(const QString &file, const UpdaterFields &fields, const QS
                        why);
 }
 
-void readUpdaterSetup(const QString &file, UpdaterFields &fields, const QString &pwdKey)
+bool readUpdaterSetup(const QString &file, UpdaterFields &fields, const QString &pwdKey, QString *why)
 {
-    QStringList a = GETFTPSETUP(file);
-    if (fields.user != a.at(0) || fields.password != scramblePassword(a.at(1), pwdKey)
-        || fields.directory != a.at(2) || fields.server != a.at(3)) {
+    std::optional<QStringList> read = GETFTPSETUP(file, why);
+    if (!read)
+        return false;
+    if (fields.user != read->at(0) || fields.password != scramblePassword(read->at(1), pwdKey)
+        || fields.directory != read->at(2) || fields.server != read->at(3)) {
         // A file that cannot be written keeps what it holds, and the fields show that: the read
         // that follows tells the outcome either way.
         (void)saveUpdaterSetup(file, fields, pwdKey);
-        a = GETFTPSETUP(file);
+        read = GETFTPSETUP(file, why);
+        if (!read)
+            return false;
     }
+    const QStringList &a = *read;
     fields.user = a.at(0);
     fields.password = scramblePassword(a.at(1), pwdKey);
     fields.directory = a.at(2);
     fields.server = a.at(3);
     fields.proxy = a.at(4);
     fields.useHttp = Val(a.at(5)) > 0;
+    return true;
 }
 
 } // namespace vexo

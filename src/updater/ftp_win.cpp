@@ -245,12 +245,13 @@ void FTPWIN::SAVESETUP()
 
 void FTPWIN::READSETUP()
 {
-    // A file the program cannot read as its settings (UTF-16) is neither read nor written over:
-    // the window keeps its built-in values and says why.
-    const QString unreadable = settingsFileUnreadable(m_iniFile);
-    if (!unreadable.isEmpty()) {
-        box(u"Uyarı..."_s, u"Ayar dosyası okunamadı: "_s + QDir::toNativeSeparators(m_iniFile) + u"\r\nNedeni: "_s
-                               + unreadable);
+    // A file the program cannot read as its settings (UTF-16, or a read of it that failed) is neither
+    // read nor written over: the window keeps its built-in values and says why.
+    const auto tellUnreadable = [this](const QString &why) {
+        box(u"Uyarı..."_s, u"Ayar dosyası okunamadı: "_s + QDir::toNativeSeparators(m_iniFile) + u"\r\nNedeni: "_s + why);
+    };
+    if (const QString unreadable = settingsFileUnreadable(m_iniFile); !unreadable.isEmpty()) {
+        tellUnreadable(unreadable);
         return;
     }
     UpdaterFields f;
@@ -260,7 +261,11 @@ void FTPWIN::READSETUP()
     f.server = serverField()->text();
     f.proxy = proxyField()->text();
     f.useHttp = useHttpBox()->isChecked();
-    readUpdaterSetup(m_iniFile, f, CPWDKEY_());
+    QString why;
+    if (!readUpdaterSetup(m_iniFile, f, CPWDKEY_(), &why)) {
+        tellUnreadable(why);
+        return;
+    }
     userField()->setText(f.user);
     passwordField()->setText(f.password);
     curDirField()->setText(f.directory);

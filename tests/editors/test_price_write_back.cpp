@@ -3,11 +3,15 @@
 
 #include "editor_fixture.h"
 #include "platform/dbf_filespec.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/reference_tables.h"
+#include "problem_fixture.h"
+#include "read_faults.h"
 #include "scripted_messages.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +19,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vexo;
 using vexo::test::ScriptedMessages;
@@ -261,4 +267,50 @@ TEST_F(PriceWriteBack, AProtectedMatrixIsNotWrittenAndThePricesStayPending)
         EXPECT_TRUE(m.LFIATDEG);
         EXPECT_FALSE(referenceTables().ORMDBF);
     }
+}
+
+// Each read of the write-back failing once (EIO), as a USB stick or a network share refuses one read:
+// the matrix takes every price as an undisturbed write-back gives it, or none, byte for byte as it was,
+// with the file and the cause told and the prices still pending. A read that fails is never a record
+// left out, nor an ingredient missing from the matrix.
+TEST_F(PriceWriteBack, AReadThatFailsWritesNoPriceAndSaysWhy)
+{
+    const QByteArray before = test::fileBytes(path);
+    std::unique_ptr<ConstraintEditModel> m;
+    const auto prepare = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(before), before.size());
+        f.close();
+        m = std::make_unique<ConstraintEditModel>(EditorKind::Ingredient);
+        typePrices(*m);
+        messages.clear();
+        messages.answer(MessageAnswer::Yes);
+    };
+    QStringList shown;
+    const auto job = [&] {
+        m->SONKONT();
+        shown.clear();
+        for (const MessageRequest &r : messages.shown())
+            shown << r.text;
+    };
+    const qint64 reads = test::readsOf(prepare, job);
+    ASSERT_FALSE(m->LFIATDEG) << shown.join(u'\n').toStdString();
+    const QByteArray written = test::fileBytes(path);
+    ASSERT_NE(written, before);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, prepare, job, [&](qint64 read) {
+        SCOPED_TRACE(test::readTrace(read));
+        EXPECT_FALSE(referenceTables().ORMDBF);
+        if (!m->LFIATDEG) {
+            EXPECT_EQ(test::fileBytes(path), written);
+            return;
+        }
+        ++refusals;
+        EXPECT_EQ(test::fileBytes(path), before) << "a write-back that read a part writes nothing";
+        EXPECT_TRUE(test::toldWithReadCause(shown, kReferenceMatrixFile)) << shown.join(u'\n').toStdString();
+    });
+    EXPECT_GT(refusals, 0);
+    std::printf("price write-back: %lld reads, %lld refused\n", static_cast<long long>(reads),
+                static_cast<long long>(refusals));
 }

@@ -1,6 +1,8 @@
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/ini_file.h"
+#include "read_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
 
 namespace vexo {
@@ -331,6 +334,53 @@ TEST_F(IniFile, ReadOnlyFileIsNotWritten)
     EXPECT_FALSE(ini.CREATE());
     EXPECT_EQ(readRaw(), kSample);
     EXPECT_EQ(ini.GETSTRING("FTP", "Server"), "ftp.example.com");
+}
+
+} // namespace
+} // namespace vexo
+
+namespace vexo {
+namespace {
+
+// Each read of a write's reading of the file failing once (EIO), as a USB stick or a network share
+// refuses one read and answers the next: the write goes in whole, as an undisturbed one, or it is
+// refused with the cause in its words and the file stays byte for byte. A read that fails is never a
+// smaller file, which the write would keep in place of the user's.
+TEST_F(IniFile, AReadThatFailsIsNeverASmallerFileWrittenBack)
+{
+    // A file longer than one read, so that a read that fails can fall between its parts.
+    QByteArray big = kSample;
+    for (int i = 0; big.size() < 200000; ++i)
+        big += "[Bolum" + QByteArray::number(i) + "]\r\nAnahtar=deger " + QByteArray::number(i) + "\r\n";
+    bool written = false;
+    QString why;
+    const auto prepare = [&] { writeRaw(big); };
+    const auto job = [&] {
+        why.clear();
+        written = ini.SETSTRINGS(QStringLiteral("FTP"), {{QStringLiteral("Port"), QStringLiteral("2121")}}, 0666, &why);
+    };
+    const qint64 reads = test::readsOf(prepare, job);
+    ASSERT_TRUE(written) << why.toStdString();
+    const QByteArray after = readRaw();
+    ASSERT_GT(reads, 2);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, prepare, job, [&](qint64 read) {
+        SCOPED_TRACE(test::readTrace(read));
+        EXPECT_EQ(files(), QStringList{QStringLiteral("VXOFTP.INI")});
+        if (written) {
+            EXPECT_EQ(readRaw(), after);
+            return;
+        }
+        ++refusals;
+        EXPECT_EQ(readRaw(), big);
+        EXPECT_EQ(why, QStringLiteral("dosya okunamadı: ") + readFailureCause(EIO));
+    });
+    EXPECT_GT(refusals, 0);
+    // A reader told of a file it cannot read says why.
+    writeRaw(big);
+    failReadOnce(1, EIO);
+    EXPECT_EQ(ini.unreadableReason(), QStringLiteral("dosya okunamadı: ") + readFailureCause(EIO));
+    failReadOnce(0, 0);
 }
 
 } // namespace

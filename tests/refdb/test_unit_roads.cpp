@@ -244,8 +244,12 @@ protected:
             closeReferenceTables();
             return false;
         }
-        const QHash<QString, QString> units = definitionUnits(*referenceTables().OBMDESCDBF);
-        IngredientAddition addition(*referenceTables().ORMDBF, nullptr, units);
+        const std::optional<QHash<QString, QString>> units = definitionUnits(*referenceTables().OBMDESCDBF);
+        if (!units) {
+            closeReferenceTables();
+            return false;
+        }
+        IngredientAddition addition(*referenceTables().ORMDBF, nullptr, *units);
         const bool added = addition.AMAT_YMEKLE_KY(records);
         closeReferenceTables();
         OpenProblem &p = openProblem();

@@ -1,7 +1,11 @@
 // Fonts: the width file format, font selection, sizes and measurement.
 #include "pdf_test_support.h"
 
+#include "platform/posix_io.h"
+#include "read_faults.h"
 #include "reports/pdf_font_widths.h"
+
+#include <cerrno>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -260,4 +264,47 @@ TEST_F(PdfFonts, MissingFolderGivesFileNotFound)
     EXPECT_THROW(pdf.SETFONT(QStringLiteral("Arial"), QStringLiteral("B"), 8), PdfError);
     EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: File not found: ") + folder()
                                   + QStringLiteral("nowhere/helveticab.ftb"));
+}
+
+// A width table read with each of its reads failing once (EIO): the font gets the whole table, as an
+// undisturbed read gives it, or the document fails naming the file and the cause.
+TEST_F(PdfFonts, AWidthTableThatCannotBeReadWholeFailsWithTheCause)
+{
+    QByteArray table;
+    for (int c = 33; c < 127; ++c)
+        if (c != '\'' && c != '\\')
+            table += '\'' + QByteArray(1, char(c)) + "'=>" + QByteArray::number(400 + c) + ",\n";
+    write("courier.ftb", table);
+    FontWidthTable widths{};
+    QString error;
+    const auto job = [&] {
+        messages.clear();
+        ProbePdf pdf(std::nullopt, std::nullopt, folder());
+        widths.fill(0);
+        error.clear();
+        try {
+            pdf.SETFONT(QStringLiteral("courier"), QString(), 8);
+            widths = *pdf.AUSEDFONTS.front().widths;
+        } catch (const PdfError &e) {
+            error = e.message();
+        }
+    };
+    const qint64 reads = test::readsOf([] {}, job);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const FontWidthTable whole = widths;
+    EXPECT_EQ(whole['A'], 465);
+    ASSERT_GT(reads, 0);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, [] {}, job, [&](qint64 read) {
+        SCOPED_TRACE(test::readTrace(read));
+        if (error.isEmpty()) {
+            EXPECT_EQ(widths, whole);
+            return;
+        }
+        ++refusals;
+        EXPECT_EQ(error, QStringLiteral("Error reading file: ") + folder() + QStringLiteral("courier.ftb: ")
+                             + readFailureCause(EIO));
+        EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: ") + error);
+    });
+    EXPECT_EQ(refusals, reads);
 }

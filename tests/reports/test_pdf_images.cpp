@@ -1,12 +1,16 @@
 // Pictures: JPEG frame headers, PNG chunks, placement and the image objects.
 #include "pdf_test_support.h"
 
+#include "platform/posix_io.h"
+#include "read_faults.h"
 #include "reports/pdf_font_widths.h"
 #include "reports/pdf_jpeg_info.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+
+#include <cerrno>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -381,5 +385,57 @@ TEST(PdfJpegInfo, GarbageNeverReadsPastTheEnd)
         }
         FontWidthTable t{};
         applyFontWidths(b, t, nullptr);
+    }
+}
+
+// A picture read with each of its reads failing once (EIO), as a USB stick or a network share refuses
+// one read and answers the next: it is placed whole, as an undisturbed read places it, or refused
+// naming the file and the cause, leaving no entry. A PNG longer than one read is never placed in part.
+TEST_F(PdfImages, APictureThatCannotBeReadWholeIsRefusedWithTheCause)
+{
+    QByteArray png = makePng(PngShape());
+    png.insert(png.size() - 12, chunk("zTXt", QByteArray(100000, 'x')));
+    QByteArray jpeg = jpegHeader(20, 10, 3);
+    jpeg += QByteArray(60000 - jpeg.size(), '\0');
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *refusal;
+    } pictures[] = {{"buyuk.png", png, "Can't Open Image file: "}, {"buyuk.jpg", jpeg, "Missing or incorrect image file: "}};
+    for (const auto &picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const QString name = file(QString::fromLatin1(picture.name), picture.bytes);
+        QByteArray data;
+        QString error;
+        const auto job = [&] {
+            messages.clear();
+            auto pdf = openPdf();
+            data.clear();
+            error.clear();
+            try {
+                pdf->IMAGE(name, 10, 10, 20);
+                data = pdf->AIMAGES.first().data;
+            } catch (const PdfError &e) {
+                error = e.message();
+                EXPECT_TRUE(pdf->AIMAGES.isEmpty());
+            }
+        };
+        const qint64 reads = test::readsOf([] {}, job);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QByteArray whole = data;
+        ASSERT_FALSE(whole.isEmpty());
+        ASSERT_GT(reads, 0);
+        qint64 refusals = 0;
+        test::eachReadFailing(reads, [] {}, job, [&](qint64 read) {
+            SCOPED_TRACE(test::readTrace(read));
+            if (error.isEmpty()) {
+                EXPECT_EQ(data, whole);
+                return;
+            }
+            ++refusals;
+            EXPECT_EQ(error, QString::fromLatin1(picture.refusal) + name + QStringLiteral(": ") + readFailureCause(EIO));
+        });
+        EXPECT_EQ(refusals, reads);
     }
 }

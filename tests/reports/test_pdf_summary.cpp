@@ -2,15 +2,19 @@
 #include "pdf_test_support.h"
 
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "process_helpers.h"
 #include "quiet_waits.h"
+#include "read_faults.h"
 #include "recording_pdf_viewer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringEncoder>
+
+#include <cerrno>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -364,4 +368,38 @@ TEST_F(PdfSummary, MessageFunctions)
     EXPECT_EQ(messages.shown().at(0).text, QStringLiteral("Olmadı"));
     EXPECT_EQ(messages.shown().at(1).caption, QStringLiteral("PDF Test"));
     EXPECT_EQ(messages.shown().at(1).style, unsigned(MB_OK));
+}
+
+// The body read with each of its reads failing once (EIO), as a USB stick or a network share refuses
+// one read and answers the next: the document holds the whole body, as an undisturbed one does, or no
+// document is written and the user is told the body file and the cause. A part of the body was printed
+// as the whole before.
+TEST_F(PdfSummary, ABodyThatCannotBeReadWholeMakesNoDocument)
+{
+    const QString body = writeBody(1500); // more than one read
+    const QString pdf = summaryPdfPath();
+    QString made;
+    const auto job = [&] {
+        messages.clear();
+        QFile::remove(pdf);
+        made = TOPDF_OZET(rapor(body));
+    };
+    const qint64 reads = test::readsOf([] {}, job);
+    ASSERT_EQ(made, pdf);
+    const QList<QByteArray> whole = pageStreams(readAll(pdf));
+    ASSERT_GT(whole.size(), 10);
+    ASSERT_GT(reads, 2);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, [] {}, job, [&](qint64 read) {
+        SCOPED_TRACE(test::readTrace(read));
+        if (!made.isEmpty()) {
+            EXPECT_EQ(pageStreams(readAll(pdf)), whole);
+            return;
+        }
+        ++refusals;
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_EQ(pdfErrorText(), QStringLiteral("MDPDF error: ") + QDir::toNativeSeparators(body)
+                                      + QStringLiteral(" okunamadı: ") + readFailureCause(EIO));
+    });
+    EXPECT_EQ(refusals, reads);
 }

@@ -3,12 +3,14 @@
 // fails part way, the table closed afterwards, the report folder made when missing).
 #include "platform/cp1254_codec.h"
 #include "platform/dbf_filespec.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/reference_tables.h"
 #include "reports/last_report.h"
 #include "reports/report_file.h"
 #include "reports/text_reports.h"
+#include "read_faults.h"
 #include "scripted_messages.h"
 #include "source_tree.h"
 #include "file_bytes.h"
@@ -615,5 +617,42 @@ TEST_F(ReportCommandRoads, AReadFailureIsToldWritesNothingAndClosesTheTable)
         EXPECT_EQ(lastReport().CSONRAPOR(), QString());
         EXPECT_FALSE(QDir(root.path()).exists(QStringLiteral("Temp_Data")));
         EXPECT_FALSE(referenceTables().ORMDBF);
+    }
+}
+
+// The reference reports with each read of the matrix failing once (EIO): the report is the whole
+// table's, as an undisturbed one, or none is written and the message names the matrix and the cause.
+TEST_F(ReportCommandRoads, EveryReadFailingOnceGivesTheWholeReportOrNone)
+{
+    makeReferenceTable(root.path(), 5, 3, namedRecords(4));
+    for (const ReportCommand &c : reportCommands().mid(0, 2)) {
+        SCOPED_TRACE(c.path.toStdString());
+        bool written = false;
+        const auto prepare = [&] {
+            QDir(root.path()).rmdir(QStringLiteral("Temp_Data")); // a failed run leaves none
+            QFile::remove(c.path);
+            messages.clear();
+            lastReport().clear();
+        };
+        const auto job = [&] { written = c.write(nullptr); };
+        const qint64 reads = test::readsOf(prepare, job);
+        ASSERT_TRUE(written);
+        const QByteArray whole = test::readBytes(c.path);
+        qint64 refusals = 0;
+        test::eachReadFailing(reads, prepare, job, [&](qint64 read) {
+            SCOPED_TRACE(test::readTrace(read));
+            EXPECT_FALSE(referenceTables().ORMDBF);
+            if (written) {
+                EXPECT_EQ(test::readBytes(c.path), whole);
+                return;
+            }
+            ++refusals;
+            EXPECT_FALSE(QFile::exists(c.path));
+            QStringList shown;
+            for (const MessageRequest &m : messages.shown())
+                shown << m.text;
+            EXPECT_TRUE(test::toldWithReadCause(shown, kReferenceMatrixFile)) << shown.join(u'\n').toStdString();
+        });
+        EXPECT_GT(refusals, 0);
     }
 }

@@ -3,6 +3,7 @@
 #include "controls/command_registry.h"
 #include "controls/menu_builder.h"
 #include "controls/shell_host.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "reports/last_report.h"
 #include "reports/pad_menus.h"
@@ -12,6 +13,7 @@
 #include "reports/pdf_summary.h"
 #include "recording_pdf_viewer.h"
 #include "reports/report_pads.h"
+#include "read_faults.h"
 #include "scripted_messages.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -332,6 +335,59 @@ private slots:
         host.drop({m_dir.filePath(QStringLiteral("hic.TXT")), other});
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, QStringLiteral("RESIM.PNG bir VEXO_Zud 2.6 rapor dosyası değil..."));
+    }
+
+    // A document read with each of its reads failing once (EIO), as a USB stick or a network share
+    // refuses one read and answers the next: the pad shows the whole document, or none opens and the
+    // message names the file and the cause. A part is never shown as the document.
+    void aReadThatFailsOpensNoPartOfTheDocument()
+    {
+        ScriptedMessages messages;
+        FakeHost host;
+        ReportPads pads(host);
+        QByteArray lines;
+        for (int i = 0; lines.size() < 200000; ++i)
+            lines += "Sat\xfdr " + QByteArray::number(i) + "\r\n";
+        const QStringList paths = {file(QStringLiteral("BUYUK.TXT"), lines),
+                                   file(QStringLiteral("BUYUK.RTF"), "{\\rtf1\\ansi\\ansicpg1254 " + lines + "\\par}")};
+        for (const QString &path : paths) {
+            bool opened = false;
+            QString text;
+            QStringList said;
+            qsizetype shownPads = 0;
+            const auto open = [&] {
+                messages.clear();
+                opened = pads.RE_DOOPENFILE(path);
+                said.clear();
+                for (const MessageRequest &m : messages.shown())
+                    said << m.text;
+                text = opened ? pads.GETCHILDWINDOWS().last()->plainText() : QString();
+                shownPads = pads.GETCHILDWINDOWS().size();
+                for (PADWIN *pad : pads.GETCHILDWINDOWS())
+                    QVERIFY(pad->CLOSE());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            };
+            lastReport().clear();
+            const qint64 reads = test::readsOf([] {}, open);
+            QVERIFY2(opened, qPrintable(said.join(u'\n')));
+            const QString whole = text;
+            QVERIFY(whole.size() > 150000);
+            QVERIFY(reads > 2);
+            qint64 refusals = 0;
+            test::eachReadFailing(reads, [] { lastReport().clear(); }, open, [&](qint64 read) {
+                const QByteArray trace = QByteArray::fromStdString(test::readTrace(read));
+                if (opened) {
+                    QVERIFY2(text == whole, trace.constData());
+                    return;
+                }
+                ++refusals;
+                QVERIFY2(said == QStringList{QFileInfo(path).fileName() + QStringLiteral(" dosyası okunamıyor... : ")
+                                             + readFailureCause(EIO)},
+                         qPrintable(said.join(u'\n') + u' ' + QString::fromLatin1(trace)));
+                QVERIFY2(shownPads == 0, trace.constData());
+            });
+            QVERIFY(refusals > 0);
+        }
     }
 
     void closingTheLastPadBringsTheMainMenuBackAndNumbersFromOneAgain()

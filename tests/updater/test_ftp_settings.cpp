@@ -1,6 +1,8 @@
 #include "child_process.h"
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 #include "file_bytes.h"
+#include "read_faults.h"
 #include "updater/ftp_settings.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -163,7 +166,7 @@ TEST_F(FtpSettings, AFileKeepsItsBytesAndItsRightsWhenItCannotBeWritten)
         writeRaw(old);
         ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), mode), 0);
         UpdaterFields f = b.fields();
-        readUpdaterSetup(path(), f, b.pwdKey);
+        ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
         EXPECT_EQ(readRaw(), old);
         EXPECT_EQ(modeOf(path()), mode);
         // The window shows what the file holds, as it could not be brought to the built-ins.
@@ -181,7 +184,7 @@ TEST_F(FtpSettings, AFileKeepsItsBytesAndItsRightsWhenItCannotBeWritten)
     writeRaw(old);
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0664), 0);
     UpdaterFields f = b.fields();
-    readUpdaterSetup(path(), f, b.pwdKey);
+    ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
     EXPECT_EQ(readRaw(), fileFor(b.fields()));
     EXPECT_EQ(modeOf(path()), mode_t(0664));
     f.proxy = QStringLiteral("p:1");
@@ -196,7 +199,7 @@ TEST_F(FtpSettings, AFolderInThePlaceOfTheFileIsLeftAlone)
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0755), 0);
     EXPECT_FALSE(saveUpdaterSetup(path(), builtins().fields(), QStringLiteral("jwz")));
     UpdaterFields f = builtins().fields();
-    readUpdaterSetup(path(), f, QStringLiteral("jwz"));
+    ASSERT_TRUE(readUpdaterSetup(path(), f, QStringLiteral("jwz")));
     EXPECT_EQ(modeOf(path()), mode_t(0755));
     EXPECT_TRUE(QFileInfo(path()).isDir());
     EXPECT_TRUE(QDir(path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
@@ -243,7 +246,7 @@ TEST_F(FtpSettings, EveryPrintablePasswordReadsBackWholeAfterASave)
     f.password = password;
     f.proxy = QStringLiteral("after the password");
     ASSERT_TRUE(saveUpdaterSetup(path(), f, QStringLiteral("jwz")));
-    const QStringList a = GETFTPSETUP(path());
+    const QStringList a = GETFTPSETUP(path()).value_or(QStringList{QStringLiteral("unread")});
     ASSERT_EQ(a.size(), 6);
     EXPECT_EQ(scramblePassword(a.at(1), QStringLiteral("jwz")), password);
     EXPECT_EQ(a.at(4), f.proxy);
@@ -281,7 +284,7 @@ TEST_F(FtpSettings, ReadSetupHoldsTheBuiltInsAndKeepsProxyAndHttpOnlyWhileTheyMa
     for (const Case &c : cases) {
         writeRaw(c.file);
         UpdaterFields f = b.fields();
-        readUpdaterSetup(path(), f, b.pwdKey);
+        ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
         EXPECT_EQ(f.user, b.user) << c.what;
         EXPECT_EQ(f.password, b.password) << c.what;
         EXPECT_EQ(f.directory, b.directory) << c.what;
@@ -323,7 +326,7 @@ TEST_F(FtpSettings, AProxyReadsBackAsSavedOrIsRefusedBeforehand)
         saved.useHttp = true;
         ASSERT_TRUE(saveUpdaterSetup(path(), saved, QStringLiteral("jwz")));
         UpdaterFields f = builtins().fields(); // a new start
-        readUpdaterSetup(path(), f, QStringLiteral("jwz"));
+        ASSERT_TRUE(readUpdaterSetup(path(), f, QStringLiteral("jwz")));
         EXPECT_EQ(f.proxy, c.proxy);
         EXPECT_TRUE(f.useHttp);
         EXPECT_EQ(f.server, saved.server);
@@ -341,7 +344,7 @@ TEST_F(FtpSettings, LowerCaseHeaderEndsWithEmptyFields)
 {
     writeRaw("[ftp]\r\nUSER=vexo\r\n");
     UpdaterFields f = builtins().fields();
-    readUpdaterSetup(path(), f, QStringLiteral("jwz"));
+    ASSERT_TRUE(readUpdaterSetup(path(), f, QStringLiteral("jwz")));
     EXPECT_EQ(f.user, QString());
     EXPECT_EQ(f.password, QString());
     EXPECT_EQ(f.directory, QString());
@@ -369,7 +372,7 @@ TEST_F(FtpSettings, AValueHoldingAnotherKeysNameReadsBackAsSaved)
     saved.proxy = QStringLiteral("http://h/?DIRECTORY=y&USER=u");
     saved.useHttp = true;
     ASSERT_TRUE(saveUpdaterSetup(path(), saved, QStringLiteral("jwz")));
-    const QStringList read = GETFTPSETUP(path());
+    const QStringList read = GETFTPSETUP(path()).value_or(QStringList{QStringLiteral("unread")});
     ASSERT_EQ(read.size(), 6);
     EXPECT_EQ(read[0], saved.user);
     EXPECT_EQ(read[2], saved.directory);
@@ -410,7 +413,7 @@ TEST_F(FtpSettings, AFileMarkedAsUtf8KeepsOneSectionAndASavedProxy)
     const UpdaterBuiltins b = builtins();
     writeRaw(markedFile(fileFor(b.fields())));
     UpdaterFields f = b.fields();
-    readUpdaterSetup(path(), f, b.pwdKey);
+    ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
     EXPECT_EQ(readRaw(), markedFile(fileFor(b.fields()))); // it holds the built-ins: nothing to rewrite
 
     f.proxy = QStringLiteral("http://vekil.şirket.invalid:3128");
@@ -426,7 +429,7 @@ TEST_F(FtpSettings, AFileMarkedAsUtf8KeepsOneSectionAndASavedProxy)
 
     // The next opening reads what was saved.
     UpdaterFields reopened = b.fields();
-    readUpdaterSetup(path(), reopened, b.pwdKey);
+    ASSERT_TRUE(readUpdaterSetup(path(), reopened, b.pwdKey));
     EXPECT_EQ(reopened.proxy, f.proxy);
     EXPECT_TRUE(reopened.useHttp);
     EXPECT_EQ(reopened.password, b.password);
@@ -437,7 +440,7 @@ TEST_F(FtpSettings, AFileMarkedAsUtf8KeepsOneSectionAndASavedProxy)
     other.server = QStringLiteral("eski.sunucu.invalid");
     writeRaw(markedFile(fileFor(other)));
     UpdaterFields held = b.fields();
-    readUpdaterSetup(path(), held, b.pwdKey);
+    ASSERT_TRUE(readUpdaterSetup(path(), held, b.pwdKey));
     EXPECT_EQ(held.server, b.server);
     EXPECT_EQ(readRaw(), markedFile(fileFor(b.fields())));
 }
@@ -466,7 +469,7 @@ TEST_F(FtpSettings, AUtf16FileIsRefusedAndLeftAsItIs)
         writeRaw(bytes);
         EXPECT_TRUE(settingsFileUnreadable(path()).contains(QStringLiteral("UTF-16")));
         UpdaterFields f = b.fields();
-        readUpdaterSetup(path(), f, b.pwdKey);
+        ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
         EXPECT_EQ(readRaw(), bytes);
         QString why;
         f.proxy = QStringLiteral("http://127.0.0.1:3128");
@@ -499,7 +502,7 @@ TEST_F(FtpSettings, AStrayNulByteIsNoUtf16)
         writeRaw(bytes);
         EXPECT_EQ(settingsFileUnreadable(path()), QString());
         UpdaterFields f = b.fields();
-        readUpdaterSetup(path(), f, b.pwdKey);
+        ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
         EXPECT_EQ(f.proxy, saved.proxy);
         EXPECT_TRUE(f.useHttp);
         EXPECT_EQ(readRaw(), bytes);
@@ -591,6 +594,58 @@ TEST_F(FtpSettings, AFullDiskIsToldAsTheCause)
     if (status == test::kNoSmallDisk)
         GTEST_SKIP() << "no file system of its own can be mounted here";
     EXPECT_EQ(status, 0);
+}
+
+} // namespace
+} // namespace vexo
+
+namespace vexo {
+namespace {
+
+// The window's reading of VXOFTP.INI with each of its reads failing once (EIO), as a USB stick or a
+// network share refuses one read and answers the next. The stored settings are the built-ins with a
+// proxy and HTTP on, which an undisturbed reading keeps and does not write. A reading that failed
+// answers false with the cause, leaves the fields as given and writes nothing: before, an empty value
+// read from a failed read was taken as a difference from the built-ins, and the file was rewritten with
+// the window's values, its proxy and HTTP lost.
+TEST_F(FtpSettings, AReadThatFailsIsToldAndNothingIsWrittenFromAPart)
+{
+    const UpdaterBuiltins b = builtins();
+    UpdaterFields stored = b.fields();
+    stored.proxy = QStringLiteral("http://127.0.0.1:3128");
+    stored.useHttp = true;
+    const QByteArray old = fileFor(stored);
+    UpdaterFields f;
+    bool read = false;
+    QString why;
+    const auto prepare = [&] {
+        writeRaw(old);
+        f = b.fields();
+    };
+    const auto job = [&] {
+        why.clear();
+        read = readUpdaterSetup(path(), f, b.pwdKey, &why);
+    };
+    const qint64 reads = test::readsOf(prepare, job);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(f.proxy, stored.proxy);
+    EXPECT_TRUE(f.useHttp);
+    ASSERT_EQ(readRaw(), old);
+    qint64 refusals = 0;
+    test::eachReadFailing(reads, prepare, job, [&](qint64 n) {
+        SCOPED_TRACE(test::readTrace(n));
+        EXPECT_EQ(readRaw(), old) << "nothing is written over the settings";
+        if (read) {
+            EXPECT_EQ(f.proxy, stored.proxy);
+            EXPECT_TRUE(f.useHttp);
+            return;
+        }
+        ++refusals;
+        EXPECT_EQ(why, readFailureCause(EIO));
+        EXPECT_TRUE(f.proxy.isEmpty()) << "the fields stay as given";
+        EXPECT_FALSE(f.useHttp);
+    });
+    EXPECT_GT(refusals, 0);
 }
 
 } // namespace

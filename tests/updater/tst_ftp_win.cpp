@@ -5,7 +5,9 @@
 #include "file_bytes.h"
 #include "platform/dialog_units.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
+#include "read_faults.h"
 #include "scripted_messages.h"
 #include "updater/ftp_win.h"
 #include "updater/my_list_view.h"
@@ -465,6 +467,50 @@ private slots:
             QVERIFY(readBytes(ini).contains("SERVER=127.0.0.1\r\n"));
         }
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Opening the window with each read of its settings failing once (EIO), as a USB stick or a network
+    // share refuses one read and answers the next: the window shows the proxy and HTTP choice the file
+    // holds, or says it could not read the file, naming it and the cause, and keeps its built-ins; the
+    // file is never written from a part of it.
+    void aSettingsReadThatFailsIsToldAndWritesNothing()
+    {
+        const QString ini = QDir(m_progDir).filePath(QStringLiteral("VXOFTP.INI"));
+        {
+            ScriptedMessages messages;
+            auto w = makeWindow();
+            w->proxyField()->setText(QStringLiteral("proxy:8080"));
+            w->useHttpBox()->setChecked(true);
+            w->saveButton()->click();
+        }
+        const QByteArray saved = readBytes(ini);
+        QVERIFY(saved.contains("PROXY=proxy:8080\r\n"));
+        QString proxy;
+        QStringList shown;
+        const auto open = [&] {
+            ScriptedMessages messages;
+            auto w = makeWindow();
+            proxy = w->proxyField()->text();
+            shown = texts(messages.shown());
+        };
+        const qint64 reads = test::readsOf([] {}, open);
+        QCOMPARE(proxy, QStringLiteral("proxy:8080"));
+        QVERIFY(shown.isEmpty());
+        qint64 refusals = 0;
+        test::eachReadFailing(reads, [] {}, open, [&](qint64 read) {
+            const QByteArray trace = QByteArray::fromStdString(test::readTrace(read));
+            QVERIFY2(readBytes(ini) == saved, trace.constData());
+            if (shown.isEmpty()) {
+                QVERIFY2(proxy == QStringLiteral("proxy:8080"), trace.constData());
+                return;
+            }
+            ++refusals;
+            QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("Uyarı...|Ayar dosyası okunamadı: ") + QDir::toNativeSeparators(ini))
+                         && shown[0].contains(readFailureCause(EIO)),
+                     qPrintable(shown.join(u'\n') + u' ' + QString::fromLatin1(trace)));
+            QVERIFY2(proxy.isEmpty(), trace.constData());
+        });
+        QVERIFY(refusals > 0);
     }
 
     // Every proxy the field takes survives a save and a new start as typed, or the save refuses it
