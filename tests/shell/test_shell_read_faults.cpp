@@ -249,4 +249,64 @@ TEST_F(ShellReadFaults, ThePasswordDialogTellsAFailedReadAndWritesNothing)
     }
 }
 
+// Every opening of the settings store that reads it: a failed read leaves the store unusable, told with
+// the file and the cause, and the store where it is; it is never read as blank settings nor set aside
+// as a store the program cannot read.
+TEST_F(ShellReadFaults, ASettingsStoreThatCouldNotBeReadIsToldAndLeftAsItIs)
+{
+    sweep("reading every setting", {kStore}, [] {},
+          [&] {
+              REGFREECONTROL store(m_program, kSettingsStoreName, kSettingsStoreKey);
+              if (store.RESULT() == 0)
+                  return QStringLiteral("not ready");
+              QStringList values;
+              for (const auto &[field, value] : store.GETVTABLE())
+                  values.append(field + u'=' + value);
+              return values.join(u' ');
+          },
+          {[](const QString &outcome, const QStringList &) { EXPECT_EQ(outcome, QStringLiteral("not ready")); }});
+}
+
+// A writer that could not read the store answers false, having written nothing, and its option stays
+// as it was: turning the logon on never leaves it off while answering that it is on.
+TEST_F(ShellReadFaults, AnOptionTheStoreCouldNotTakeIsNeverAnsweredAsStored)
+{
+    sweep("STARTLOGONCONT", {kStore}, [] { shellGlobals().LACILISGIRIS = false; },
+          [] { return flag(STARTLOGONCONT(true)) + flag(shellGlobals().LACILISGIRIS); },
+          {[](const QString &outcome, const QStringList &) { EXPECT_EQ(outcome, flag(false) + flag(false)); }});
+}
+
+// Three settings in one opening go in together or not at all: a refused one stops the others (before,
+// the first was refused and the next two written).
+TEST_F(ShellReadFaults, SettingsOfOneOpeningAreStoredAllOrNone)
+{
+    sweep("three settings", {kStore}, [] {},
+          [&] {
+              REGFREECONTROL store(m_program, kSettingsStoreName, kSettingsStoreKey);
+              if (store.RESULT() == 0)
+                  return QStringLiteral("not ready");
+              store.PUTSTRS({QStringLiteral("VKlogo"), QStringLiteral("VKldlg"), QStringLiteral("VKlstrt")},
+                            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}, {});
+              return flag(store.KAPAT());
+          },
+          {[](const QString &outcome, const QStringList &) { EXPECT_NE(outcome, flag(true)); }});
+}
+
+// The main window's option toggle: its mark follows what the store took.
+TEST_F(ShellReadFaults, AToggleWhoseSettingWasNotStoredKeepsItsMark)
+{
+    std::unique_ptr<SSHELLWINDOW> window;
+    sweep("the logon toggle", {kStore},
+          [&] {
+              shellGlobals().LACILISGIRIS = false;
+              window = std::make_unique<SSHELLWINDOW>();
+          },
+          [&] {
+              window->ADPAROLASOR();
+              return flag(window->mainMenu().ISCHECKED(28437)) + flag(shellGlobals().LACILISGIRIS);
+          },
+          {[](const QString &outcome, const QStringList &) { EXPECT_EQ(outcome, flag(false) + flag(false)); }});
+    window.reset();
+}
+
 } // namespace
