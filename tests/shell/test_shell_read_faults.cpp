@@ -309,4 +309,106 @@ TEST_F(ShellReadFaults, AToggleWhoseSettingWasNotStoredKeepsItsMark)
     window.reset();
 }
 
+// A whole start, with a setting to carry over from the registry into the store: a failed read of the
+// registry is told as such (never as a program that is not installed, nor recorded over), one of the
+// store ends the start, told, and one of the users table is told while the start goes on.
+TEST_F(ShellReadFaults, TheStartTellsAFailedReadOfTheRegistryOrTheSettings)
+{
+    struct Environment : ProgramStartupEnvironment
+    {
+        QString documents;
+        bool anotherCopyRuns(const QString &) override { return false; }
+        QString documentsFolder() override { return documents; }
+    } env;
+    env.documents = m_dir.filePath(QStringLiteral("Belgeler"));
+    ASSERT_TRUE(QDir().mkpath(env.documents));
+    struct Ui : StartupUi
+    {
+        void showSplash() override {}
+        void showMainWindow(const std::optional<QRect> &) override {}
+        std::optional<QString> runLogon() override { return std::nullopt; }
+        void runTipOfTheDay(TipSettings &, const std::function<void()> &) override {}
+        void switchTipOptionOff() override {}
+        void openFile(const QString &) override {}
+    } ui;
+    CLASS_HKLM registry;
+    registry.WORKING_SUBKEY(settingsRegistryKey());
+    ASSERT_EQ(registry.WRITESTRING(QString(), QStringLiteral("VKpath"), m_program), REG_OK);
+    ASSERT_EQ(registry.WRITESTRING(QString(), QStringLiteral("VKrmdo"), QStringLiteral("1")), REG_OK);
+    ASSERT_EQ(registry.WRITESTRING(QString(), QStringLiteral("VKlstrt"), QStringLiteral("1")), REG_OK);
+    // A first start makes the data root; the store then lacks the setting the start carries over.
+    {
+        StartupSequence first(env, ui);
+        ASSERT_EQ(first.run({QStringLiteral("VEXO_Zud")}), StartupSequence::Outcome::Running);
+    }
+    {
+        REGFREECONTROL store(m_program, kSettingsStoreName, kSettingsStoreKey);
+        store.PUTSTR(QStringLiteral("VKrmdo"), QString());
+        ASSERT_TRUE(store.KAPAT());
+    }
+    const auto globals = [] {
+        const AppGlobals &g = appGlobals();
+        const ShellGlobals &s = shellGlobals();
+        return QStringLiteral("%1 %2%3%4%5 %6").arg(g.CPROGDIZIN, flag(s.LACILISGIRIS), flag(s.LACILISTUYO),
+                                                     flag(g.LRMDENOKU), flag(s.LACILISLOGO), QString::number(s.NSONTUYO));
+    };
+    const auto reset = [] {
+        appGlobals() = AppGlobals();
+        shellGlobals() = ShellGlobals();
+    };
+    sweep("the start's settings", {QStringLiteral("registry.ini"), kStore, kUserTableFile, kUserIndexFile}, reset,
+          [&] {
+              StartupSequence start(env, ui);
+              const StartupSequence::Outcome outcome = start.run({QStringLiteral("VEXO_Zud")});
+              return QString::number(int(outcome)) + u' ' + globals();
+          },
+          {[&](const QString &outcome, const QStringList &told) {
+               // Neither a missing installation nor a folder that cannot be written.
+               EXPECT_FALSE(told.join(u'|').contains(QStringLiteral("kurulu"))) << qPrintable(outcome);
+               EXPECT_FALSE(told.join(u'|').contains(QStringLiteral("yazılamıyor"))) << qPrintable(outcome);
+           },
+           {},
+           true});
+    // The settings were taken from the store and carried over from the registry.
+    reset();
+    StartupSequence start(env, ui);
+    ASSERT_TRUE(start.STARTSETTINGSCONT());
+    EXPECT_EQ(readSetting(QStringLiteral("VKrmdo")), QStringLiteral("1"));
+    EXPECT_EQ(globals(), m_program + QStringLiteral(" 0111 0"));
+}
+
+// The setup's part on a machine where the registry holds some of it: a read of the registry that fails
+// records nothing over it and leaves no folder; the words name the registry and the cause.
+TEST_F(ShellReadFaults, TheSetupRecordsNothingOverARegistryItCouldNotRead)
+{
+    CLASS_HKLM registry;
+    registry.WORKING_SUBKEY(settingsRegistryKey());
+    ASSERT_EQ(registry.WRITESTRING(QString(), QStringLiteral("VKlogo"), QStringLiteral("0")), REG_OK);
+    // The setup's answer, the default folder's presence and its words, which it shows as start-up does.
+    const auto setup = [&] {
+        QString why;
+        const QString folder = ensureProgramFolderRegistered(&why);
+        m_messages.clear();
+        if (!why.isEmpty())
+            MESS2(why);
+        return folder + u'|' + flag(QFileInfo::exists(defaultProgramFolder())) + u'|' + why;
+    };
+    const auto noFolder = [] { QDir(defaultProgramFolder()).removeRecursively(); };
+    const auto recordedNothing = [](const QString &result) { EXPECT_TRUE(result.startsWith(u"|0|")) << qPrintable(result); };
+    // A change of the registry whose own reading failed fails as its write would: the options it
+    // recorded before stay, to be done again with the folder at the next start.
+    const auto value = [&](const char *name) { return registry.GETSTRING(QString(), QString::fromLatin1(name)); };
+    sweep("a setup half done", {QStringLiteral("registry.ini")}, noFolder, setup,
+          {[&](const QString &result, const QStringList &) {
+               recordedNothing(result);
+               EXPECT_EQ(value("VKpath"), QString());
+               EXPECT_EQ(value("VKlogo"), QStringLiteral("0"));
+           },
+           {QStringLiteral("registry.ini")}});
+    // On an installed machine a failed read records nothing either.
+    ASSERT_EQ(registry.WRITESTRING(QString(), QStringLiteral("VKpath"), m_program), REG_OK);
+    sweep("an installed machine", {QStringLiteral("registry.ini")}, noFolder, setup,
+          {[&](const QString &result, const QStringList &) { recordedNothing(result); }});
+}
+
 } // namespace
