@@ -7,11 +7,11 @@
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "platform/posix_io.h"
 #include "problem/date_text.h"
 #include "problem/number_text.h"
 #include "problem/turkish_text.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -172,17 +172,16 @@ bool ARRAYSERVER::APPENDDB(DbfTable &source)
         return false;
     if (source.eof())
         return true;
+    // A read that fails is never the table's end: the rows join only when every record was read.
     return importRows([&](ArrayRows &rows) {
-        while (!source.eof()) {
+        return source.forEachRecord([&] {
             QVariantList row(m_columns.size());
             for (int i = 0; i < m_columns.size(); ++i)
                 if (const int pos = source.fieldPos(m_columns[i].name))
                     row[i] = typeOf(m_columns[i]) == u'C' ? QVariant(fieldText(source, pos)) : source.fieldGet(pos);
             rows.append(makeArrayRow(row));
-            if (!source.skip(1) && !source.eof())
-                return false;
-        }
-        return true;
+            return true;
+        });
     });
 }
 
@@ -261,11 +260,9 @@ bool ARRAYSERVER::COPYSDF(const QString &fileName)
 bool ARRAYSERVER::importLines(const QString &fileName,
                               const std::function<bool(QString &, ArrayRows &)> &line)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A read that fails is never a shorter file.
+    QByteArray bytes;
+    if (!readWholeFile(fileName, &bytes))
         return false;
     if (bytes.isEmpty())
         return true;

@@ -123,12 +123,16 @@ qint64 FILEOBJECT::writeBytes(const QByteArray &bytes)
     return done;
 }
 
-static ssize_t readOnce(int fd, char *into, qint64 count)
+// One read at the file's position, which moves past what it read (preadSome: every file read of the
+// program goes through it).
+static qint64 readOnce(int fd, char *into, qint64 count)
 {
-    ssize_t n;
-    do
-        n = ::read(fd, into, size_t(count));
-    while (n < 0 && errno == EINTR);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    const qint64 n = preadSome(fd, into, count, at);
+    if (n > 0 && ::lseek(fd, at + n, SEEK_SET) < 0)
+        return -1;
     return n;
 }
 
@@ -143,7 +147,7 @@ qint64 FILEOBJECT::readBytes(char *into, qint64 count)
     qint64 done = 0;
     m_lastError = 0;
     while (done < count) {
-        const ssize_t n = readOnce(int(m_handle), into + done, count - done);
+        const qint64 n = readOnce(int(m_handle), into + done, count - done);
         if (n < 0)
             m_lastError = quint32(errno);
         if (n <= 0)
@@ -211,7 +215,9 @@ QString FILEOBJECT::READSTR(qint64 count)
     return Cp1254Codec::decode(got);
 }
 
-// Reads in blocks and moves the position back to just after the line end it found.
+// Reads in blocks and moves the position back to just after the line end it found. A read that fails
+// takes nothing: the position stays at the line's start and the line is empty, so that no part of a
+// line is ever taken for a whole one.
 QString FILEOBJECT::GETS(int maxLength)
 {
     QByteArray line;
@@ -225,12 +231,15 @@ QString FILEOBJECT::GETS(int maxLength)
             char block[512];
             qint64 used = 0;
             while (!ended && (maxLength <= 0 || line.size() < maxLength)) {
-                const ssize_t n = readOnce(int(m_handle), block, sizeof block);
-                if (n < 0)
+                const qint64 n = readOnce(int(m_handle), block, sizeof block);
+                if (n < 0) {
                     m_lastError = quint32(errno);
+                    line.clear();
+                    used = 0;
+                }
                 if (n <= 0)
                     break;
-                for (ssize_t i = 0; i < n; ++i) {
+                for (qint64 i = 0; i < n; ++i) {
                     ++used;
                     if (block[i] == '\n') {
                         ended = true;
@@ -303,6 +312,9 @@ int FILEOBJECT::LINECOUNT()
     int lines = 0;
     while (!EOF_()) {
         GETS();
+        // A read that fails ends the count, which would be short: -1, ERROR telling why.
+        if (ERROR())
+            return -1;
         ++lines;
     }
     return lines;

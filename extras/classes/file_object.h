@@ -44,6 +44,7 @@ public:
     quint32 CLOSE();
     quint32 COMMIT();
     // One line without its line end (LF or CR LF); at most `maxLength` characters when it is above 0.
+    // A read that fails gives the empty text and leaves the position at the line's start (ERROR).
     QString GETS(int maxLength = 0);
     // The text and CR LF; the bytes written.
     qint64 PUTS(const QString &text);
@@ -61,7 +62,8 @@ public:
     qint64 TELL() const;
     qint64 POSITION() const { return TELL(); }
     bool EOF_() const;
-    // Counts the lines from the top; leaves the position at the end.
+    // Counts the lines from the top; leaves the position at the end. A read that fails stops the count:
+    // -1, with ERROR and ERRORCODE telling why.
     int LINECOUNT();
     bool EXISTS() const { return find(); }
     FILEOBJECT &FILESPEC() { return *this; }

@@ -3,6 +3,7 @@
 #include "classes/usual_text.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
+#include "platform/posix_io.h"
 
 #include <QFileInfo>
 
@@ -76,9 +77,9 @@ bool PRINTQUICK::PRINTIT(const QString &port, bool eject)
     if (eject)
         EJECTPAGE();
     m_spool.close();
-    bool ok = !m_failed && m_spool.open(QIODevice::ReadOnly);
-    const QByteArray bytes = ok ? m_spool.readAll() : QByteArray();
-    m_spool.close();
+    // The spool is sent whole or not at all: a read that fails is never a shorter print.
+    QByteArray bytes;
+    bool ok = !m_failed && readWholeFile(m_spool.fileName(), &bytes);
     const QString target = portPath(port);
     if (ok && isDevicePath(target)) {
         // A device is written in place and never made: a missing printer is an error, not a new file.

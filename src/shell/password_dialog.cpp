@@ -55,16 +55,29 @@ bool NewPasswordSession::nameTaken(const QString &name)
     return false;
 }
 
+bool NewPasswordSession::unread(QWidget *owner)
+{
+    if (!m_server || (!m_server->readError() && m_server->indexFault().isEmpty()))
+        return false;
+    ERRMESS(owner, QString(),
+            m_server->readError() ? userTableUnreadText(*m_server)
+                                  : QStringLiteral("Koruma dosyası açılamadı... :") + m_server->indexFault());
+    return true;
+}
+
 NewPasswordSession::Check NewPasswordSession::commit(QWidget *owner, const QString &current,
                                                      const QString &newPassword, const QString &retyped,
                                                      const QString &newName)
 {
+    // A read that failed is told as such: no missing user, no wrong password, no free name.
+    if (unread(owner))
+        return Check::ReadFailed;
     if (!tableOpen() || !m_userFound) {
         UYARI(owner, QString(), QStringLiteral("Oturum açan kullanıcının kaydı bulunamadı!"));
         return Check::UserNotFound;
     }
     if (!currentPasswordMatches(current))
-        return Check::CurrentPassword;
+        return unread(owner) ? Check::ReadFailed : Check::CurrentPassword;
     if (newPassword.isEmpty())
         return Check::NewPassword;
     if (TRUPPER(newPassword) != TRUPPER(retyped)) {
@@ -73,7 +86,10 @@ NewPasswordSession::Check NewPasswordSession::commit(QWidget *owner, const QStri
     }
     if (newName.trimmed().isEmpty())
         return Check::NewName;
-    if (nameTaken(newName)) {
+    const bool taken = nameTaken(newName);
+    if (unread(owner))
+        return Check::ReadFailed;
+    if (taken) {
         showMessage(owner, QStringLiteral("Uyarı..."), QStringLiteral("Aynı isimde bir kullanıcı var!"),
                     MB_OK | MB_ICONINFORMATION);
         return Check::NameTaken;
@@ -233,7 +249,8 @@ void NEWPASSWORDDIALOG::PBTAMAM()
     case Check::NewName:
     case Check::NameTaken: m_user->setFocus(); return;
     case Check::UserNotFound:
-    case Check::WriteFailed: return;
+    case Check::WriteFailed:
+    case Check::ReadFailed: return;
     }
 }
 

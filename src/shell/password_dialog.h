@@ -22,8 +22,20 @@ inline const QString kRetypeDiffersText = QStringLiteral("Yeni parola ile tekrar
 class NewPasswordSession
 {
 public:
-    // Why OK did not write: the field to correct, or a message already shown.
-    enum class Check { Written, CurrentPassword, NewPassword, Retype, NewName, NameTaken, UserNotFound, WriteFailed };
+    // Why OK did not write: the field to correct, or a message already shown (ReadFailed: the table or
+    // its index could not be read, told with the file and the cause; nothing is written until the
+    // dialog is opened again).
+    enum class Check {
+        Written,
+        CurrentPassword,
+        NewPassword,
+        Retype,
+        NewName,
+        NameTaken,
+        UserNotFound,
+        WriteFailed,
+        ReadFailed
+    };
 
     NewPasswordSession(const QString &loggedOnUser, bool addMode);
     ~NewPasswordSession();
@@ -34,7 +46,7 @@ public:
     bool addMode() const { return m_addMode; }
 
     // The typed current password against the logged-on user's (the logon's comparison); false
-    // without a logged-on user.
+    // without a logged-on user, and when the record could not be read.
     bool currentPasswordMatches(const QString &typed);
 
     // The OK button's checks in order, then the write: a new record in add mode, the logged-on user's
@@ -46,6 +58,9 @@ public:
 
 private:
     bool nameTaken(const QString &name);
+    // Whether a read of the table failed since the dialog opened it, or its index could not be had;
+    // the failure is told then.
+    bool unread(QWidget *owner);
 
     std::unique_ptr<KSERVER> m_server;
     bool m_addMode;

@@ -25,7 +25,18 @@ QString ensureProgramFolderRegistered(QString *why)
 {
     CLASS_HKLM registry;
     registry.WORKING_SUBKEY(settingsRegistryKey());
+    // A registry that could not be read is no machine without an installation: nothing is recorded
+    // over it, and *why names the file and the cause.
+    const auto unread = [&] {
+        if (registryReadFailure().isEmpty())
+            return false;
+        if (why)
+            *why = registryReadFailure();
+        return true;
+    };
     const QString current = registry.GETSTRING(QString(), QStringLiteral("VKpath"));
+    if (unread())
+        return {};
     if (!current.isEmpty()) {
         if (QDir(current) == QDir(defaultProgramFolder()))
             QDir().mkpath(current);
@@ -59,12 +70,17 @@ QString ensureProgramFolderRegistered(QString *why)
     static const Default defaults[] = {{"VKlstrt", "1"}, {"VKlogo", "1"}, {"VKldlg", "0"}};
     for (const Default &d : defaults) {
         const QString name = QString::fromLatin1(d.name);
-        if (registry.GETSTRING(QString(), name).isEmpty())
-            registry.WRITESTRING(QString(), name, QString::fromLatin1(d.value));
+        const bool unset = registry.GETSTRING(QString(), name).isEmpty();
+        if (unread())
+            return fail(registryReadFailure());
+        if (unset && registry.WRITESTRING(QString(), name, QString::fromLatin1(d.value)) != REG_OK)
+            return fail(registryWriteFailure());
     }
     if (registry.WRITESTRING(QString(), QStringLiteral("VKpath"), folder) != REG_OK)
         return fail(registryWriteFailure());
-    return registry.GETSTRING(QString(), QStringLiteral("VKpath"));
+    // Recorded: a read back that fails changes nothing of that.
+    const QString recorded = registry.GETSTRING(QString(), QStringLiteral("VKpath"));
+    return registryReadFailure().isEmpty() ? recorded : folder;
 }
 
 } // namespace vexo

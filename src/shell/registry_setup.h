@@ -18,7 +18,9 @@ QString defaultProgramFolder();
 // logon off); a value that is already set is never replaced. When VKpath names the default folder
 // and that folder has gone, it is created again. Answers the program folder in effect, or the empty
 // text when none could be recorded: *why (when given) then names the file or folder that could not
-// be written and the cause (a full disk, no permission), and no folder made by this call is left.
+// be written and the cause (a full disk, no permission), and no folder made by this call is left. A
+// registry file that cannot be read is left as it is, nothing recorded: *why then names the file and
+// the read's cause, as registryReadFailure() does.
 QString ensureProgramFolderRegistered(QString *why = nullptr);
 
 } // namespace vexo

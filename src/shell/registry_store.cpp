@@ -8,7 +8,6 @@
 #include "platform/special_folders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -22,6 +21,8 @@ namespace {
 QString g_pathOverride;
 // Why the registry file could not be changed the last time a change failed.
 QString g_lastWriteFailure;
+// Why the last read of the registry file failed; empty when it worked.
+QString g_lastReadFailure;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -236,11 +237,6 @@ QString valueLine(const RegistryStore::Entry &e)
     return name + u'=' + e.value.rawData;
 }
 
-int fileError(QFileDevice::FileError error)
-{
-    return error == QFileDevice::PermissionsError ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
-}
-
 // Sorts keys part by part, so that every key stands right after its parent.
 bool keyLess(const RegistryStore::Section &a, const RegistryStore::Section &b)
 {
@@ -276,14 +272,18 @@ RegistryStore::RegistryStore(QString filePath)
 int RegistryStore::load(QList<Section> *sections) const
 {
     sections->clear();
-    QFile file(m_path);
-    if (!file.exists())
+    g_lastReadFailure.clear();
+    if (!QFileInfo::exists(m_path))
         return REG_OK;
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError(file.error());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return REG_ERROR_IO_FAILED;
+    // A read that fails is never a smaller registry: the caller gets the failure and changes nothing.
+    QByteArray bytes;
+    if (!readWholeFile(m_path, &bytes)) {
+        const int err = errno;
+        if (err == ENOENT)
+            return REG_OK;
+        g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), readFailureCause(err));
+        return err == EACCES || err == EPERM ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -368,6 +368,8 @@ int RegistryStore::modify(Change change) const
     }
     QList<Section> sections;
     int rc = load(&sections);
+    if (rc != REG_OK)
+        g_lastWriteFailure = g_lastReadFailure;
     if (rc == REG_OK)
         rc = change(sections);
     if (rc == REG_OK)
@@ -486,6 +488,11 @@ QString registryFilePath()
 QString registryWriteFailure()
 {
     return g_lastWriteFailure;
+}
+
+QString registryReadFailure()
+{
+    return g_lastReadFailure;
 }
 
 void setRegistryFilePath(const QString &path)

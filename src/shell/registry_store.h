@@ -88,5 +88,9 @@ void setRegistryFilePath(const QString &path);
 // Why the last change of the registry file that failed could not be made, in words for the user
 // naming the file or folder and the cause (a full disk, no permission); empty while none failed.
 QString registryWriteFailure();
+// Why the last read of the registry file failed (a read the disk refused, a file the user may not
+// read), in words naming the file and the cause; empty when it worked. A change whose reading failed
+// gives the same words as its write failure.
+QString registryReadFailure();
 
 } // namespace vexo

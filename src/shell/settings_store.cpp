@@ -159,8 +159,9 @@ bool REGFREECONTROL::DATAFILEOPEN(QString *unreadable)
         const DbfErrorCode code = table->status() ? table->status()->code : DbfErrorCode::NotOpen;
         const QString why = table->status() ? table->status()->text() : QString();
         table->close();
-        // Another holder is no fault of the file; anything else is a store the program cannot read.
-        if (unreadable && code != DbfErrorCode::Locked) {
+        // Another holder is no fault of the file, nor is a read the disk refused; anything else is a
+        // store the program cannot read.
+        if (unreadable && code != DbfErrorCode::Locked && !readRefusedByDisk(table->status())) {
             *unreadable = why.isEmpty() ? QStringLiteral("okunamıyor") : why;
             return false;
         }
@@ -209,22 +210,28 @@ bool REGFREECONTROL::KAPAT()
     return written && !m_writeRefused;
 }
 
+// The store's one record is read once, by the opening, which stands on it (and so does a save's copy);
+// the store is held exclusively, so the record cannot change meanwhile. A read the disk refuses fails
+// the opening, told with its cause: it is never taken for blank settings, which would switch the logon
+// off or write over what the store holds.
 QString REGFREECONTROL::GETSTR(const QString &field)
 {
     if (!m_table)
         return {};
     const int pos = m_table->fieldPos(field);
-    if (pos == 0 || !m_table->goTop() || m_table->eof())
+    if (pos == 0 || m_table->eof())
         return {};
     return fieldText(*m_table, pos).trimmed();
 }
 
 void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scramble)
 {
-    if (!m_table)
+    // A refused setting stops the others of the opening: the store keeps its settings or takes all the
+    // new ones, never a part.
+    if (!m_table || m_writeRefused)
         return;
     const int pos = m_table->fieldPos(field);
-    if (pos == 0 || !m_table->goTop() || m_table->eof())
+    if (pos == 0)
         return;
     const QString stored = scramble ? CRYPTX(value, m_key, true) : value;
     // A value the store already holds writes nothing.
@@ -232,13 +239,11 @@ void REGFREECONTROL::PUTSTR(const QString &field, const QString &value, bool scr
         return;
     if (startWriting() && m_table->fieldPut(pos, stored))
         return;
-    if (!m_writeRefused) {
-        // Once per opening: a protected store (or a value it refuses) keeps its settings, and the user
-        // hears why.
-        m_writeRefused = true;
-        m_writeFailed = !m_table->isReadOnly();
-        MESS2(storeWriteFailureText(QStringLiteral(", ayar kaydedilmedi")));
-    }
+    // A protected store (or a value it refuses, or a save that could not read the store) keeps its
+    // settings, and the user hears why, once.
+    m_writeRefused = true;
+    m_writeFailed = !m_table->isReadOnly();
+    MESS2(storeWriteFailureText(QStringLiteral(", ayar kaydedilmedi")));
 }
 
 QStringList REGFREECONTROL::GETSTRS(const QStringList &fields)

@@ -523,9 +523,11 @@ void SSHELLWINDOW::closeEvent(QCloseEvent *event)
 
 void SSHELLWINDOW::toggleStartupOption(int id, bool (*writer)(bool))
 {
+    // The mark follows the option: one the store could not take (the user was told why) stays as it
+    // was, as the option does.
     const bool on = !menu_->ISCHECKED(id);
-    menu_->setChecked(id, on);
-    writer(on);
+    if (writer(on))
+        menu_->setChecked(id, on);
 }
 
 void SSHELLWINDOW::TUYOGOSTER()

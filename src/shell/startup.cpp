@@ -62,21 +62,33 @@ QStringList carriedOverSettings()
             QStringLiteral("VKScrPos"), QStringLiteral("VKkvtt")};
 }
 
-void ONCEKIVERILER(REGFREECONTROL &store, const std::function<QString(const QString &)> &registryString)
+bool ONCEKIVERILER(REGFREECONTROL &store, StartupEnvironment &environment)
 {
+    QList<QPair<QString, QString>> carried;
     for (const QString &name : carriedOverSettings()) {
         if (!store.GETSTR(name).isEmpty())
             continue;
-        const QString value = registryString(name);
+        const QString value = environment.registryString(name);
+        if (!environment.registryFailure().isEmpty())
+            return false;
         if (!value.isEmpty())
-            store.PUTSTR(name, value, false);
+            carried.append({name, value});
     }
+    for (const auto &[name, value] : std::as_const(carried))
+        store.PUTSTR(name, value, false);
+    return true;
 }
 
 QString folderNotWritableText(const QString &why)
 {
     return QStringLiteral("Programın veri klasörüne yazılamıyor; program başlatılamadı.\r\r") + why
            + QStringLiteral("\r\rDiskte yer açıp ya da klasörün yazma iznini düzeltip programı yeniden başlatınız.");
+}
+
+QString registryUnreadableText(const QString &why)
+{
+    return QStringLiteral("Programın ayarları okunamadı; program başlatılamadı.\r\r") + why
+           + QStringLiteral("\r\rHiçbir dosya değiştirilmedi; diski denetleyip programı yeniden başlatınız.");
 }
 
 QStringList dataFolderNames()
@@ -132,7 +144,18 @@ bool StartupSequence::STARTSETTINGSCONT()
 {
     AppGlobals &g = appGlobals();
     ShellGlobals &s = shellGlobals();
+    m_registryUnread = false;
+    // A registry that could not be read is told as such, never as a program that is not installed.
+    const auto unread = [&] {
+        m_registryUnread = true;
+        MESS2(registryUnreadableText(m_env.registryFailure()));
+        return false;
+    };
     g.CPROGDIZIN = withoutTrailingBlanks(m_env.registryString(QStringLiteral("VKpath")));
+    if (!m_env.registryFailure().isEmpty()) {
+        g.CPROGDIZIN.clear();
+        return unread();
+    }
     if (g.CPROGDIZIN.trimmed().isEmpty()) {
         g.CPROGDIZIN.clear();
         MESS2(QStringLiteral("Program tam kurulu değil!\r\rÖnce CD/Flash Disk'ten VEXO_Rir26-setup.EXE ile "
@@ -148,7 +171,8 @@ bool StartupSequence::STARTSETTINGSCONT()
     REGFREECONTROL store(g.CPROGDIZIN, kSettingsStoreName, kSettingsStoreKey);
     if (store.RESULT() == 0)
         return false;
-    ONCEKIVERILER(store, [this](const QString &name) { return m_env.registryString(name); });
+    if (!ONCEKIVERILER(store, m_env))
+        return unread();
 
     // Without a documents folder the data live in the home folder: the root of the file system,
     // where the data root would otherwise go, is not the user's to write.
@@ -212,11 +236,19 @@ StartupSequence::Outcome StartupSequence::run(const QStringList &arguments)
     // A machine whose disk is full, or whose folders this user may not write, keeps the program from
     // recording itself: that is what the user hears, not that the program is not installed.
     if (const QString why = m_env.prepareInstallation(); !why.isEmpty()) {
+        // A registry that could not be read left everything as it was: the folders are not at fault.
+        if (const QString unread = m_env.registryFailure(); !unread.isEmpty()) {
+            MESS2(registryUnreadableText(unread));
+            return Outcome::RegistryUnreadable;
+        }
         MESS2(folderNotWritableText(why));
         return Outcome::FolderNotWritable;
     }
-    if (!STARTSETTINGSCONT())
+    if (!STARTSETTINGSCONT()) {
+        if (m_registryUnread)
+            return Outcome::RegistryUnreadable;
         return appGlobals().CPROGDIZIN.isEmpty() ? Outcome::NotInstalled : Outcome::StoreNotReady;
+    }
     INITIALIZE();
     const QString file = commandLineFile(arguments, startFolder);
 

@@ -27,8 +27,12 @@ public:
     // Empty when done or nothing was to do; otherwise why the program's folders could not be written
     // (the file or folder and the cause), in words for the user.
     virtual QString prepareInstallation() { return {}; }
-    // A text value of the settings key; empty when missing or of another type.
+    // A text value of the settings key; empty when missing or of another type, and when the registry
+    // could not be read (registryFailure() then says why).
     virtual QString registryString(const QString &name) = 0;
+    // Why the registry could not be read the last time it was read (the file and the cause, in words
+    // for the user); empty when it could.
+    virtual QString registryFailure() { return {}; }
     virtual void writeRegistryString(const QString &name, const QString &value) = 0;
     virtual QString documentsFolder() = 0;
 };
@@ -53,8 +57,9 @@ public:
 
 // The settings-store fields start-up fills from the registry when they are empty, in this order.
 QStringList carriedOverSettings();
-// Copies each carried-over registry value into the store where the store's field is empty.
-void ONCEKIVERILER(REGFREECONTROL &store, const std::function<QString(const QString &)> &registryString);
+// Copies each carried-over registry value into the store where the store's field is empty. The values
+// are all read first: when the registry could not be read, nothing is written and the answer is false.
+bool ONCEKIVERILER(REGFREECONTROL &store, StartupEnvironment &environment);
 
 // The program's start-up, step by step: single instance, settings and folders, the user table, splash,
 // main window, logon, tip of the day and the command-line file. Every step leaves its result in the
@@ -62,7 +67,15 @@ void ONCEKIVERILER(REGFREECONTROL &store, const std::function<QString(const QStr
 class StartupSequence
 {
 public:
-    enum class Outcome { Running, AnotherCopyRuns, NotInstalled, FolderNotWritable, StoreNotReady, LogonRefused };
+    enum class Outcome {
+        Running,
+        AnotherCopyRuns,
+        NotInstalled,
+        FolderNotWritable,
+        RegistryUnreadable,
+        StoreNotReady,
+        LogonRefused
+    };
 
     StartupSequence(StartupEnvironment &environment, StartupUi &ui);
 
@@ -76,6 +89,7 @@ public:
 private:
     StartupEnvironment &m_env;
     StartupUi &m_ui;
+    bool m_registryUnread = false; // the settings step could not read the registry (told)
 };
 
 inline const QString kInstanceName = QStringLiteral("VEXO_Rir26");
@@ -84,6 +98,9 @@ inline const QString kDataRootName = QStringLiteral("VEXO_Rir26 Veriler");
 // The message of a start that cannot write the program's folders: that the folder cannot be written,
 // `why` (naming it and the cause) and what to do. The installation is not at fault.
 QString folderNotWritableText(const QString &why);
+// The message of a start that cannot read the registry: that the program's settings could not be read,
+// `why` (naming the file and the cause) and that nothing was changed.
+QString registryUnreadableText(const QString &why);
 
 // The data root's folders, created at start-up when missing.
 QStringList dataFolderNames();

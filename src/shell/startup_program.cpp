@@ -8,6 +8,7 @@
 #include "shell/registry.h"
 #include "shell/settings_store.h"
 #include "shell/registry_setup.h"
+#include "shell/registry_store.h"
 #include "shell/shell_window.h"
 #include "shell/splash_screen.h"
 
@@ -41,6 +42,11 @@ QString ProgramStartupEnvironment::registryString(const QString &name)
     CLASS_HKLM registry;
     registry.WORKING_SUBKEY(settingsRegistryKey());
     return registry.GETSTRING(QString(), name);
+}
+
+QString ProgramStartupEnvironment::registryFailure()
+{
+    return registryReadFailure();
 }
 
 void ProgramStartupEnvironment::writeRegistryString(const QString &name, const QString &value)

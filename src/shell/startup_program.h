@@ -19,6 +19,7 @@ public:
     bool anotherCopyRuns(const QString &name) override;
     QString prepareInstallation() override;
     QString registryString(const QString &name) override;
+    QString registryFailure() override;
     void writeRegistryString(const QString &name, const QString &value) override;
     QString documentsFolder() override;
 };

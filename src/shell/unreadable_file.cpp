@@ -21,4 +21,10 @@ QString setAsideUnreadable(const QString &path)
     return {};
 }
 
+bool readRefusedByDisk(const std::optional<DbfError> &failure)
+{
+    // A file that ends before its header's bytes is Read too, with no errno: that is the file's fault.
+    return failure && failure->code == DbfErrorCode::Read && failure->errorNumber != 0;
+}
+
 } // namespace vexo

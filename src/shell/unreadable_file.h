@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/dbf_table.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace vexo {
 
@@ -9,5 +13,10 @@ namespace vexo {
 // can take its place and the old bytes stay for whoever wants them. The new path; empty when the file
 // could not be renamed (errno tells why).
 QString setAsideUnreadable(const QString &path);
+
+// Whether a table failed because the disk refused a read (an input/output error of a USB stick or a
+// network share, say): that says nothing of the file, which may read at the next try, so it is told
+// and left where it is, never set aside as a file the program cannot read.
+bool readRefusedByDisk(const std::optional<DbfError> &failure);
 
 } // namespace vexo

@@ -66,11 +66,12 @@ bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const 
     } else {
         *why = errorText(table);
     }
-    // The index follows the table: brought up to date here, and rebuilt from the table by every open.
+    // The index follows the table: brought up to date here (built anew when it cannot be read), and
+    // rebuilt from the table by every open.
     if (!userIndexPath().isEmpty() && table.isOpen()) {
         const FileSpec index(userIndexPath());
-        if (index.find() ? table.setIndex(index.fullPath()) && table.setOrder(1)
-                         : written && table.createIndex(userIndexPath(), QStringLiteral("KULLIDX"), kIdField, true))
+        if ((index.find() && table.setIndex(index.fullPath()) && table.setOrder(1))
+            || (written && table.createIndex(userIndexPath(), QStringLiteral("KULLIDX"), kIdField, true)))
             ownerOnly(FileSpec(userIndexPath()).fullPath());
     }
     return written;
@@ -113,23 +114,29 @@ bool CREAPWDBF()
 namespace {
 
 // A table that holds no user at all (a first start cut short, every record blank or deleted) lets
-// nobody in: it counts as missing. A table that cannot be opened is left to the logon to report.
-bool holdsNoUser()
+// nobody in: it counts as missing. A table that cannot be opened is left to the logon to report. A
+// read that fails is no answer: false, with the words in *unread.
+bool holdsNoUser(QString *unread)
 {
     DBSERVERR table(FileSpec(userTablePath()).fullPath(), true, true);
     if (!opened(table))
         return false;
-    for (bool more = table.goTop(); more && !table.eof(); more = table.skip(1)) {
-        if (!table.deleted() && !trimBlanks(table.fieldGet(kIdField).toString()).isEmpty())
-            return false;
+    bool none = true;
+    if (!table.forEachRecord([&] {
+            none = table.deleted() || trimBlanks(table.fieldGet(kIdField).toString()).isEmpty();
+            return none;
+        })) {
+        *unread = userTableUnreadText(table);
+        return false;
     }
-    return true;
+    return none;
 }
 
 // Why the file at `path` can serve as no users table (a folder in its place, bytes that open as no
 // table, a table without the name and password fields); empty when it can, and when another holder
-// has it, which is no fault of the file.
-QString userTableFault(const QString &path)
+// has it, which is no fault of the file. A read the disk refused is no fault of the file either: the
+// words go to *unread.
+QString userTableFault(const QString &path, QString *unread)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("yerinde bir klasör var");
@@ -139,6 +146,10 @@ QString userTableFault(const QString &path)
     if (!opened(table)) {
         if (table.status() && table.status()->code == DbfErrorCode::Locked)
             return {};
+        if (readRefusedByDisk(table.status())) {
+            *unread = userTableUnreadText(table);
+            return {};
+        }
         const QString why = errorText(table);
         return why.isEmpty() ? dbfErrorText(DbfErrorCode::Read) : why;
     }
@@ -182,7 +193,8 @@ bool buildUserIndex(DbfTable &table)
     const QString path = userIndexPath();
     if (table.createIndex(path, QStringLiteral("KULLIDX"), kIdField, true))
         return true;
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    // A table that could not be read whole is no fault of the index, which stays as it is.
+    if (table.readError() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
         return false;
     const QString aside = setAsideUnreadable(path);
     if (aside.isEmpty())
@@ -199,11 +211,18 @@ bool KONTPWDBF()
     if (userTablePath().isEmpty())
         return false;
     // A table nobody can read would keep everyone out for good: it goes aside and a new one with the
-    // default account takes its place.
+    // default account takes its place. A read the disk refused is told, and nothing is set aside or
+    // made in the table's place.
     const QString present = FileSpec(userTablePath()).fullPath();
-    if (const QString why = userTableFault(present); !why.isEmpty() && !setAsideUserTable(present, why))
+    QString unread;
+    if (const QString why = userTableFault(present, &unread); !why.isEmpty() && !setAsideUserTable(present, why))
         return false;
-    if ((!FileSpec(userTablePath()).find() || holdsNoUser()) && !CREAPWDBF())
+    const bool missing = unread.isEmpty() && (!FileSpec(userTablePath()).find() || holdsNoUser(&unread));
+    if (!unread.isEmpty()) {
+        UYARI(nullptr, QStringLiteral("Hata..."), unread);
+        return false;
+    }
+    if (missing && !CREAPWDBF())
         return false;
     const FileSpec index(userIndexPath());
     if (index.find() && userIndexUsable(index.fullPath()))
@@ -216,8 +235,10 @@ bool KONTPWDBF()
     }
     // A missing or damaged index is built from the table: the keys are all in it.
     if (!buildUserIndex(table)) {
+        const QString why = table.readError() ? userTableUnreadText(table)
+                                              : QStringLiteral("Koruma dosyasını indeksleme başarısız...");
         table.close();
-        UYARI(nullptr, QStringLiteral("Hata..."), QStringLiteral("Koruma dosyasını indeksleme başarısız..."));
+        UYARI(nullptr, QStringLiteral("Hata..."), why);
         return false;
     }
     ownerOnly(userIndexPath());
@@ -277,6 +298,12 @@ bool KSERVER::seekUser(const QString &name)
     return seek(name) && !eof();
 }
 
+QString userTableUnreadText(const DbfTable &table)
+{
+    const std::optional<DbfError> &failure = table.readError() ? table.readError() : table.status();
+    return QStringLiteral("Koruma dosyası okunamadı... :") + (failure ? failure->text() : table.label());
+}
+
 bool passwordMatches(const QString &typed, const QString &stored)
 {
     return trimBlanks(TRUPPER(typed)) == trimBlanks(stored);
@@ -287,14 +314,19 @@ LogonSession::Step LogonSession::attempt(QWidget *owner, const QString &name, co
     bool openFailed = false;
     {
         KSERVER users;
-        // A table or an index that cannot be read is told as such: the typed password is no fault.
-        if (!opened(users) || !users.indexFault().isEmpty()) {
+        const bool usable = opened(users) && users.indexFault().isEmpty();
+        const bool found = usable && users.seekUser(TRUPPER(name));
+        // A table or an index that cannot be opened or read is told as such: the typed password is no
+        // fault, and a read that failed is no missing user.
+        if (!usable || users.readError()) {
             openFailed = true;
             ERRBEEP();
-            ERRMESS(owner, QString(), QStringLiteral("Koruma dosyası açılamadı... :")
-                                          + (opened(users) ? users.indexFault() : errorText(users)));
+            ERRMESS(owner, QString(),
+                    users.readError() ? userTableUnreadText(users)
+                                      : QStringLiteral("Koruma dosyası açılamadı... :")
+                                            + (opened(users) ? users.indexFault() : errorText(users)));
             LOGONOK = false;
-        } else if (users.seekUser(TRUPPER(name))) {
+        } else if (found) {
             LOGONOK = passwordMatches(password, users.PASSWORD());
             LOGONID = users.KULL_ID().leftJustified(kUserFieldWidth, u' ');
         } else {

@@ -53,6 +53,10 @@ private:
     QString m_indexFault;
 };
 
+// The words of a users table that could not be read: "Koruma dosyası okunamadı... :" and its read
+// error (the file, the record where there is one, and the cause).
+QString userTableUnreadText(const DbfTable &table);
+
 // The logon's password comparison: the typed text upper-cased the Turkish way and the stored one,
 // both without blanks around them.
 bool passwordMatches(const QString &typed, const QString &stored);

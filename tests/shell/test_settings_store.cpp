@@ -208,16 +208,26 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsP
     good = test::readBytes(storePath());
     QByteArray miscounted = good;
     miscounted[4] = 0; // the header counts no record, the file holds one: what a crash in an append left
+    // Its record turned to zero bytes, the size intact (what a power cut leaves), from the record's
+    // start or from inside it on.
+    const int header = quint8(good[8]) | quint8(good[9]) << 8;
+    const auto zeroedFrom = [&](qint64 from) {
+        QByteArray bytes = good;
+        return bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\0'));
+    };
     const struct
     {
         const char *name;
         QByteArray bytes;
+        const char *named = ""; // what the words say of the record
     } cases[] = {
         {"empty", QByteArray()},
         {"damaged", QByteArray(300, '\x7F')},
         {"cut", good.left(40)},
         {"miscounted", miscounted},
         {"folder", QByteArray()},
+        {"zeroed record", zeroedFrom(header), "kayıt 1 bozuk"},
+        {"zeros from inside the record", zeroedFrom(header + 5), "kayıt 1 bozuk"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -239,6 +249,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsP
         }
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_TRUE(texts().at(0).startsWith("VEXO_Rir26.VSF ayar dosyası okunamadı (")) << texts().at(0).toStdString();
+        EXPECT_TRUE(texts().at(0).contains(QString::fromUtf8(c.named))) << texts().at(0).toStdString();
         EXPECT_TRUE(texts().at(0).contains(QFileInfo(aside).fileName() + " adıyla bir kenara kondu; program "
                                            "varsayılan ayarlarla başlıyor."))
             << texts().at(0).toStdString();
