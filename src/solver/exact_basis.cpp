@@ -191,8 +191,7 @@ public:
     // not all at or above 0 gives way to the starting one first.
     std::vector<int> solve(std::vector<int> basis)
     {
-        if (!m_floating)
-            m_p = &m_floating.emplace(m_exact);
+        ready();
         if (!load(basis) || !feasible()) {
             if (!load(m_p->startingBasis))
                 return basis;
@@ -211,8 +210,7 @@ public:
     // From `basis`, the one phase; where the basis is not feasible for it, the basis as it is.
     std::vector<int> solve(std::vector<int> basis, Phase phase)
     {
-        if (!m_floating)
-            m_p = &m_floating.emplace(m_exact);
+        ready();
         if (!load(basis) || !feasible())
             return basis;
         iterate(phase);
@@ -224,10 +222,45 @@ private:
     static constexpr double kOptimal = 1e-9;
     static constexpr double kPivot = 1e-9;
     static constexpr int kFreshEvery = 50;
-    // A step shorter than this moves nothing but rounding: it counts towards the run of stalled
-    // steps after which the smallest index enters (values a hair above 0 that rounding left would
-    // otherwise reset the run at every few steps, and the steps go round until the cap).
+    // A step shorter than this moves nothing but rounding: it counts towards a run of stalled steps
+    // (values a hair above 0 that rounding left would otherwise end the run every few steps).
     static constexpr double kStalled = 1e-11;
+    // After this many stalled steps in a row, the values at 0 are raised apart (raiseValuesAtZero).
+    static constexpr int kStallRun = 50;
+    // What a value at 0 is raised by: between one and two times this, in the rows' scaled units.
+    static constexpr double kRaise = 1e-7;
+
+    // The floating-point programme, made when the guide is first asked; every solve starts from its
+    // own right-hand sides.
+    void ready()
+    {
+        if (!m_floating)
+            m_p = &m_floating.emplace(m_exact);
+        m_rhs = m_p->rhs;
+    }
+
+    // Where many rows of a basis hold values at 0 (rows of groups and ratios at 0, contents of 0),
+    // one step after another moves nothing and the pricing goes round among them. The basis's values
+    // at 0 (but an artificial variable's) are then raised by small amounts that differ from row to
+    // row, as moving the right-hand sides by the basis times those amounts would: the basis stays a
+    // feasible one, ties in the ratio test are gone and the steps move again. A programme that has a
+    // formula keeps one (the raised columns add to every formula), and one without keeps its least
+    // sum of the artificial variables. The basis reached is a warm start for the rational pivots,
+    // which take the programme as it is. (The smallest index entering instead took 28,640 steps on a
+    // 68 x 23 problem whose phase one had rows at 0 in their dozens.)
+    void raiseValuesAtZero()
+    {
+        for (int k = 0; k < m_p->m; ++k) {
+            const int b = m_basis[std::size_t(k)];
+            if (m_p->artificial[std::size_t(b)] || m_x[std::size_t(k)] > kStalled)
+                continue;
+            m_draw = m_draw * 6364136223846793005ULL + 1442695040888963407ULL;
+            const double raise = kRaise * (1.0 + double(m_draw >> 11) * 0x1p-53);
+            m_x[std::size_t(k)] += raise;
+            for (const auto &[row, v] : m_p->columns[std::size_t(b)])
+                m_rhs[std::size_t(row)] += raise * v;
+        }
+    }
 
     double &inv(int r, int c) { return m_inv[std::size_t(r) * std::size_t(m_p->m) + std::size_t(c)]; }
 
@@ -309,7 +342,7 @@ private:
             for (int k = 0; k < m; ++k) {
                 double v = 0.0;
                 for (int i = 0; i < m; ++i)
-                    v += inv(k, i) * m_p->rhs[std::size_t(i)];
+                    v += inv(k, i) * m_rhs[std::size_t(i)];
                 m_x[std::size_t(k)] = v;
             }
             m_isBasic.assign(std::size_t(m_p->n), 0);
@@ -328,7 +361,7 @@ private:
         return m_p->artificial[std::size_t(j)] ? 0.0 : m_p->cost[std::size_t(j)];
     }
 
-    // Dantzig's rule, the smallest-index rule after a run of steps that move nothing.
+    // Dantzig's rule; a run of steps that move nothing raises the values at 0.
     void iterate(Phase phase)
     {
         const int m = m_p->m, n = m_p->n;
@@ -357,10 +390,6 @@ private:
                 }
                 if (d >= -kOptimal * (1.0 + size))
                     continue;
-                if (stalled > 50) {
-                    e = j;
-                    break;
-                }
                 if (d < steepest) {
                     steepest = d;
                     e = j;
@@ -406,6 +435,10 @@ private:
             stalled = theta > kStalled ? 0 : stalled + 1;
             ++m_steps;
             pivot(r, e, alpha, theta);
+            if (stalled >= kStallRun) {
+                raiseValuesAtZero();
+                stalled = 0;
+            }
         }
     }
 
@@ -436,6 +469,8 @@ private:
     const Programme &m_exact;
     std::optional<FloatProgramme> m_floating;
     const FloatProgramme *m_p = nullptr;
+    std::vector<double> m_rhs; // the right-hand sides of this solve, moved where values were raised
+    std::uint64_t m_draw = 88172645463325252ULL; // the amounts raised, drawn the same way every run
     std::vector<int> m_basis;
     std::vector<char> m_isBasic;
     std::vector<double> m_inv; // per position, its row of the basis inverse

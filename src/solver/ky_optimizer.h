@@ -39,8 +39,8 @@ enum class SolveOutcome {
 };
 
 // What the iteration loop tells an observer (tests follow the worked example with it).
-// Rebuilt: the tableau was computed afresh from the programme as built (its final basis failed the
-// check against the original rows). Rescaled: the tableau changed its units, scaled before the first
+// Rebuilt: the tableau was computed afresh from the programme as built for the basis the exact stage
+// proved (another than the one the loop ended on). Rescaled: the tableau changed its units, scaled before the first
 // pivot or back to the programme's own units after the last. Proved: the exact stage has judged the
 // final basis. ReadingFigures, FiguresRead: the figures of the result (levels, prices) are about to
 // be read, and are read (its texts not yet written).
@@ -279,9 +279,7 @@ private:
     void packTableau();
 
     // Iterating and judging.
-    // Unsound: the basis reached could not be confirmed against the original rows, not even after
-    // the tableau was rebuilt from them (or the rebuilds were used up).
-    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
+    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap };
     // Iterate: the floating-point stage, under the progress dialog, from the tableau as built to a
     // basis (findBasis), scaled where its rows need it and back in the programme's own units at the
     // end. It decides nothing: however it ends (an optimum, its iteration cap, a stall), its basis
@@ -292,8 +290,8 @@ private:
     // failed its own check: with a message).
     bool judge();
     LoopEnd runLoop();
-    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0 or on
-    // a basis it could not confirm, phase one and two (phaseOneAndTwo).
+    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0, phase
+    // one and two (phaseOneAndTwo).
     LoopEnd findBasis();
     LoopEnd phaseOneAndTwo();
     // The verdict, settled and proved in rational arithmetic on the programme as typed

@@ -27,7 +27,8 @@ void KY_OPTIMIZER::proveVerdict()
         m_outcome = SolveOutcome::Unsettled;
         return;
     }
-    m_t.adoptBasis(proof.basis, proof.values);
+    if (m_t.adoptBasis(proof.basis, proof.values))
+        notify(SolveEvent::Rebuilt);
     LOPTI_ = proof.verdict == ExactVerdict::Optimal;
     m_exactCost.reset();
     m_exactOptimum.reset();
