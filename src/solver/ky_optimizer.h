@@ -25,12 +25,11 @@ struct ProgrammeBuild;
 class ExactOptimum;
 struct ExactProgramme;
 
-// How a solve ended.
+// How a solve ended. Each end keeps the number it has always had (the solution dumps print them).
 enum class SolveOutcome {
-    Refused,      // the builders refused the problem (with a message)
-    Stopped,      // the user pressed the stop button
-    IterationCap, // (no longer an end: the floating-point stage's cap hands its basis to the exact stage)
-    Optimum,      // the exact stage proved the formula the least-cost one
+    Refused = 0,  // the builders refused the problem (with a message)
+    Stopped = 1,  // the user pressed the stop button
+    Optimum = 3,  // the exact stage proved the formula the least-cost one
     Infeasible,   // the exact stage proved that no formula meets every limit; the closest result was
                   // delivered
     Unbounded,    // the cost can fall without end; the basis reached was delivered
@@ -139,11 +138,6 @@ public:
     ResultTable AAUTOBMO_;
     // LOPTI_: the final basis holds no artificial variable above 0 (an optimum).
     bool LOPTI_ = false;
-
-    // The coefficients of a ratio row over the columns: numerator content less the ratio times the
-    // denominator content, 0.0 where that is below 1e-8 in magnitude.
-    static std::vector<double> ratioCoefficients(const std::vector<double> &numerator,
-                                                 const std::vector<double> &denominator, double ratio);
 
     // Typed operations.
     // The row name of a ratio, "numerator/denominator", each side cut to 12 characters when longer than 25.

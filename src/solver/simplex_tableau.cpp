@@ -612,18 +612,6 @@ void SimplexTableau::TABLODEGIS()
     pivot(leaving, entering);
 }
 
-void SimplexTableau::setRow(int i, const double *values)
-{
-    double *a = row(i);
-    for (int j = 0; j < m_cols; ++j) {
-        if (m_mirrorOf.empty() || m_mirrorOf[std::size_t(j)] < 0)
-            a[m_phys[std::size_t(j)]] = values[j];
-    }
-    m_zValid = false;
-    m_cleanZeros = false;
-    m_columnOf = -1;
-}
-
 void SimplexTableau::indexRows()
 {
     // Nothing the pivot computes stays below the cleaning bound; start the same way.
@@ -1200,6 +1188,26 @@ std::vector<double> SimplexTableau::reducedCosts(const std::vector<double> &y) c
         d[j] = round8(double(static_cast<long double>(cost[j]) - worth)) + 0.0;
     }
     return d;
+}
+
+std::vector<double> SimplexTableau::worths(const std::vector<double> &y, const std::vector<char> &counted) const
+{
+    const auto n = std::size_t(m_cols);
+    if (!hasOriginal() || scaled() || y.size() != std::size_t(m_rows))
+        return {};
+    std::vector<double> w(n, 0.0);
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        if (k >= counted.size() || !counted[k] || y[k] == 0.0)
+            continue;
+        for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+            w[std::size_t(m_origColumn[std::size_t(e)])] += m_origValue[std::size_t(e)] * y[k];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[j];
+        if (mirrored >= 0)
+            w[j] = -w[std::size_t(mirrored)];
+    }
+    return w;
 }
 
 namespace {

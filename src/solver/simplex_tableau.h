@@ -115,10 +115,7 @@ public:
     // Pivots on any row and column (used to drive artificial variables out at level 0).
     void pivot(int r, int e);
 
-    // Fills a whole row before indexRows(), one value per column; mirror columns take nothing.
-    void setRow(int i, const double *values);
-
-    // Cleans the entries after the rows were filled through set() or setRow(): below the cleaning
+    // Cleans the entries after the rows were filled through set(): below the cleaning
     // bound becomes 0.0, as every pivot leaves them.
     void indexRows();
 
@@ -163,6 +160,10 @@ public:
     // Each column's cost less its worth at the shadow prices y (of shadowPrices()), from the kept
     // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
     std::vector<double> reducedCosts(const std::vector<double> &y) const;
+    // Per column, what it is worth at the prices y (one per kept row) over the kept rows marked in
+    // `counted`: each marked row's price times the column's entry there, summed row after row in
+    // doubles (a row priced 0 adds nothing). Empty of a scaled tableau or one without its programme kept.
+    std::vector<double> worths(const std::vector<double> &y, const std::vector<char> &counted) const;
     // Per row of the kept programme, whether the free columns at their basic values miss its limit
     // by more than 1e-10 of the size of the limit and terms (never more than 1e-7 of its own units,
     // nor less than four units of the last bit of its terms' magnitudes): a row whose starting

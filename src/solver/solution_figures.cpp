@@ -457,8 +457,6 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     f.broken.assign(b.rows, 0);
     f.shadows.assign(b.rows, std::nullopt);
     int k = 0;
-    // The final basis's prices, turned back where the row was turned.
-    std::vector<double> basisShadow(b.rows, 0.0);
     // Of a result that is no optimum, the tableau rows whose limit the formula misses, however little:
     // such a limit is marked where its value lies beyond it, whatever its printed decimals show.
     std::vector<char> missed;
@@ -476,7 +474,6 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         p.tableauRow[r] = k;
         const double turn = b.flipped[std::size_t(k)] ? -1.0 : 1.0;
         const double s = turn * shown[std::size_t(k)];
-        basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
         if (exact != nullptr && exact->tableauShown[std::size_t(p.tableauRow[r])])
             exact->shadows[r] = b.flipped[std::size_t(k)] ? -*exact->tableauShown[std::size_t(p.tableauRow[r])]
                                                           : *exact->tableauShown[std::size_t(p.tableauRow[r])];
@@ -485,20 +482,10 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
                       || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit));
     };
-    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
-    // and group rows (the entry prices start from them).
-    const auto addWorth = [&](std::size_t r, const std::vector<double> &coefficients) {
-        const double s = basisShadow[r];
-        if (s == 0.0)
-            return;
-        for (std::size_t j = 0; j < b.ingredients && j < coefficients.size(); ++j)
-            p.worth[j] += coefficients[j] * s;
-    };
 
     // Of an optimum, the levels are the exact sums, each the double nearest to it.
     for (std::size_t r = 0; r < b.nutrients; ++r) {
         take(r, exact != nullptr ? nearestDouble(exact->nutrientLevel(b, r)) : contentSum(b.content[r], f.shares), 4);
-        addWorth(r, b.content[r]);
     }
     f.ratioFirst = b.nutrients;
     const std::size_t ratios = b.ratioNumerator.size();
@@ -526,8 +513,6 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         } else {
             take(r, num, 4);
         }
-        if (const Limit limit = limitOf(b, r))
-            addWorth(r, KY_OPTIMIZER::ratioCoefficients(numerator, denominator, *limit));
     }
     f.ingredientFirst = f.ratioFirst + ratios;
     for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
@@ -546,8 +531,6 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
              : exactMembers ? nearestDouble(exact->sum(b.exact->members[g]))
                             : contentSum(b.groupMembers[g], f.shares),
              5);
-        if (members)
-            addWorth(r, b.groupMembers[g]);
     }
     // A ratio over a divisor below 0 may show a value that meets its limit while the formula breaks
     // the ratio's row of the programme (numerator less the ratio times the divisor). Where no other
@@ -555,6 +538,19 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     if (!b.optimum && std::find(f.broken.begin(), f.broken.end(), char(1)) == f.broken.end()) {
         for (std::size_t r = 0; r < b.rows; ++r)
             f.broken[r] = misses(p.tableauRow[r]);
+    }
+    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
+    // and group rows, as the programme holds them (the entry prices start from them).
+    std::vector<char> counted(p.tableauPrices.size(), 1);
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+        const int t = p.tableauRow[f.ingredientFirst + q];
+        if (t >= 0 && std::size_t(t) < counted.size())
+            counted[std::size_t(t)] = 0;
+    }
+    std::vector<double> worth = b.tableau.worths(p.tableauPrices, counted);
+    if (worth.size() >= b.ingredients) {
+        worth.resize(b.ingredients);
+        p.worth = std::move(worth);
     }
     return p;
 }
