@@ -117,6 +117,8 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     real.num = p.cost;
     for (int j = 0; j < p.n; ++j)
         phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
+    // The figures of a checked verdict are read, when asked, from the programme and the simplex
+    // as they end (the exact stage's time is the proof's alone).
     const auto finish = [&](ExactVerdict verdict, bool checked) {
         ExactProof proof = proofOf(verdict, s, e);
         proof.checked = checked;
@@ -125,16 +127,19 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         proof.sameBasis = a == b;
+        if (checked && verdict != ExactVerdict::Stopped) {
+            const bool optimal = verdict == ExactVerdict::Optimal;
+            proof.formula = std::make_shared<ExactOptimum>(std::move(impl), optimal);
+            if (optimal)
+                proof.optimum = proof.formula;
+        }
         return proof;
     };
     const auto optimise = [&]() {
         const End end = s.primal(real, true);
-        if (end == End::Optimal) {
-            ExactProof proof = finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true) && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
-            if (proof.checked)
-                proof.optimum = std::make_shared<ExactOptimum>(std::move(impl));
-            return proof;
-        }
+        if (end == End::Optimal)
+            return finish(ExactVerdict::Optimal, valuesMeetRows(p, s.basis(), s.values(), true)
+                                                     && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
         if (end == End::Unbounded)
             return finish(ExactVerdict::Unbounded, valuesMeetRows(p, s.basis(), s.values(), true) && rayLowersCost(p, s.basis(), s.rayColumn(), s.ray(), real));
         return finish(ExactVerdict::Stopped, true);

@@ -16,23 +16,28 @@ long ExactOptimum::Impl::mostPivots()
 }
 
 ExactOptimum::Impl::Impl(const ExactProgramme &e)
-    : p(e), guide(p), real(static_cast<std::size_t>(p.n))
+    : p(e)
+    , guide(p)
+    , real(static_cast<std::size_t>(p.n))
 {
     real.num = p.cost;
 }
 
-void ExactOptimum::Impl::adopt()
+void ExactOptimum::Impl::adopt(bool optimalBasis)
 {
     s->keepGoing(always);
-    usable = true;
+    valued = true;
     // In their smallest numbers: every figure below divides by these denominators.
-    y = s->pricesOf(real);
-    y.reduce();
     x = s->values();
     x.reduce();
     positionOf.assign(std::size_t(p.n), -1);
     for (std::size_t k = 0; k < s->basis().size(); ++k)
         positionOf[std::size_t(s->basis()[k])] = int(k);
+    if (!optimalBasis)
+        return;
+    usable = true;
+    y = s->pricesOf(real);
+    y.reduce();
     const std::vector<int> &basis = s->basis();
     // How many basic columns have an entry in each row: a one-entry column alone in its row
     // makes that position's row of the inverse the row's unit over its entry (only its sign is
@@ -57,7 +62,7 @@ void ExactOptimum::Impl::adopt()
 
 Fraction ExactOptimum::Impl::weighted(const std::vector<std::pair<int, const mpq_class *>> &entries) const
 {
-    if (!usable)
+    if (!valued)
         return Fraction();
     mpz_class common = 1, sum = 0, f;
     for (const auto &[j, a] : entries) {
@@ -375,21 +380,22 @@ ExactOptimum::ExactOptimum(const ExactProgramme &programme, const std::vector<in
     m->s.emplace(p, basis, m->always, m->guide);
     // A dependent column would have given way: that is another basis.
     if (m->s->basis() == basis && m->s->feasible(true) && m->s->dualFeasible(m->real, true))
-        m->adopt();
+        m->adopt(true);
 }
 
-ExactOptimum::ExactOptimum(std::unique_ptr<Impl> impl)
+ExactOptimum::ExactOptimum(std::unique_ptr<Impl> impl, bool optimal)
     : m(std::move(impl))
 {
     // Read when first asked: the exact stage's time is the proof's alone.
     m->pending = true;
+    m->optimal = optimal;
 }
 
 ExactOptimum::Impl &ExactOptimum::ready() const
 {
     if (m->pending) {
         m->pending = false;
-        m->adopt();
+        m->adopt(m->optimal);
     }
     return *m;
 }
@@ -401,11 +407,24 @@ bool ExactOptimum::usable() const
     return ready().usable;
 }
 
+bool ExactOptimum::valued() const
+{
+    return ready().valued;
+}
+
+Fraction ExactOptimum::value(int column) const
+{
+    ready();
+    if (!m->valued || column < 0 || column >= m->p.n || m->positionOf[std::size_t(column)] < 0)
+        return Fraction();
+    return Fraction(m->x.num[std::size_t(m->positionOf[std::size_t(column)])], m->x.den);
+}
+
 std::vector<double> ExactOptimum::nearestValues() const
 {
     ready();
     std::vector<double> v(std::size_t(m->p.n), 0.0);
-    if (!m->usable)
+    if (!m->valued)
         return v;
     const Scaled &x = m->x;
     for (std::size_t k = 0; k < x.num.size(); ++k) {

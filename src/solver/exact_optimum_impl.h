@@ -32,8 +32,10 @@ struct ExactOptimum::Impl
     std::function<bool()> always = [] { return true; };
     std::optional<exact::RationalSimplex> s;
     exact::Scaled real;
-    bool usable = false;
-    bool pending = false;        // the simplex stands on an optimal basis not yet read
+    bool usable = false;         // its prices are read: the basis is optimal
+    bool valued = false;         // its values are read
+    bool pending = false;        // the simplex stands on a proved basis not yet read
+    bool optimal = false;        // of a pending basis: whether it is optimal
     exact::Scaled y;             // the basis's prices, of the whole rows
     exact::Scaled x;             // its values per position
     std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
@@ -45,9 +47,9 @@ struct ExactOptimum::Impl
 
     explicit Impl(const ExactProgramme &e);
 
-    // Reads the optimal basis the simplex stands on: its prices, and the rows of its inverse at the
-    // positions valued 0.
-    void adopt();
+    // Reads the basis the simplex stands on: its values, and of an optimal one its prices and the rows
+    // of its inverse at the positions valued 0.
+    void adopt(bool optimalBasis);
 
     // Σ number × value of its column over the entries, over one common denominator: the least
     // common multiple of the numbers' own times the values'.

@@ -7,7 +7,13 @@
 namespace vexo::exact {
 
 FloatProgramme::FloatProgramme(const WholeProgramme &p)
-    : m(p.m), n(p.n), columns(std::size_t(p.n)), rhs(std::size_t(p.m)), cost(std::size_t(p.n)), artificial(p.artificial), startingBasis(p.startingBasis)
+    : m(p.m)
+    , n(p.n)
+    , columns(std::size_t(p.n))
+    , rhs(std::size_t(p.m))
+    , cost(std::size_t(p.n))
+    , artificial(p.artificial)
+    , startingBasis(p.startingBasis)
 {
     std::vector<long> rowExponent(std::size_t(m), LONG_MIN);
     long e = 0;

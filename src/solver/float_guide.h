@@ -32,8 +32,7 @@ struct FloatProgramme
 class Guide
 {
 public:
-    enum class Phase { One,
-                       Two };
+    enum class Phase { One, Two };
 
     // The floating-point programme is made when the guide is first asked.
     explicit Guide(const WholeProgramme &p)

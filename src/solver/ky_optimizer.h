@@ -162,7 +162,9 @@ public:
     // The ingredient-limit rows built; the group rows built follow them to the end of the list.
     std::size_t ingredientRowCount() const { return m_ingredientRowColumn.size(); }
     double UBUYUKM() const { return UBUYUKM_; }
-    // The figures of the delivered results (empty until then), all kept in one SolutionFigures.
+    // The figures of the delivered results (empty until then), all kept in one SolutionFigures, with
+    // the exact values the lists and reports show them from.
+    const SolutionFigures &figures() const { return m_figures; }
     // The shares of the ingredient columns (fractions) and the unit cost of the final basis.
     const std::vector<double> &shares() const { return m_figures.shares; }
     double costSum() const { return m_figures.costSum; }
@@ -370,7 +372,8 @@ private:
     SolutionFigures m_figures;
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;
-    // Of an optimum, its figures as the exact stage proved them (the solution's figures read them).
+    // Of a proved verdict, its formula's figures as the exact stage proved them (the solution's
+    // figures read them): the values of any, the prices of an optimum.
     std::shared_ptr<ExactOptimum> m_exactOptimum;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;

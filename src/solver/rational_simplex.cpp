@@ -6,7 +6,11 @@ namespace vexo::exact {
 
 RationalSimplex::RationalSimplex(const WholeProgramme &p, std::vector<int> positions, const std::function<bool()> &keepGoing,
                                  Guide &guide)
-    : m_p(p), m_basis(std::move(positions)), m_keepGoing(&keepGoing), m_guide(guide), m_rhs(static_cast<std::size_t>(p.m))
+    : m_p(p)
+    , m_basis(std::move(positions))
+    , m_keepGoing(&keepGoing)
+    , m_guide(guide)
+    , m_rhs(static_cast<std::size_t>(p.m))
 {
     m_rhs.num = p.rhs;
     refactor();

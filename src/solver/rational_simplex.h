@@ -14,12 +14,7 @@
 namespace vexo::exact {
 
 // How the pivots ended.
-enum class End { Optimal,
-                 Feasible,
-                 Infeasible,
-                 Unbounded,
-                 Stopped,
-                 Unfinished };
+enum class End { Optimal, Feasible, Infeasible, Unbounded, Stopped, Unfinished };
 
 // The simplex method on the programme in whole numbers from a basis (a column that depends on the
 // others gives way to its row's starting column), every vector over one common denominator.

@@ -39,7 +39,13 @@ std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &number
 
 
 WholeProgramme::WholeProgramme(const ExactProgramme &e)
-    : m(e.rows), n(e.columns), columns(std::size_t(e.columns)), rhs(std::size_t(e.rows)), artificial(e.artificial), startingBasis(e.startingBasis), rowFactor(std::size_t(e.rows))
+    : m(e.rows)
+    , n(e.columns)
+    , columns(std::size_t(e.columns))
+    , rhs(std::size_t(e.rows))
+    , artificial(e.artificial)
+    , startingBasis(e.startingBasis)
+    , rowFactor(std::size_t(e.rows))
 {
     std::vector<std::size_t> perColumn(std::size_t(n), 0);
     for (const auto &entries : e.entries) {
