@@ -456,6 +456,30 @@ Fraction ExactOptimum::weighted(const std::vector<std::pair<int, mpq_class>> &ro
     return m->weighted(entries);
 }
 
+std::vector<Fraction> ExactOptimum::rowLevels(int columns) const
+{
+    ready();
+    const WholeProgramme &p = m->p;
+    std::vector<Fraction> out(std::size_t(p.m));
+    if (!m->valued)
+        return out;
+    // The whole rows times the values' numerators; a whole row is the programme's times its factor.
+    std::vector<mpz_class> sum(std::size_t(p.m));
+    const Scaled &x = m->x;
+    const std::vector<int> &basis = m->s->basis();
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        if (basis[k] >= columns || sgn(x.num[k]) == 0)
+            continue;
+        for (const Term &term : p.columns[std::size_t(basis[k])])
+            mpz_addmul(sum[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.num[k].get_mpz_t());
+    }
+    for (int i = 0; i < p.m; ++i) {
+        const mpq_class &f = p.rowFactor[std::size_t(i)];
+        out[std::size_t(i)] = Fraction(sum[std::size_t(i)] * f.get_den(), x.den * f.get_num());
+    }
+    return out;
+}
+
 std::vector<int> ExactOptimum::zeroColumns() const
 {
     std::vector<int> out;

@@ -39,6 +39,10 @@ public:
     // the listed (column, number) entries of the columns below `columns`.
     Fraction weighted(const std::vector<mpq_class> &row) const;
     Fraction weighted(const std::vector<std::pair<int, mpq_class>> &entries, int columns) const;
+    // Per row of the programme, what its first `columns` columns hold at the values (Σ entry × value
+    // over them, in the programme's own units: a turned row as the programme holds it), all read in
+    // one pass over the basic columns.
+    std::vector<Fraction> rowLevels(int columns) const;
     // The basis's own shadow price of a row: the change of the cost per unit of its right-hand side,
     // in the programme's units (a turned row as the programme holds it).
     Fraction price(int row) const;

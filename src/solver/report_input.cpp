@@ -24,7 +24,8 @@ Figure formulaTotal(const ReportInput &in)
 
 Figure percentOf(const Figure &fraction)
 {
-    return product(fraction, Figure::typed(100.0));
+    static const Figure hundred = Figure::typed(100.0);
+    return product(fraction, hundred);
 }
 
 Figure mixerCapacity(const QString &text)

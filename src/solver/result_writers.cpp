@@ -2,6 +2,7 @@
 // the unit cost and the solve counter, and the tables are written into the lists.
 
 #include "solver/ky_optimizer.h"
+#include "solver/report_input.h"
 #include "solver/result_write_back.h"
 #include "solver/solution_figures.h"
 
@@ -62,7 +63,7 @@ QString markText(bool broken)
 // A percentage of the mix (a share or a group's sum), from a fraction.
 QString percentText(const Figure &fraction)
 {
-    return Str(MROUND(product(fraction, Figure::typed(100.0)), 3), 11, 3);
+    return Str(MROUND(percentOf(fraction), 3), 11, 3);
 }
 
 // The calculated value of a row: contents and ratios to 4 decimals, ingredient and group rows as

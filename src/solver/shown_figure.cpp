@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,11 +16,20 @@ namespace vexo {
 
 namespace {
 
-mpz_class tenToThe(int n)
+// 10^n, from a table for the places a figure is shown to.
+const mpz_class &tenToThe(int n)
 {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
-    return p;
+    static const std::array<mpz_class, 21> table = [] {
+        std::array<mpz_class, 21> t;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            mpz_ui_pow_ui(t[k].get_mpz_t(), 10, static_cast<unsigned long>(k));
+        return t;
+    }();
+    if (n >= 0 && std::size_t(n) < table.size())
+        return table[std::size_t(n)];
+    thread_local mpz_class other;
+    mpz_ui_pow_ui(other.get_mpz_t(), 10, static_cast<unsigned long>(n));
+    return other;
 }
 
 // The exact value of a decimal text std::to_chars wrote: an optional minus, digits with an optional

@@ -44,6 +44,7 @@ struct ExactLevels
     const ExactOptimum &formula;
     std::vector<int> tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
     std::vector<std::optional<Fraction>> levels; // per nutrient row, once summed
+    std::vector<Fraction> rows;                  // per tableau row, its level there (made when first wanted)
 
     ExactLevels(const FinalBasis &b, const ExactOptimum &proved)
         : formula(proved)
@@ -75,6 +76,20 @@ struct ExactLevels
         return out;
     }
 
+    // The level of row r of the full row list (a nutrient's or a group's) where it is a row of the
+    // programme (turned back where it was turned); nil where it has no limit.
+    std::optional<Fraction> programmeRowLevel(const FinalBasis &b, std::size_t r)
+    {
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.flipped.size())
+            return std::nullopt;
+        if (rows.empty())
+            rows = formula.rowLevels(int(b.ingredients));
+        if (std::size_t(t) >= rows.size())
+            return std::nullopt;
+        return b.flipped[std::size_t(t)] ? -rows[std::size_t(t)] : rows[std::size_t(t)];
+    }
+
     // The level of nutrient row r of the full row list: its contents where it has no limit, else
     // its row of the programme (turned back where it was turned).
     const Fraction &nutrientLevel(const FinalBasis &b, std::size_t r)
@@ -86,6 +101,8 @@ struct ExactLevels
             return *level;
         if (r < b.exact->content.size() && !b.exact->content[r].empty())
             return level.emplace(sum(b.exact->content[r]));
+        if (std::optional<Fraction> row = programmeRowLevel(b, r))
+            return level.emplace(std::move(*row));
         return level.emplace(sum(contentsOf(b, r)));
     }
 };
@@ -125,11 +142,18 @@ struct Exact
     {
         if (!optimum.usable())
             return;
-        shares = optimum.nearestValues();
-        shares.resize(b.ingredients);
         std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
         for (int i = 0; i < tableau.rows(); ++i)
             rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
+        // The tableau took the exact stage's basis with the doubles nearest its values.
+        if (b.proved != nullptr) {
+            shares.assign(b.ingredients, 0.0);
+            for (std::size_t j = 0; j < b.ingredients && j < rowOf.size(); ++j)
+                shares[j] = rowOf[j] >= 0 ? tableau.rhs[std::size_t(rowOf[j])] : 0.0;
+        } else {
+            shares = optimum.nearestValues();
+            shares.resize(b.ingredients);
+        }
         for (int c : optimum.zeroColumns()) {
             const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
             double scale = 0.0;
@@ -313,13 +337,60 @@ std::unique_ptr<Exact> exactReading(const FinalBasis &b)
     return e;
 }
 
+// The final basis read in floating point: its shadow prices (SimplexTableau::shadowPrices), the
+// optimal face made from them, and what each ingredient column is worth at them. The figures of a
+// proved optimum are read exactly and ask for these only where a move does not settle, so each is
+// made when first asked.
+class FloatReading
+{
+public:
+    explicit FloatReading(const SimplexTableau &t)
+        : m_tableau(t)
+    {
+    }
+
+    // Per tableau row, its shadow price as the tableau gives it.
+    const std::vector<double> &prices()
+    {
+        if (!m_prices)
+            m_prices = m_tableau.shadowPrices();
+        return *m_prices;
+    }
+    OptimalFace &face()
+    {
+        if (!m_face)
+            m_face.emplace(m_tableau, m_tableau.reducedCosts(prices()));
+        return *m_face;
+    }
+    // Per ingredient column: what it is worth at those prices over the rows marked `counted` (the
+    // nutrient, ratio and group rows), the programme's own rows.
+    const std::vector<double> &worth(const std::vector<char> &counted, std::size_t ingredients)
+    {
+        if (!m_worth) {
+            std::vector<double> w = m_tableau.worths(prices(), counted);
+            w.resize(ingredients, 0.0);
+            m_worth = std::move(w);
+        }
+        return *m_worth;
+    }
+
+private:
+    const SimplexTableau &m_tableau;
+    std::optional<std::vector<double>> m_prices;
+    std::optional<OptimalFace> m_face;
+    std::optional<std::vector<double>> m_worth;
+};
+
 // What the pass over the rows leaves for the entry prices.
 struct RowPricing
 {
-    std::vector<double> tableauPrices; // per tableau row, as the tableau gives them
+    FloatReading &floating;
     std::vector<int> tableauRow; // per row of the full row list; -1 for a row without a limit
-    // Per ingredient column: what it is worth at the shadow prices of the nutrient, ratio and group rows.
-    std::vector<double> worth;
+    std::vector<char> counted;   // per tableau row: not an ingredient's own limit
+    std::size_t ingredients = 0;
+    // Per ingredient column: what it is worth at the floating-point shadow prices of the nutrient,
+    // ratio and group rows.
+    const std::vector<double> &worth() const { return floating.worth(counted, ingredients); }
 };
 
 void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact, const ExactLevels *levels)
@@ -390,8 +461,7 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // off it by the basis dual pivots reach from there in rational arithmetic (the factors updated, not
 // made afresh), the other way where that way leaves no formula. Only a move whose pivots do not
 // settle within their cap is read off the floating-point face.
-std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face, Exact &exact,
-                                std::vector<int> move)
+std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exact &exact, std::vector<int> move)
 {
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
     for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
@@ -404,13 +474,15 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
         }
         ++t;
     }
-    std::vector<double> shown = p.tableauPrices;
+    std::vector<double> shown(move.size(), 0.0);
     exact.tableauShown.assign(shown.size(), std::nullopt);
     std::vector<int> left(move.size(), 0);
     bool anyLeft = false;
     for (std::size_t t = 0; t < move.size(); ++t) {
-        if (move[t] == 0)
+        if (move[t] == 0) {
+            shown[t] = floating.prices()[t];
             continue;
+        }
         const std::vector<signed char> screen = exact.screenRow(t, move[t]);
         exact.tableauShown[t] = exact.movedPrice(t, move[t], &screen);
         if (exact.tableauShown[t]) {
@@ -422,7 +494,7 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
     }
     if (!anyLeft)
         return shown;
-    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left);
+    const std::vector<double> faced = limitPrices(floating.face(), floating.prices(), left);
     for (std::size_t t = 0; t < left.size(); ++t) {
         if (left[t] != 0)
             shown[t] = round8(faced[t]) + 0.0;
@@ -436,14 +508,14 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
 // face is cut to the eight decimals of the reduced costs the face is made of, so that a price that is
 // 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
 // costs (priceOwnLimits).
-std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
-                                OptimalFace &face, Exact *exact)
+std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, FloatReading &floating,
+                                Exact *exact)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
     if (!b.optimum)
-        return p.tableauPrices;
-    std::vector<int> move(p.tableauPrices.size(), 0);
+        return floating.prices();
+    std::vector<int> move(std::size_t(b.tableau.rows()), 0);
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
     const LimitTriple &l = b.tableauLimits;
     for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
@@ -463,11 +535,12 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         ++t;
     }
     if (exact != nullptr)
-        return exactPrices(b, p, face, *exact, std::move(move));
+        return exactPrices(b, floating, *exact, std::move(move));
     // Only where the optimum could not be read exactly: the face in floating point.
-    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    const std::vector<double> &prices = floating.prices();
+    std::vector<double> shown = limitPrices(floating.face(), prices, move);
     for (std::size_t t = 0; t < shown.size(); ++t) {
-        if (shown[t] != p.tableauPrices[t])
+        if (shown[t] != prices[t])
             shown[t] = round8(shown[t]) + 0.0;
     }
     return shown;
@@ -476,14 +549,14 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price
 // (`tableauPrices`, the prices `face` was made with).
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face,
-                    Exact *exact, ExactLevels *levels)
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &floating, Exact *exact, ExactLevels *levels)
 {
-    RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, f.shares, p, face, exact);
+    const auto tableauRows = std::size_t(b.tableau.rows());
+    RowPricing p{floating, std::vector<int>(b.rows, -1), std::vector<char>(tableauRows, 1), b.ingredients};
+    const std::vector<double> shown = shownPrices(b, f.shares, floating, exact);
     if (exact != nullptr) {
         exact->shadows.assign(b.rows, std::nullopt);
-        exact->counted.assign(p.tableauPrices.size(), 1);
+        exact->counted.assign(tableauRows, 1);
     }
     f.values.assign(b.rows, 0.0);
     f.valueFigures.assign(b.rows, Figure());
@@ -575,8 +648,12 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::size_t g = r - f.groupFirst;
         const bool members = g < b.groupMembers.size();
         const bool exactMembers = levels != nullptr && g < b.exact->members.size();
-        const std::optional<Fraction> share =
-            members && exactMembers ? std::optional<Fraction>(levels->sum(b.exact->members[g])) : std::nullopt;
+        std::optional<Fraction> share;
+        if (members && exactMembers) {
+            share = levels->programmeRowLevel(b, r);
+            if (!share)
+                share = levels->sum(b.exact->members[g]);
+        }
         const double v = !members ? 0.0 : exact != nullptr && share ? nearestDouble(*share) : contentSum(b.groupMembers[g], f.shares);
         take(r, v, share ? Figure(*share, exact != nullptr ? v : nearestDouble(*share)) : Figure(v), 5);
     }
@@ -587,18 +664,12 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         for (std::size_t r = 0; r < b.rows; ++r)
             f.broken[r] = misses(p.tableauRow[r]);
     }
-    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
-    // and group rows, as the programme holds them (the entry prices start from them).
-    std::vector<char> counted(p.tableauPrices.size(), 1);
+    // The entry prices start from what each ingredient column is worth at the final basis's shadow
+    // prices of the nutrient, ratio and group rows.
     for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
         const int t = p.tableauRow[f.ingredientFirst + q];
-        if (t >= 0 && std::size_t(t) < counted.size())
-            counted[std::size_t(t)] = 0;
-    }
-    std::vector<double> worth = b.tableau.worths(p.tableauPrices, counted);
-    if (worth.size() >= b.ingredients) {
-        worth.resize(b.ingredients);
-        p.worth = std::move(worth);
+        if (t >= 0 && std::size_t(t) < p.counted.size())
+            p.counted[std::size_t(t)] = 0;
     }
     return p;
 }
@@ -623,7 +694,7 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 // arithmetic; only where those leave no formula or do not settle does the face read it. Read off the
 // face, the sums are cut to the eight decimals of the shadow prices, so that a price that is 0
 // reads 0.
-void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
     f.entryPrices.assign(b.ingredients, 0.0);
@@ -634,12 +705,13 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
             const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
-            const Fraction entry = sgn(reduced.num) < 0 ? price + reduced : price - reduced;
+            // The price less the magnitude of the reduced cost: the worth where it is below the price.
+            Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
             f.entryPrices[j] = nearestDouble(entry) + 0.0;
-            f.entryPriceFigures[j] = Figure(entry, f.entryPrices[j]);
+            f.entryPriceFigures[j] = Figure(std::move(entry), f.entryPrices[j]);
         } else {
-            f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
+            f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
             f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
             f.entryPriceFigures[j] = f.entryPrices[j];
         }
@@ -662,12 +734,12 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
                 continue;
             }
         }
-        atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
+        atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
     }
     if (exact != nullptr && atZero.empty())
         return;
     addOwnRows(b, f, p, atZero);
-    const std::vector<double> thresholds = entryThresholds(face, atZero);
+    const std::vector<double> thresholds = entryThresholds(p.floating.face(), atZero);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
         const auto j = std::size_t(atZero[n].column);
@@ -686,7 +758,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
 // binds at 0. Where a basic variable sits at 0 the reduced cost may range over the optimal face (and
 // the final basis's may lie off it): the price is then the end of the face a user moving the limit
 // meets.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     if (!b.optimum)
         return;
@@ -708,12 +780,12 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
         f.shadows[r] = sits ? MROUND2(-f.reducedCosts[j], 6) + 0.0 : 0.0;
         if (sits) {
             sitRows.push_back(r);
-            sat.push_back(EntryColumn{int(j), p.worth[j], {}});
+            sat.push_back(EntryColumn{int(j), p.worth()[j], {}});
             move.push_back(!b.limits.fix[r] && b.limits.min[r] ? 1 : -1);
         }
     }
     addOwnRows(b, f, p, sat);
-    const std::vector<double> worths = ownLimitWorths(face, sat, move);
+    const std::vector<double> worths = ownLimitWorths(p.floating.face(), sat, move);
     for (std::size_t n = 0; n < sat.size(); ++n) {
         if (worths[n] == sat[n].worth)
             continue;
@@ -835,14 +907,13 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
         ownLevels = std::make_unique<ExactLevels>(basis, *basis.proved);
     ExactLevels *levels = exact != nullptr ? &exact->levels : ownLevels.get();
     readShares(basis, f, exact.get(), levels);
-    // One face of the optimum for the prices of the limits, the entry prices and the prices of the
-    // own limits that are read in floating point: where a basic variable sits at 0, its programme is
-    // made once for all three, when first needed.
-    std::vector<double> tableauPrices = basis.tableau.shadowPrices();
-    OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
-    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face, exact.get(), levels);
-    readEntryPrices(basis, f, pricing, face, exact.get());
-    priceOwnLimits(basis, f, pricing, face, exact.get());
+    // One reading in floating point, and one face of the optimum, for the prices of the limits, the
+    // entry prices and the prices of the own limits that are read in floating point: where a basic
+    // variable sits at 0, its programme is made once for all three, when first needed.
+    FloatReading floating(basis.tableau);
+    const RowPricing pricing = readRows(basis, f, floating, exact.get(), levels);
+    readEntryPrices(basis, f, pricing, exact.get());
+    priceOwnLimits(basis, f, pricing, exact.get());
     priceTypedUnits(basis, f, exact.get());
     foldSplitRows(basis, f);
     return f;
