@@ -18,6 +18,8 @@
 #include "solver/ky_optimizer.h"
 #include "solver/report_detailed.h"
 #include "solver/report_input.h"
+#include "solver/exact_programme.h"
+#include "solver/shown_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -47,7 +51,8 @@ QString placesText(const mpz_class &n, int decimals)
     std::string digits = a.get_str();
     if (digits.size() <= std::size_t(decimals))
         digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - std::size_t(decimals), 1, '.');
+    if (decimals > 0)
+        digits.insert(digits.size() - std::size_t(decimals), 1, '.');
     return (sgn(n) < 0 ? QStringLiteral("-") : QString()) + QString::fromStdString(digits);
 }
 
@@ -59,15 +64,20 @@ mpq_class scaled(const mpq_class &v, int decimals)
 }
 
 // The lists' rule: at or above 0 up where the fraction is above one half less 1e-10, else cut; below
-// 0 cut toward 0.
-QString listRule(const mpq_class &v, int decimals)
+// 0 cut toward 0. The whole number of places, and its text.
+mpz_class listRuleWhole(const mpq_class &v, int decimals)
 {
     const mpq_class s = scaled(v, decimals);
     mpz_class whole;
     mpz_tdiv_q(whole.get_mpz_t(), s.get_num_mpz_t(), s.get_den_mpz_t());
     if (sgn(v) > 0 && s - whole > mpq_class(1, 2) - mpq_class(1, 10000000000L))
         whole += 1;
-    return placesText(whole, decimals);
+    return whole;
+}
+
+QString listRule(const mpq_class &v, int decimals)
+{
+    return placesText(listRuleWhole(v, decimals), decimals);
 }
 
 // Half away from zero.
@@ -256,4 +266,68 @@ TEST(ShownFigures, FiguresOnTheEdgeOfTheirLastPlaceAreShownFromTheirExactValues)
     EXPECT_EQ(listRule(dec("-1.5292"), 4), QStringLiteral("-1.5292"));
     EXPECT_EQ(listRule(dec("-3.0584"), 4), QStringLiteral("-3.0584"));
     openProblem().reset();
+}
+
+// MROUND and Str of a figure known exactly, against this file's rules, on values at and beside the
+// places where the rules' results change (a half, a half less 1e-10, a whole number below 0) and
+// on values far from them, which the double rounds as the exact value does: the rounded figure
+// keeps its exact value (its later sums and roundings are exact too), and its double is the nearest.
+TEST(ShownFigures, AFigureKnownExactlyIsRoundedByTheListsRulesAtAndBesideTheEdges)
+{
+    const auto fraction = [](const mpq_class &q) { return Fraction(q.get_num(), q.get_den()); };
+    const auto ten = [](int n) {
+        mpz_class t;
+        mpz_ui_pow_ui(t.get_mpz_t(), 10, static_cast<unsigned long>(n));
+        return t;
+    };
+    // Whether d is the double nearest q: no double beside it is nearer.
+    const auto nearest = [](double d, const mpq_class &q) {
+        const mpq_class off = abs(mpq_class(d) - q);
+        return off <= abs(mpq_class(std::nextafter(d, INFINITY)) - q)
+               && off <= abs(mpq_class(std::nextafter(d, -INFINITY)) - q);
+    };
+    struct Case
+    {
+        mpq_class value;
+        int decimals;
+    };
+    const mpq_class hair(1, 1000000000000000L);
+    std::vector<Case> cases = {
+        {dec("-1.5292"), 4},      {dec("-3.0584"), 4},          {dec("4.23875"), 4},
+        {dec("-4.23875"), 4},     {dec("2.5"), 0},              {dec("-2.5"), 0},
+        {dec("0.4999999999"), 0}, {dec("0.4999999999") + hair, 0}, {dec("0.4999999999") - hair, 0},
+        {dec("1.0005") + hair, 3}, {dec("1.0005") - hair, 3},    {dec("-1.0005") - hair, 3},
+        {dec("-7") + hair, 0},     {dec("-7") - hair, 0},        {dec("-7"), 0},
+        {mpq_class(1, 3), 4},      {mpq_class(-1, 3), 4},        {mpq_class(2, 3), 4},
+        {mpq_class(-2, 3), 4},     {mpq_class(0), 3},            {-hair, 3},
+        {hair, 3},                 {dec("123456789012.3455"), 3}, {dec("-123456789012.3455"), 3},
+        {mpq_class(1, 7), 21},     {mpq_class(-22, 7), 21},
+    };
+    // Quotients of whole numbers of many sizes, most of them far from the edges; and the halves of
+    // the last place with a hair either side.
+    unsigned long long state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return long(state >> 33);
+    };
+    for (int k = 0; k < 2000; ++k) {
+        const int decimals = int(next() % 6);
+        const mpq_class q(mpz_class(next() % 2000000000L - 1000000000L), mpz_class(next() % 999983 + 1));
+        cases.push_back({mpq_class(q / 1000), decimals});
+        const mpq_class half = (mpz_class(next() % 100000000L - 50000000L) + mpq_class(1, 2)) / ten(decimals);
+        cases.push_back({half, decimals});
+        cases.push_back({mpq_class(half + hair), decimals});
+        cases.push_back({mpq_class(half - hair), decimals});
+    }
+    for (Case &c : cases) {
+        c.value.canonicalize();
+        const Figure f(fraction(c.value));
+        const std::string at = c.value.get_str() + " to " + std::to_string(c.decimals);
+        const Figure rounded = MROUND(f, c.decimals);
+        ASSERT_NE(rounded.exact(), nullptr) << at;
+        const mpq_class expected(listRuleWhole(c.value, c.decimals), ten(c.decimals));
+        EXPECT_EQ(mpq_class(mpz_class(rounded.exact()->num), mpz_class(rounded.exact()->den)), expected) << at;
+        EXPECT_TRUE(nearest(rounded.value(), expected)) << at;
+        EXPECT_EQ(Str(f, 0, c.decimals).toStdString(), halfAway(c.value, c.decimals).toStdString()) << at;
+    }
 }
