@@ -113,8 +113,9 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     }
     RationalSimplex &s = impl->s.emplace(p, start, keepGoing, impl->guide);
     start = s.basis(); // with any dependent column given way
-    Scaled real(static_cast<std::size_t>(p.n)), phaseOne(static_cast<std::size_t>(p.n));
-    real.num = p.cost;
+    // The real costs are the ones the figures read the optimum with: its prices are computed once.
+    const Scaled &real = impl->real;
+    Scaled phaseOne(static_cast<std::size_t>(p.n));
     for (int j = 0; j < p.n; ++j)
         phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
     // The figures of a checked verdict are read, when asked, from the programme and the simplex

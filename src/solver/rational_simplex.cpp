@@ -184,11 +184,18 @@ bool RationalSimplex::mayEnter(int j, bool holdArtificial) const
 
 Scaled RationalSimplex::prices(const Scaled &cost) const
 {
+    // The optimum's prices are asked by the last pricing, the check and the figures alike: those of
+    // the costs last priced are kept until the basis changes.
+    if (m_pricedAt == m_version && m_pricedCost.den == cost.den && m_pricedCost.num == cost.num)
+        return m_lastPrices;
     Scaled cb(static_cast<std::size_t>(m_p.m));
     cb.den = cost.den;
     for (int k = 0; k < m_p.m; ++k)
         cb.num[std::size_t(k)] = cost.num[std::size_t(m_basis[std::size_t(k)])];
-    return btran(std::move(cb));
+    m_lastPrices = btran(std::move(cb));
+    m_pricedCost = cost;
+    m_pricedAt = m_version;
+    return m_lastPrices;
 }
 
 Scaled RationalSimplex::columnByRow(int j) const
@@ -202,6 +209,7 @@ Scaled RationalSimplex::columnByRow(int j) const
 void RationalSimplex::pivot(int r, int e, const Scaled *alpha)
 {
     ++m_pivots;
+    ++m_version;
     if (m_etas.size() >= kMostUpdates) {
         m_basis[std::size_t(r)] = e;
         refactor();
@@ -290,6 +298,7 @@ void RationalSimplex::refactor()
         }
     }
     ++m_factorisations;
+    ++m_version;
     m_etas.clear();
     m_isBasic.assign(std::size_t(m_p.n), 0);
     for (int b : m_basis)

@@ -121,6 +121,11 @@ private:
 
     const WholeProgramme &m_p;
     std::vector<int> m_basis;
+    long m_version = 0; // counts the changes of the basis: every pivot and factorization
+    // The prices last computed: of the costs `m_pricedCost`, on the basis of version `m_pricedAt`.
+    mutable Scaled m_pricedCost;
+    mutable long m_pricedAt = -1;
+    mutable Scaled m_lastPrices;
     const std::function<bool()> *m_keepGoing;
     Guide &m_guide;
     int m_guidesLeft = 3;

@@ -10,18 +10,29 @@ std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &number
     // Most denominators are powers of ten that divide the multiple so far, and once the common
     // divisor is 1 it stays 1: neither asks for a greatest common divisor then.
     mpz_class common = 1;
+    mpz_srcptr checked = nullptr; // a denominator the multiple is known to be one of
     for (const mpq_class *q : numbers) {
-        if (!mpz_divisible_p(common.get_mpz_t(), q->get_den_mpz_t()))
-            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q->get_den_mpz_t());
+        mpz_srcptr den = q->get_den_mpz_t();
+        if (checked != nullptr && mpz_cmp(checked, den) == 0)
+            continue;
+        if (!mpz_divisible_p(common.get_mpz_t(), den))
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), den);
+        checked = den;
     }
     std::vector<mpz_class> whole(numbers.size());
     mpz_class divisor = 0;
+    // The multiple over the last denominator met: a row's numbers share a few.
+    mpz_class lastDen = 1, over = common;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (mpz_cmp(common.get_mpz_t(), numbers[i]->get_den_mpz_t()) == 0)
+        mpz_srcptr den = numbers[i]->get_den_mpz_t();
+        if (mpz_cmp(common.get_mpz_t(), den) == 0)
             whole[i] = numbers[i]->get_num();
         else {
-            mpz_divexact(whole[i].get_mpz_t(), common.get_mpz_t(), numbers[i]->get_den_mpz_t());
-            whole[i] *= numbers[i]->get_num();
+            if (mpz_cmp(lastDen.get_mpz_t(), den) != 0) {
+                mpz_set(lastDen.get_mpz_t(), den);
+                mpz_divexact(over.get_mpz_t(), common.get_mpz_t(), den);
+            }
+            mpz_mul(whole[i].get_mpz_t(), over.get_mpz_t(), numbers[i]->get_num_mpz_t());
         }
         if (divisor != 1)
             mpz_gcd(divisor.get_mpz_t(), divisor.get_mpz_t(), whole[i].get_mpz_t());
