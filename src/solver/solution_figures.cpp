@@ -706,10 +706,10 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
             // The price less the magnitude of the reduced cost: the worth where it is below the price.
-            Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
+            const Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
             f.entryPrices[j] = nearestDouble(entry) + 0.0;
-            f.entryPriceFigures[j] = Figure(std::move(entry), f.entryPrices[j]);
+            f.entryPriceFigures[j] = Figure(entry, f.entryPrices[j]);
         } else {
             f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
             f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
