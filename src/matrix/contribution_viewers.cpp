@@ -3,6 +3,7 @@
 #include "controls/control_extensions.h"
 #include "controls/picture_button.h"
 #include "problem/number_text.h"
+#include "solver/shown_figure.h"
 #include "resources/resource_library.h"
 
 #include <QHeaderView>
@@ -63,8 +64,11 @@ QList<QStringList> contributionRows(const OpenProblem &p, const QString &nutrien
         const QString s = QString(solution).remove(u'*').trimmed();
         if (s.isEmpty())
             continue;
-        double c = contentOf(p.AAMAT().value(b).value(i)) * Val(s) / 100.0;
-        c = v == 0.0 ? 0.0 : c / v * 100.0;
+        // The ingredient's share of the level, per cent: its content times its share (per cent) over
+        // the level, from the exact values of the three texts.
+        const Figure c = v == 0.0 ? Figure(0.0)
+                                  : quotient(product(Figure::typed(contentOf(p.AAMAT().value(b).value(i))), Figure::typed(Val(s))),
+                                             Figure::typed(v));
         rows.append({position2(i + 1), p.AYMLIST()[i].value(YMNAME), solution, Str(MROUND(c, 2), 6, 2)});
     }
     return rows;

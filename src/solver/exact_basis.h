@@ -50,8 +50,9 @@ struct ExactProof
     long triangleSteps = 0;
     long eliminationSteps = 0;
     long guideSteps = 0;     // floating-point pivots of the guide (the programme solved again)
-    // Of a checked optimum: its figures, read on the programme and factors the proof ended with
-    // (exact_optimum.h).
+    // Of a checked verdict: its formula's figures, read on the programme and factors the proof ended
+    // with (exact_optimum.h): the values of any, the prices of an optimum (`optimum`, the same).
+    std::shared_ptr<ExactOptimum> formula;
     std::shared_ptr<ExactOptimum> optimum;
 };
 

@@ -24,15 +24,25 @@ public:
     ExactOptimum &operator=(const ExactOptimum &) = delete;
 
     // Whether the basis is one of the programme's and optimal: its values at or above 0 and its
-    // artificial ones at 0, no column that may enter lowering the cost. Nothing below holds otherwise.
+    // artificial ones at 0, no column that may enter lowering the cost. Nothing below but the values
+    // holds otherwise.
     bool usable() const;
+    // Whether its values are known: of an optimum, and of any other verdict the exact stage proved
+    // and checked (the closest formula of no formula, the basis an unbounded cost was found from).
+    // The values below are read only then.
+    bool valued() const;
 
-    // Per column, the double nearest its value (0 off the basis).
+    // Per column, its value (0 off the basis), and the double nearest it.
+    Fraction value(int column) const;
     std::vector<double> nearestValues() const;
     // Σ row[j] × value of column j, over the columns the row reaches (a row may end early), or over
     // the listed (column, number) entries of the columns below `columns`.
     Fraction weighted(const std::vector<mpq_class> &row) const;
     Fraction weighted(const std::vector<std::pair<int, mpq_class>> &entries, int columns) const;
+    // Per row of the programme, what its first `columns` columns hold at the values (Σ entry × value
+    // over them, in the programme's own units: a turned row as the programme holds it), all read in
+    // one pass over the basic columns.
+    std::vector<Fraction> rowLevels(int columns) const;
     // The basis's own shadow price of a row: the change of the cost per unit of its right-hand side,
     // in the programme's units (a turned row as the programme holds it).
     Fraction price(int row) const;
@@ -75,8 +85,9 @@ public:
     Moved faceRange(const std::vector<mpq_class> &weights, int direction);
 
     struct Impl;
-    // Of the exact stage's own optimum (proveBasis), whose programme and factors it already holds.
-    explicit ExactOptimum(std::unique_ptr<Impl> impl);
+    // Of a basis the exact stage proved (proveBasis), whose programme and factors it already holds:
+    // an optimal one or another.
+    ExactOptimum(std::unique_ptr<Impl> impl, bool optimal);
 
 private:
     Impl &ready() const;

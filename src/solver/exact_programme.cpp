@@ -146,7 +146,8 @@ double nearestQuotient(mpz_srcptr num, mpz_srcptr den)
         return double(mpz_get_si(num)) / double(mpz_get_ui(den));
     // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.
     const long shift = 55 - (long(mpz_sizeinbase(num, 2)) - long(mpz_sizeinbase(den, 2)));
-    mpz_class a, b, quotient, remainder;
+    // Kept from call to call, so that their room is made once (a solve makes hundreds of these).
+    thread_local mpz_class a, b, quotient, remainder, mantissa;
     mpz_abs(a.get_mpz_t(), num);
     mpz_set(b.get_mpz_t(), den);
     if (shift >= 0)
@@ -160,7 +161,6 @@ double nearestQuotient(mpz_srcptr num, mpz_srcptr den)
     for (long k = 0; k < extra - 1; ++k)
         sticky = sticky || mpz_tstbit(quotient.get_mpz_t(), mp_bitcnt_t(k));
     const bool half = mpz_tstbit(quotient.get_mpz_t(), mp_bitcnt_t(extra - 1));
-    mpz_class mantissa;
     mpz_fdiv_q_2exp(mantissa.get_mpz_t(), quotient.get_mpz_t(), mp_bitcnt_t(extra));
     if (half && (sticky || mpz_odd_p(mantissa.get_mpz_t())))
         ++mantissa;

@@ -32,9 +32,6 @@ const SolveObserver &observer()
 // every row lie near 1): the floating-point stage goes on to phase two only below it.
 constexpr double kInfeasible = 1e-7;
 
-// How many times one run may rebuild its tableau from the programme as built.
-constexpr int kRebuilds = 3;
-
 } // namespace
 
 void KY_OPTIMIZER::notify(SolveEvent event) const
@@ -209,11 +206,10 @@ bool KY_OPTIMIZER::judge()
 
 KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::findBasis()
 {
-    // Big-M; where it ends with an artificial variable above 0 (or on a basis the check against the
-    // original rows refused), phase one and two on plain costs. Whatever the end, its basis is the
-    // exact stage's start.
+    // Big-M; where it ends with an artificial variable above 0, phase one and two on plain costs.
+    // Whatever the end, its basis is the exact stage's start.
     const LoopEnd end = runLoop();
-    if (end != LoopEnd::Optimal && end != LoopEnd::Unsound)
+    if (end != LoopEnd::Optimal)
         return end;
     CHKOPTI();
     if (end == LoopEnd::Optimal && LOPTI_)
@@ -297,57 +293,23 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::runLoop()
     const long cap = limits.iterationCap > 0 ? limits.iterationCap
                                              : 100L * (m_t.rows() + m_t.columns()) + 10000L;
     const long degenerateRun = std::max(limits.degenerateRunBeforeBland, 2L * m_t.rows());
-    // A basis is taken as final only when it stands against the original rows: the tableau is
-    // updated pivot by pivot and its rounding errors may grow. Where it does not, the tableau is
-    // rebuilt from the programme for that basis and the iterations go on; an end of the loop other
-    // than the optimum is looked at once more on a rebuilt tableau. A basis that cannot be rebuilt
-    // with its values at or above 0, or that still fails after a few rebuilds, is no optimum.
-    int rebuilds = 0;
-    bool restarted = false;
-    bool fresh = false; // no pivot since the last rebuild
-    auto rebuild = [&]() {
-        if (++rebuilds > kRebuilds)
-            return false;
-        bool feasible = m_t.rebuild();
-        if (!feasible && !restarted) {
-            // Rebuilt from the programme, the basis holds a value below 0: the iterations went astray
-            // and prove nothing. The run starts over from the starting basis, which meets the
-            // programme.
-            restarted = true;
-            feasible = m_t.restart();
-        }
-        fresh = true;
-        if (observer())
-            observer()(m_t, SolveEvent::Rebuilt);
-        return feasible;
-    };
+    // The loop only looks for a basis: however its rounding errors grew, the exact stage judges the
+    // basis it ends on from the programme as built and goes on from there.
     for (;;) {
         if (!DOCOUNT())
             return LoopEnd::Stopped;
         if (++m_iterations > cap)
             return LoopEnd::Cap;
         m_t.KRITER();
-        if (m_t.HEPSI()) {
-            if (!m_t.hasOriginal() || m_t.soundness().optimal())
-                return LoopEnd::Optimal;
-            if (fresh || !rebuild())
-                return LoopEnd::Unsound;
-            continue;
-        }
+        if (m_t.HEPSI())
+            return LoopEnd::Optimal;
         const bool entering = m_t.GVEKTOR();
         const bool leaving = entering && m_t.HESTETA();
-        if (!leaving) {
-            if (m_t.hasOriginal() && !fresh) {
-                if (!rebuild())
-                    return LoopEnd::Unsound;
-                continue;
-            }
+        if (!leaving)
             return entering ? LoopEnd::NoRow : LoopEnd::Unbounded;
-        }
         if (observer())
             observer()(m_t, SolveEvent::BeforePivot);
         m_t.TABLODEGIS();
-        fresh = false;
         // Degenerate pivots do not lower the cost; a long run of them may be a cycle.
         m_t.noteDegeneracy(degenerateRun);
     }

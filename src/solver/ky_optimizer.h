@@ -25,12 +25,11 @@ struct ProgrammeBuild;
 class ExactOptimum;
 struct ExactProgramme;
 
-// How a solve ended.
+// How a solve ended. Each end keeps the number it has always had (the solution dumps print them).
 enum class SolveOutcome {
-    Refused,      // the builders refused the problem (with a message)
-    Stopped,      // the user pressed the stop button
-    IterationCap, // (no longer an end: the floating-point stage's cap hands its basis to the exact stage)
-    Optimum,      // the exact stage proved the formula the least-cost one
+    Refused = 0,  // the builders refused the problem (with a message)
+    Stopped = 1,  // the user pressed the stop button
+    Optimum = 3,  // the exact stage proved the formula the least-cost one
     Infeasible,   // the exact stage proved that no formula meets every limit; the closest result was
                   // delivered
     Unbounded,    // the cost can fall without end; the basis reached was delivered
@@ -39,8 +38,8 @@ enum class SolveOutcome {
 };
 
 // What the iteration loop tells an observer (tests follow the worked example with it).
-// Rebuilt: the tableau was computed afresh from the programme as built (its final basis failed the
-// check against the original rows). Rescaled: the tableau changed its units, scaled before the first
+// Rebuilt: the tableau was computed afresh from the programme as built for the basis the exact stage
+// proved (another than the one the loop ended on). Rescaled: the tableau changed its units, scaled before the first
 // pivot or back to the programme's own units after the last. Proved: the exact stage has judged the
 // final basis. ReadingFigures, FiguresRead: the figures of the result (levels, prices) are about to
 // be read, and are read (its texts not yet written).
@@ -140,11 +139,6 @@ public:
     // LOPTI_: the final basis holds no artificial variable above 0 (an optimum).
     bool LOPTI_ = false;
 
-    // The coefficients of a ratio row over the columns: numerator content less the ratio times the
-    // denominator content, 0.0 where that is below 1e-8 in magnitude.
-    static std::vector<double> ratioCoefficients(const std::vector<double> &numerator,
-                                                 const std::vector<double> &denominator, double ratio);
-
     // Typed operations.
     // The row name of a ratio, "numerator/denominator", each side cut to 12 characters when longer than 25.
     static QString GETNTRUNCATED(const QString &numerator, const QString &denominator);
@@ -168,7 +162,9 @@ public:
     // The ingredient-limit rows built; the group rows built follow them to the end of the list.
     std::size_t ingredientRowCount() const { return m_ingredientRowColumn.size(); }
     double UBUYUKM() const { return UBUYUKM_; }
-    // The figures of the delivered results (empty until then), all kept in one SolutionFigures.
+    // The figures of the delivered results (empty until then), all kept in one SolutionFigures, with
+    // the exact values the lists and reports show them from.
+    const SolutionFigures &figures() const { return m_figures; }
     // The shares of the ingredient columns (fractions) and the unit cost of the final basis.
     const std::vector<double> &shares() const { return m_figures.shares; }
     double costSum() const { return m_figures.costSum; }
@@ -279,9 +275,7 @@ private:
     void packTableau();
 
     // Iterating and judging.
-    // Unsound: the basis reached could not be confirmed against the original rows, not even after
-    // the tableau was rebuilt from them (or the rebuilds were used up).
-    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap, Unsound };
+    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap };
     // Iterate: the floating-point stage, under the progress dialog, from the tableau as built to a
     // basis (findBasis), scaled where its rows need it and back in the programme's own units at the
     // end. It decides nothing: however it ends (an optimum, its iteration cap, a stall), its basis
@@ -292,8 +286,8 @@ private:
     // failed its own check: with a message).
     bool judge();
     LoopEnd runLoop();
-    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0 or on
-    // a basis it could not confirm, phase one and two (phaseOneAndTwo).
+    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0, phase
+    // one and two (phaseOneAndTwo).
     LoopEnd findBasis();
     LoopEnd phaseOneAndTwo();
     // The verdict, settled and proved in rational arithmetic on the programme as typed
@@ -378,7 +372,8 @@ private:
     SolutionFigures m_figures;
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;
-    // Of an optimum, its figures as the exact stage proved them (the solution's figures read them).
+    // Of a proved verdict, its formula's figures as the exact stage proved them (the solution's
+    // figures read them): the values of any, the prices of an optimum.
     std::shared_ptr<ExactOptimum> m_exactOptimum;
     std::vector<QString> m_rowValues;
     std::vector<QString> m_rowMarks;

@@ -385,17 +385,6 @@ void KY_OPTIMIZER::BMOADD()
     }
 }
 
-std::vector<double> KY_OPTIMIZER::ratioCoefficients(const std::vector<double> &numerator,
-                                                    const std::vector<double> &denominator, double ratio)
-{
-    std::vector<double> row(std::min(numerator.size(), denominator.size()), 0.0);
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        const double c = numerator[j] - ratio * denominator[j];
-        row[j] = std::fabs(c) < 1e-8 ? 0.0 : c;
-    }
-    return row;
-}
-
 QString KY_OPTIMIZER::GETNTRUNCATED(const QString &numerator, const QString &denominator)
 {
     QString name = numerator + u'/' + denominator;

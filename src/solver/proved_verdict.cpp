@@ -27,13 +27,13 @@ void KY_OPTIMIZER::proveVerdict()
         m_outcome = SolveOutcome::Unsettled;
         return;
     }
-    m_t.adoptBasis(proof.basis, proof.values);
+    if (m_t.adoptBasis(proof.basis, proof.values))
+        notify(SolveEvent::Rebuilt);
     LOPTI_ = proof.verdict == ExactVerdict::Optimal;
     m_exactCost.reset();
-    m_exactOptimum.reset();
+    m_exactOptimum = proof.formula;
     if (LOPTI_) {
         m_exactCost = proof.cost;
-        m_exactOptimum = proof.optimum;
         // Phase two's tableau: the artificial columns barred, one left at 0 in the basis costs nothing.
         for (int j = 0; j < m_t.columns(); ++j)
             m_t.barred[std::size_t(j)] = m_t.artificial[std::size_t(j)];

@@ -40,17 +40,17 @@ QString right11(const QString &s)
 // The price below which a left-out ingredient would enter; one that did not settle sorts last.
 double maximumPrice(const ReportInput::Column &c)
 {
-    return std::isnan(c.entryPrice) ? -std::numeric_limits<double>::infinity() : c.entryPrice;
+    return std::isnan(c.entryPrice) ? -std::numeric_limits<double>::infinity() : c.entryPrice.value();
 }
 
 // How far the price must fall before the ingredient enters (below 0: how far it may rise); a column
 // that no price lets in shows stars.
 QString entryChangeText(const ReportInput::Column &c)
 {
-    return Str(c.price - c.entryPrice, 13, 4).rightJustified(13);
+    return Str(difference(Figure::typed(c.price), c.entryPrice), 13, 4).rightJustified(13);
 }
 
-QString maximumPriceText(double m)
+QString maximumPriceText(const Figure &m)
 {
     if (m > 0.0)
         return Str(m, 11, 3);
@@ -143,9 +143,10 @@ void addStatusCostAndNames(Lines &out, const ReportInput &in, bool batch)
 // shows a dash, its shares and their total stay.
 void addChosen(Lines &out, const ReportInput &in, ColumnList chosen, bool batch)
 {
-    const double m = Val(in.mixer);
-    const auto mixerText = [&](double share) {
-        return batch ? Str(MROUND(share * m, 2), 10, 2).rightJustified(10) : QStringLiteral("-    ").rightJustified(10);
+    const Figure m = mixerCapacity(in.mixer);
+    const auto mixerText = [&](const Figure &share) {
+        return batch ? Str(MROUND(product(share, m), 2), 10, 2).rightJustified(10)
+                     : QStringLiteral("-    ").rightJustified(10);
     };
     out.add(blanks(5) + QStringLiteral("§ MEVCUT ÇÖZÜM:"));
     out.add(blanks(7) + QStringLiteral("a) Seçilen Yem Maddeleri:"));
@@ -158,14 +159,14 @@ void addChosen(Lines &out, const ReportInput &in, ColumnList chosen, bool batch)
     out.add(rule);
     std::stable_sort(chosen.begin(), chosen.end(), [](auto *a, auto *b) { return a->x > b->x; });
     for (const ReportInput::Column *c : chosen) {
-        out.add(ind + c->name.leftJustified(25, u' ', true) + u' ' + right11(Str(c->price, 11, 3)) + u' '
-                + right11(Str(MROUND(c->x * 100.0, 3), 11, 3)) + u' ' + mixerText(c->x));
+        out.add(ind + c->name.leftJustified(25, u' ', true) + u' ' + right11(Str(Figure::typed(c->price), 11, 3)) + u' '
+                + right11(Str(MROUND(percentOf(c->x), 3), 11, 3)) + u' ' + mixerText(c->x));
     }
     out.add(rule);
     // The total the batch was judged by, every share in it.
-    const double total = formulaTotal(in);
+    const Figure total = formulaTotal(in);
     out.add(ind + QStringLiteral("TOPLAM:").leftJustified(25) + blanks(8) + QStringLiteral("-").leftJustified(4) + u' '
-            + right11(Str(MROUND(total * 100.0, 3), 11, 3)) + u' ' + mixerText(total));
+            + right11(Str(MROUND(percentOf(total), 3), 11, 3)) + u' ' + mixerText(total));
 }
 
 // b) The ingredients left out, highest maximum price first (equal ones keep the column order).
@@ -191,9 +192,9 @@ void addLeftOut(Lines &out, const ReportInput &in, ColumnList leftOut)
     for (const ReportInput::Column *c : leftOut) {
         // An entry price that did not settle shows neither number.
         const QString prices = in.optimum && !std::isnan(c->entryPrice)
-                                   ? QString(u' ' + entryChangeText(*c) + u' ' + maximumPriceText(maximumPrice(*c)))
+                                   ? QString(u' ' + entryChangeText(*c) + u' ' + maximumPriceText(c->entryPrice))
                                    : QString();
-        out.add(ind + c->name.leftJustified(25, u' ', true) + u' ' + right11(Str(c->price, 11, 3)) + prices);
+        out.add(ind + c->name.leftJustified(25, u' ', true) + u' ' + right11(Str(Figure::typed(c->price), 11, 3)) + prices);
     }
 }
 
@@ -243,7 +244,8 @@ void addLimits(Lines &out, const ReportInput &in)
         for (const ReportInput::LimitRow &r : in.rows) {
             if (r.group != f.group)
                 continue;
-            const QString wanted = r.limit ? right11(Str(*r.limit * f.scale, 11, f.decimals)) : f.noWanted;
+            const QString wanted =
+                r.limit ? right11(Str(product(*r.limit, Figure::typed(f.scale)), 11, f.decimals)) : f.noWanted;
             const QString shadow = r.limit ? (r.shadow ? shadowPriceText(*r.shadow) : shadowPriceText(0.0)) : f.noShadow;
             const QString mark = r.limit ? r.mark.leftJustified(7, u' ', true) : blanks(7);
             out.add(mark + r.name.leftJustified(25, u' ', true) + u' ' + centred(r.kind, 8) + u' ' + wanted + u' '
@@ -274,7 +276,7 @@ void addNotes(Lines &out, bool optimum, bool leftOutShown)
 
 } // namespace
 
-QString shadowPriceText(double s)
+QString shadowPriceText(const Figure &s)
 {
     if (s < 0.0)
         return right11(QStringLiteral("< 0.0000"));

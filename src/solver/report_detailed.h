@@ -12,6 +12,6 @@ QString detailedReportText(const ReportInput &in, const QDateTime &now);
 
 // The shadow price text of a limit row: "< 0.0000", "0.0000" or the 11/4 number text, right-aligned
 // in 11 characters.
-QString shadowPriceText(double s);
+QString shadowPriceText(const Figure &s);
 
 } // namespace vexo

@@ -2,6 +2,7 @@
 
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 #include "solver/report_step.h"
 
@@ -9,7 +10,7 @@
 
 namespace vexo {
 
-double formulaTotal(const ReportInput &in)
+Figure formulaTotal(const ReportInput &in)
 {
     // Every share counts, however small: many trace ingredients at or below what the lists count as 0
     // may still add up to what the total shows.
@@ -17,18 +18,33 @@ double formulaTotal(const ReportInput &in)
         return *in.total;
     long double total = 0.0L;
     for (const ReportInput::Column &c : in.columns)
-        total += c.x;
+        total += c.x.value();
     return double(total);
 }
 
-bool isBatch(double total)
+Figure percentOf(const Figure &fraction)
 {
-    return Str(total * 100.0, 0, 3) == QStringLiteral("100.000");
+    static const Figure hundred = Figure::typed(100.0);
+    return product(fraction, hundred);
 }
 
-QStringList notABatchLines(double total)
+Figure mixerCapacity(const QString &text)
 {
-    return {QStringLiteral("Yem maddesi payları toplamı %100 değil: %") + Str(total * 100.0, 0, 3) + u'.',
+    const double m = Val(text);
+    mpq_class exact;
+    if (readExactNumber(text.trimmed(), exact) == 1 && nearestDouble(exact) == m)
+        return Figure(Fraction(exact), m);
+    return m;
+}
+
+bool isBatch(const Figure &total)
+{
+    return Str(percentOf(total), 0, 3) == QStringLiteral("100.000");
+}
+
+QStringList notABatchLines(const Figure &total)
+{
+    return {QStringLiteral("Yem maddesi payları toplamı %100 değil: %") + Str(percentOf(total), 0, 3) + u'.',
             QStringLiteral("Mikser Girişi hesaplanmadı; AĞIRLIK sabit değerini (1.0000) kontrol ediniz...")};
 }
 
@@ -48,9 +64,10 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, 
     ReportInput in;
     // The problem the results were delivered into, for its nutrients' units.
     const OpenProblem *p = solver.problem();
+    const SolutionFigures &f = solver.figures();
     in.optimum = solver.LOPTI_;
-    in.cost = solver.costSum();
-    in.total = solver.shareTotal();
+    in.cost = f.costFigure;
+    in.total = f.totalFigure;
     in.mixer = data.mixer;
     in.currency = data.currency;
     in.weightUnit = data.weightUnit;
@@ -66,13 +83,13 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, 
         ReportInput::Column c;
         c.name = solver.AYMADI().value(qsizetype(j));
         c.price = j < solver.AMALIYET().size() ? solver.AMALIYET()[j] : 0.0;
-        c.x = j < solver.shares().size() ? solver.shares()[j] : 0.0;
+        c.x = j < f.shareFigures.size() ? f.shareFigures[j] : Figure(0.0);
         const QStringList result = solver.AAUTOYM_.value(qsizetype(j));
         if (snapshot && j < snapshot->basic.size())
             c.basic = snapshot->basic[j] != 0;
         else
             c.basic = c.x != 0.0 || isBlank(result.value(1)); // a left-out column has an entry price
-        c.entryPrice = j < solver.entryPrices().size() ? solver.entryPrices()[j] : 0.0;
+        c.entryPrice = j < f.entryPriceFigures.size() ? f.entryPriceFigures[j] : Figure(0.0);
         in.columns.push_back(c);
     }
 
@@ -104,12 +121,14 @@ ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data, 
         if (row.group == ReportInput::RowGroup::Ingredient && !solver.AYMADI().contains(name))
             continue; // not a column of this solve
         row.kind = solver.ASATIRTIPI().value(qsizetype(r));
-        row.limit = solver.ACTSINVALUE(unsigned(r + 1));
+        if (const Limit limit = solver.ACTSINVALUE(unsigned(r + 1)))
+            row.limit = Figure::typed(*limit);
         row.value = r < solver.rowValues().size() ? solver.rowValues()[r] : QString();
         row.mark = r < solver.rowMarks().size() ? solver.rowMarks()[r] : QString(7, u' ');
         if (!row.limit)
             row.mark = QString(7, u' ');
-        row.shadow = r < solver.limitShadowPrices().size() ? solver.limitShadowPrices()[r] : std::nullopt;
+        if (r < f.limitShadowFigures.size())
+            row.shadow = f.limitShadowFigures[r];
         in.rows.push_back(row);
     }
     return in;

@@ -48,7 +48,7 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
         text += reportLine(line);
         body += reportLine(line);
     };
-    const double m = Val(in.mixer);
+    const Figure m = mixerCapacity(in.mixer);
     out.company = trimmedRight(in.company);
     out.dateLine = QStringLiteral("Tarih: ") + dateText(now.date()) + QStringLiteral(" - ") + QStringLiteral("Saat: ")
                    + timeText(now.time());
@@ -81,7 +81,7 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     }
     // Nor is an optimum whose shares do not total 100 % a batch (the weight row cleared or changed):
     // the sheet says so and names the weight row instead of listing what no mixer holds.
-    const double total = formulaTotal(in);
+    const Figure total = formulaTotal(in);
     if (!isBatch(total)) {
         const QStringList lines = notABatchLines(total);
         return withoutTable(lines.at(0), lines.at(1));
@@ -101,15 +101,15 @@ SummaryTexts summaryTexts(const ReportInput &in, const QDateTime &now)
     }
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const ReportInput::Column *a, const ReportInput::Column *b) { return a->x > b->x; });
-    double sumQ = 0.0;
+    Figure sumQ = Figure::typed(0.0);
     for (const ReportInput::Column *c : chosen) {
-        const double q = c->x * m;
-        both(tableLine(c->name, Str(MROUND(c->x * 100.0, 3), 11, 3), Str(MROUND(q, 2), 10, 2)));
-        sumQ += q;
+        const Figure q = product(c->x, m);
+        both(tableLine(c->name, Str(MROUND(percentOf(c->x), 3), 11, 3), Str(MROUND(q, 2), 10, 2)));
+        sumQ = sum(sumQ, q);
     }
     both(rule());
     // The total the batch was judged by, every share in it.
-    both(tableLine(QStringLiteral("TOPLAM:"), Str(total * 100.0, 11, 3), Str(MROUND(sumQ, 2), 10, 2)));
+    both(tableLine(QStringLiteral("TOPLAM:"), Str(percentOf(total), 11, 3), Str(MROUND(sumQ, 2), 10, 2)));
     text += blankReportLine();
     both(centred(QStringLiteral("<>"), 100));
     return out;

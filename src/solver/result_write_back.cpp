@@ -1,6 +1,7 @@
 #include "solver/result_write_back.h"
 
 #include "problem/number_text.h"
+#include "solver/shown_figure.h"
 
 #include <cmath>
 
@@ -176,14 +177,15 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         if (which == ResultRows::Nutrients) {
             const QString name = row[BMNAME].trimmed();
             const double level = Val(withoutViolationMark(value).trimmed());
-            double v = 0.0;
+            // In the dry matter, from the exact values of the two texts.
+            Figure v = 0.0;
             if (dryMatter != 0.0) {
                 if (name == kDryMatterNutrient)
                     v = level;
                 else if (name == kWeightNutrient)
                     v = 1.0;
                 else
-                    v = MROUND(level / dryMatter * 100.0, 4);
+                    v = MROUND(product(quotient(Figure::typed(level), Figure::typed(dryMatter)), Figure::typed(100.0)), 4);
             }
             row[BMKMYYUZ] = Str(v, 11, 4);
         }

@@ -2,6 +2,7 @@
 // the unit cost and the solve counter, and the tables are written into the lists.
 
 #include "solver/ky_optimizer.h"
+#include "solver/report_input.h"
 #include "solver/result_write_back.h"
 #include "solver/solution_figures.h"
 
@@ -40,7 +41,7 @@ QString padded(const QString &s)
     return s.rightJustified(kNumberTextWidth, u' ');
 }
 
-QString shadowText(double s)
+QString shadowText(const Figure &s)
 {
     if (s < -kEqual)
         return padded(QStringLiteral("< 0.0000"));
@@ -60,9 +61,9 @@ QString markText(bool broken)
 }
 
 // A percentage of the mix (a share or a group's sum), from a fraction.
-QString percentText(double fraction)
+QString percentText(const Figure &fraction)
 {
-    return Str(MROUND(fraction * 100.0, 3), 11, 3);
+    return Str(MROUND(percentOf(fraction), 3), 11, 3);
 }
 
 // The calculated value of a row: contents and ratios to 4 decimals, ingredient and group rows as
@@ -72,12 +73,12 @@ QString valueText(const SolutionFigures &f, std::size_t r)
     if (f.undefined[r])
         return kUndefined;
     if (r < f.ingredientFirst)
-        return Str(MROUND(f.values[r], 4), 11, 4);
-    return percentText(f.values[r]);
+        return Str(MROUND(f.valueFigures[r], 4), 11, 4);
+    return percentText(f.valueFigures[r]);
 }
 
 // Not settled: no number at all.
-QString entryPriceText(double m)
+QString entryPriceText(const Figure &m)
 {
     if (std::isnan(m))
         return QString();
@@ -96,10 +97,10 @@ ResultTable ingredientResults(const SolutionFigures &f, const std::vector<int> &
 {
     ResultTable table;
     for (std::size_t j = 0; j < f.shares.size(); ++j) {
-        const QString amount = f.basic[j] ? padded(percentText(f.shares[j])) : blank11();
+        const QString amount = f.basic[j] ? padded(percentText(f.shareFigures[j])) : blank11();
         QString entryPrice;
         if (optimum)
-            entryPrice = f.inFormula[j] ? blank11() : entryPriceText(f.entryPrices[j]);
+            entryPrice = f.inFormula[j] ? blank11() : entryPriceText(f.entryPriceFigures[j]);
         table.append(QStringList{amount, entryPrice});
     }
     for (std::size_t q = 0; q < ingredientRowColumn.size(); ++q) {
@@ -123,7 +124,7 @@ ResultTable rowResults(const SolutionFigures &f, const std::vector<QString> &val
         if (!optimum)
             table.append(QStringList{value, QString()});
         else
-            table.append(QStringList{value, f.shownShadows[r] ? shadowText(*f.shownShadows[r]) : blank11()});
+            table.append(QStringList{value, f.shownShadowFigures[r] ? shadowText(*f.shownShadowFigures[r]) : blank11()});
     }
     return table;
 }
@@ -148,6 +149,8 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
     // times the shares), not a sum of rounded products.
     if (LOPTI_ && m_exactCost)
         m_figures.costSum = *m_exactCost;
+    if (!m_figures.costFigure.exact())
+        m_figures.costFigure = m_figures.costSum;
     notify(SolveEvent::FiguresRead);
     const SolutionFigures &f = m_figures;
 
@@ -156,7 +159,7 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
     ProblemLists &l = delivered.lists();
     if (l.NMALIYET != 0.0)
         l.NONCEKIMALIYET = l.NMALIYET;
-    l.NMALIYET = MROUND(f.costSum, 3);
+    l.NMALIYET = MROUND(f.costFigure, 3);
     ++l.NCOZUMSAYISI;
 
     // Then their texts: the rows of the full row list before a split maximum copy is folded into its

@@ -19,12 +19,9 @@ constexpr double kClean = 1e-10;    // pivot results below it become exactly 0
 constexpr double kFeasible = 1e-9;
 // A pivot entry is above this fraction of the largest entry of its column (HESTETA).
 constexpr double kRelativePivot = 1e-9;
-// The check of a final basis against the programme as built: a row of the original rows may miss
-// its right-hand side by this much of the size of its terms (1 + the limit + the magnitudes of the
-// products), a basic value lie this far below 0; a reduced cost, relative to the size of its terms,
-// may lie this far from 0 for a basic column and this far below 0 for another. Sound runs stay some
-// 20 times within them, a tableau that fell apart misses them by orders of magnitude.
-constexpr double kSoundPrimal = 1e-7;
+// A basic value of a tableau rebuilt from the programme as built may lie this far below 0 and counts
+// as 0.
+constexpr double kRebuiltZero = 1e-7;
 // A delivered formula meets each row of the programme to this much of the size of the row's limit
 // and terms, and never by more than the absolute figure, in the row's own units (a nutrient shows
 // four decimals, a share three decimals of a per cent). The refinement leaves the rounding of the
@@ -35,7 +32,6 @@ constexpr double kDeliveredRelative = 1e-10;
 // billions cancel (a balance row over shares of a premix that weighs nothing), the shares held as
 // doubles cannot meet the row any closer, whatever the refinement does.
 constexpr double kDeliveredRounding = 4.0 * std::numeric_limits<double>::epsilon();
-constexpr double kSoundDual = 1e-6;
 
 bool isZero(double x)
 {
@@ -616,18 +612,6 @@ void SimplexTableau::TABLODEGIS()
     pivot(leaving, entering);
 }
 
-void SimplexTableau::setRow(int i, const double *values)
-{
-    double *a = row(i);
-    for (int j = 0; j < m_cols; ++j) {
-        if (m_mirrorOf.empty() || m_mirrorOf[std::size_t(j)] < 0)
-            a[m_phys[std::size_t(j)]] = values[j];
-    }
-    m_zValid = false;
-    m_cleanZeros = false;
-    m_columnOf = -1;
-}
-
 void SimplexTableau::indexRows()
 {
     // Nothing the pivot computes stays below the cleaning bound; start the same way.
@@ -1017,98 +1001,6 @@ void SimplexTableau::unscale()
     KRITER();
 }
 
-bool SimplexTableau::Soundness::accurate() const
-{
-    return residual <= kSoundPrimal && negative <= kSoundPrimal && basicCost <= kSoundDual;
-}
-
-bool SimplexTableau::Soundness::optimal() const
-{
-    return accurate() && improving <= kSoundDual;
-}
-
-SimplexTableau::Soundness SimplexTableau::soundness() const
-{
-    Soundness s;
-    if (!hasOriginal())
-        return s;
-    const auto n = std::size_t(m_cols);
-    // The basic values; a mirror column is its source negated, so its value counts negated there.
-    std::vector<double> x(n, 0.0);
-    std::vector<char> basic(n, 0);
-    for (int i = 0; i < m_rows; ++i) {
-        const int b = basis[std::size_t(i)];
-        if (b < 0 || b >= m_cols)
-            continue;
-        basic[std::size_t(b)] = 1;
-        const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(b)];
-        x[std::size_t(m >= 0 ? m : b)] += m >= 0 ? -rhs[std::size_t(i)] : rhs[std::size_t(i)];
-        s.negative = std::max(s.negative, -rhs[std::size_t(i)]);
-    }
-    // The shadow prices: the basic costs times the columns of the starting basis, which hold the
-    // basis inverse (each was a unit column of its row).
-    std::vector<double> y(std::size_t(m_rows), 0.0);
-    std::vector<int> where(std::size_t(m_rows), 0);
-    std::vector<double> sign(std::size_t(m_rows), 1.0);
-    for (int k = 0; k < m_rows; ++k) {
-        where[std::size_t(k)] = m_readAt[std::size_t(m_origBasis[std::size_t(k)])];
-        sign[std::size_t(k)] = m_readSign[std::size_t(m_origBasis[std::size_t(k)])];
-    }
-    for (int i = 0; i < m_rows; ++i) {
-        const double c = cb[std::size_t(i)];
-        if (c == 0.0)
-            continue;
-        const double *a = row(i);
-        for (int k = 0; k < m_rows; ++k)
-            y[std::size_t(k)] += c * sign[std::size_t(k)] * a[where[std::size_t(k)]];
-    }
-    // Everything in the programme's own units: a scaled value times its column's factor, a scaled
-    // shadow price times its row's; a scaled entry divided by both, a right-hand side by its row's,
-    // a cost by its column's.
-    const auto rowFactor = [&](int i) { return m_rowScale.empty() ? 1.0 : m_rowScale[std::size_t(i)]; };
-    const auto columnFactor = [&](std::size_t j) { return m_colScale.empty() ? 1.0 : m_colScale[j]; };
-    if (scaled()) {
-        s.negative = 0.0;
-        for (int i = 0; i < m_rows; ++i) {
-            const int b = basis[std::size_t(i)];
-            if (b >= 0 && b < m_cols)
-                s.negative = std::max(s.negative, -rhs[std::size_t(i)] * columnFactor(std::size_t(b)));
-        }
-        for (std::size_t j = 0; j < n; ++j)
-            x[j] *= columnFactor(j);
-        for (int i = 0; i < m_rows; ++i)
-            y[std::size_t(i)] *= rowFactor(i);
-    }
-    std::vector<double> worth(n, 0.0), size(n, 0.0);
-    for (int i = 0; i < m_rows; ++i) {
-        double sum = 0.0, mag = 0.0;
-        const double yi = y[std::size_t(i)];
-        const double ri = rowFactor(i);
-        for (int e = m_origStart[std::size_t(i)]; e < m_origStart[std::size_t(i) + 1]; ++e) {
-            const auto j = std::size_t(m_origColumn[std::size_t(e)]);
-            const double a = m_origValue[std::size_t(e)] / (ri * columnFactor(j));
-            sum += a * x[j];
-            mag += std::fabs(a * x[j]);
-            worth[j] += yi * a;
-            size[j] += std::fabs(yi * a);
-        }
-        const double b = m_origRhs[std::size_t(i)] / ri;
-        s.residual = std::max(s.residual, std::fabs(b - sum) / (1.0 + std::fabs(b) + mag));
-    }
-    for (int j = 0; j < m_cols; ++j) {
-        const int m = m_mirrorOf.empty() ? -1 : m_mirrorOf[std::size_t(j)];
-        const auto src = std::size_t(m >= 0 ? m : j);
-        const double w = m >= 0 ? -worth[src] : worth[src];
-        const double c = cost[std::size_t(j)] / columnFactor(std::size_t(j));
-        const double reduced = (c - w) / (1.0 + std::fabs(c) + size[src]);
-        if (basic[std::size_t(j)])
-            s.basicCost = std::max(s.basicCost, std::fabs(reduced));
-        else if (!barred[std::size_t(j)])
-            s.improving = std::max(s.improving, -reduced);
-    }
-    return s;
-}
-
 bool SimplexTableau::rebuild()
 {
     if (!hasOriginal())
@@ -1159,7 +1051,7 @@ bool SimplexTableau::rebuild()
     bool feasible = true;
     for (double &v : rhs) {
         v = clean(v);
-        if (v < 0.0 && v >= -kSoundPrimal)
+        if (v < 0.0 && v >= -kRebuiltZero)
             v = 0.0;
         feasible = feasible && v >= 0.0;
     }
@@ -1298,6 +1190,26 @@ std::vector<double> SimplexTableau::reducedCosts(const std::vector<double> &y) c
     return d;
 }
 
+std::vector<double> SimplexTableau::worths(const std::vector<double> &y, const std::vector<char> &counted) const
+{
+    const auto n = std::size_t(m_cols);
+    if (!hasOriginal() || scaled() || y.size() != std::size_t(m_rows))
+        return {};
+    std::vector<double> w(n, 0.0);
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        if (k >= counted.size() || !counted[k] || y[k] == 0.0)
+            continue;
+        for (int e = m_origStart[k]; e < m_origStart[k + 1]; ++e)
+            w[std::size_t(m_origColumn[std::size_t(e)])] += m_origValue[std::size_t(e)] * y[k];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int mirrored = m_mirrorOf.empty() ? -1 : m_mirrorOf[j];
+        if (mirrored >= 0)
+            w[j] = -w[std::size_t(mirrored)];
+    }
+    return w;
+}
+
 namespace {
 
 // How far a row's level may lie from its limit: 1e-10 of the size of the limit and terms, never more
@@ -1356,12 +1268,13 @@ std::vector<char> SimplexTableau::missedRows() const
     return missed;
 }
 
-void SimplexTableau::adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf)
+bool SimplexTableau::adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf)
 {
     std::vector<int> held = basis, wanted = columns;
     std::sort(held.begin(), held.end());
     std::sort(wanted.begin(), wanted.end());
-    if (held != wanted && hasOriginal()) {
+    const bool afresh = held != wanted && hasOriginal();
+    if (afresh) {
         basis = columns;
         rebuild();
         // rebuild() leaves out a column whose entry is a hair beside the others; this basis is
@@ -1394,14 +1307,7 @@ void SimplexTableau::adoptBasis(const std::vector<int> &columns, const std::vect
         rhs[std::size_t(i)] = b < valueOf.size() ? valueOf[b] : 0.0;
     }
     m_zValid = false;
-}
-
-bool SimplexTableau::restart()
-{
-    if (!hasOriginal())
-        return false;
-    basis = m_origBasis;
-    return rebuild();
+    return afresh;
 }
 
 } // namespace vexo

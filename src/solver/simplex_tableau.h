@@ -115,17 +115,13 @@ public:
     // Pivots on any row and column (used to drive artificial variables out at level 0).
     void pivot(int r, int e);
 
-    // Fills a whole row before indexRows(), one value per column; mirror columns take nothing.
-    void setRow(int i, const double *values);
-
-    // Cleans the entries after the rows were filled through set() or setRow(): below the cleaning
+    // Cleans the entries after the rows were filled through set(): below the cleaning
     // bound becomes 0.0, as every pivot leaves them.
     void indexRows();
 
     // Keeps the programme as it stands now (the rows as filled, the right-hand sides and the basis,
     // which must be unit columns, as the starting slack and artificial columns are), so that the
-    // final basis can be checked against it and the tableau rebuilt from it. Call it before the
-    // first pivot.
+    // results can be read against it and the tableau rebuilt from it. Call it before the first pivot.
     void keepOriginal();
     bool hasOriginal() const { return !m_origStart.empty(); }
     // The starting basic column of each row of the kept programme (a unit column there: the final
@@ -143,21 +139,6 @@ public:
     // Back to the programme's own units (entries, values, costs, z and z minus cost, the kept
     // programme), then priced afresh; nothing when not scaled.
     void unscale();
-
-    // How well the current basis stands against the kept programme in its own units (unscaled);
-    // each figure is relative to the size of the terms it sums.
-    struct Soundness
-    {
-        double residual = 0.0;  // worst row of the original rows not met by the basic values
-        double negative = 0.0;  // largest basic value below 0
-        double basicCost = 0.0; // worst basic column whose cost differs from its worth at the shadow prices
-        double improving = 0.0; // largest fall of the cost per unit of a column that may enter
-        bool accurate() const;  // values and shadow prices are those of the basis
-        bool optimal() const;   // accurate, and no column lowers the cost
-    };
-    // Computed from the kept programme, the basic values (rhs) and the shadow prices the last pricing
-    // gave the starting basic columns; a column barred from entering is not asked to be priced out.
-    Soundness soundness() const;
 
     // Rebuilds the tableau from the kept programme for the current basis: Gaussian elimination with
     // partial pivoting over the basic columns, starting from the starting basis. A basic column that
@@ -179,6 +160,10 @@ public:
     // Each column's cost less its worth at the shadow prices y (of shadowPrices()), from the kept
     // programme; of a scaled tableau, or one without its programme kept: cost less z of the last pricing.
     std::vector<double> reducedCosts(const std::vector<double> &y) const;
+    // Per column, what it is worth at the prices y (one per kept row) over the kept rows marked in
+    // `counted`: each marked row's price times the column's entry there, summed row after row in
+    // doubles (a row priced 0 adds nothing). Empty of a scaled tableau or one without its programme kept.
+    std::vector<double> worths(const std::vector<double> &y, const std::vector<char> &counted) const;
     // Per row of the kept programme, whether the free columns at their basic values miss its limit
     // by more than 1e-10 of the size of the limit and terms (never more than 1e-7 of its own units,
     // nor less than four units of the last bit of its terms' magnitudes): a row whose starting
@@ -186,15 +171,12 @@ public:
     // minimum, any other row a fixed value. The values as they stand, in the programme's own units;
     // all false of a scaled tableau or one without its programme kept.
     std::vector<char> missedRows() const;
-    // Rebuilds the tableau for the starting basis: the programme as kept, from where a run may start
-    // over. Answers as rebuild().
-    bool restart();
-
     // Takes on a basis settled elsewhere (one column per row, in any order) with its basic values
     // (per column): where it is not the basis the tableau holds, the tableau is computed afresh from
     // the kept programme for it, every column of it pivoted in however small its entry (the basic
-    // costs then follow `cost`). The values are the ones given. Call it unscaled.
-    void adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf);
+    // costs then follow `cost`). The values are the ones given. Call it unscaled. Answers whether the
+    // tableau was computed afresh.
+    bool adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf);
 
 private:
     double *row(int i) { return m_a.data() + std::size_t(i) * m_stride; }

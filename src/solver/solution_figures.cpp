@@ -36,6 +36,77 @@ bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double 
     return limits.max[r] && value > limit;
 }
 
+// The levels of a formula the exact stage proved (an optimum, or the closest formula of no formula),
+// in rational arithmetic on the programme as built from the typed texts: what the mix holds of a
+// row's contents or members, and each nutrient row's level.
+struct ExactLevels
+{
+    const ExactOptimum &formula;
+    std::vector<int> tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
+    std::vector<std::optional<Fraction>> levels; // per nutrient row, once summed
+    std::vector<Fraction> rows;                  // per tableau row, its level there (made when first wanted)
+
+    ExactLevels(const FinalBasis &b, const ExactOptimum &proved)
+        : formula(proved)
+        , tableauRowOf(b.rows, -1)
+    {
+        for (std::size_t r = 0, t = 0; r < b.rows; ++r) {
+            if (limitOf(b, r))
+                tableauRowOf[r] = int(t++);
+        }
+    }
+
+    // What the mix holds of a row of contents or members (over the ingredient columns).
+    Fraction sum(const std::vector<mpq_class> &row) const { return formula.weighted(row); }
+
+    // The weights of nutrient row r over the ingredient columns: its contents, or where the row
+    // holds none of its own its row of the programme (turned back where it was turned).
+    std::vector<mpq_class> contentsOf(const FinalBasis &b, std::size_t r) const
+    {
+        if (r < b.exact->content.size() && !b.exact->content[r].empty())
+            return b.exact->content[r];
+        std::vector<mpq_class> out(b.ingredients);
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
+            return out;
+        for (const auto &[j, a] : b.exact->entries[std::size_t(t)]) {
+            if (j >= 0 && std::size_t(j) < b.ingredients)
+                out[std::size_t(j)] = b.flipped[std::size_t(t)] ? mpq_class(-a) : a;
+        }
+        return out;
+    }
+
+    // The level of row r of the full row list (a nutrient's or a group's) where it is a row of the
+    // programme (turned back where it was turned); nil where it has no limit.
+    std::optional<Fraction> programmeRowLevel(const FinalBasis &b, std::size_t r)
+    {
+        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
+        if (t < 0 || std::size_t(t) >= b.flipped.size())
+            return std::nullopt;
+        if (rows.empty())
+            rows = formula.rowLevels(int(b.ingredients));
+        if (std::size_t(t) >= rows.size())
+            return std::nullopt;
+        return b.flipped[std::size_t(t)] ? -rows[std::size_t(t)] : rows[std::size_t(t)];
+    }
+
+    // The level of nutrient row r of the full row list: its contents where it has no limit, else
+    // its row of the programme (turned back where it was turned).
+    const Fraction &nutrientLevel(const FinalBasis &b, std::size_t r)
+    {
+        if (levels.size() < b.nutrients)
+            levels.resize(b.nutrients);
+        std::optional<Fraction> &level = levels[r];
+        if (level)
+            return *level;
+        if (r < b.exact->content.size() && !b.exact->content[r].empty())
+            return level.emplace(sum(b.exact->content[r]));
+        if (std::optional<Fraction> row = programmeRowLevel(b, r))
+            return level.emplace(std::move(*row));
+        return level.emplace(sum(contentsOf(b, r)));
+    }
+};
+
 // The figures of a proved optimum in rational arithmetic, read on the programme as built from the
 // typed texts: the shares, every level, ratio and group share, the shadow prices and the worths of
 // the columns. Nil (the floating-point reading alone) for a result that is no optimum.
@@ -56,7 +127,8 @@ struct Exact
     // (screenRow, screenColumn), and its starting column of each row (a unit column there).
     const SimplexTableau &tableau;
     const std::vector<int> &start;
-    std::vector<int> tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
+    ExactLevels levels;
+    const std::vector<int> &tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
     std::vector<int> zeroRow;      // per column of optimum.zeroColumns(): its tableau row
     std::vector<double> zeroScale; // and the largest magnitude in that row
 
@@ -65,19 +137,23 @@ struct Exact
         , optimum(b.proved != nullptr ? *b.proved : *own)
         , tableau(b.tableau)
         , start(b.startingBasis)
+        , levels(b, optimum)
+        , tableauRowOf(levels.tableauRowOf)
     {
         if (!optimum.usable())
             return;
-        shares = optimum.nearestValues();
-        shares.resize(b.ingredients);
-        tableauRowOf.assign(b.rows, -1);
-        for (std::size_t r = 0, t = 0; r < b.rows; ++r) {
-            if (limitOf(b, r))
-                tableauRowOf[r] = int(t++);
-        }
         std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
         for (int i = 0; i < tableau.rows(); ++i)
             rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
+        // The tableau took the exact stage's basis with the doubles nearest its values.
+        if (b.proved != nullptr) {
+            shares.assign(b.ingredients, 0.0);
+            for (std::size_t j = 0; j < b.ingredients && j < rowOf.size(); ++j)
+                shares[j] = rowOf[j] >= 0 ? tableau.rhs[std::size_t(rowOf[j])] : 0.0;
+        } else {
+            shares = optimum.nearestValues();
+            shares.resize(b.ingredients);
+        }
         for (int c : optimum.zeroColumns()) {
             const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
             double scale = 0.0;
@@ -139,23 +215,9 @@ struct Exact
         return out;
     }
 
-    // What the mix holds of a row of contents or members (over the ingredient columns).
-    Fraction sum(const std::vector<mpq_class> &row) const { return optimum.weighted(row); }
-
-    // The level of nutrient row r of the full row list: its contents where it has no limit, else
-    // its row of the programme (turned back where it was turned).
-    const Fraction &nutrientLevel(const FinalBasis &b, std::size_t r)
-    {
-        if (levels.size() < b.nutrients)
-            levels.resize(b.nutrients);
-        std::optional<Fraction> &level = levels[r];
-        if (level)
-            return *level;
-        if (r < b.exact->content.size() && !b.exact->content[r].empty())
-            return level.emplace(sum(b.exact->content[r]));
-        return level.emplace(sum(contentsOf(b, r)));
-    }
-    std::vector<std::optional<Fraction>> levels; // per nutrient row, once summed
+    Fraction sum(const std::vector<mpq_class> &row) const { return levels.sum(row); }
+    const Fraction &nutrientLevel(const FinalBasis &b, std::size_t r) { return levels.nutrientLevel(b, r); }
+    std::vector<mpq_class> contentsOf(const FinalBasis &b, std::size_t r) const { return levels.contentsOf(b, r); }
 
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
     // other way where that way leaves no formula, the basis's own price where neither does); nil
@@ -182,23 +244,6 @@ struct Exact
         if (price.end == ExactOptimum::End::Unsettled)
             return std::nullopt;
         return price.value;
-    }
-
-    // The weights of nutrient row r over the ingredient columns: its contents, or where the row
-    // holds none of its own its row of the programme (turned back where it was turned).
-    std::vector<mpq_class> contentsOf(const FinalBasis &b, std::size_t r) const
-    {
-        if (r < b.exact->content.size() && !b.exact->content[r].empty())
-            return b.exact->content[r];
-        std::vector<mpq_class> out(b.ingredients);
-        const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
-        if (t < 0 || std::size_t(t) >= b.exact->entries.size())
-            return out;
-        for (const auto &[j, a] : b.exact->entries[std::size_t(t)]) {
-            if (j >= 0 && std::size_t(j) < b.ingredients)
-                out[std::size_t(j)] = b.flipped[std::size_t(t)] ? mpq_class(-a) : a;
-        }
-        return out;
     }
 
     // The change of the least cost per unit of the typed limit of ratio q (row r of the full list)
@@ -292,16 +337,63 @@ std::unique_ptr<Exact> exactReading(const FinalBasis &b)
     return e;
 }
 
+// The final basis read in floating point: its shadow prices (SimplexTableau::shadowPrices), the
+// optimal face made from them, and what each ingredient column is worth at them. The figures of a
+// proved optimum are read exactly and ask for these only where a move does not settle, so each is
+// made when first asked.
+class FloatReading
+{
+public:
+    explicit FloatReading(const SimplexTableau &t)
+        : m_tableau(t)
+    {
+    }
+
+    // Per tableau row, its shadow price as the tableau gives it.
+    const std::vector<double> &prices()
+    {
+        if (!m_prices)
+            m_prices = m_tableau.shadowPrices();
+        return *m_prices;
+    }
+    OptimalFace &face()
+    {
+        if (!m_face)
+            m_face.emplace(m_tableau, m_tableau.reducedCosts(prices()));
+        return *m_face;
+    }
+    // Per ingredient column: what it is worth at those prices over the rows marked `counted` (the
+    // nutrient, ratio and group rows), the programme's own rows.
+    const std::vector<double> &worth(const std::vector<char> &counted, std::size_t ingredients)
+    {
+        if (!m_worth) {
+            std::vector<double> w = m_tableau.worths(prices(), counted);
+            w.resize(ingredients, 0.0);
+            m_worth = std::move(w);
+        }
+        return *m_worth;
+    }
+
+private:
+    const SimplexTableau &m_tableau;
+    std::optional<std::vector<double>> m_prices;
+    std::optional<OptimalFace> m_face;
+    std::optional<std::vector<double>> m_worth;
+};
+
 // What the pass over the rows leaves for the entry prices.
 struct RowPricing
 {
-    std::vector<double> tableauPrices; // per tableau row, as the tableau gives them
+    FloatReading &floating;
     std::vector<int> tableauRow; // per row of the full row list; -1 for a row without a limit
-    // Per ingredient column: what it is worth at the shadow prices of the nutrient, ratio and group rows.
-    std::vector<double> worth;
+    std::vector<char> counted;   // per tableau row: not an ingredient's own limit
+    std::size_t ingredients = 0;
+    // Per ingredient column: what it is worth at the floating-point shadow prices of the nutrient,
+    // ratio and group rows.
+    const std::vector<double> &worth() const { return floating.worth(counted, ingredients); }
 };
 
-void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
+void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact, const ExactLevels *levels)
 {
     const SimplexTableau &t = b.tableau;
     std::vector<int> rowOfColumn(std::size_t(t.columns()), -1);
@@ -325,12 +417,24 @@ void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact)
     }
     f.costSum = costSum;
     f.total = double(total);
+    f.shareFigures.assign(b.ingredients, Figure());
+    for (std::size_t j = 0; j < b.ingredients; ++j) {
+        f.shareFigures[j] = levels != nullptr && f.basic[j] ? Figure(levels->formula.value(int(j)), f.shares[j])
+                                                            : Figure(f.shares[j]);
+    }
+    f.costFigure = f.costSum;
+    f.totalFigure = f.total;
+    if (levels == nullptr)
+        return;
+    // The cost at the prices typed and the total of every share, exactly; of an optimum their
+    // doubles too.
+    std::vector<mpq_class> cost(b.exact->cost.begin(), b.exact->cost.begin() + std::ptrdiff_t(b.ingredients));
+    f.costFigure = Figure(levels->sum(cost));
+    f.totalFigure = Figure(levels->sum(std::vector<mpq_class>(b.ingredients, mpq_class(1))));
     if (exact == nullptr)
         return;
-    // Of an optimum: the cost at the prices typed and the total of every share, exactly.
-    std::vector<mpq_class> cost(b.exact->cost.begin(), b.exact->cost.begin() + std::ptrdiff_t(b.ingredients));
-    f.costSum = nearestDouble(exact->sum(cost));
-    f.total = nearestDouble(exact->sum(std::vector<mpq_class>(b.ingredients, mpq_class(1))));
+    f.costSum = f.costFigure.value();
+    f.total = f.totalFigure.value();
 }
 
 // What the mix holds of a row's contents.
@@ -357,8 +461,7 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // off it by the basis dual pivots reach from there in rational arithmetic (the factors updated, not
 // made afresh), the other way where that way leaves no formula. Only a move whose pivots do not
 // settle within their cap is read off the floating-point face.
-std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, OptimalFace &face, Exact &exact,
-                                std::vector<int> move)
+std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exact &exact, std::vector<int> move)
 {
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
     for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
@@ -371,13 +474,15 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
         }
         ++t;
     }
-    std::vector<double> shown = p.tableauPrices;
+    std::vector<double> shown(move.size(), 0.0);
     exact.tableauShown.assign(shown.size(), std::nullopt);
     std::vector<int> left(move.size(), 0);
     bool anyLeft = false;
     for (std::size_t t = 0; t < move.size(); ++t) {
-        if (move[t] == 0)
+        if (move[t] == 0) {
+            shown[t] = floating.prices()[t];
             continue;
+        }
         const std::vector<signed char> screen = exact.screenRow(t, move[t]);
         exact.tableauShown[t] = exact.movedPrice(t, move[t], &screen);
         if (exact.tableauShown[t]) {
@@ -389,7 +494,7 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
     }
     if (!anyLeft)
         return shown;
-    const std::vector<double> faced = limitPrices(face, p.tableauPrices, left);
+    const std::vector<double> faced = limitPrices(floating.face(), floating.prices(), left);
     for (std::size_t t = 0; t < left.size(); ++t) {
         if (left[t] != 0)
             shown[t] = round8(faced[t]) + 0.0;
@@ -403,14 +508,14 @@ std::vector<double> exactPrices(const FinalBasis &b, const RowPricing &p, Optima
 // face is cut to the eight decimals of the reduced costs the face is made of, so that a price that is
 // 0 reads 0, not a few 1e-9 below it ("< 0.0000"). The ingredient rows are priced from the reduced
 // costs (priceOwnLimits).
-std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, const RowPricing &p,
-                                OptimalFace &face, Exact *exact)
+std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &shares, FloatReading &floating,
+                                Exact *exact)
 {
     // Only an optimum has an optimal face; the closest result of an infeasible run shows its basis's
     // prices as they are.
     if (!b.optimum)
-        return p.tableauPrices;
-    std::vector<int> move(p.tableauPrices.size(), 0);
+        return floating.prices();
+    std::vector<int> move(std::size_t(b.tableau.rows()), 0);
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
     const LimitTriple &l = b.tableauLimits;
     for (std::size_t r = 0, t = 0; r < b.rows && t < move.size(); ++r) {
@@ -430,11 +535,12 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
         ++t;
     }
     if (exact != nullptr)
-        return exactPrices(b, p, face, *exact, std::move(move));
+        return exactPrices(b, floating, *exact, std::move(move));
     // Only where the optimum could not be read exactly: the face in floating point.
-    std::vector<double> shown = limitPrices(face, p.tableauPrices, move);
+    const std::vector<double> &prices = floating.prices();
+    std::vector<double> shown = limitPrices(floating.face(), prices, move);
     for (std::size_t t = 0; t < shown.size(); ++t) {
-        if (shown[t] != p.tableauPrices[t])
+        if (shown[t] != prices[t])
             shown[t] = round8(shown[t]) + 0.0;
     }
     return shown;
@@ -443,22 +549,21 @@ std::vector<double> shownPrices(const FinalBasis &b, const std::vector<double> &
 // The value of every row, in the order of the full row list: nutrients, ratios, ingredient limits,
 // groups. Each row with a limit is the next row of the tableau, which gives its shadow price
 // (`tableauPrices`, the prices `face` was made with).
-RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double> tableauPrices, OptimalFace &face,
-                    Exact *exact)
+RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &floating, Exact *exact, ExactLevels *levels)
 {
-    RowPricing p{std::move(tableauPrices), std::vector<int>(b.rows, -1), std::vector<double>(b.ingredients, 0.0)};
-    const std::vector<double> shown = shownPrices(b, f.shares, p, face, exact);
+    const auto tableauRows = std::size_t(b.tableau.rows());
+    RowPricing p{floating, std::vector<int>(b.rows, -1), std::vector<char>(tableauRows, 1), b.ingredients};
+    const std::vector<double> shown = shownPrices(b, f.shares, floating, exact);
     if (exact != nullptr) {
         exact->shadows.assign(b.rows, std::nullopt);
-        exact->counted.assign(p.tableauPrices.size(), 1);
+        exact->counted.assign(tableauRows, 1);
     }
     f.values.assign(b.rows, 0.0);
+    f.valueFigures.assign(b.rows, Figure());
     f.undefined.assign(b.rows, 0);
     f.broken.assign(b.rows, 0);
     f.shadows.assign(b.rows, std::nullopt);
     int k = 0;
-    // The final basis's prices, turned back where the row was turned.
-    std::vector<double> basisShadow(b.rows, 0.0);
     // Of a result that is no optimum, the tableau rows whose limit the formula misses, however little:
     // such a limit is marked where its value lies beyond it, whatever its printed decimals show.
     std::vector<char> missed;
@@ -468,37 +573,36 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         missed = refined.missedRows();
     }
     const auto misses = [&](int t) { return t >= 0 && std::size_t(t) < missed.size() && missed[std::size_t(t)]; };
-    const auto take = [&](std::size_t r, double v, int decimals) {
+    // A row's value, and as it is shown: exactly where the formula's levels are known.
+    const auto take = [&](std::size_t r, double v, const Figure &shownValue, int decimals) {
         f.values[r] = v;
+        f.valueFigures[r] = shownValue;
         const Limit limit = limitOf(b, r);
         if (!limit)
             return;
         p.tableauRow[r] = k;
         const double turn = b.flipped[std::size_t(k)] ? -1.0 : 1.0;
         const double s = turn * shown[std::size_t(k)];
-        basisShadow[r] = turn * p.tableauPrices[std::size_t(k)];
         if (exact != nullptr && exact->tableauShown[std::size_t(p.tableauRow[r])])
             exact->shadows[r] = b.flipped[std::size_t(k)] ? -*exact->tableauShown[std::size_t(p.tableauRow[r])]
                                                           : *exact->tableauShown[std::size_t(p.tableauRow[r])];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
-        f.broken[r] = limitBroken(b.limits, b.optimum, r, v, *limit, decimals)
+        f.broken[r] = limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
                       || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit));
     };
-    // What each ingredient column is worth at the final basis's shadow prices of the nutrient, ratio
-    // and group rows (the entry prices start from them).
-    const auto addWorth = [&](std::size_t r, const std::vector<double> &coefficients) {
-        const double s = basisShadow[r];
-        if (s == 0.0)
-            return;
-        for (std::size_t j = 0; j < b.ingredients && j < coefficients.size(); ++j)
-            p.worth[j] += coefficients[j] * s;
-    };
 
-    // Of an optimum, the levels are the exact sums, each the double nearest to it.
+    // Of an optimum, the levels are the exact sums, each the double nearest to it; of another proved
+    // formula they are shown from the exact sums.
     for (std::size_t r = 0; r < b.nutrients; ++r) {
-        take(r, exact != nullptr ? nearestDouble(exact->nutrientLevel(b, r)) : contentSum(b.content[r], f.shares), 4);
-        addWorth(r, b.content[r]);
+        if (exact != nullptr) {
+            const Fraction &level = exact->nutrientLevel(b, r);
+            const double v = nearestDouble(level);
+            take(r, v, Figure(level, v), 4);
+        } else {
+            const double v = contentSum(b.content[r], f.shares);
+            take(r, v, levels != nullptr ? Figure(levels->nutrientLevel(b, r)) : Figure(v), 4);
+        }
     }
     f.ratioFirst = b.nutrients;
     const std::size_t ratios = b.ratioNumerator.size();
@@ -507,11 +611,15 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         const std::vector<double> &numerator = b.content[std::size_t(b.ratioNumerator[q])];
         const std::vector<double> &denominator = b.content[std::size_t(b.ratioDenominator[q])];
         double num = 0.0, den = 0.0;
+        std::optional<Fraction> ratio;
+        if (levels != nullptr) {
+            const Fraction &d = levels->nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
+            if (sgn(d.num) != 0)
+                ratio = levels->nutrientLevel(b, std::size_t(b.ratioNumerator[q])) / d;
+        }
         if (exact != nullptr) {
-            const Fraction n = exact->nutrientLevel(b, std::size_t(b.ratioNumerator[q]));
-            const Fraction d = exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]));
-            den = nearestDouble(d);
-            num = sgn(d.num) != 0 ? nearestDouble(n / d) : 0.0;
+            den = nearestDouble(levels->nutrientLevel(b, std::size_t(b.ratioDenominator[q])));
+            num = ratio ? nearestDouble(*ratio) : 0.0;
         } else {
             num = contentSum(numerator, f.shares);
             den = contentSum(denominator, f.shares);
@@ -520,19 +628,18 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
         // A divisor without content in the mix leaves the ratio undefined: never a number that would
         // break its limit; the row may still be missed (a numerator where the limit wants none).
         if (den == 0.0) {
-            take(r, 0.0, 4);
+            take(r, 0.0, 0.0, 4);
             f.undefined[r] = 1;
             f.broken[r] = misses(p.tableauRow[r]);
         } else {
-            take(r, num, 4);
+            take(r, num, ratio ? Figure(*ratio, exact != nullptr ? num : nearestDouble(*ratio)) : Figure(num), 4);
         }
-        if (const Limit limit = limitOf(b, r))
-            addWorth(r, KY_OPTIMIZER::ratioCoefficients(numerator, denominator, *limit));
     }
     f.ingredientFirst = f.ratioFirst + ratios;
     for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
         const std::size_t r = f.ingredientFirst + q;
-        take(r, f.shares[std::size_t(b.ingredientRowColumn[q])], 5);
+        const auto j = std::size_t(b.ingredientRowColumn[q]);
+        take(r, f.shares[j], f.shareFigures[j], 5);
         if (exact != nullptr && p.tableauRow[r] >= 0)
             exact->counted[std::size_t(p.tableauRow[r])] = 0;
     }
@@ -540,14 +647,15 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     for (std::size_t r = f.groupFirst; r < b.rows; ++r) {
         const std::size_t g = r - f.groupFirst;
         const bool members = g < b.groupMembers.size();
-        const bool exactMembers = exact != nullptr && g < b.exact->members.size();
-        take(r,
-             !members       ? 0.0
-             : exactMembers ? nearestDouble(exact->sum(b.exact->members[g]))
-                            : contentSum(b.groupMembers[g], f.shares),
-             5);
-        if (members)
-            addWorth(r, b.groupMembers[g]);
+        const bool exactMembers = levels != nullptr && g < b.exact->members.size();
+        std::optional<Fraction> share;
+        if (members && exactMembers) {
+            share = levels->programmeRowLevel(b, r);
+            if (!share)
+                share = levels->sum(b.exact->members[g]);
+        }
+        const double v = !members ? 0.0 : exact != nullptr && share ? nearestDouble(*share) : contentSum(b.groupMembers[g], f.shares);
+        take(r, v, share ? Figure(*share, exact != nullptr ? v : nearestDouble(*share)) : Figure(v), 5);
     }
     // A ratio over a divisor below 0 may show a value that meets its limit while the formula breaks
     // the ratio's row of the programme (numerator less the ratio times the divisor). Where no other
@@ -555,6 +663,13 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, std::vector<double>
     if (!b.optimum && std::find(f.broken.begin(), f.broken.end(), char(1)) == f.broken.end()) {
         for (std::size_t r = 0; r < b.rows; ++r)
             f.broken[r] = misses(p.tableauRow[r]);
+    }
+    // The entry prices start from what each ingredient column is worth at the final basis's shadow
+    // prices of the nutrient, ratio and group rows.
+    for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
+        const int t = p.tableauRow[f.ingredientFirst + q];
+        if (t >= 0 && std::size_t(t) < p.counted.size())
+            p.counted[std::size_t(t)] = 0;
     }
     return p;
 }
@@ -579,21 +694,26 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 // arithmetic; only where those leave no formula or do not settle does the face read it. Read off the
 // face, the sums are cut to the eight decimals of the shadow prices, so that a price that is 0
 // reads 0.
-void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
+void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
     f.entryPrices.assign(b.ingredients, 0.0);
+    f.entryPriceFigures.assign(b.ingredients, Figure());
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
         if (exact != nullptr) {
             const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
+            // The price less the magnitude of the reduced cost: the worth where it is below the price.
+            const Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
-            f.entryPrices[j] = nearestDouble(sgn(reduced.num) < 0 ? price + reduced : price - reduced) + 0.0;
+            f.entryPrices[j] = nearestDouble(entry) + 0.0;
+            f.entryPriceFigures[j] = Figure(entry, f.entryPrices[j]);
         } else {
-            f.reducedCosts[j] = round8(p.worth[j] - b.prices[j]) + 0.0;
+            f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
             f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+            f.entryPriceFigures[j] = f.entryPrices[j];
         }
         if (!b.optimum || f.inFormula[j])
             continue;
@@ -610,18 +730,21 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
             const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen);
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
+                f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);
                 continue;
             }
         }
-        atZero.push_back(EntryColumn{int(j), p.worth[j], {}});
+        atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
     }
     if (exact != nullptr && atZero.empty())
         return;
     addOwnRows(b, f, p, atZero);
-    const std::vector<double> thresholds = entryThresholds(face, atZero);
+    const std::vector<double> thresholds = entryThresholds(p.floating.face(), atZero);
     for (std::size_t n = 0; n < atZero.size(); ++n) {
         const double m = thresholds[n];
-        f.entryPrices[std::size_t(atZero[n].column)] = std::isfinite(m) ? round8(m) + 0.0 : m;
+        const auto j = std::size_t(atZero[n].column);
+        f.entryPrices[j] = std::isfinite(m) ? round8(m) + 0.0 : m;
+        f.entryPriceFigures[j] = f.entryPrices[j];
     }
 }
 
@@ -635,7 +758,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
 // binds at 0. Where a basic variable sits at 0 the reduced cost may range over the optimal face (and
 // the final basis's may lie off it): the price is then the end of the face a user moving the limit
 // meets.
-void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, OptimalFace &face, Exact *exact)
+void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     if (!b.optimum)
         return;
@@ -657,12 +780,12 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
         f.shadows[r] = sits ? MROUND2(-f.reducedCosts[j], 6) + 0.0 : 0.0;
         if (sits) {
             sitRows.push_back(r);
-            sat.push_back(EntryColumn{int(j), p.worth[j], {}});
+            sat.push_back(EntryColumn{int(j), p.worth()[j], {}});
             move.push_back(!b.limits.fix[r] && b.limits.min[r] ? 1 : -1);
         }
     }
     addOwnRows(b, f, p, sat);
-    const std::vector<double> worths = ownLimitWorths(face, sat, move);
+    const std::vector<double> worths = ownLimitWorths(p.floating.face(), sat, move);
     for (std::size_t n = 0; n < sat.size(); ++n) {
         if (worths[n] == sat[n].worth)
             continue;
@@ -682,9 +805,22 @@ void priceOwnLimits(const FinalBasis &b, SolutionFigures &f, const RowPricing &p
 void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, Exact *exact)
 {
     f.limitShadows = f.shadows;
+    f.limitShadowFigures.assign(b.rows, std::nullopt);
     const auto exactShadow = [&](std::size_t r) -> const std::optional<Fraction> * {
         return exact != nullptr && r < exact->shadows.size() && exact->shadows[r] ? &exact->shadows[r] : nullptr;
     };
+    // The price as shown: the double, and the exact value where the move settled.
+    const auto show = [&](std::size_t r, const std::optional<Fraction> &price) {
+        Limit &s = f.limitShadows[r];
+        if (price)
+            s = nearestDouble(*price) + 0.0;
+        f.limitShadowFigures[r] = price ? Figure(*price, *s) : Figure(*s);
+    };
+    for (std::size_t r = 0; r < f.ratioFirst; ++r) {
+        if (f.limitShadows[r])
+            f.limitShadowFigures[r] = exactShadow(r) != nullptr ? Figure(**exactShadow(r), *f.limitShadows[r])
+                                                                : Figure(*f.limitShadows[r]);
+    }
     for (std::size_t q = 0; q < b.ratioNumerator.size(); ++q) {
         const std::size_t r = f.ratioFirst + q;
         Limit &s = f.limitShadows[r];
@@ -692,18 +828,22 @@ void priceTypedUnits(const FinalBasis &b, SolutionFigures &f, Exact *exact)
             continue;
         if (const auto *e = exactShadow(r)) {
             const std::optional<Fraction> rate = exact->ratioPrice(b, q, r);
-            s = nearestDouble(rate ? *rate : **e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q]))) + 0.0;
-        } else
+            show(r, rate ? *rate : **e * exact->nutrientLevel(b, std::size_t(b.ratioDenominator[q])));
+        } else {
             s = *s * divisorLevel(b, f.shares, q) + 0.0;
+            show(r, std::nullopt);
+        }
     }
     for (std::size_t r = f.ingredientFirst; r < b.rows; ++r) {
         Limit &s = f.limitShadows[r];
         if (!s)
             continue;
-        if (const auto *e = exactShadow(r))
-            s = nearestDouble(**e * Fraction(mpz_class(1), mpz_class(100))) + 0.0;
-        else
+        if (const auto *e = exactShadow(r)) {
+            show(r, **e * Fraction(mpz_class(1), mpz_class(100)));
+        } else {
             s = *s / 100.0 + 0.0;
+            show(r, std::nullopt);
+        }
     }
 }
 
@@ -712,25 +852,40 @@ void foldSplitRows(const FinalBasis &b, SolutionFigures &f)
 {
     f.shownBroken = f.broken;
     f.shownShadows = f.limitShadows;
+    f.shownShadowFigures = f.limitShadowFigures;
     for (const auto &[copy, own] : b.splitRows) {
         const auto c = std::size_t(copy);
         const auto o = std::size_t(own);
         if (f.broken[c])
             f.shownBroken[o] = 1;
-        if (f.shownShadows[o] && f.shownShadows[c] && *f.shownShadows[o] == 0.0)
+        if (f.shownShadows[o] && f.shownShadows[c] && *f.shownShadows[o] == 0.0) {
             f.shownShadows[o] = f.shownShadows[c];
+            f.shownShadowFigures[o] = f.shownShadowFigures[c];
+        }
     }
 }
 
 } // namespace
 
-bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double calculated, double limit,
+bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, const Figure &calculated, const Figure &limit,
                  int decimals)
 {
     if (optimum || k >= limits.size())
         return false;
-    const double a = MROUND(calculated, decimals);
-    const double b = MROUND(limit, decimals);
+    const Figure shownValue = MROUND(calculated, decimals);
+    const Figure shownLimit = MROUND(limit, decimals);
+    if (shownValue.exact() != nullptr && shownLimit.exact() != nullptr) {
+        const Fraction &v = *shownValue.exact();
+        const Fraction &l = *shownLimit.exact();
+        const int c = cmp(v.num * l.den, l.num * v.den);
+        if (limits.fix[k])
+            return c != 0;
+        if (limits.min[k])
+            return c < 0;
+        return limits.max[k] && c > 0;
+    }
+    const double a = shownValue.value();
+    const double b = shownLimit.value();
     if (limits.fix[k])
         return std::fabs(a - b) >= kEqual;
     if (limits.min[k])
@@ -746,15 +901,19 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     // Of an optimum the exact stage proved, the figures are read on its basis in rational arithmetic
     // (but the prices of moves that leave that basis: exactPrices).
     const std::unique_ptr<Exact> exact = exactReading(basis);
-    readShares(basis, f, exact.get());
-    // One face of the optimum for the prices of the limits, the entry prices and the prices of the
-    // own limits that are read in floating point: where a basic variable sits at 0, its programme is
-    // made once for all three, when first needed.
-    std::vector<double> tableauPrices = basis.tableau.shadowPrices();
-    OptimalFace face(basis.tableau, basis.tableau.reducedCosts(tableauPrices));
-    const RowPricing pricing = readRows(basis, f, std::move(tableauPrices), face, exact.get());
-    readEntryPrices(basis, f, pricing, face, exact.get());
-    priceOwnLimits(basis, f, pricing, face, exact.get());
+    // The levels of any formula the exact stage proved, from which its figures are shown.
+    std::unique_ptr<ExactLevels> ownLevels;
+    if (exact == nullptr && basis.proved != nullptr && basis.exact != nullptr && basis.proved->valued())
+        ownLevels = std::make_unique<ExactLevels>(basis, *basis.proved);
+    ExactLevels *levels = exact != nullptr ? &exact->levels : ownLevels.get();
+    readShares(basis, f, exact.get(), levels);
+    // One reading in floating point, and one face of the optimum, for the prices of the limits, the
+    // entry prices and the prices of the own limits that are read in floating point: where a basic
+    // variable sits at 0, its programme is made once for all three, when first needed.
+    FloatReading floating(basis.tableau);
+    const RowPricing pricing = readRows(basis, f, floating, exact.get(), levels);
+    readEntryPrices(basis, f, pricing, exact.get());
+    priceOwnLimits(basis, f, pricing, exact.get());
     priceTypedUnits(basis, f, exact.get());
     foldSplitRows(basis, f);
     return f;

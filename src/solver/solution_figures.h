@@ -5,6 +5,7 @@
 // reduced cost and entry price of every ingredient column. The result tables are made from these.
 
 #include "solver/limit_triple.h"
+#include "solver/shown_figure.h"
 
 #include <cstddef>
 #include <utility>
@@ -45,8 +46,9 @@ struct FinalBasis
     // The programme as built in rationals, row for row the tableau's (prices of limits a formula
     // cannot cross are read from it).
     const ExactProgramme *exact;
-    // Of an optimum, its figures as the exact stage proved them, on the same programme and basis
-    // (nil: read afresh from `exact` and the tableau's basis).
+    // The figures of the verdict as the exact stage proved it, on the same programme and basis: the
+    // values of any, the prices of an optimum (nil: of an optimum read afresh from `exact` and the
+    // tableau's basis).
     ExactOptimum *proved = nullptr;
 };
 
@@ -84,12 +86,22 @@ struct SolutionFigures
     // broken or binds; its shadow price per unit of the typed limit.
     std::vector<char> shownBroken;
     std::vector<Limit> shownShadows;
+
+    // The same figures as the lists and the reports show them, each with its exact value where the
+    // solve knows it (the values of a formula the exact stage proved; an optimum's prices but where
+    // a move did not settle and the floating-point face gave them): per ingredient column its share
+    // and entry price; per row of the full row list its value and shadow price per unit of the typed
+    // limit, and that price as its own list row shows it; the cost and the total of the shares.
+    std::vector<Figure> shareFigures, entryPriceFigures, valueFigures;
+    std::vector<std::optional<Figure>> limitShadowFigures, shownShadowFigures;
+    Figure costFigure, totalFigure;
 };
 
 SolutionFigures solutionFigures(const FinalBasis &basis);
 
-// Whether the value of row k (from 0) breaks its limit as both show to `decimals`; never of an optimum.
-bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, double calculated, double limit,
+// Whether the value of row k (from 0) breaks its limit as both show to `decimals` (each rounded by the
+// lists' rule from its exact value where known); never of an optimum.
+bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, const Figure &calculated, const Figure &limit,
                  int decimals);
 
 } // namespace vexo

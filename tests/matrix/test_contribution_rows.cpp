@@ -102,3 +102,19 @@ TEST(ContributionRows, CommaContentsReadAsTheSolveReadsThem)
     EXPECT_EQ(nutrientContentRows(f.p, "MISIR")[2][4], "    10.0000");
     EXPECT_EQ(contributionRows(f.p, "HP", "   *22.8800")[0][3], " 23.08");
 }
+
+// A contribution is shown from the exact value of the texts it is read from: 0.0022 of a content
+// at 94.000 % of the mix against a level of -0.0517 is -4.00 % of it exactly, and its double
+// (-3.9999999...) was cut toward 0 to -3.99.
+TEST(ContributionRows, AContributionOnTheEdgeOfItsLastPlaceIsShownFromItsExactValue)
+{
+    Fixture f;
+    {
+        ProblemChange change(f.p);
+        change.lists().AAMAT[3][0] = QStringLiteral("     0.0022");
+        change.lists().AYMLIST[0][YMACOZUM] = QStringLiteral("     94.000");
+    }
+    const auto rows = contributionRows(f.p, "CA", "    -0.0517");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][3].toStdString(), " -4.00");
+}

@@ -115,6 +115,56 @@ TEST(ExactStageWork, TheSlowProofOfAnInfeasibleProblemTakesFewRationalSteps)
                 w.pivots, w.factorisations, w.guideSteps, 1e3 * w.seconds);
 }
 
+TEST(ExactStageWork, InfeasibleProblemsWithManyRowsAtZeroTakeFewStepsOfTheGuide)
+{
+    // Rows of groups and ratios held at 0, and a ratio over a divisor no ingredient may hold: phase
+    // one has rows at 0 in their dozens, and one step of the guide after another moved nothing. With
+    // the smallest index entering after a run of such steps, the guide took 28,640 steps on P1 and
+    // 11,338 on P2 (0.13 to 0.44 s), and the rational pivots 75 and 67 after it.
+    struct Case
+    {
+        const char *name;
+    };
+    for (const Case c : {Case{"P1_slow_infeasible_proof_68x23"}, Case{"P2_slow_infeasible_proof_64x34"}}) {
+        const SolveWork w = solveNumbersFixture(QString::fromLatin1(c.name));
+        EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible) << c.name;
+        EXPECT_EQ(w.proofs, 1) << c.name;
+        EXPECT_LE(w.guideSteps, 1000) << c.name;
+        EXPECT_LE(w.pivots, 20) << c.name;
+        EXPECT_LE(w.factorisations, 4) << c.name;
+        std::printf("%s: %ld steps of the guide, %ld rational pivots, %ld factorizations, %.1f ms of processor time\n",
+                    c.name, w.guideSteps, w.pivots, w.factorisations, 1e3 * w.seconds);
+    }
+}
+
+TEST(ExactStageWork, GeneratedProblemsOfRowsAtZeroTakeFewSteps)
+{
+    // The kinds of P1 and P2 (ratios and groups held at 0, a divisor of no content), plain,
+    // degenerate and of mixed scale, at their sizes and at the file format's cap.
+    const RandomShape shapes[] = {{68, 23, true}, {64, 34, true}, {85, 60, true}};
+    const Base bases[] = {Base::Random, Base::Degenerate, Base::MixedScale};
+    long mostGuideSteps = 0, mostPivots = 0;
+    for (const RandomShape &shape : shapes) {
+        for (const Base base : bases) {
+            for (unsigned seed = 1; seed <= 8; ++seed) {
+                for (const bool group : {false, true}) {
+                    (group ? fullGroupProblem(seed, base, shape) : zeroDivisorProblem(seed, base, shape)).install();
+                    const SolveWork w = solveCounted();
+                    const std::string what = std::string(group ? "full group " : "zero-holding ") + std::to_string(shape.ingredients)
+                                             + " x " + std::to_string(shape.nutrients) + " base " + std::to_string(int(base))
+                                             + " seed " + std::to_string(seed);
+                    EXPECT_LE(w.proofs, 1) << what;
+                    EXPECT_LE(w.guideSteps, 1000) << what;
+                    EXPECT_LE(w.pivots, 20) << what;
+                    mostGuideSteps = std::max(mostGuideSteps, w.guideSteps);
+                    mostPivots = std::max(mostPivots, w.pivots);
+                }
+            }
+        }
+    }
+    std::printf("at most %ld steps of the guide and %ld rational pivots a proof\n", mostGuideSteps, mostPivots);
+}
+
 TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
 {
     const auto kinds = kindsAtTheCap();

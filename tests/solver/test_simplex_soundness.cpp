@@ -1,8 +1,9 @@
-// A final basis is called an optimum only when it stands against the programme as built: the ratio
-// test keeps to pivots that mean something and to right-hand sides at or above 0, the final basis is
-// checked against the original rows, a tableau that fails is rebuilt from them, and a basis that still
-// fails is no optimum. The generated problems are compared with GLPK; among them the ones on which the
-// solver once pivoted on a remnant of rounding and called a formula that broke its limits optimal.
+// A final basis is called an optimum only when the exact stage proves it on the programme as built:
+// the ratio test keeps to pivots that mean something and to right-hand sides at or above 0, and
+// whatever basis the floating-point loop ends on, however its tableau drifted, the exact stage judges
+// it from the programme's own rows and goes on from there. The generated problems are compared with
+// GLPK; among them the ones on which the solver once pivoted on a remnant of rounding and called a
+// formula that broke its limits optimal.
 
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
@@ -11,6 +12,8 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
+#include "solver/exact_basis.h"
+#include "solver/exact_programme.h"
 #include "solver/simplex_tableau.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +128,10 @@ struct DriftedRun
     bool optimum = false;
     SolveOutcome outcome = SolveOutcome::Refused;
     double cost = 0.0;
-    int rebuilds = 0;
+    // The judged tableau differs from the loop's end: the exact stage took it on to other values or
+    // another basis.
+    int corrected = 0;
+    int rebuilds = 0; // the tableau computed afresh for another basis
     QString proteinMark;
 };
 
@@ -134,6 +140,7 @@ DriftedRun runWithProteinMinimum(double protein)
     fourGrainProblem().install();
     ScriptedMessages messages;
     DriftedRun out;
+    SimplexTableau ended;
     KY_OPTIMIZER::setObserver([&](const SimplexTableau &t, SolveEvent e) {
         if (e == SolveEvent::Built) {
             // The solver's own tableau, changed behind its back as rounding errors would.
@@ -143,6 +150,10 @@ DriftedRun runWithProteinMinimum(double protein)
             drifting.rhs[std::size_t(row)] = protein;
         } else if (e == SolveEvent::Rebuilt) {
             ++out.rebuilds;
+        } else if (e == SolveEvent::LoopEnded) {
+            ended = t;
+        } else if (e == SolveEvent::Proved) {
+            out.corrected += t.basis != ended.basis || t.rhs != ended.rhs ? 1 : 0;
         }
     });
     KY_OPTIMIZER s;
@@ -158,13 +169,12 @@ DriftedRun runWithProteinMinimum(double protein)
 
 } // namespace
 
-TEST(SimplexSoundness, ATableauThatDriftedIsRebuiltAndGoesOnToTheOptimum)
+TEST(SimplexSoundness, ATableauThatDriftedEndsAtTheOptimumOfTheProgrammeAsBuilt)
 {
     // Protein 12.5 instead of 12: the final basis of that problem is feasible for the real one too;
-    // the check finds the values wrong, the rebuilt tableau holds the real ones and the run goes on
-    // to the real optimum.
+    // the exact stage judges it on the programme as built, and the tableau takes the real values.
     const DriftedRun run = runWithProteinMinimum(12.5);
-    EXPECT_GE(run.rebuilds, 1);
+    EXPECT_GE(run.corrected, 1);
     EXPECT_TRUE(run.optimum);
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
     EXPECT_NEAR(run.cost, 10.361, 5e-4);
@@ -172,12 +182,13 @@ TEST(SimplexSoundness, ATableauThatDriftedIsRebuiltAndGoesOnToTheOptimum)
     openProblem().reset();
 }
 
-TEST(SimplexSoundness, ABasisThatCannotBeConfirmedIsNoOptimumAndTheRunStartsOver)
+TEST(SimplexSoundness, ABasisThatBreaksTheProgrammeAsBuiltIsNoOptimumAndTheExactStageGoesOn)
 {
-    // Protein 6 instead of 12: the run ends on all barley, whose protein (11.25) is below the real
-    // minimum. Rebuilt from the programme, the basis holds a value below 0: it is no optimum, and it
-    // proves nothing either, so the run starts over from the programme and reaches the real optimum.
+    // Protein 6 instead of 12: the loop ends on all barley, whose protein (11.25) is below the real
+    // minimum. That basis proves nothing on the programme as built: the exact stage goes on from it
+    // to the real optimum, and the tableau is computed afresh for the basis proved.
     const DriftedRun run = runWithProteinMinimum(6.0);
+    EXPECT_GE(run.corrected, 1);
     EXPECT_GE(run.rebuilds, 1);
     EXPECT_TRUE(run.optimum);
     EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
@@ -240,6 +251,25 @@ SimplexTableau smallProgramme()
     return t;
 }
 
+// The same programme in rationals, as the exact stage takes it.
+ExactProgramme smallExactProgramme()
+{
+    ExactProgramme p;
+    p.rows = 2;
+    p.columns = 4;
+    p.entries = {{{0, 1}, {1, 2}, {2, 1}}, {{0, 3}, {1, 1}, {3, 1}}};
+    p.rhs = {4, 6};
+    p.cost = {-1, -1, 0, 0};
+    p.artificial = {0, 0, 0, 0};
+    p.startingBasis = {2, 3};
+    return p;
+}
+
+ExactProof proveSmall(const std::vector<int> &basis)
+{
+    return proveBasis(smallExactProgramme(), basis, [] { return true; });
+}
+
 void runToOptimum(SimplexTableau &t)
 {
     for (int pass = 0; pass < 20; ++pass) {
@@ -253,36 +283,63 @@ void runToOptimum(SimplexTableau &t)
     FAIL() << "no optimum";
 }
 
+// The worst row of `rows` x = `rhs` that the tableau's basic values miss.
+double worstResidual(const SimplexTableau &t, const std::vector<std::vector<double>> &rows, const std::vector<double> &rhs)
+{
+    std::vector<double> x(rows.front().size(), 0.0);
+    for (int i = 0; i < t.rows(); ++i)
+        x[std::size_t(t.basis[std::size_t(i)])] = t.rhs[std::size_t(i)];
+    double worst = 0.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t j = 0; j < x.size(); ++j)
+            sum += rows[i][j] * x[j];
+        worst = std::max(worst, std::fabs(sum - rhs[i]));
+    }
+    return worst;
+}
+
 } // namespace
 
-TEST(SimplexSoundness, CheckAgainstTheOriginalRowsAndRebuild)
+TEST(SimplexSoundness, TheExactStageJudgesTheBasisNotTheTableausNumbers)
 {
     SimplexTableau t = smallProgramme();
     runToOptimum(t);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    SimplexTableau::Soundness s = t.soundness();
-    EXPECT_TRUE(s.accurate());
-    EXPECT_TRUE(s.optimal());
+    // The loop's optimum stands: proved at once, on the same basis.
+    ExactProof proof = proveSmall(t.basis);
+    EXPECT_TRUE(proof.checked);
+    EXPECT_EQ(proof.verdict, ExactVerdict::Optimal);
+    EXPECT_TRUE(proof.sameBasis);
     const SimplexTableau good = t;
 
-    // A value that drifted: the rows are no longer met.
+    // A value that drifted: the rows are no longer met, and the proof's values are the programme's.
     t.rhs[0] += 0.01;
-    s = t.soundness();
-    EXPECT_GT(s.residual, 1e-3);
-    EXPECT_FALSE(s.accurate());
-    // An entry of the basis inverse that drifted: the shadow prices no longer price the basic
-    // columns out.
+    EXPECT_GT(worstResidual(t, {{1, 2, 1, 0}, {3, 1, 0, 1}}, {4, 6}), 1e-3);
+    proof = proveSmall(t.basis);
+    EXPECT_EQ(proof.verdict, ExactVerdict::Optimal);
+    EXPECT_EQ(proof.values[0], 1.6);
+    EXPECT_EQ(proof.values[1], 1.2);
+    EXPECT_GT(std::fabs(t.rhs[0] - proof.values[std::size_t(t.basis[0])]), 1e-3);
+    // An entry of the basis inverse that drifted: the tableau's pricing no longer prices the basic
+    // columns out, and the proof's cost is the programme's.
     t.rhs = good.rhs;
     const int slackRow0 = 2;
     t.set(0, slackRow0, t.at(0, slackRow0) + 0.05);
     t.indexRows();
     t.KRITER();
-    EXPECT_GT(t.soundness().basicCost, 1e-3);
-    EXPECT_FALSE(t.soundness().optimal());
+    double slackPrice = 0.0;
+    for (int j : {2, 3})
+        slackPrice = std::max(slackPrice, std::fabs(t.zjcj[std::size_t(j)] - good.zjcj[std::size_t(j)]));
+    EXPECT_GT(slackPrice, 1e-3);
+    proof = proveSmall(t.basis);
+    EXPECT_EQ(proof.verdict, ExactVerdict::Optimal);
+    EXPECT_EQ(proof.cost, -2.8);
 
+    // Rebuilt from the programme, the tableau holds the same basis with the real entries.
     ASSERT_TRUE(t.rebuild());
     t.KRITER();
-    EXPECT_TRUE(t.soundness().optimal());
+    EXPECT_TRUE(t.HEPSI());
     std::vector<int> before = good.basis, after = t.basis;
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
@@ -294,11 +351,16 @@ TEST(SimplexSoundness, CheckAgainstTheOriginalRowsAndRebuild)
         for (int j = 0; j < t.columns(); ++j)
             EXPECT_NEAR(t.at(i, j), good.at(int(k), j), 1e-12);
     }
-    // An improving column left: not optimal, though accurate.
+    // An improving column left: the starting basis meets the rows but is no optimum; the exact
+    // stage pivots on from it.
     SimplexTableau start = smallProgramme();
     start.KRITER();
-    EXPECT_TRUE(start.soundness().accurate());
-    EXPECT_FALSE(start.soundness().optimal());
+    EXPECT_LE(worstResidual(start, {{1, 2, 1, 0}, {3, 1, 0, 1}}, {4, 6}), 1e-12);
+    EXPECT_FALSE(start.HEPSI());
+    proof = proveSmall(start.basis);
+    EXPECT_EQ(proof.verdict, ExactVerdict::Optimal);
+    EXPECT_FALSE(proof.sameBasis);
+    EXPECT_GE(proof.pivots, 1);
 }
 
 TEST(SimplexSoundness, RebuildLeavesOutADependentColumnAndTellsAValueBelowZero)
@@ -315,7 +377,10 @@ TEST(SimplexSoundness, RebuildLeavesOutADependentColumnAndTellsAValueBelowZero)
     EXPECT_EQ(slacks, 1);
     // The basis {column 0, slack of row 0}: x = 3 and the slack 4 - 3 = 1, at or above 0.
     EXPECT_TRUE(feasible);
-    EXPECT_TRUE(t.soundness().accurate());
+    EXPECT_LE(worstResidual(t, {{1, 1, 1, 0}, {2, 2, 0, 1}}, {4, 6}), 1e-12);
+    t.KRITER();
+    for (int b : t.basis)
+        EXPECT_EQ(t.zjcj[std::size_t(b)], 0.0);
 
     // x + 2y <= 4 and 3x + y <= 6 with y and the first slack basic: y = 6 from the second row, and
     // the first slack 4 - 12 = -8.
@@ -323,6 +388,6 @@ TEST(SimplexSoundness, RebuildLeavesOutADependentColumnAndTellsAValueBelowZero)
     u.keepOriginal();
     u.basis = {1, 2};
     EXPECT_FALSE(u.rebuild());
-    EXPECT_TRUE(u.soundness().residual < 1e-12);
+    EXPECT_TRUE(worstResidual(u, {{1, 2, 1, 0}, {3, 1, 0, 1}}, {4, 6}) < 1e-12);
     EXPECT_NEAR(*std::min_element(u.rhs.begin(), u.rhs.end()), -8.0, 1e-12);
 }

@@ -54,7 +54,6 @@ QString outcomeName(SolveOutcome o)
     switch (o) {
     case SolveOutcome::Refused: return QStringLiteral("refused");
     case SolveOutcome::Stopped: return QStringLiteral("stopped");
-    case SolveOutcome::IterationCap: return QStringLiteral("iteration-cap");
     case SolveOutcome::Optimum: return QStringLiteral("optimum");
     case SolveOutcome::Infeasible: return QStringLiteral("infeasible");
     case SolveOutcome::Unbounded: return QStringLiteral("unbounded");

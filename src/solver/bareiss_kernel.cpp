@@ -1,0 +1,288 @@
+#include "solver/bareiss_kernel.h"
+
+#include <algorithm>
+
+namespace vexo::exact {
+
+void Bareiss::reset(int q)
+{
+    m_q = q;
+    // Entries made anew hold no memory until they are set; entries kept are set to 0 in place.
+    for (mpz_class &v : m_a)
+        v = 0;
+    m_a.resize(std::size_t(q) * std::size_t(q));
+    pr.clear();
+    pc.clear();
+}
+
+bool Bareiss::eliminate()
+{
+    const int q = m_q;
+    pr.clear();
+    pc.clear();
+    // Which entries are not 0, kept beside the numbers: the search for pivots reads it alone.
+    std::vector<char> nz(std::size_t(q) * std::size_t(q), 0);
+    const auto isNz = [&](int r, int c) -> char & { return nz[std::size_t(r) * std::size_t(q) + std::size_t(c)]; };
+    std::vector<int> rowCount(std::size_t(q), 0), colCount(std::size_t(q), 0);
+    for (int r = 0; r < q; ++r) {
+        for (int c = 0; c < q; ++c) {
+            if (sgn(at(r, c)) != 0) {
+                isNz(r, c) = 1;
+                ++rowCount[std::size_t(r)];
+                ++colCount[std::size_t(c)];
+            }
+        }
+    }
+    std::vector<char> rowDone(std::size_t(q), 0), colDone(std::size_t(q), 0);
+    m_pivots.clear();
+    m_pivots.reserve(std::size_t(q));
+    const auto take = [&](int br, int bc) {
+        rowDone[std::size_t(br)] = 1;
+        colDone[std::size_t(bc)] = 1;
+        pr.push_back(br);
+        pc.push_back(bc);
+        m_pivots.push_back(at(br, bc));
+    };
+
+    // The triangle: a row with one entry left among the columns left fixes that column's value.
+    m_triangleDen = 1;
+    for (bool found = true; found;) {
+        found = false;
+        for (int r = 0; r < q; ++r) {
+            if (rowDone[std::size_t(r)] || rowCount[std::size_t(r)] != 1)
+                continue;
+            int bc = 0;
+            while (colDone[std::size_t(bc)] || !isNz(r, bc))
+                ++bc;
+            take(r, bc);
+            m_triangleDen *= at(r, bc);
+            for (int i = 0; i < q; ++i) {
+                if (!rowDone[std::size_t(i)] && isNz(i, bc))
+                    --rowCount[std::size_t(i)];
+            }
+            found = true;
+        }
+    }
+    m_triangle = int(pr.size());
+
+    // The rest by Bareiss's method. The rows a step leaves alone are scaled by its pivot over the
+    // one before; that is put off until the row changes (per row, the step it stands after).
+    const int s = m_triangle;
+    std::vector<int> current(std::size_t(q), s - 1);
+    const auto bringUp = [&](int r, int step) {
+        const int j = current[std::size_t(r)];
+        if (j == step - 1)
+            return;
+        for (int c = 0; c < q; ++c) {
+            if (!colDone[std::size_t(c)] && isNz(r, c))
+                scaleOn(at(r, c), j, step);
+        }
+        current[std::size_t(r)] = step - 1;
+    };
+    for (int step = s; step < q; ++step) {
+        int br = -1, bc = -1;
+        long best = -1;
+        // No column whose count times the least row count left cannot beat the best so far is
+        // searched (the choice is the same: a tie never replaces the best).
+        int fewest = q + 1;
+        for (int r = 0; r < q; ++r) {
+            if (!rowDone[std::size_t(r)] && rowCount[std::size_t(r)] > 0)
+                fewest = std::min(fewest, rowCount[std::size_t(r)]);
+        }
+        for (int c = 0; c < q && best != 0; ++c) {
+            if (colDone[std::size_t(c)] || colCount[std::size_t(c)] == 0)
+                continue;
+            if (best >= 0 && long(fewest - 1) * long(colCount[std::size_t(c)] - 1) >= best)
+                continue;
+            for (int r = 0; r < q; ++r) {
+                if (rowDone[std::size_t(r)] || !isNz(r, c))
+                    continue;
+                const long cost = long(rowCount[std::size_t(r)] - 1) * long(colCount[std::size_t(c)] - 1);
+                if (best < 0 || cost < best) {
+                    best = cost;
+                    br = r;
+                    bc = c;
+                }
+            }
+        }
+        if (br < 0)
+            return false;
+        // Only the pivot row and the rows with an entry in the pivot column change. A row that
+        // stands after step j < step - 1 changes by (p v - l u) / (pivot of step j) from the
+        // values it kept, l among them: the scalings it missed cancel.
+        bringUp(br, step);
+        take(br, bc);
+        const mpz_class &p = m_pivots.back();
+        for (int r = 0; r < q; ++r) {
+            if (rowDone[std::size_t(r)] || !isNz(r, bc))
+                continue;
+            mpz_class &l = at(r, bc);
+            const int j = current[std::size_t(r)];
+            const mpz_class &prev = pivotBefore(j + 1);
+            const bool scales = p != prev;
+            for (int c = 0; c < q; ++c) {
+                if (colDone[std::size_t(c)])
+                    continue;
+                const bool was = isNz(r, c) != 0;
+                const bool moves = isNz(br, c) != 0;
+                if (!moves && (!was || !scales))
+                    continue; // (p v - 0) / prev is v where p is prev
+                mpz_class &v = at(r, c);
+                v *= p;
+                if (moves)
+                    mpz_submul(v.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
+                if (prev != 1)
+                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+                const bool is = sgn(v) != 0;
+                isNz(r, c) = char(is);
+                rowCount[std::size_t(r)] += int(is) - int(was);
+                colCount[std::size_t(c)] += int(is) - int(was);
+            }
+            // l stays in the matrix as the multiplier of this step: as it stands after step - 1.
+            if (j != step - 1)
+                scaleOn(l, j, step);
+            --rowCount[std::size_t(r)];
+            current[std::size_t(r)] = step;
+        }
+        for (int c = 0; c < q; ++c) {
+            if (!colDone[std::size_t(c)] && isNz(br, c))
+                --colCount[std::size_t(c)];
+        }
+    }
+    m_det = m_triangleDen * lastPivot();
+    return true;
+}
+
+void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed) const
+{
+    const int q = m_q;
+    const int s = m_triangle;
+    X.clear(); // made anew at 0, holding no memory until set
+    X.resize(std::size_t(q));
+    mpz_class acc;
+    if (!transposed) {
+        // The triangle's values first, times its denominator ...
+        for (int t = 0; t < s; ++t) {
+            const int r = pr[std::size_t(t)];
+            acc = R[std::size_t(r)] * m_triangleDen;
+            for (int u = 0; u < t; ++u) {
+                const int c = pc[std::size_t(u)];
+                if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
+                    mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
+            }
+            mpz_divexact(X[std::size_t(pc[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                         m_pivots[std::size_t(t)].get_mpz_t());
+        }
+        // ... then the rest's rows less the triangle's columns, over the same denominator.
+        for (int k = s; k < q; ++k) {
+            const int r = pr[std::size_t(k)];
+            mpz_class &v = R[std::size_t(r)];
+            if (m_triangleDen != 1)
+                v *= m_triangleDen;
+            for (int u = 0; u < s; ++u) {
+                const int c = pc[std::size_t(u)];
+                if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
+                    mpz_submul(v.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
+            }
+        }
+        solveRest(R, X, false);
+        const mpz_class &d = lastPivot();
+        if (d != 1) {
+            for (int t = 0; t < s; ++t)
+                X[std::size_t(pc[std::size_t(t)])] *= d;
+        }
+        return;
+    }
+    // Transposed: the rest's prices need none of the triangle's; the triangle's follow, last first.
+    solveRest(R, X, true);
+    if (m_triangleDen != 1) {
+        for (int k = s; k < q; ++k)
+            X[std::size_t(pr[std::size_t(k)])] *= m_triangleDen;
+    }
+    for (int t = s - 1; t >= 0; --t) {
+        const int c = pc[std::size_t(t)];
+        acc = R[std::size_t(c)] * m_det;
+        for (int k = t + 1; k < q; ++k) {
+            const int r = pr[std::size_t(k)];
+            if (sgn(X[std::size_t(r)]) != 0 && sgn(at(r, c)) != 0)
+                mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(r)].get_mpz_t());
+        }
+        mpz_divexact(X[std::size_t(pr[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                     m_pivots[std::size_t(t)].get_mpz_t());
+    }
+}
+
+const mpz_class &Bareiss::one()
+{
+    static const mpz_class value = 1;
+    return value;
+}
+
+const mpz_class &Bareiss::pivotBefore(int step) const
+{
+    return step - 1 < m_triangle ? one() : m_pivots[std::size_t(step - 1)];
+}
+
+void Bareiss::scaleOn(mpz_class &v, int j, int step) const
+{
+    v *= m_pivots[std::size_t(step - 1)];
+    if (j >= m_triangle)
+        mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
+}
+
+void Bareiss::solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const
+{
+    const int q = m_q;
+    const int s = m_triangle;
+    const std::vector<int> &rows = transposed ? pc : pr;
+    const std::vector<int> &cols = transposed ? pr : pc;
+    const auto entry = [&](int r, int c) -> const mpz_class & { return transposed ? at(c, r) : at(r, c); };
+    // As in the elimination, a value a step leaves alone waits for its scaling until it changes.
+    std::vector<int> current(static_cast<std::size_t>(q), s - 1);
+    const auto bringUp = [&](int i, int k) {
+        const int j = current[std::size_t(i)];
+        if (j == k - 1)
+            return;
+        if (sgn(R[std::size_t(i)]) != 0)
+            scaleOn(R[std::size_t(i)], j, k);
+        current[std::size_t(i)] = k - 1;
+    };
+    for (int k = s; k < q; ++k) {
+        const int r = rows[std::size_t(k)];
+        const int c = cols[std::size_t(k)];
+        bringUp(r, k);
+        const mpz_class &u = R[std::size_t(r)];
+        if (sgn(u) == 0)
+            continue;
+        const mpz_class &p = m_pivots[std::size_t(k)];
+        const mpz_class &prev = pivotBefore(k);
+        for (int l = k + 1; l < q; ++l) {
+            const int i = rows[std::size_t(l)];
+            const mpz_class &m = entry(i, c);
+            if (sgn(m) == 0)
+                continue;
+            bringUp(i, k);
+            mpz_class &v = R[std::size_t(i)];
+            v *= p;
+            mpz_submul(v.get_mpz_t(), m.get_mpz_t(), u.get_mpz_t());
+            if (prev != 1)
+                mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+            current[std::size_t(i)] = k;
+        }
+    }
+    const mpz_class &d = lastPivot();
+    mpz_class acc;
+    for (int k = q - 1; k >= s; --k) {
+        const int r = rows[std::size_t(k)];
+        const int c = cols[std::size_t(k)];
+        acc = d * R[std::size_t(r)];
+        for (int l = k + 1; l < q; ++l) {
+            const int j = cols[std::size_t(l)];
+            if (sgn(X[std::size_t(j)]) != 0 && sgn(entry(r, j)) != 0)
+                mpz_submul(acc.get_mpz_t(), entry(r, j).get_mpz_t(), X[std::size_t(j)].get_mpz_t());
+        }
+        mpz_divexact(X[std::size_t(c)].get_mpz_t(), acc.get_mpz_t(), entry(r, c).get_mpz_t());
+    }
+}
+
+} // namespace vexo::exact

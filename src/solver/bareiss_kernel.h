@@ -1,0 +1,66 @@
+#pragma once
+
+// The dense kernel of a basis, factorized without fractions. Solver-internal (GMP).
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace vexo::exact {
+
+// A dense square matrix of whole numbers factorized without fractions, in place. The rows that are
+// left with one entry, one after another (the bounds of single columns, mostly), are taken first as
+// a triangle that needs no elimination: the rest is solved only after them. The part left is
+// eliminated by Bareiss's method: after its step k every entry left is a minor of that part of order
+// k + 1, and every division is exact. Taking the triangle out first keeps its pivots out of the
+// part's minors, and its rows out of the part's steps.
+class Bareiss
+{
+public:
+    void reset(int q);
+    mpz_class &at(int r, int c) { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    const mpz_class &at(int r, int c) const { return m_a[std::size_t(r) * std::size_t(m_q) + std::size_t(c)]; }
+    int size() const { return m_q; }
+
+    // Eliminates with the pivots chosen for the least fill (Markowitz). Answers whether every step
+    // found a pivot (pr, pc then hold them, in order).
+    bool eliminate();
+
+    // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one):
+    // the triangle's pivots times the last pivot of the part left.
+    const mpz_class &det() const { return m_det; }
+    // How many steps the triangle took.
+    int triangle() const { return m_triangle; }
+
+    // X = det * K^-1 R: R per row, X per column, all whole numbers. `transposed`: of the transposed
+    // matrix, from the same elimination (the transposed matrix, eliminated with the pivots swapped,
+    // is this one transposed: each entry is the same minor, kept from the same step on).
+    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed = false) const;
+
+private:
+    static const mpz_class &one();
+    // The pivot the steps of the part left divide by at `step`: the one before (1 at its first).
+    const mpz_class &pivotBefore(int step) const;
+    const mpz_class &lastPivot() const { return m_q > m_triangle ? m_pivots.back() : one(); }
+    // A value as it stood after step j of the part left (or before its first), brought to where it
+    // stands before `step`: each step it sat out multiplied it by its pivot over the one before, and
+    // the products telescope to the pivot of step - 1 over that of step j.
+    void scaleOn(mpz_class &v, int j, int step) const;
+
+    // The part left after the triangle, with R less the triangle's terms: X = (its last pivot) times
+    // its inverse times R, over its rows and columns (per column; transposed, per row).
+    void solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const;
+
+    int m_q = 0;
+    std::vector<mpz_class> m_a;
+    std::vector<mpz_class> m_pivots; // per step, its pivot
+    int m_triangle = 0;              // how many steps the triangle takes
+    mpz_class m_triangleDen = 1;     // the product of its pivots
+    mpz_class m_det = 1;
+
+public:
+    std::vector<int> pr, pc; // the pivots in order
+};
+
+} // namespace vexo::exact

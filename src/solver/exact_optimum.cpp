@@ -1,0 +1,637 @@
+#include "solver/exact_optimum.h"
+#include "solver/exact_optimum_impl.h"
+
+#include "solver/simplex_tableau.h"
+
+#include <algorithm>
+
+namespace vexo {
+
+using namespace exact;
+
+long ExactOptimum::Impl::mostPivots()
+{
+    const long given = simplexLimits().entryPricePassCap;
+    return given >= 0 ? std::min(given, 200L) : 200L;
+}
+
+ExactOptimum::Impl::Impl(const ExactProgramme &e)
+    : p(e)
+    , guide(p)
+    , real(static_cast<std::size_t>(p.n))
+{
+    real.num = p.cost;
+}
+
+void ExactOptimum::Impl::adopt(bool optimalBasis)
+{
+    s->keepGoing(always);
+    valued = true;
+    // In their smallest numbers: every figure below divides by these denominators.
+    x = s->values();
+    x.reduce();
+    positionOf.assign(std::size_t(p.n), -1);
+    for (std::size_t k = 0; k < s->basis().size(); ++k)
+        positionOf[std::size_t(s->basis()[k])] = int(k);
+    if (!optimalBasis)
+        return;
+    usable = true;
+    y = s->pricesOf(real);
+    y.reduce();
+    const std::vector<int> &basis = s->basis();
+    // How many basic columns have an entry in each row: a one-entry column alone in its row
+    // makes that position's row of the inverse the row's unit over its entry (only its sign is
+    // wanted here), with no solve.
+    std::vector<int> basicEntries(std::size_t(p.m), 0);
+    for (int b : basis) {
+        for (const Term &term : p.columns[std::size_t(b)])
+            ++basicEntries[std::size_t(term.row)];
+    }
+    for (int k = 0; k < p.m; ++k) {
+        if (sgn(s->values().num[std::size_t(k)]) != 0)
+            continue;
+        zero.push_back(k);
+        const auto &column = p.columns[std::size_t(basis[std::size_t(k)])];
+        std::optional<Scaled> &row = inverse.emplace_back();
+        if (column.size() == 1 && basicEntries[std::size_t(column.front().row)] == 1) {
+            row.emplace(static_cast<std::size_t>(p.m));
+            row->num[std::size_t(column.front().row)] = sgn(column.front().a);
+        }
+    }
+}
+
+Fraction ExactOptimum::Impl::weighted(const std::vector<std::pair<int, const mpq_class *>> &entries) const
+{
+    if (!valued)
+        return Fraction();
+    mpz_class common = 1, sum = 0, f;
+    for (const auto &[j, a] : entries) {
+        const int k = positionOf[std::size_t(j)];
+        if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0 && !mpz_divisible_p(common.get_mpz_t(), a->get_den_mpz_t()))
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+    }
+    for (const auto &[j, a] : entries) {
+        const int k = positionOf[std::size_t(j)];
+        if (k < 0 || sgn(x.num[std::size_t(k)]) == 0)
+            continue;
+        mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+        f *= a->get_num();
+        mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[std::size_t(k)].get_mpz_t());
+    }
+    return Fraction(sum, common * x.den);
+}
+
+const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
+{
+    std::optional<Scaled> &row = inverse[z];
+    if (!row) {
+        row = s->inverseRow(zero[z]);
+        row->reduce();
+    }
+    return *row;
+}
+
+ExactOptimum::End ExactOptimum::Impl::moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
+                                            const std::vector<signed char> *screened)
+{
+    at = nullptr;
+    mpz_class t;
+    bool off = false;
+    for (std::size_t z = 0; z < zero.size() && !off; ++z) {
+        int sign = 0;
+        if (screened != nullptr && z < screened->size() && (*screened)[z] != ExactOptimum::kUnknown) {
+            const signed char told = (*screened)[z];
+            sign = told < 0 ? -1 : told > 0 ? 1
+                                            : 0;
+        } else if (d.size() == 1) {
+            sign = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(d.front().second);
+        } else {
+            const Scaled &row = inverseRow(z);
+            t = 0;
+            for (const auto &[i, v] : d) {
+                const mpz_class &w = row.num[std::size_t(i)];
+                if (sgn(w) != 0)
+                    mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+            }
+            sign = sgn(t);
+        }
+        off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+    }
+    if (!off)
+        return End::Settled;
+    if (!pivot)
+        return End::Unsettled;
+    return pivotOnZeroRows(d, at);
+}
+
+mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const
+{
+    mpz_class t;
+    const auto times = [&](const std::vector<mpz_class> &num) {
+        t = 0;
+        for (const auto &[i, v] : w) {
+            const mpz_class &n = num[std::size_t(i)];
+            if (sgn(n) != 0)
+                mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v.get_mpz_t());
+        }
+    };
+    times(y.num);
+    mpq_class sum(t, y.den);
+    sum.canonicalize();
+    for (; at != nullptr && at->parent != nullptr; at = at->parent) {
+        if (sgn(at->stepNum) == 0)
+            continue;
+        times(at->parent->rows[std::size_t(at->r)]->num);
+        mpq_class step(t * at->stepNum, at->stepDen);
+        step.canonicalize();
+        sum += step;
+    }
+    return sum;
+}
+
+const Scaled &ExactOptimum::Impl::reducedCosts()
+{
+    if (!reduced) {
+        Scaled &dc = reduced.emplace(static_cast<std::size_t>(p.n));
+        dc.den = y.den * real.den;
+        mpz_class t;
+        for (int j = 0; j < p.n; ++j) {
+            if (positionOf[std::size_t(j)] >= 0)
+                continue;
+            y.dot(p.columns[std::size_t(j)], t);
+            dc.num[std::size_t(j)] = real.num[std::size_t(j)] * y.den - t * real.den;
+        }
+        dc.reduce();
+    }
+    return *reduced;
+}
+
+ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
+{
+    if (!face) {
+        face = std::make_unique<FaceBasis>();
+        face->rows.resize(zero.size());
+        face->basic.resize(zero.size());
+        for (std::size_t z = 0; z < zero.size(); ++z) {
+            face->rows[z] = &inverseRow(z);
+            face->basic[z] = s->basis()[std::size_t(zero[z])];
+        }
+        face->isBasic.assign(std::size_t(p.n), 0);
+        for (int b : s->basis())
+            face->isBasic[std::size_t(b)] = 1;
+        face->reduced = &reducedCosts();
+        face->made = true;
+    }
+    return *face;
+}
+
+const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
+{
+    const Scaled &u = *from.rows[std::size_t(r)];
+    scratch.resize(std::size_t(p.n));
+    for (int j = 0; j < p.n; ++j) {
+        if (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)])
+            u.dot(p.columns[std::size_t(j)], scratch[std::size_t(j)]);
+    }
+    scratch[std::size_t(from.basic[std::size_t(r)])] = u.den;
+    return scratch;
+}
+
+std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::dualPivot(const FaceBasis &from, int r, int direction)
+{
+    const std::vector<mpz_class> &across = leavingRowTimesColumns(from, r);
+    int e = -1;
+    Ratio least, ratio;
+    for (int j = 0; j < p.n; ++j) {
+        if (from.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
+            continue;
+        const mpz_class &a = across[std::size_t(j)];
+        if (sgn(a) * direction <= 0)
+            continue;
+        ratio = Ratio{from.reduced->num[std::size_t(j)], abs(a)};
+        if (e < 0 || ratio < least) {
+            e = j;
+            least = ratio;
+        }
+    }
+    if (e < 0)
+        return nullptr;
+    auto to = std::make_unique<FaceBasis>();
+    to->parent = &from;
+    to->r = r;
+    to->entering = e;
+    to->pivot = across[std::size_t(e)];
+    to->entries.resize(from.rows.size());
+    for (std::size_t z = 0; z < from.rows.size(); ++z)
+        from.rows[z]->dot(p.columns[std::size_t(e)], to->entries[z]);
+    to->basic = from.basic;
+    to->basic[std::size_t(r)] = e;
+    to->isBasic = from.isBasic;
+    to->isBasic[std::size_t(from.basic[std::size_t(r)])] = 0;
+    to->isBasic[std::size_t(e)] = 1;
+    // Prices: y + (d_e / t_e) u, whose step is d_e u.num / (d.den t_e).
+    to->stepNum = from.reduced->num[std::size_t(e)];
+    to->stepDen = from.reduced->den * to->pivot;
+    return to;
+}
+
+void ExactOptimum::Impl::make(FaceBasis &at)
+{
+    if (at.made)
+        return;
+    const FaceBasis &from = *at.parent;
+    const Scaled &u = *from.rows[std::size_t(at.r)];
+    const mpz_class &pivot = at.pivot;
+    at.rows = from.rows;
+    for (std::size_t z = 0; z < from.rows.size(); ++z) {
+        const mpz_class &entry = at.entries[z];
+        if (int(z) == at.r || sgn(entry) == 0)
+            continue;
+        Scaled row = *from.rows[z];
+        for (std::size_t i = 0; i < row.num.size(); ++i) {
+            mpz_class &v = row.num[i];
+            if (sgn(v) != 0)
+                v *= pivot;
+            if (sgn(u.num[i]) != 0)
+                mpz_submul(v.get_mpz_t(), entry.get_mpz_t(), u.num[i].get_mpz_t());
+        }
+        row.den *= pivot;
+        row.settleSign();
+        row.reduce();
+        at.rows[z] = at.keep(std::move(row));
+    }
+    Scaled leaving = u;
+    leaving.den = pivot;
+    leaving.settleSign();
+    leaving.reduce();
+    at.rows[std::size_t(at.r)] = at.keep(std::move(leaving));
+    at.reduced = from.reduced;
+    const mpz_class &de = from.reduced->num[std::size_t(at.entering)];
+    if (sgn(de) != 0) {
+        const std::vector<mpz_class> &across = leavingRowTimesColumns(from, at.r);
+        const int left = from.basic[std::size_t(at.r)];
+        Scaled next = *from.reduced;
+        for (int j = 0; j < p.n; ++j) {
+            const bool moves = j == left || (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]);
+            mpz_class &v = next.num[std::size_t(j)];
+            if (sgn(v) != 0)
+                v *= pivot;
+            if (moves && sgn(across[std::size_t(j)]) != 0)
+                mpz_submul(v.get_mpz_t(), de.get_mpz_t(), across[std::size_t(j)].get_mpz_t());
+        }
+        next.num[std::size_t(at.entering)] = 0;
+        next.den *= pivot;
+        next.settleSign();
+        next.reduce();
+        at.reduced = at.keep(std::move(next));
+    }
+    at.made = true;
+}
+
+void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs)
+{
+    const auto times = [&](const Scaled &row, mpz_class &out) {
+        out = 0;
+        for (const auto &[i, v] : d) {
+            const mpz_class &w = row.num[std::size_t(i)];
+            if (sgn(w) != 0)
+                mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+        }
+    };
+    const std::size_t zeros = at.basic.size();
+    signs.assign(zeros, 0);
+    mpz_class t, ud;
+    if (at.made) {
+        for (std::size_t z = 0; z < zeros; ++z) {
+            times(*at.rows[z], t);
+            signs[z] = sgn(t);
+        }
+        return;
+    }
+    const FaceBasis &from = *at.parent;
+    const int pivotSign = sgn(at.pivot);
+    times(*from.rows[std::size_t(at.r)], ud);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        if (int(z) == at.r) {
+            signs[z] = sgn(ud) * pivotSign;
+            continue;
+        }
+        // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0.
+        times(*from.rows[z], t);
+        t *= at.pivot;
+        mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
+        signs[z] = sgn(t) * pivotSign;
+    }
+}
+
+ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled)
+{
+    FaceBasis *at = &faceRoot();
+    std::vector<int> signs;
+    const long most = mostPivots();
+    for (long taken = 0;; ++taken) {
+        // The position whose value the move takes off its bound, the least basic column's first.
+        moveSigns(*at, d, signs);
+        int r = -1;
+        for (std::size_t z = 0; z < signs.size(); ++z) {
+            const int sign = signs[z];
+            const bool off = sign < 0 || (sign > 0 && p.artificial[std::size_t(at->basic[z])]);
+            if (off && (r < 0 || at->basic[z] < at->basic[std::size_t(r)]))
+                r = int(z);
+        }
+        if (r < 0) {
+            settled = at;
+            return End::Settled;
+        }
+        if (taken == most)
+            return End::Unsettled;
+        const int direction = signs[std::size_t(r)] < 0 ? -1 : 1;
+        const std::pair<int, int> key{r, direction};
+        auto step = at->next.find(key);
+        if (step == at->next.end()) {
+            make(*at);
+            step = at->next.emplace(key, dualPivot(*at, r, direction)).first;
+        }
+        if (!step->second)
+            return End::NoFormula;
+        at = step->second.get();
+    }
+}
+
+Fraction ExactOptimum::Impl::rowPrice(const Scaled &prices, int i) const
+{
+    const mpq_class &f = p.rowFactor[std::size_t(i)];
+    return Fraction(prices.num[std::size_t(i)] * f.get_num() * p.costFactor.get_den(),
+                    prices.den * f.get_den() * p.costFactor.get_num());
+}
+
+ExactOptimum::ExactOptimum(const ExactProgramme &programme, const std::vector<int> &basis)
+    : m(std::make_unique<Impl>(programme))
+{
+    const WholeProgramme &p = m->p;
+    if (basis.size() != std::size_t(p.m))
+        return;
+    std::vector<char> taken(std::size_t(p.n), 0);
+    for (int b : basis) {
+        if (b < 0 || b >= p.n || taken[std::size_t(b)])
+            return;
+        taken[std::size_t(b)] = 1;
+    }
+    m->s.emplace(p, basis, m->always, m->guide);
+    // A dependent column would have given way: that is another basis.
+    if (m->s->basis() == basis && m->s->feasible(true) && m->s->dualFeasible(m->real, true))
+        m->adopt(true);
+}
+
+ExactOptimum::ExactOptimum(std::unique_ptr<Impl> impl, bool optimal)
+    : m(std::move(impl))
+{
+    // Read when first asked: the exact stage's time is the proof's alone.
+    m->pending = true;
+    m->optimal = optimal;
+}
+
+ExactOptimum::Impl &ExactOptimum::ready() const
+{
+    if (m->pending) {
+        m->pending = false;
+        m->adopt(m->optimal);
+    }
+    return *m;
+}
+
+ExactOptimum::~ExactOptimum() = default;
+
+bool ExactOptimum::usable() const
+{
+    return ready().usable;
+}
+
+bool ExactOptimum::valued() const
+{
+    return ready().valued;
+}
+
+Fraction ExactOptimum::value(int column) const
+{
+    ready();
+    if (!m->valued || column < 0 || column >= m->p.n || m->positionOf[std::size_t(column)] < 0)
+        return Fraction();
+    return Fraction(m->x.num[std::size_t(m->positionOf[std::size_t(column)])], m->x.den);
+}
+
+std::vector<double> ExactOptimum::nearestValues() const
+{
+    ready();
+    std::vector<double> v(std::size_t(m->p.n), 0.0);
+    if (!m->valued)
+        return v;
+    const Scaled &x = m->x;
+    for (std::size_t k = 0; k < x.num.size(); ++k) {
+        if (sgn(x.num[k]) != 0)
+            v[std::size_t(m->s->basis()[k])] = nearestDouble(Fraction(x.num[k], x.den));
+    }
+    return v;
+}
+
+Fraction ExactOptimum::weighted(const std::vector<mpq_class> &row) const
+{
+    ready();
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        if (sgn(row[j]) != 0)
+            entries.emplace_back(int(j), &row[j]);
+    }
+    return m->weighted(entries);
+}
+
+Fraction ExactOptimum::weighted(const std::vector<std::pair<int, mpq_class>> &row, int columns) const
+{
+    ready();
+    std::vector<std::pair<int, const mpq_class *>> entries;
+    for (const auto &[j, a] : row) {
+        if (j >= 0 && j < columns && sgn(a) != 0)
+            entries.emplace_back(j, &a);
+    }
+    return m->weighted(entries);
+}
+
+std::vector<Fraction> ExactOptimum::rowLevels(int columns) const
+{
+    ready();
+    const WholeProgramme &p = m->p;
+    std::vector<Fraction> out(std::size_t(p.m));
+    if (!m->valued)
+        return out;
+    // The whole rows times the values' numerators; a whole row is the programme's times its factor.
+    std::vector<mpz_class> sum(std::size_t(p.m));
+    const Scaled &x = m->x;
+    const std::vector<int> &basis = m->s->basis();
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        if (basis[k] >= columns || sgn(x.num[k]) == 0)
+            continue;
+        for (const Term &term : p.columns[std::size_t(basis[k])])
+            mpz_addmul(sum[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.num[k].get_mpz_t());
+    }
+    for (int i = 0; i < p.m; ++i) {
+        const mpq_class &f = p.rowFactor[std::size_t(i)];
+        out[std::size_t(i)] = Fraction(sum[std::size_t(i)] * f.get_den(), x.den * f.get_num());
+    }
+    return out;
+}
+
+std::vector<int> ExactOptimum::zeroColumns() const
+{
+    std::vector<int> out;
+    const Impl &impl = ready();
+    if (!impl.usable)
+        return out;
+    for (int k : impl.zero)
+        out.push_back(impl.s->basis()[std::size_t(k)]);
+    return out;
+}
+
+Fraction ExactOptimum::price(int row) const
+{
+    ready();
+    if (!m->usable || row < 0 || row >= m->p.m)
+        return Fraction();
+    return m->rowPrice(m->y, row);
+}
+
+ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, const std::vector<signed char> *screened)
+{
+    ready();
+    Moved out;
+    if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
+        return out;
+    const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
+    const Impl::FaceBasis *at = nullptr;
+    out.end = m->moved(d, at, pivot, screened);
+    if (out.end != End::Settled)
+        return out;
+    if (at == nullptr) {
+        out.value = m->rowPrice(m->y, row);
+    } else {
+        const mpq_class v = m->pricesTimes(at, {{row, mpz_class(1)}});
+        const mpq_class &f = m->p.rowFactor[std::size_t(row)];
+        out.value = Fraction(v.get_num() * f.get_num() * m->p.costFactor.get_den(),
+                             v.get_den() * f.get_den() * m->p.costFactor.get_num());
+    }
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot,
+                                              const std::vector<signed char> *screened)
+{
+    ready();
+    Moved out;
+    if (!m->usable || column < 0 || column >= m->p.n)
+        return out;
+    const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
+    const Impl::FaceBasis *at = nullptr;
+    if (direction == 0) {
+        out.end = End::Settled;
+    } else {
+        // Where the screen tells every value at 0 and none moves off its bound, the basis's own
+        // prices, without making the move.
+        const bool told = screened != nullptr && screened->size() == m->zero.size()
+            && std::find(screened->begin(), screened->end(), kUnknown) == screened->end();
+        if (told) {
+            bool off = false;
+            for (std::size_t z = 0; z < m->zero.size() && !off; ++z) {
+                const signed char sign = (*screened)[z];
+                off = sign < 0 || (sign > 0 && m->p.artificial[std::size_t(m->s->basis()[std::size_t(m->zero[z])])]);
+            }
+            if (off && !pivot)
+                return out;
+            if (!off)
+                out.end = End::Settled;
+        }
+        if (out.end != End::Settled) {
+            // Raising the column's value takes its entries off the counted rows' right-hand sides.
+            std::vector<std::pair<int, mpz_class>> d;
+            for (const Term &term : m->p.columns[std::size_t(column)]) {
+                if (isCounted(term.row))
+                    d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
+            }
+            out.end = m->moved(d, at, pivot, screened);
+            if (out.end != End::Settled)
+                return out;
+        }
+    }
+    if (at != nullptr) {
+        std::vector<std::pair<int, mpz_class>> w;
+        for (const Term &term : m->p.columns[std::size_t(column)]) {
+            if (isCounted(term.row))
+                w.emplace_back(term.row, term.a);
+        }
+        const mpq_class v = m->pricesTimes(at, w);
+        out.value = Fraction(v.get_num() * m->p.costFactor.get_den(), v.get_den() * m->p.costFactor.get_num());
+        return out;
+    }
+    mpz_class sum = 0;
+    for (const Term &term : m->p.columns[std::size_t(column)]) {
+        if (isCounted(term.row))
+            mpz_addmul(sum.get_mpz_t(), m->y.num[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t());
+    }
+    out.value = Fraction(sum * m->p.costFactor.get_den(), m->y.den * m->p.costFactor.get_num());
+    return out;
+}
+
+ExactOptimum::Moved ExactOptimum::faceRange(const std::vector<mpq_class> &weights, int direction)
+{
+    ready();
+    Moved out;
+    if (!m->usable || direction == 0)
+        return out;
+    const WholeProgramme &p = m->p;
+    const auto n = std::size_t(p.n);
+    // The optimal formulas are those that leave every column of reduced cost above 0 at 0: the
+    // others may enter, a basic column that leaves included.
+    const Scaled &dc = m->reducedCosts();
+    std::vector<char> may(n, 0);
+    bool any = false;
+    for (std::size_t j = 0; j < n; ++j) {
+        may[j] = !p.artificial[j] && sgn(dc.num[j]) == 0 ? 1 : 0;
+        any = any || (may[j] && m->positionOf[j] < 0);
+    }
+    const auto sumAt = [&](const std::vector<int> &basis, const Scaled &x) {
+        mpq_class sum = 0;
+        for (std::size_t k = 0; k < basis.size(); ++k) {
+            const auto j = std::size_t(basis[k]);
+            if (j < weights.size() && sgn(weights[j]) != 0 && sgn(x.num[k]) != 0)
+                sum += weights[j] * mpq_class(x.num[k], x.den);
+        }
+        return Fraction(sum);
+    };
+    out.end = End::Settled;
+    if (!any) {
+        out.value = sumAt(m->s->basis(), m->x);
+        return out;
+    }
+    static const mpq_class zero(0);
+    std::vector<const mpq_class *> w(n, &zero);
+    for (std::size_t j = 0; j < n && j < weights.size(); ++j)
+        w[j] = &weights[j];
+    Scaled cost(n);
+    cost.num = wholeNumbers(w);
+    // The least of the sum with its sign turned is the greatest.
+    if (direction > 0) {
+        for (mpz_class &v : cost.num)
+            v = -v;
+    }
+    RationalSimplex face(*m->s);
+    face.unguided();
+    long left = Impl::mostPivots();
+    const std::function<bool()> budget = [&left] { return left-- > 0; };
+    face.keepGoing(budget);
+    if (face.primal(cost, true, &may) != exact::End::Optimal) {
+        out.end = ExactOptimum::End::Unsettled;
+        return out;
+    }
+    out.value = sumAt(face.basis(), face.values());
+    return out;
+}
+
+} // namespace vexo

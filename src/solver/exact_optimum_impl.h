@@ -1,0 +1,149 @@
+#pragma once
+
+// What reads the figures of an optimum the exact stage proved: the programme in whole numbers, the
+// rational simplex standing on the optimal basis, its prices and values, and the bases dual pivots
+// reach from it where a move takes a value at 0 off its bound. Solver-internal (GMP).
+
+#include "solver/common_denominator.h"
+#include "solver/exact_optimum.h"
+#include "solver/float_guide.h"
+#include "solver/rational_simplex.h"
+#include "solver/whole_programme.h"
+
+#include <gmpxx.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vexo {
+
+struct ExactOptimum::Impl
+{
+    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
+    // it), unless the guards hold the entry-price programme to fewer passes.
+    static long mostPivots();
+
+    exact::WholeProgramme p;
+    exact::Guide guide;
+    std::function<bool()> always = [] { return true; };
+    std::optional<exact::RationalSimplex> s;
+    exact::Scaled real;
+    bool usable = false;         // its prices are read: the basis is optimal
+    bool valued = false;         // its values are read
+    bool pending = false;        // the simplex stands on a proved basis not yet read
+    bool optimal = false;        // of a pending basis: whether it is optimal
+    exact::Scaled y;             // the basis's prices, of the whole rows
+    exact::Scaled x;             // its values per position
+    std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
+    std::vector<int> zero;       // the positions whose value is 0
+    // Per position of `zero`, its row of the basis inverse (nil until wanted).
+    std::vector<std::optional<exact::Scaled>> inverse;
+    std::optional<exact::Scaled> reduced; // reducedCosts()
+    std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
+
+    explicit Impl(const ExactProgramme &e);
+
+    // Reads the basis the simplex stands on: its values, and of an optimal one its prices and the rows
+    // of its inverse at the positions valued 0.
+    void adopt(bool optimalBasis);
+
+    // Σ number × value of its column over the entries, over one common denominator: the least
+    // common multiple of the numbers' own times the values'.
+    Fraction weighted(const std::vector<std::pair<int, const mpq_class *>> &entries) const;
+
+    // Row z of the inverse at the positions valued 0, solved for when first wanted.
+    const exact::Scaled &inverseRow(std::size_t z);
+
+    // A basis dual pivots reach from the optimal one, on the positions valued 0 alone (below): per
+    // position, its basic column, and (once `rows` are made) its row of the inverse; the prices, and
+    // (with the rows) the reduced costs. A pivot's rows are its parent's plus a multiple of the
+    // parent's leaving row, made only where the basis pivots again: most moves settle after one
+    // pivot, which the parent's rows and the entering column's entries tell. What a pivot left as
+    // it was is its parent's; the bases each pivot leads to are kept, since moves share pivots.
+    struct FaceBasis
+    {
+        const FaceBasis *parent = nullptr;
+        int r = -1;                     // the parent's position the pivot was made on
+        int entering = -1;              // the column that took it
+        mpz_class pivot;                // the parent's row r times the entering column (over that row's den)
+        std::vector<mpz_class> entries; // per position, the parent's row times the entering column
+        std::vector<int> basic;
+        std::vector<char> isBasic; // per column
+        // The prices are the parent's plus stepNum / stepDen times the numerators of the parent's
+        // leaving row: d_e / t_e times that row, d_e the entering column's reduced cost.
+        mpz_class stepNum, stepDen;
+        bool made = false; // rows and reduced costs
+        std::vector<const exact::Scaled *> rows;
+        const exact::Scaled *reduced = nullptr;
+        std::vector<std::unique_ptr<exact::Scaled>> own;
+        // Per pivot taken from here (the position, and the sign of its value's move): the basis it
+        // leads to, nil where no column can enter (no formula that way).
+        std::map<std::pair<int, int>, std::unique_ptr<FaceBasis>> next;
+
+        const exact::Scaled *keep(exact::Scaled value)
+        {
+            own.push_back(std::make_unique<exact::Scaled>(std::move(value)));
+            return own.back().get();
+        }
+    };
+    std::unique_ptr<FaceBasis> face; // faceRoot()
+
+    // The optimal basis that stays optimal as the right-hand sides move by a small multiple of `d`
+    // (its entries, row and whole number), whose prices are the change of the least cost per unit of
+    // the move: this basis (`at` nil) where no value at 0 moves off its bound, which the rows of the
+    // inverse at those positions tell without a solve; otherwise the one dual pivots reach
+    // (pivotOnZeroRows), or Unsettled where `pivot` is not asked.
+    End moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
+              const std::vector<signed char> *screened);
+
+    // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
+    // the optimal prices plus, per pivot on the way, its step along its leaving row.
+    mpq_class pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const;
+
+    // Per column, its reduced cost at the optimal basis (0 for a basic one), worked out when first
+    // wanted.
+    const exact::Scaled &reducedCosts();
+
+
+    FaceBasis &faceRoot();
+
+    // The leaving row of `from` (at position r) times every column that may enter, into `scratch`;
+    // the leaving column's entry is 1, over the row's denominator.
+    const std::vector<mpz_class> &leavingRowTimesColumns(const FaceBasis &from, int r);
+
+    // The basis a dual pivot on position r takes `from` (whose rows are made) to, the value there
+    // moving `direction` off its bound; nil where no column can enter. The entering column is, of
+    // those whose entry in row r has the sign that takes the value back, the one of least reduced
+    // cost per unit of that entry, the first of equals.
+    std::unique_ptr<FaceBasis> dualPivot(const FaceBasis &from, int r, int direction);
+
+    // Makes the rows and reduced costs of a basis a pivot reached: its parent's, the leaving row
+    // over its entry, the others less their entry times that; the reduced costs d - (d_e / t_e) t,
+    // t the leaving row times each column. (Of the columns off the basis only those that may enter
+    // are worked out; the others never enter, and their reduced costs are not read.)
+    void make(FaceBasis &at);
+
+    // Per position of `at`, the sign of its row of the inverse times the move `d`: from its own rows
+    // where they are made, else from its parent's (its row plus the multiple of the leaving row).
+    void moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs);
+
+    // The dual pivots of a move that takes values at 0 off their bounds, made on the positions valued
+    // 0 alone. A move of the right-hand sides by a small multiple of `d` changes every value above 0
+    // by as little as it likes, so only the values at 0 bound it; a dual pivot on one of them takes
+    // in a column at 0 and leaves every value where it was. The rows of the basis inverse at those
+    // positions, the reduced costs and the prices are updated pivot by pivot (each is the one before
+    // plus a multiple of the leaving row), with no solve of the basis. The rules are those of the
+    // dual simplex method on the whole basis: the least basic column leaves first, the column of
+    // least reduced cost per unit of its entry enters, the first of equals.
+    End pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled);
+
+    // A price of the whole row i in the programme's units: the whole row is the programme's times
+    // its factor, the costs likewise.
+    Fraction rowPrice(const exact::Scaled &prices, int i) const;
+};
+
+} // namespace vexo

@@ -1,0 +1,186 @@
+#include "solver/shown_figure.h"
+
+#include "solver/exact_programme.h"
+
+#include "problem/number_text.h"
+
+#include <gmpxx.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace vexo {
+
+namespace {
+
+// 10^n, from a table for the places a figure is shown to.
+const mpz_class &tenToThe(int n)
+{
+    static const std::array<mpz_class, 21> table = [] {
+        std::array<mpz_class, 21> t;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            mpz_ui_pow_ui(t[k].get_mpz_t(), 10, static_cast<unsigned long>(k));
+        return t;
+    }();
+    if (n >= 0 && std::size_t(n) < table.size())
+        return table[std::size_t(n)];
+    thread_local mpz_class other;
+    mpz_ui_pow_ui(other.get_mpz_t(), 10, static_cast<unsigned long>(n));
+    return other;
+}
+
+// The exact value of a decimal text std::to_chars wrote: an optional minus, digits with an optional
+// point, an optional exponent.
+Fraction decimalText(const std::string &text)
+{
+    std::string digits;
+    int exponent = 0;
+    bool negative = false;
+    bool point = false;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] == '.')
+            point = true;
+        else {
+            digits += text[i];
+            exponent -= point ? 1 : 0;
+        }
+    }
+    if (i < text.size())
+        exponent += std::stoi(text.substr(i + 1));
+    mpz_class n(digits, 10);
+    if (negative)
+        n = -n;
+    if (exponent >= 0)
+        return Fraction(n * tenToThe(exponent), 1);
+    return Fraction(n, tenToThe(-exponent));
+}
+
+// The whole number that `decimals` places of f's exact value round to: value × 10^decimals, its
+// floor and the remainder over the denominator.
+struct Scaled
+{
+    mpz_class floor, remainder, den;
+};
+
+Scaled scaledBy(const Fraction &f, int decimals)
+{
+    Scaled s;
+    s.den = f.den;
+    mpz_class n = decimals > 0 ? mpz_class(f.num * tenToThe(decimals)) : f.num;
+    mpz_fdiv_qr(s.floor.get_mpz_t(), s.remainder.get_mpz_t(), n.get_mpz_t(), f.den.get_mpz_t());
+    return s;
+}
+
+// The lists' rule on an exact value: up where the fraction is above 1/2 - 1e-10 (so at a half and a
+// hair below it, as MROUND lets the multiplication's rounding do), a value below 0 cut toward 0.
+mpz_class roundedByTheListsRule(const Fraction &f, int decimals)
+{
+    const Scaled s = scaledBy(f, decimals);
+    if (sgn(f.num) < 0)
+        return sgn(s.remainder) != 0 ? mpz_class(s.floor + 1) : s.floor;
+    // remainder / den > (5e9 - 1) / 1e10
+    const bool up = sgn(f.num) > 0 && cmp(s.remainder * 10000000000L, s.den * 4999999999L) > 0;
+    return up ? mpz_class(s.floor + 1) : s.floor;
+}
+
+// Half away from zero.
+mpz_class roundedHalfAway(const Fraction &f, int decimals)
+{
+    if (sgn(f.num) < 0)
+        return -roundedHalfAway(Fraction(-f.num, f.den), decimals);
+    const Scaled s = scaledBy(f, decimals);
+    return cmp(s.remainder * 2, s.den) >= 0 ? mpz_class(s.floor + 1) : s.floor;
+}
+
+// The text of the whole number n over 10^decimals as QString::number(..., 'f', decimals) writes a
+// double of that value, without a sign where it is 0.
+QString decimalText(const mpz_class &n, int decimals)
+{
+    std::string digits = mpz_class(abs(n)).get_str();
+    if (decimals > 0) {
+        if (digits.size() <= std::size_t(decimals))
+            digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - std::size_t(decimals), 1, '.');
+    }
+    if (sgn(n) < 0)
+        digits.insert(0, 1, '-');
+    return QString::fromLatin1(digits.c_str());
+}
+
+} // namespace
+
+Figure::Figure(const Fraction &exact)
+    : Figure(exact, nearestDouble(exact))
+{
+}
+
+Figure::Figure(const Fraction &exact, double nearest)
+    : m_value(nearest)
+    , m_exact(std::make_shared<const Fraction>(exact))
+{
+}
+
+Figure Figure::typed(double value)
+{
+    if (!std::isfinite(value))
+        return Figure(value);
+    char buffer[64];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (written.ec != std::errc())
+        return Figure(value);
+    Figure f(decimalText(std::string(buffer, written.ptr)));
+    f.m_value = value;
+    return f;
+}
+
+Figure product(const Figure &a, const Figure &b)
+{
+    if (a.exact() != nullptr && b.exact() != nullptr)
+        return Figure(*a.exact() * *b.exact());
+    return a.value() * b.value();
+}
+
+Figure difference(const Figure &a, const Figure &b)
+{
+    if (a.exact() != nullptr && b.exact() != nullptr)
+        return Figure(*a.exact() - *b.exact());
+    return a.value() - b.value();
+}
+
+Figure sum(const Figure &a, const Figure &b)
+{
+    if (a.exact() != nullptr && b.exact() != nullptr)
+        return Figure(*a.exact() + *b.exact());
+    return a.value() + b.value();
+}
+
+Figure quotient(const Figure &a, const Figure &b)
+{
+    if (a.exact() != nullptr && b.exact() != nullptr && sgn(b.exact()->num) != 0)
+        return Figure(*a.exact() / *b.exact());
+    return a.value() / b.value();
+}
+
+Figure MROUND(const Figure &f, int decimals)
+{
+    if (f.exact() == nullptr || decimals < 0)
+        return MROUND(f.value(), decimals);
+    return Figure(Fraction(roundedByTheListsRule(*f.exact(), decimals), tenToThe(decimals)));
+}
+
+QString Str(const Figure &f, int width, int decimals)
+{
+    if (f.exact() == nullptr || decimals < 0)
+        return Str(f.value(), width, decimals);
+    return decimalText(roundedHalfAway(*f.exact(), decimals), decimals).rightJustified(width, u' ');
+}
+
+} // namespace vexo
