@@ -9,6 +9,7 @@
 #include "problem/app_globals.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
+#include "refdb/file_pair_replace.h"
 #include "refdb/ingredient_add_dialog.h"
 #include "refdb/matrix_rebuild.h"
 #include "refdb/nutrient_add_dialog.h"
@@ -71,14 +72,32 @@ std::string described(const Files &files)
     return out;
 }
 
-void putBack(const QStringList &folders, const Files &files)
+// Every folder under the folders.
+QStringList foldersUnder(const QStringList &folders)
+{
+    QStringList out;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+    }
+    return out;
+}
+
+// Puts the files back as they were, and takes away every file and folder that was not there.
+void putBack(const QStringList &folders, const Files &files, const QStringList &subfolders)
 {
     const Files now = filesUnder(folders);
     for (auto it = now.cbegin(); it != now.cend(); ++it)
         if (!files.contains(it.key()))
             QFile::remove(it.key());
+    QStringList made = foldersUnder(folders);
+    std::sort(made.begin(), made.end(), std::greater<>()); // the deepest first
+    for (const QString &folder : made)
+        if (!subfolders.contains(folder))
+            QDir().rmdir(folder);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (now.value(it.key()) == it.value() && now.contains(it.key()))
+        if (now.contains(it.key()) && now.value(it.key()) == it.value())
             continue;
         QDir().mkpath(QFileInfo(it.key()).absolutePath());
         QFile::remove(it.key());
@@ -126,8 +145,10 @@ protected:
         }
         ASSERT_TRUE(t.commit());
         t.close();
-        folders = {root.dir.path(), configFolder()};
-        QDir().mkpath(configFolder());
+        // The data root with its backup folder and Temp_Data. The list of folders with a change that
+        // may be unfinished (in the configuration folder) is not judged: a folder a failed read
+        // leaves on it is only looked at again by the next start.
+        folders = {root.dir.path()};
     }
     void TearDown() override
     {
@@ -143,10 +164,11 @@ protected:
                  const std::function<bool(test::ScriptedMessages &, QString *)> &job)
     {
         const Files before = filesUnder(folders);
+        const QStringList subfolders = foldersUnder(folders);
         const QString problemBefore = listsText(openProblem());
         JobRun run;
         const auto start = [&] {
-            putBack(folders, before);
+            putBack(folders, before, subfolders);
             closeReferenceTables();
             referenceTables().ABMDESC.clear();
             openProblem().reset();
@@ -171,6 +193,15 @@ protected:
             if (run.done) {
                 EXPECT_EQ(run.seen.toStdString(), undisturbed.seen.toStdString())
                     << "a job that went through read what an undisturbed one does";
+                // It says what an undisturbed one does; a read that failed in what follows the job
+                // (the decimals read again after a restore) is told besides.
+                QStringList more = run.told;
+                for (const QString &text : undisturbed.told)
+                    EXPECT_TRUE(more.removeOne(text)) << "a job that went through says what an undisturbed one does";
+                for (const QString &text : std::as_const(more))
+                    EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const QString &file) {
+                        return test::toldWithReadCause({text}, file);
+                    })) << text.toStdString();
                 EXPECT_EQ(described(filesUnder(folders)), described(after))
                     << "a job that went through leaves what an undisturbed one does";
                 return;
@@ -185,12 +216,13 @@ protected:
             EXPECT_TRUE(told) << "no message names the file and the cause:\n" << run.told.join(u'\n').toStdString();
         });
         EXPECT_GT(refusals, 0);
-        putBack(folders, before);
+        putBack(folders, before, subfolders);
         return reads;
     }
 
     RefDbRoot root;
     QStringList folders;
+    test::ManualClock clock; // the notices' pauses and the openers' waits pass at once
 };
 
 QString rowsText(const BARRAYSERVER &server)
@@ -248,7 +280,7 @@ TEST_F(ReferenceReadFaults, TheDefinitionEditorReadsEveryDefinitionOrRefusesAndS
 {
     for (const bool newColumn : {false}) {
         SCOPED_TRACE(newColumn ? "a definition added" : "a name changed");
-        const qint64 reads = sweep({kReferenceMatrixFile, kNutrientDefinitionFile}, [] {},
+        const qint64 reads = sweep({kReferenceMatrixFile, kNutrientDefinitionFile, QStringLiteral("NEWMAT.DBF")}, [] {},
                                    [&](test::ScriptedMessages &messages, QString *seen) {
             QByteArray digest;
             const std::shared_ptr<BARRAYSERVER> server = NutrientDefinitionRows::loadDefinitions(&digest);
@@ -331,4 +363,119 @@ TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNam
         }
         EXPECT_EQ(root.bytes(kReferenceMatrixFile), zeroed);
     }
+}
+
+namespace {
+
+// A backup folder beside the data root holding an older pair.
+QString olderBackup(const RefDbRoot &root)
+{
+    const QString folder = root.path(QStringLiteral("Yedek"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    RefDbRoot older;
+    EXPECT_TRUE(older.writeDefinitions({{"Kuru Madde", "KM", "%", 4}}));
+    EXPECT_TRUE(older.writeMatrix({"KM"}, 3));
+    for (const QString &name : referenceFileSet())
+        EXPECT_TRUE(QFile::copy(older.path(name), folder + u'/' + name));
+    appGlobals().CVERIKOK = root.dir.path();
+    return folder;
+}
+
+} // namespace
+
+TEST_F(ReferenceReadFaults, BackupsCopyEveryByteOrRefuseWithWords)
+{
+    const QString folder = olderBackup(root);
+    const qint64 chosen = sweep(referenceFileSet(), [] {}, [&](test::ScriptedMessages &, QString *) {
+        return backupReferenceDatabase(nullptr, folder);
+    });
+    // The matrix editor's backup into the proposed folder, made on its first use.
+    const qint64 quick = sweep(referenceFileSet(), [] {}, [](test::ScriptedMessages &, QString *) {
+        return quickBackupReferenceDatabase(nullptr);
+    });
+    std::printf("backup: %lld reads, the editor's backup: %lld reads\n", static_cast<long long>(chosen),
+                static_cast<long long>(quick));
+}
+
+TEST_F(ReferenceReadFaults, ARestorePutsBackEveryByteOrRefusesWithWords)
+{
+    const QString folder = olderBackup(root);
+    const qint64 reads = sweep(referenceFileSet(), [] {}, [&](test::ScriptedMessages &, QString *) {
+        return restoreReferenceDatabase(nullptr, folder);
+    });
+    std::printf("restore: %lld reads\n", static_cast<long long>(reads));
+}
+
+// The list of folders in which a change of the pair was begun, as the program keeps it.
+QString unfinishedList()
+{
+    return QDir(configFolder()).filePath(QStringLiteral("pair-changes"));
+}
+
+void writeUnfinishedList(const QStringList &folders)
+{
+    ASSERT_TRUE(QDir().mkpath(configFolder()));
+    QFile f(unfinishedList());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString &folder : folders)
+        f.write(folder.toUtf8() + '\n');
+}
+
+// A backup into a folder on another disk was cut short after the matrix had taken its place and
+// before the definitions did; the next start finds the folder on its list and finishes the change.
+// A list it cannot read is told, and a target it cannot read leaves the change as it was for the
+// next start, since whether the target is new decides between completing and undoing it.
+TEST_F(ReferenceReadFaults, AnInterruptedBackupIsFinishedWholeOrLeftAsItWas)
+{
+    const QString folder = root.path(QStringLiteral("Disk/Yedek"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RefDbRoot older;
+    ASSERT_TRUE(older.writeDefinitions({{"Kuru Madde", "KM", "%", 4}}));
+    ASSERT_TRUE(older.writeMatrix({"KM"}, 3));
+    appGlobals().CVERIKOK = root.dir.path();
+    const QByteArray oldMatrix = older.bytes(kReferenceMatrixFile);
+    const QByteArray oldDefinitions = older.bytes(kNutrientDefinitionFile);
+    const QByteArray newMatrix = root.bytes(kReferenceMatrixFile);
+    const QByteArray newDefinitions = root.bytes(kNutrientDefinitionFile);
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const auto digest = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    write(kReferenceMatrixFile, newMatrix);
+    write(kNutrientDefinitionFile, oldDefinitions);
+    write(QStringLiteral(".MATNRC6.DBF.vexo-tmp-kept01"), oldMatrix);
+    write(QStringLiteral(".VMKBMDESC.DBF.vexo-tmp-copy02"), newDefinitions);
+    write(QStringLiteral(".VMKBMDESC.DBF.vexo-tmp-kept02"), oldDefinitions);
+    write(kPairChangeRecord, "vexo pair change 1\n"
+                             "MATNRC6.DBF .MATNRC6.DBF.vexo-tmp-copy01 .MATNRC6.DBF.vexo-tmp-kept01 " + digest(newMatrix) + "\n"
+                             "VMKBMDESC.DBF .VMKBMDESC.DBF.vexo-tmp-copy02 .VMKBMDESC.DBF.vexo-tmp-kept02 "
+                                 + digest(newDefinitions) + "\n");
+    const auto listed = [&] { writeUnfinishedList({folder}); };
+    const qint64 reads = sweep(referenceFileSet() << kPairChangeRecord << QStringLiteral("pair-changes"), listed,
+                               [](test::ScriptedMessages &, QString *) { return finishInterruptedReferenceChanges(nullptr); });
+    listed();
+    EXPECT_TRUE(finishInterruptedReferenceChanges(nullptr));
+    EXPECT_EQ(test::bytesOf(folder + u'/' + kReferenceMatrixFile), newMatrix) << "the backup was finished";
+    EXPECT_EQ(test::bytesOf(folder + u'/' + kNutrientDefinitionFile), newDefinitions);
+    std::printf("finishing an interrupted backup: %lld reads\n", static_cast<long long>(reads));
+}
+
+// A list of folders with an unfinished change that could not be read is never taken for a shorter
+// one: a backup that cannot read it begins no change, and one that went through keeps every folder
+// it named.
+TEST_F(ReferenceReadFaults, TheListOfUnfinishedChangesIsNeverReadShort)
+{
+    const QString folder = olderBackup(root);
+    const QString elsewhere = root.path(QStringLiteral("Disk"));
+    sweep(referenceFileSet() << QStringLiteral("pair-changes"), [&] { writeUnfinishedList({elsewhere}); },
+          [&](test::ScriptedMessages &, QString *) {
+              const bool done = backupReferenceDatabase(nullptr, folder);
+              EXPECT_TRUE(test::bytesOf(unfinishedList()).split('\n').contains(elsewhere.toUtf8()))
+                  << "a folder left the list"; // read past the counted reads
+              return done;
+          });
 }
