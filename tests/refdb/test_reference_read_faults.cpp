@@ -278,7 +278,7 @@ TEST_F(ReferenceReadFaults, TheFormReadsEveryDefinitionOrNone)
 // the live one together with the definitions).
 TEST_F(ReferenceReadFaults, TheDefinitionEditorReadsEveryDefinitionOrRefusesAndSavesNoPart)
 {
-    for (const bool newColumn : {false}) {
+    for (const bool newColumn : {false, true}) {
         SCOPED_TRACE(newColumn ? "a definition added" : "a name changed");
         const qint64 reads = sweep({kReferenceMatrixFile, kNutrientDefinitionFile, QStringLiteral("NEWMAT.DBF")}, [] {},
                                    [&](test::ScriptedMessages &messages, QString *seen) {
@@ -363,6 +363,21 @@ TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNam
         }
         EXPECT_EQ(root.bytes(kReferenceMatrixFile), zeroed);
     }
+}
+
+// The rebuild after the definitions changed: a column that holds values goes (the user is asked and
+// says yes; the tables before are kept in Temp_Data), and a new one comes. A failed read of the
+// matrix never passes for a column without values, so nothing is dropped unasked.
+TEST_F(ReferenceReadFaults, TheRebuildReadsEveryTableWholeOrRefusesWithWords)
+{
+    ASSERT_TRUE(root.writeDefinitions({{"Kuru Madde", "KM", "%", 4},
+                                       {"Ham Protein", "HP", "%", 2},
+                                       {"Kalsiyum", "KALSIYUM", "%", 3},
+                                       {"Metabolik Enerji", "ME_KA", "kcal/kg", 1},
+                                       {"Fosfor", "TFOSFOR", "%", 3}}));
+    const qint64 reads = sweep({kReferenceMatrixFile, kNutrientDefinitionFile, QStringLiteral("NEWMAT.DBF")}, [] {},
+                               [](test::ScriptedMessages &, QString *) { return rebuildReferenceMatrixFromDefinitions(nullptr); });
+    std::printf("rebuild: %lld reads\n", static_cast<long long>(reads));
 }
 
 namespace {
