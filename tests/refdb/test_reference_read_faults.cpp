@@ -494,3 +494,23 @@ TEST_F(ReferenceReadFaults, TheListOfUnfinishedChangesIsNeverReadShort)
               return done;
           });
 }
+
+// The older edition's conversion reads its single table whole, or refuses naming the file and the
+// cause; the live pair is replaced only by what a whole read gave.
+TEST_F(ReferenceReadFaults, TheOlderEditionsConversionReadsItsTableWholeOrRefusesWithWords)
+{
+    const QString older = root.path(QStringLiteral("eski/MATNRC.DBF"));
+    ASSERT_TRUE(QDir().mkpath(root.path(QStringLiteral("eski"))));
+    QList<QVariantList> rows = {{0, "BIRIM", "", "", "%", "%", "kcal/kg"}};
+    for (int r = 1; r <= 12; ++r)
+        rows.append({r, QStringLiteral("YEM %1").arg(r), QStringLiteral("%1.250").arg(r), QStringLiteral("TAHIL"),
+                     QStringLiteral("%1.5").arg(80 + r), QStringLiteral("%1.25").arg(r), QStringLiteral("%1").arg(2000 + r)});
+    test::writeRows(older,
+                    {{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0}, {"GRUBU", u'C', 11, 0},
+                     {"KMO", u'C', 11, 0}, {"HP", u'C', 11, 0}, {"ME_KA", u'C', 11, 0}},
+                    rows);
+    const qint64 reads = sweep({QStringLiteral("MATNRC.DBF"), kReferenceMatrixFile, kNutrientDefinitionFile,
+                                QStringLiteral("NEWMAT.DBF")},
+                               [] {}, [&](test::ScriptedMessages &, QString *) { return VKAR25_DONUS(nullptr, older); });
+    std::printf("the older edition's conversion: %lld reads\n", static_cast<long long>(reads));
+}
