@@ -4,9 +4,12 @@
 // After each run the job either did exactly what an undisturbed run does (the same rows read, every
 // file as the undisturbed run left it), or refused with words naming a file and the cause, every
 // file as it was: no road shows, adds or saves a part of a table as the whole.
+#include "controls/barray_server.h"
+#include "controls/grid_subclasses.h"
 #include "platform/dbf_table.h"
 #include "platform/special_folders.h"
 #include "problem/app_globals.h"
+#include "problem/dbserverr.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
@@ -15,6 +18,7 @@
 #include "refdb/nutrient_add_dialog.h"
 #include "refdb/nutrient_rows.h"
 #include "refdb/older_edition.h"
+#include "refdb/reference_additions.h"
 #include "refdb/reference_backup.h"
 #include "refdb/rm_form_rules.h"
 #include "refdb/rm_rules.h"
@@ -24,6 +28,7 @@
 #include "scripted_messages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -165,7 +170,7 @@ protected:
     {
         const Files before = filesUnder(folders);
         const QStringList subfolders = foldersUnder(folders);
-        const QString problemBefore = listsText(openProblem());
+        QString problemBefore; // the open problem as `prepare` left it
         JobRun run;
         const auto start = [&] {
             putBack(folders, before, subfolders);
@@ -173,6 +178,7 @@ protected:
             referenceTables().ABMDESC.clear();
             openProblem().reset();
             prepare();
+            problemBefore = listsText(openProblem());
         };
         const auto go = [&] {
             test::ScriptedMessages messages;
@@ -513,4 +519,51 @@ TEST_F(ReferenceReadFaults, TheOlderEditionsConversionReadsItsTableWholeOrRefuse
                                 QStringLiteral("NEWMAT.DBF")},
                                [] {}, [&](test::ScriptedMessages &, QString *) { return VKAR25_DONUS(nullptr, older); });
     std::printf("the older edition's conversion: %lld reads\n", static_cast<long long>(reads));
+}
+
+// The add-from-reference dialogs list the whole reference or do not open, and add what the user
+// ticked from a whole read or nothing: every ingredient of every group ticked and added to an empty
+// problem; every definition ticked and added to a problem holding five of the reference's
+// ingredients.
+TEST_F(ReferenceReadFaults, TheAddDialogsListAndAddFromAWholeReadOrRefuseWithWords)
+{
+    const auto shown = [](BBROWSER *grid) {
+        QString text;
+        BARRAYSERVER *s = grid->SERVER();
+        for (int pos = 1; s && pos <= s->shownCount(); ++pos)
+            text += s->textAt(s->recNoAt(pos), 3).trimmed() + u' ';
+        return text;
+    };
+    const qint64 ingredients = sweep({kReferenceMatrixFile, kNutrientDefinitionFile}, [] {},
+                                     [&](test::ScriptedMessages &, QString *seen) {
+        DATADLGSENSITIVESEARCH d(nullptr);
+        if (!d.opened())
+            return false;
+        for (int i = 0; i < d.CBGROUPS->count(); ++i)
+            *seen += d.CBGROUPS->itemText(i).trimmed() + u'|';
+        d.CBGROUPS->setCurrentIndex(1); // every group
+        QCoreApplication::processEvents();
+        *seen += shown(d.BROWSER);
+        d.PBHSEC();
+        d.PBEKLE();
+        return d.NRESULT == 1;
+    });
+    const auto fiveIngredients = [] {
+        test::ScriptedMessages messages;
+        DBSERVERR reference(referenceMatrixPath(), true, true);
+        IngredientAddition addition(reference, nullptr);
+        ASSERT_TRUE(addition.AMAT_YMEKLE_KY({2, 4, 6, 8, 10}));
+    };
+    const qint64 nutrients = sweep({kReferenceMatrixFile, kNutrientDefinitionFile}, fiveIngredients,
+                                   [&](test::ScriptedMessages &, QString *seen) {
+        BBESMADEKLE_DLG d(nullptr);
+        if (!d.opened())
+            return false;
+        *seen += shown(d.BROWSER);
+        d.PBHSEC();
+        d.PBEKLE();
+        return d.NRESULT == 1;
+    });
+    std::printf("adding ingredients: %lld reads, adding nutrients: %lld reads\n", static_cast<long long>(ingredients),
+                static_cast<long long>(nutrients));
 }
