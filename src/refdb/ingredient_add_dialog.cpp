@@ -207,9 +207,9 @@ DATADLGSENSITIVESEARCH::DATADLGSENSITIVESEARCH(QWidget *owner, int room)
     SEARCHCLOSE();
     FILLGYEMMAD();
     fitGridWidth(BROWSER, {PBHSEC_, PBHKALDIR_, PBEKLE_, PBIPTAL_}, {FT_ACIKLAMA});
-    // The refill runs after the combo has finished with its own selection change.
-    connect(CBGROUPS, &QComboBox::currentIndexChanged, this,
-            [this] { QMetaObject::invokeMethod(this, &DATADLGSENSITIVESEARCH::FILLGYEMMAD, Qt::QueuedConnection); });
+    // The refill and its focus move happen at once, so keys typed ahead of the list (End Tab space)
+    // reach the controls the list leads them to, in the order they were typed.
+    connect(CBGROUPS, &QComboBox::currentIndexChanged, this, &DATADLGSENSITIVESEARCH::FILLGYEMMAD);
     for (QObject *control : {static_cast<QObject *>(BROWSER), static_cast<QObject *>(SEARCHFIELD),
                              static_cast<QObject *>(SEARCHBUTTON)})
         BROWSER->bRegisterByEventHandler(control, [this](QObject *c, QEvent *e) { return EVENTHANDLER(c, e); });
@@ -331,8 +331,9 @@ bool DATADLGSENSITIVESEARCH::EVENTHANDLER(QObject *control, QEvent *event)
         if (control == BROWSER) {
             if (hasRows && typesCharacter(key) && BROWSER->CURRENTCOLUMN() > 0) {
                 SEARCHOPEN(BROWSER->CURRENTCOLUMN());
-                QCoreApplication::postEvent(SEARCHFIELD, new QKeyEvent(QEvent::KeyPress, key->key(),
-                                                                       key->modifiers(), text));
+                // The letter goes into the field now, before any key typed after it.
+                QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
+                QCoreApplication::sendEvent(SEARCHFIELD, &typed);
                 return true;
             }
             return false;
