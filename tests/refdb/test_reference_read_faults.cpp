@@ -351,6 +351,7 @@ TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNam
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(zeroed), zeroed.size());
         f.close();
+        const Files written = filesUnder(folders);
         test::ScriptedMessages messages;
         ASSERT_TRUE(GETBMDATA());
         EXPECT_FALSE(readReferenceMatrix());
@@ -368,6 +369,7 @@ TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNam
             EXPECT_TRUE(m.text.contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << m.text.toStdString();
         }
         EXPECT_EQ(root.bytes(kReferenceMatrixFile), zeroed);
+        EXPECT_EQ(described(filesUnder(folders)), described(written)) << "every file as it was";
     }
 }
 
