@@ -96,6 +96,14 @@ void typeAhead(QWidget *window, const QList<std::pair<Qt::Key, QString>> &keys)
     }
 }
 
+// Shows the dialog as the active window, as the program opens it.
+bool shownActive(QDialog &d)
+{
+    d.show();
+    d.activateWindow();
+    return QTest::qWaitForWindowActive(&d);
+}
+
 int tickedRows(DATADLGSENSITIVESEARCH &d)
 {
     int ticked = 0;
@@ -348,9 +356,7 @@ private slots:
         test::ScriptedMessages messages;
         {
             DATADLGSENSITIVESEARCH d(nullptr);
-            d.show();
-            d.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QVERIFY(shownActive(d));
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
             QCOMPARE(d.CBGROUPS->currentIndex(), 0);
             QTest::keyClick(d.CBGROUPS, Qt::Key_Down); // HEPSİ
@@ -365,9 +371,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
         }
         BBESMADEKLE_DLG n(nullptr);
-        n.show();
-        n.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&n));
+        QVERIFY(shownActive(n));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(n.BROWSER));
         QVERIFY(n.BROWSER->currentIndex().isValid());
         QCOMPARE(n.BROWSER->currentIndex().row(), 0);
@@ -382,9 +386,7 @@ private slots:
         writeReference(m_dir.path(), {{"ARPA", "A"}, {"ZEYTIN", "B"}, {"İNCİR", "B"}});
         test::ScriptedMessages messages;
         DATADLGSENSITIVESEARCH d(nullptr);
-        d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(shownActive(d));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
         typeAhead(&d, {{Qt::Key_End, QString()}, {Qt::Key_Tab, QStringLiteral("\t")}, {Qt::Key_Space, QStringLiteral(" ")}});
         QTRY_COMPARE(tickedRows(d), 2);
@@ -400,9 +402,7 @@ private slots:
     {
         test::ScriptedMessages messages;
         DATADLGSENSITIVESEARCH d(nullptr);
-        d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(shownActive(d));
         showAll(d);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.BROWSER));
         QCOMPARE(currentName(d), QStringLiteral("ARPA"));
