@@ -76,7 +76,7 @@ QString openFailureText(const DbfTable &table)
 QString readFailureText(const DbfTable &table)
 {
     const std::optional<DbfError> &error = table.readError() ? table.readError() : table.status();
-    return error ? error->text() : QStringLiteral("?");
+    return error ? error->text() : QStringLiteral("tablonun tamamı okunamadı");
 }
 
 std::unique_ptr<DBSERVERR> openTableFor(const QString &path, TableUse use)

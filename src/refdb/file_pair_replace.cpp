@@ -8,6 +8,7 @@
 #include "platform/seam.h"
 #include "platform/special_folders.h"
 #include "problem/reference_tables.h"
+#include "refdb/read_failures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,15 +37,13 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(path.toStdString());
 }
 
+// The whole file, never a part of it; false with the file and the cause in *why.
 bool readAll(const QString &path, QByteArray *bytes, QString *why = nullptr)
 {
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly))
-        *bytes = in.readAll();
-    if (in.error() == QFileDevice::NoError)
+    if (readWholeFile(path, bytes))
         return true;
     if (why)
-        *why = QStringLiteral("%1 okunamadı: %2").arg(QFileInfo(path).fileName(), in.errorString());
+        *why = unreadFileText(path, errno);
     return false;
 }
 
@@ -70,7 +69,9 @@ bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QSt
 {
     *why = kNotMatching;
     QByteArray copied;
-    if (!readAll(copy, &copied) || copied != sourceBytes)
+    if (!readAll(copy, &copied, why))
+        return false;
+    if (copied != sourceBytes)
         return false;
     DbfTable original;
     DbfTable made;
@@ -79,9 +80,16 @@ bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QSt
             *why = original.status()->text();
         return false;
     }
-    if (!made.open(copy, true, true))
-        return false;
-    return original.dbStruct() == made.dbStruct() && original.lastRec() == made.lastRec();
+    const bool same = made.open(copy, true, true) && original.dbStruct() == made.dbStruct()
+                      && original.lastRec() == made.lastRec();
+    // A copy or a source that could not be read is told as such, not as a copy that differs.
+    for (const DbfTable *t : {&original, &made}) {
+        if (t->readError()) {
+            *why = t->readError()->text();
+            return false;
+        }
+    }
+    return same;
 }
 
 // Keeps the file a target has now under a second name, so that it can be put back: a second link
@@ -142,13 +150,20 @@ QByteArray digestOf(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray fileDigest(const QString &path)
+// The digest of the file's bytes; empty when there is no such file. False, with the file and the
+// cause in *why, when it could not be read.
+bool fileDigest(const QString &path, QByteArray *digest, QString *why)
 {
-    QFile in(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!in.open(QIODevice::ReadOnly) || !hash.addData(&in))
-        return {};
-    return hash.result().toHex();
+    QByteArray bytes;
+    digest->clear();
+    if (readWholeFile(path, &bytes)) {
+        *digest = digestOf(bytes);
+        return true;
+    }
+    if (errno == ENOENT)
+        return true;
+    *why = unreadFileText(path, errno);
+    return false;
 }
 
 QByteArray recordText(const QList<ChangeEntry> &entries)
@@ -235,11 +250,13 @@ QString folderKey(const QString &folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-QStringList readUnfinishedList()
+// The list; nothing, with the file and the cause in *why, when it could not be read (it is never taken
+// for a shorter list).
+std::optional<QStringList> readUnfinishedList(QString *why)
 {
     QByteArray text;
-    if (!QFileInfo::exists(unfinishedListPath()) || !readAll(unfinishedListPath(), &text))
-        return {};
+    if (QFileInfo::exists(unfinishedListPath()) && !readAll(unfinishedListPath(), &text, why))
+        return std::nullopt;
     QStringList folders;
     for (const QByteArray &line : text.split('\n')) {
         if (!line.isEmpty())
@@ -268,12 +285,14 @@ bool writeUnfinishedList(const QStringList &folders, QString *why)
 
 bool rememberUnfinished(const QString &folder, QString *why)
 {
-    QStringList folders = readUnfinishedList();
-    if (folders.contains(folderKey(folder)))
+    std::optional<QStringList> folders = readUnfinishedList(why);
+    if (folders && folders->contains(folderKey(folder)))
         return true;
-    folders.append(folderKey(folder));
-    if (writeUnfinishedList(folders, why))
-        return true;
+    if (folders) {
+        folders->append(folderKey(folder));
+        if (writeUnfinishedList(*folders, why))
+            return true;
+    }
     *why = QStringLiteral("yarım kalabilecek değişikliğin klasörü kaydedilemedi: %1").arg(*why);
     return false;
 }
@@ -281,21 +300,25 @@ bool rememberUnfinished(const QString &folder, QString *why)
 // A failure only leaves the folder to be looked at again by the next start.
 void forgetUnfinished(const QString &folder)
 {
-    QStringList folders = readUnfinishedList();
-    if (folders.removeAll(folderKey(folder)) == 0)
-        return;
     QString why;
-    if (folders.isEmpty())
+    std::optional<QStringList> folders = readUnfinishedList(&why);
+    if (!folders || folders->removeAll(folderKey(folder)) == 0)
+        return;
+    if (folders->isEmpty())
         removeFile(unfinishedListPath());
     else
-        writeUnfinishedList(folders, &why);
+        writeUnfinishedList(*folders, &why);
 }
 
 } // namespace
 
-QStringList unfinishedPairChangeFolders()
+QStringList unfinishedPairChangeFolders(QString *unread)
 {
-    return readUnfinishedList();
+    QString why;
+    const std::optional<QStringList> folders = readUnfinishedList(&why);
+    if (unread)
+        *unread = why;
+    return folders.value_or(QStringList());
 }
 
 PairRecovery finishInterruptedPairChange(const QString &folder)
@@ -318,12 +341,17 @@ PairRecovery finishInterruptedPairChange(const QString &folder)
         return {Outcome::Failed, QStringLiteral("%1 kaydı okunamadı").arg(QDir::toNativeSeparators(recordPath))};
 
     // A new file is either still under its temporary name or already in its target's place.
+    // A target that could not be read leaves the change as it is, for the next attempt: whether it is
+    // new decides between completing and undoing.
     QList<bool> copyThere;
     QList<bool> targetIsNew;
     bool everyNewThere = true;
     for (const ChangeEntry &e : *entries) {
         copyThere.append(QFileInfo(dir.filePath(e.copy)).isFile());
-        targetIsNew.append(!copyThere.last() && fileDigest(dir.filePath(e.target)) == e.digest);
+        QByteArray digest;
+        if (!copyThere.last() && !fileDigest(dir.filePath(e.target), &digest, &why))
+            return {Outcome::Failed, why};
+        targetIsNew.append(!copyThere.last() && digest == e.digest);
         everyNewThere = everyNewThere && (copyThere.last() || targetIsNew.last());
     }
     const Outcome outcome = everyNewThere ? Outcome::Completed : Outcome::Undone;

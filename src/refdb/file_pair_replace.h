@@ -83,7 +83,8 @@ PairRecovery finishInterruptedPairChange(const QString &folder);
 
 // The folders in which a change of files was begun and may not be over (kept in the user's
 // configuration folder), so that the start finishes a change in any folder, not only in those it
-// knows.
-QStringList unfinishedPairChangeFolders();
+// knows. A list that could not be read gives none, with the file and the cause in *unread (empty
+// otherwise); while it cannot be read no replacement begins.
+QStringList unfinishedPairChangeFolders(QString *unread = nullptr);
 
 } // namespace vexo

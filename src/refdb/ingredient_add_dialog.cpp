@@ -10,6 +10,7 @@
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
 #include "problem/dbserverr.h"
+#include "refdb/read_failures.h"
 #include "refdb/reference_additions.h"
 
 #include "controls/icon_presets.h"
@@ -170,32 +171,47 @@ DATADLGSENSITIVESEARCH::DATADLGSENSITIVESEARCH(QWidget *owner, int room)
         SERVERCLOSE();
         return;
     }
-    const std::optional<QHash<QString, QString>> units = definitionUnits(*referenceTables().OBMDESCDBF);
-    if (!units)
-        MESS2(referenceUnreadText(*referenceTables().OBMDESCDBF));
-    referenceTables().OBMDESCDBF->close();
+    DBSERVERR &definitions = *referenceTables().OBMDESCDBF;
+    const std::optional<QHash<QString, QString>> units = definitionUnits(definitions);
+    const bool unitsRead = units.has_value();
+    if (unitsRead)
+        m_units = *units;
+    else
+        tellUnreadTable(this, definitions);
+    definitions.close();
     referenceTables().OBMDESCDBF.reset();
-    if (!units) {
-        SERVERCLOSE();
-        return;
-    }
-    m_units = *units;
-    m_opened = true;
+    // The list shows the whole reference or the dialog does not open: it is read once, here, and
+    // every group's list is taken from what was read.
     DBSERVERR &rm = *referenceTables().ORMDBF;
     QStringList groups{kGroupPrompt, kAllGroups};
-    for (bool more = rm.goTop(); more && !rm.eof(); more = rm.skip()) {
+    const bool read = unitsRead && rm.forEachRecord([&] {
+        const QString name = rm.fieldGet(QStringLiteral("YM_ADI")).toString();
         const QString g = fieldText(rm, QStringLiteral("GRUBU"));
         if (!g.trimmed().isEmpty() && !groups.mid(2).contains(g))
             groups.append(g);
+        // The price as the addition will bring it in; a text that is no number is shown as it
+        // stands (the addition names it).
+        const QString price = fieldText(rm, QStringLiteral("FIATI"));
+        if (!name.trimmed().isEmpty())
+            m_reference.append({rm.recNo(), name, g, tablePriceText(price).value_or(price)});
+        return true;
+    });
+    m_lastRecord = rm.lastRec();
+    if (unitsRead && (!read || rm.readError()))
+        tellUnreadTable(this, rm);
+    if (!read || rm.readError()) {
+        SERVERCLOSE();
+        return;
     }
+    m_opened = true;
     CBGROUPS->addItems(groups);
     CBGROUPS->setCurrentIndex(0);
     SEARCHCLOSE();
     FILLGYEMMAD();
     fitGridWidth(BROWSER, {PBHSEC_, PBHKALDIR_, PBEKLE_, PBIPTAL_}, {FT_ACIKLAMA});
-    // The refill runs after the combo has finished with its own selection change.
-    connect(CBGROUPS, &QComboBox::currentIndexChanged, this,
-            [this] { QMetaObject::invokeMethod(this, &DATADLGSENSITIVESEARCH::FILLGYEMMAD, Qt::QueuedConnection); });
+    // The refill and its focus move happen at once, so keys typed ahead of the list (End Tab space)
+    // reach the controls the list leads them to, in the order they were typed.
+    connect(CBGROUPS, &QComboBox::currentIndexChanged, this, &DATADLGSENSITIVESEARCH::FILLGYEMMAD);
     for (QObject *control : {static_cast<QObject *>(BROWSER), static_cast<QObject *>(SEARCHFIELD),
                              static_cast<QObject *>(SEARCHBUTTON)})
         BROWSER->bRegisterByEventHandler(control, [this](QObject *c, QEvent *e) { return EVENTHANDLER(c, e); });
@@ -211,26 +227,17 @@ DATADLGSENSITIVESEARCH::~DATADLGSENSITIVESEARCH()
 
 void DATADLGSENSITIVESEARCH::FILLGYEMMAD()
 {
-    DBSERVERR *rm = referenceTables().ORMDBF.get();
-    if (!rm)
+    if (!m_opened)
         return;
     const QString g = CBGROUPS->currentText();
     ServerRows rows;
     if (g != kGroupPrompt) {
-        const quint32 last = rm->lastRec();
-        for (bool more = rm->goTop(); more && !rm->eof(); more = rm->skip()) {
-            const QString name = rm->fieldGet(QStringLiteral("YM_ADI")).toString();
-            if (name.trimmed().isEmpty())
-                continue;
-            if (g != kAllGroups && fieldText(*rm, QStringLiteral("GRUBU")) != g)
-                continue;
-            // The price as the addition will bring it in; a text that is no number is shown as it
-            // stands (the addition names it).
-            const QString price = fieldText(*rm, QStringLiteral("FIATI"));
-            rows.append({false, recordNumberText(rm->recNo(), last), name, tablePriceText(price).value_or(price)});
+        for (const ReferenceIngredient &i : std::as_const(m_reference)) {
+            if (g == kAllGroups || i.group == g)
+                rows.append({false, recordNumberText(i.record, m_lastRecord), i.name, i.price});
         }
     }
-    const int codeWidth = int(recordNumberText(rm->lastRec(), rm->lastRec()).size());
+    const int codeWidth = int(recordNumberText(m_lastRecord, m_lastRecord).size());
     const ServerFields fields = {{QStringLiteral("CHCK"), u'L', 1, 0}, {QStringLiteral("KODU"), u'C', codeWidth, 0},
                                  {QStringLiteral("YMNAME"), u'C', 25, 0}, {QStringLiteral("YMFIAT"), u'C', 11, 0}};
     if (m_server)
@@ -326,8 +333,9 @@ bool DATADLGSENSITIVESEARCH::EVENTHANDLER(QObject *control, QEvent *event)
         if (control == BROWSER) {
             if (hasRows && typesCharacter(key) && BROWSER->CURRENTCOLUMN() > 0) {
                 SEARCHOPEN(BROWSER->CURRENTCOLUMN());
-                QCoreApplication::postEvent(SEARCHFIELD, new QKeyEvent(QEvent::KeyPress, key->key(),
-                                                                       key->modifiers(), text));
+                // The letter goes into the field now, before any key typed after it.
+                QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
+                QCoreApplication::sendEvent(SEARCHFIELD, &typed);
                 return true;
             }
             return false;

@@ -50,8 +50,8 @@ public:
     explicit DATADLGSENSITIVESEARCH(QWidget *owner, int room = -1);
     ~DATADLGSENSITIVESEARCH() override;
 
-    // False when the reference matrix could not be opened (the user was told); the dialog is then
-    // not to be shown.
+    // False when the reference matrix could not be opened or read whole (the user was told); the
+    // dialog is then not to be shown.
     bool opened() const { return m_opened; }
     quint32 NRESULT = 0;
 
@@ -70,6 +70,17 @@ public:
 private:
     bool EVENTHANDLER(QObject *control, QEvent *event);
 
+    // An ingredient of the reference as the list shows it: its record, name, group and price texts.
+    struct ReferenceIngredient
+    {
+        quint32 record = 0;
+        QString name;
+        QString group;
+        QString price;
+    };
+
+    QList<ReferenceIngredient> m_reference; // every named ingredient, read at the opening
+    quint32 m_lastRecord = 0;
     QList<quint32> m_ASECKAYIT;
     int m_room = -1;
     bool m_LYENIARAMA = false;

@@ -14,6 +14,7 @@
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
 #include "refdb/file_pair_replace.h"
+#include "refdb/read_failures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,14 +62,19 @@ bool sameValue(const DbfField &from, const QVariant &before, const DbfField &to,
     return x.has_value() == y.has_value() && (!x || std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x)));
 }
 
-// Every row of the old table arrived in the new one, and every column the new table keeps holds
-// the old values in the old order.
-bool carriedOver(const QString &oldPath, const QString &newPath)
+// Why the rebuilt table is not the old one carried over (empty when it is): a row of the old table
+// that did not arrive in the new one, or a column the new table keeps that does not hold the old
+// values in the old order; a table that could not be read whole is told with its file and cause.
+QString carriedOverFault(const QString &oldPath, const QString &newPath)
 {
     DbfTable before(oldPath, true, true);
     DbfTable after(newPath, true, true);
-    if (before.status() || after.status())
-        return false;
+    before.setLabel(kReferenceMatrixFile); // not the temporaries' names
+    after.setLabel(QFileInfo(newMatrixPath()).fileName());
+    for (const DbfTable *t : {&before, &after}) {
+        if (!t->isOpen())
+            return referenceUnreadText(*t);
+    }
     QList<QPair<int, int>> kept; // positions in the old and the new table
     const DbfStructure fields = after.dbStruct();
     const DbfStructure oldFields = before.dbStruct();
@@ -77,17 +83,33 @@ bool carriedOver(const QString &oldPath, const QString &newPath)
         if (from > 0)
             kept.append({from, i + 1});
     }
-    if (!before.goTop() || !after.goTop())
-        return false;
-    while (!before.eof() && !after.eof()) {
-        for (const auto &[from, to] : std::as_const(kept)) {
-            if (!sameValue(oldFields[from - 1], before.fieldGet(from), fields[to - 1], after.fieldGet(to)))
-                return false;
-        }
-        if (!before.skip() || !after.skip())
+    bool same = true;
+    bool first = true;
+    const auto nextNew = [&] {
+        const bool moved = first ? after.goTop() : after.skip();
+        first = false;
+        return moved;
+    };
+    const bool read = before.forEachRecord([&] {
+        if (!nextNew() || after.eof()) {
+            same = false;
             return false;
-    }
-    return before.eof() && after.eof() && !before.status() && !after.status();
+        }
+        for (const auto &[from, to] : std::as_const(kept)) {
+            if (!sameValue(oldFields[from - 1], before.fieldGet(from), fields[to - 1], after.fieldGet(to))) {
+                same = false;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!read)
+        return referenceUnreadText(before);
+    // The new table ends where the old one did.
+    same = same && nextNew() && after.eof();
+    if (after.readError())
+        return referenceUnreadText(after);
+    return same ? QString() : kRebuildAppendFailed;
 }
 
 } // namespace
@@ -111,9 +133,18 @@ int MASCAN(const DbfStructure &structure, const QString &name)
                              [&](const DbfField &f) { return f.name == wanted; }));
 }
 
-DbfStructure RM_CREATESTRUCT()
+DbfStructure layoutFromDefinitions(DbfTable &definitions, QWidget *owner)
 {
-    return withWideCode(referenceLayoutFromDefinitions());
+    QStringList abbreviations;
+    const bool read = definitions.isOpen() && definitions.forEachRecord([&] {
+        abbreviations.append(definitions.fieldGet(QStringLiteral("ABRRE")).toString());
+        return true;
+    });
+    if (!read) {
+        tellUnreadTable(owner, definitions);
+        return {};
+    }
+    return matrixLayoutForAbbreviations(abbreviations);
 }
 
 QString rebuildFolder()
@@ -170,14 +201,10 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         return writeFailed(kRebuildCreateFailed, QFileInfo(newMatrixPath()).fileName(), fresh.errorNumber());
 
     QByteArray liveBytes;
-    {
-        QFile source(live);
-        if (injected(fault, RebuildStep::Copy) || !source.open(QIODevice::ReadOnly))
-            return failed(kRebuildCopyFailed);
-        liveBytes = source.readAll();
-        if (source.error() != QFileDevice::NoError)
-            return failed(kRebuildCopyFailed);
-    }
+    if (injected(fault, RebuildStep::Copy))
+        return failed(kRebuildCopyFailed);
+    if (!readWholeFile(live, &liveBytes))
+        return failed(kRebuildCopyFailed + QStringLiteral(" : ") + unreadFileText(live, errno));
     copy = OwnTempFile::create(matrixCopyPath(), OwnTempFile::Hold::Shared);
     if (!copy.isOpen())
         return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
@@ -185,22 +212,31 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
         return writeFailed(kRebuildCopyFailed, QFileInfo(matrixCopyPath()).fileName(), copy.errorNumber());
 
     {
+        // A table that does not open says why after the message.
+        const auto openFailed = [&](const QString &message, const DbfTable &table) {
+            return failed(table.status() ? message + QStringLiteral(" : ") + table.status()->text() : message);
+        };
         DbfTable target(fresh.path(), true, false);
         if (target.status() || injected(fault, RebuildStep::OpenNew))
-            return failed(kRebuildOpenNewFailed);
+            return openFailed(kRebuildOpenNewFailed, target);
         DbfTable source(copy.path(), true, true);
         if (source.status() || injected(fault, RebuildStep::OpenCopy))
-            return failed(kRebuildOpenCopyFailed);
-        target.setLabel(QFileInfo(newMatrixPath()).fileName()); // not the temporary's name
+            return openFailed(kRebuildOpenCopyFailed, source);
+        target.setLabel(QFileInfo(newMatrixPath()).fileName()); // not the temporaries' names
+        source.setLabel(kReferenceMatrixFile);
         const bool appended = !injected(fault, RebuildStep::Append) && target.appendDb(source) && target.commit();
-        const QString cause = !appended && target.writeError() ? QStringLiteral(" : ") + target.writeError()->text() : QString();
+        // A failed read of the copy is held by the target too, which took a part of it.
+        const std::optional<DbfError> &why = target.writeError() ? target.writeError() : target.readError();
+        const QString cause = !appended && why ? QStringLiteral(" : ") + why->text() : QString();
         target.close();
         source.close();
         if (!appended)
             return failed(kRebuildAppendFailed + cause);
     }
-    if (injected(fault, RebuildStep::Check) || !carriedOver(copy.path(), fresh.path()))
+    if (injected(fault, RebuildStep::Check))
         return failed(kRebuildAppendFailed);
+    if (const QString why = carriedOverFault(copy.path(), fresh.path()); !why.isEmpty())
+        return failed(why == kRebuildAppendFailed ? why : kRebuildAppendFailed + QStringLiteral(" : ") + why);
 
     // The live matrix must still be the one copied, and nobody may hold it.
     {
@@ -211,8 +247,10 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
                               ? kRebuildLiveHeld
                               : kRebuildReplaceFailed + QStringLiteral(" : ") + now.status()->text());
         }
-        QFile again(live);
-        if (!again.open(QIODevice::ReadOnly) || again.readAll() != liveBytes)
+        QByteArray again;
+        if (!readWholeFile(live, &again))
+            return failed(kRebuildReplaceFailed + QStringLiteral(" : ") + unreadFileText(live, errno));
+        if (again != liveBytes)
             return failed(referenceChangedText(kReferenceMatrixFile));
     }
     if (keep) {
@@ -251,28 +289,39 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
     return {true, kRebuildDone};
 }
 
-RebuildLoss rebuildLoss(const DbfStructure &layout)
+std::optional<RebuildLoss> rebuildLoss(const DbfStructure &layout, QString *why)
 {
     RebuildLoss loss;
     DbfTable live(referenceMatrixPath(), true, true);
-    if (live.status())
-        return loss; // the rebuild itself tells why it cannot read the matrix
+    // The rebuild itself tells why it cannot open the matrix; a matrix that could not be read is told
+    // here, since nobody knows then what its columns hold.
+    if (!live.isOpen() && !live.readError())
+        return loss;
     const DbfStructure fields = live.dbStruct();
     auto holds = [](const DbfStructure &in, const QString &name) {
         return std::any_of(in.cbegin() + std::min<qsizetype>(kReferenceFixedFields, in.size()), in.cend(),
                            [&](const DbfField &f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
     };
+    QList<int> gone; // the nutrient columns the layout lacks
     for (int i = kReferenceFixedFields + 1; i <= fields.size(); ++i) {
-        const QString name = fields.at(i - 1).name;
-        if (holds(layout, name))
-            continue;
-        int values = 0;
-        for (bool more = live.goTop(); more && !live.eof(); more = live.skip()) {
-            if (!fieldText(live, i).trimmed().isEmpty())
-                ++values;
+        if (!holds(layout, fields.at(i - 1).name))
+            gone.append(i);
+    }
+    QList<int> values(gone.size(), 0);
+    const bool read = live.isOpen() && (gone.isEmpty() || live.forEachRecord([&] {
+        for (qsizetype k = 0; k < gone.size(); ++k) {
+            if (!fieldText(live, gone.at(k)).trimmed().isEmpty())
+                ++values[k];
         }
-        if (values > 0)
-            loss.dropped.append({name, values});
+        return true;
+    }));
+    if (!read) {
+        *why = referenceUnreadText(live);
+        return std::nullopt;
+    }
+    for (qsizetype k = 0; k < gone.size(); ++k) {
+        if (values.at(k) > 0)
+            loss.dropped.append({fields.at(gone.at(k) - 1).name, values.at(k)});
     }
     for (qsizetype i = kReferenceFixedFields; i < layout.size(); ++i) {
         if (!holds(fields, layout.at(i).name))
@@ -335,26 +384,33 @@ bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &f
 {
     DbfStructure layout;
     if (newDefinitions.isEmpty()) {
-        layout = RM_CREATESTRUCT();
+        if (!BMDATAFOPEN())
+            return false; // the opener told why
+        ReferenceTables &r = referenceTables();
+        layout = layoutFromDefinitions(*r.OBMDESCDBF, owner);
+        r.OBMDESCDBF->close();
+        r.OBMDESCDBF.reset();
     } else {
         DbfTable definitions(newDefinitions, true, true);
-        QStringList abbreviations;
-        for (bool more = definitions.goTop(); more && !definitions.eof(); more = definitions.skip())
-            abbreviations.append(definitions.fieldGet(QStringLiteral("ABRRE")).toString());
-        if (!definitions.status())
-            layout = matrixLayoutForAbbreviations(abbreviations);
+        definitions.setLabel(kNutrientDefinitionFile); // not the temporary's name
+        layout = layoutFromDefinitions(definitions, owner);
     }
+    if (layout.isEmpty())
+        return false;
+    QString unread;
+    const std::optional<RebuildLoss> loss = rebuildLoss(layout, &unread);
+    if (!loss) {
+        ERRMESS(owner, QString(), unread);
+        return false;
+    }
+    const bool told = std::all_of(loss->dropped.cbegin(), loss->dropped.cend(), [&](const auto &column) {
+        return deletedColumns.contains(column.first, Qt::CaseInsensitive);
+    });
+    if (!told && !askYesNo(owner, QStringLiteral("Uyarı..."), rebuildLossQuestion(*loss), MB_ICONEXCLAMATION))
+        return false;
     std::optional<RebuildKeep> keep;
-    if (!layout.isEmpty()) {
-        const RebuildLoss loss = rebuildLoss(layout);
-        const bool told = std::all_of(loss.dropped.cbegin(), loss.dropped.cend(), [&](const auto &column) {
-            return deletedColumns.contains(column.first, Qt::CaseInsensitive);
-        });
-        if (!told && !askYesNo(owner, QStringLiteral("Uyarı..."), rebuildLossQuestion(loss), MB_ICONEXCLAMATION))
-            return false;
-        if (!loss.dropped.isEmpty())
-            keep = RebuildKeep{definitionsBefore, QString()};
-    }
+    if (!loss->dropped.isEmpty())
+        keep = RebuildKeep{definitionsBefore, QString()};
     RebuildOutcome outcome = rebuildReferenceMatrix(layout, fault, keep ? &*keep : nullptr, newDefinitions);
     if (outcome.ok && keep)
         outcome.message += QStringLiteral("\n\nÖnceki tablolar: ") + QDir::toNativeSeparators(keep->folder);

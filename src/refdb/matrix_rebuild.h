@@ -8,11 +8,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QWidget;
 
 namespace vexo {
+
+class DbfTable;
 
 // Rebuilding the reference matrix after its nutrient definitions changed: the new layout comes from
 // the saved definitions, the new table is built in "Temp_Data" below the data root, filled from a
@@ -29,9 +32,9 @@ DbfStructure matrixLayoutForAbbreviations(const QStringList &abbreviations);
 // How many fields of the structure are named exactly (case included) the trimmed name.
 int MASCAN(const DbfStructure &structure, const QString &name);
 
-// The same read from the definitions table; empty when it cannot be opened (its opener told the
-// user why).
-DbfStructure RM_CREATESTRUCT();
+// The same read from the open definitions table; empty when it cannot be read whole, told in a box
+// owned by `owner` (referenceUnreadText).
+DbfStructure layoutFromDefinitions(DbfTable &definitions, QWidget *owner);
 
 QString rebuildFolder();      // <data root>/Temp_Data
 QString newMatrixPath();      // <data root>/Temp_Data/NEWMAT.DBF
@@ -71,13 +74,14 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
 
 // What a rebuild of the live matrix to `layout` would lose: each nutrient column that holds values
 // and has no column of its name (letter case aside) in the layout, with how many values it holds;
-// and the layout's nutrient columns that the live matrix lacks, which start empty.
+// and the layout's nutrient columns that the live matrix lacks, which start empty. Nothing, with the
+// words in *why (referenceUnreadText), when the live matrix could not be read.
 struct RebuildLoss
 {
     QList<std::pair<QString, int>> dropped;
     QStringList added;
 };
-RebuildLoss rebuildLoss(const DbfStructure &layout);
+std::optional<RebuildLoss> rebuildLoss(const DbfStructure &layout, QString *why);
 // The question put before a rebuild that would drop values.
 QString rebuildLossQuestion(const RebuildLoss &loss);
 // Keeps the tables as they were in a new folder "Temp_Data/Onceki_Tablolar_<n>": the matrix copy
@@ -93,7 +97,8 @@ QString keepTablesBeforeRebuild(const QString &matrixCopy, const QByteArray &def
 // confirmed; a rebuild that drops values keeps the tables as they were (`definitionsBefore`, see
 // keepTablesBeforeRebuild) and its information names where.
 // With `newDefinitions`, the layout comes from that table, which replaces the live definitions together
-// with the matrix; otherwise from the saved definitions.
+// with the matrix; otherwise from the saved definitions. A table the rebuild could not read whole is
+// told with its file and the cause, and nothing is written.
 bool rebuildReferenceMatrixFromDefinitions(QWidget *owner, const RebuildFault &fault = {},
                                            const QByteArray &definitionsBefore = {},
                                            const QStringList &deletedColumns = {},

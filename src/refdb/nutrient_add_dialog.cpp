@@ -6,6 +6,7 @@
 #include "problem/messages.h"
 #include "problem/reference_tables.h"
 #include "refdb/ingredient_add_dialog.h"
+#include "refdb/read_failures.h"
 #include "refdb/reference_additions.h"
 
 #include "controls/icon_presets.h"
@@ -67,13 +68,20 @@ BBESMADEKLE_DLG::BBESMADEKLE_DLG(QWidget *owner)
 
     if (!BMDATAFOPEN())
         return;
+    // The list shows every definition or the dialog does not open.
     DBSERVERR &defs = *referenceTables().OBMDESCDBF;
-    for (bool more = defs.goTop(); more && !defs.eof(); more = defs.skip()) {
+    const bool read = defs.forEachRecord([&] {
         const QString abbreviation = defs.fieldGet(QStringLiteral("ABRRE")).toString().trimmed();
-        if (abbreviation.isEmpty())
-            continue;
-        m_AABRRE.append(abbreviation);
-        m_ABIRIM.append(defs.fieldGet(QStringLiteral("UNIT")).toString().trimmed());
+        if (!abbreviation.isEmpty()) {
+            m_AABRRE.append(abbreviation);
+            m_ABIRIM.append(defs.fieldGet(QStringLiteral("UNIT")).toString().trimmed());
+        }
+        return true;
+    });
+    if (!read) {
+        tellUnreadTable(this, defs);
+        SERVERCLOSE();
+        return;
     }
     if (!RMDATAFOPEN()) {
         SERVERCLOSE();
@@ -159,8 +167,7 @@ void BBESMADEKLE_DLG::PBEKLE()
             NutrientAddition addition(*referenceTables().ORMDBF, this);
             addition.AABRRE = m_AABRRE;
             addition.ABIRIM = m_ABIRIM;
-            addition.GETRNOOFYM();
-            if (addition.BESINMADDESIEKLE(chosen))
+            if (addition.GETRNOOFYM() && addition.BESINMADDESIEKLE(chosen))
                 NRESULT = 1;
         }
         m_CHKDEG = false;

@@ -9,6 +9,7 @@
 #include "problem/messages.h"
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
+#include "refdb/read_failures.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,9 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     ServerRows rows;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    const QByteArray read = t.contentDigest();
+    // A table read in part is never shown, nor saved, as the whole (its digest read included).
+    const bool whole = t.forEachRecord([&] {
         ServerRow row;
         for (int i = 1; i <= t.fCount(); ++i)
             row.append(t.fieldGet(i));
@@ -62,11 +65,16 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
         if (row.size() >= kDecimals)
             row[kDecimals - 1] = definitionDecimals(row.at(kDecimals - 1));
         rows.append(row);
-    }
-    if (digest)
-        *digest = t.contentDigest();
+        return true;
+    });
+    if (!whole)
+        tellUnreadTable(nullptr, t);
     t.close();
     r.OBMDESCDBF.reset();
+    if (!whole)
+        return nullptr;
+    if (digest)
+        *digest = read;
     auto server = std::make_shared<BARRAYSERVER>(definitionFields(), rows);
     server->GOTOP();
     return server;

@@ -33,8 +33,8 @@ public:
     NutrientDefinitionRows(std::shared_ptr<BARRAYSERVER> server, QWidget *owner = nullptr, QByteArray readDigest = {});
 
     // The definitions table read into rows, creating it with its first definition when missing;
-    // null when it can neither be created nor opened (the user was told). The digest of the table as
-    // read goes into *digest.
+    // null when it can neither be created nor opened, or cannot be read whole (the user was told). The
+    // digest of the table as read goes into *digest.
     static std::shared_ptr<BARRAYSERVER> loadDefinitions(QByteArray *digest = nullptr);
     static ServerFields definitionFields();
 

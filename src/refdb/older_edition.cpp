@@ -35,39 +35,48 @@ void fail(QWidget *owner, const QString &text)
     ERRMESS(owner, QStringLiteral("Hata..."), text);
 }
 
-// Creates a table and fills it; a failed create, open or append answers false. A value a column
-// refuses is named in *why with its row (the name in the row's second column), column and value.
-bool writeTable(const QString &path, const DbfStructure &fields, const QList<QList<QVariant>> &rows,
-                QString *why = nullptr)
+// Creates a table and fills it; false with why in *why: the table's own words for a failed create,
+// open, append or commit (the file and the cause), or a value a column refuses, named with its row
+// (the name in the row's second column), column and value.
+bool writeTable(const QString &path, const DbfStructure &fields, const QList<QList<QVariant>> &rows, QString *why)
 {
     QFile::remove(path);
-    if (!DbfFileSpec(path).create(fields))
+    DbfFileSpec spec(path);
+    if (!spec.create(fields)) {
+        *why = spec.status() ? spec.status()->text() : QFileInfo(path).fileName();
         return false;
+    }
     DbfTable table(path, false, false);
-    if (!table.isOpen())
+    const auto failed = [&] {
+        *why = table.status() ? table.status()->text() : QFileInfo(path).fileName();
         return false;
+    };
+    if (!table.isOpen())
+        return failed();
     for (const QList<QVariant> &row : rows) {
         if (!table.append())
-            return false;
+            return failed();
         for (int i = 0; i < row.size(); ++i) {
+            if (!row.at(i).isValid())
+                continue;
             // A text longer than its column is refused too, never cut.
             const bool tooLong = fields.at(i).type == u'C' && row.at(i).typeId() == QMetaType::QString
                                  && row.at(i).toString().trimmed().size() > fields.at(i).width;
-            if (row.at(i).isValid() && (tooLong || !table.fieldPut(i + 1, row.at(i)))) {
-                if (why) {
-                    const DbfField &f = fields.at(i);
-                    const QVariant &value = row.at(i);
-                    const QString shown =
-                        value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString::number(value.toDouble(), 'g', 15);
-                    *why = QStringLiteral("%1 yem maddesinin %2 değeri \"%3\" %4 karakterlik alana sığmıyor.")
-                               .arg(row.value(1).toString().trimmed(), f.name, shown)
-                               .arg(f.width);
-                }
-                return false;
-            }
+            if (!tooLong && table.fieldPut(i + 1, row.at(i)))
+                continue;
+            if (!tooLong && table.status() && table.status()->code != DbfErrorCode::DataWidth)
+                return failed();
+            const DbfField &f = fields.at(i);
+            const QVariant &value = row.at(i);
+            const QString shown =
+                value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString::number(value.toDouble(), 'g', 15);
+            *why = QStringLiteral("%1 yem maddesinin %2 değeri \"%3\" %4 karakterlik alana sığmıyor.")
+                       .arg(row.value(1).toString().trimmed(), f.name, shown)
+                       .arg(f.width);
+            return false;
         }
     }
-    return table.commit();
+    return table.commit() || failed();
 }
 
 QString parentFolder(const QString &path)
@@ -88,23 +97,40 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
 {
     DbfTable older;
     if (!older.open(olderPath, true, true)) {
-        fail(owner, QStringLiteral("VEXO_Zud 2.5 veritabanı açılamadı!"));
+        fail(owner, QStringLiteral("VEXO_Zud 2.5 veritabanı açılamadı!")
+                        + (older.status() ? QStringLiteral(" : ") + older.status()->text() : QString()));
         return false;
     }
+    const int name = older.fieldPos(QStringLiteral("YM_ADI"));
     const int kmo = older.fieldPos(QStringLiteral("KMO"));
-    if (older.fieldPos(QStringLiteral("YM_ADI")) <= 0 || kmo <= 0) {
+    if (name <= 0 || kmo <= 0) {
         // Without its name and dry-matter columns it is no older-edition matrix.
         fail(owner, QStringLiteral("Seçili dosya VEXO_Zud 2.5 RM dosyası değil!"));
+        return false;
+    }
+    // The whole table, or nothing converted: a part is never written as the reference database.
+    const DbfStructure olderFields = older.dbStruct();
+    QList<QList<QVariant>> records;
+    QStringList units; // the first record's texts of the nutrient columns
+    const bool whole = older.forEachRecord([&] {
+        QList<QVariant> record;
+        for (int n = 1; n <= older.fCount(); ++n)
+            record << older.fieldGet(n);
+        for (int n = 5; records.isEmpty() && n <= older.fCount(); ++n)
+            units << fieldText(older, n).left(11);
+        records << record;
+        return true;
+    });
+    if (!whole) {
+        fail(owner, QStringLiteral("VEXO_Zud 2.5 veritabanı okunamadı! : ") + older.status()->text());
         return false;
     }
 
     // Definitions: "KM" first, then one per older nutrient column numbered by its record; KMO's goes.
     QList<Definition> definitions{{1, QStringLiteral("Kuru Madde"), QStringLiteral("KM"), QStringLiteral("%")}};
-    const bool firstRead = older.goTop();
-    for (int n = 5; n <= older.fCount(); ++n) {
+    for (int n = 5; n <= olderFields.size(); ++n) {
         const int num = int(definitions.size()) + 1;
-        const QString unit = older.eof() || !firstRead ? QString() : fieldText(older, n).left(11);
-        definitions.append({num, QStringLiteral("Yazılacak..."), older.fieldName(n), unit});
+        definitions.append({num, QStringLiteral("Yazılacak..."), olderFields.at(n - 1).name, units.value(n - 5)});
     }
     QStringList abbreviations;
     QList<QList<QVariant>> definitionRows;
@@ -121,21 +147,18 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
     DbfStructure matrixFields = referenceLayoutFromAbbreviations(abbreviations);
     matrixFields.first().width = 5;
     QList<QList<QVariant>> matrixRows;
-    bool first = true;
-    for (bool more = older.goTop(); more && !older.eof(); more = older.skip()) {
-        if (first && older.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed() == u"BIRIM") {
-            first = false;
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        const QList<QVariant> &record = records.at(r);
+        if (r == 0 && record.at(name - 1).toString().trimmed() == u"BIRIM")
             continue;
-        }
-        first = false;
         QList<QVariant> row;
         for (const DbfField &f : matrixFields) {
             if (f.name == u"KOD")
                 row << int(matrixRows.size()) + 1;
             else if (f.name == u"KM")
-                row << dbf::carriedValue(older.dbStruct().at(kmo - 1), f, older.fieldGet(kmo));
+                row << dbf::carriedValue(olderFields.at(kmo - 1), f, record.at(kmo - 1));
             else if (const int pos = older.fieldPos(f.name); pos > 0)
-                row << dbf::carriedValue(older.dbStruct().at(pos - 1), f, older.fieldGet(pos));
+                row << dbf::carriedValue(olderFields.at(pos - 1), f, record.at(pos - 1));
             else
                 row << QVariant();
         }
@@ -151,25 +174,26 @@ bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
         QFile::remove(newDefinitions);
         QFile::remove(newMatrix);
     };
-    if (!writeTable(newDefinitions, definitionFields, definitionRows)) {
+    if (QString why; !writeTable(newDefinitions, definitionFields, definitionRows, &why)) {
         cleanUp();
-        fail(owner, QStringLiteral("BM kontrol dosyası oluşturma başarısız..."));
+        fail(owner, QStringLiteral("BM kontrol dosyası oluşturma başarısız...\n") + why);
         return false;
     }
     if (QString why; !writeTable(newMatrix, matrixFields, matrixRows, &why)) {
         cleanUp();
-        fail(owner, why.isEmpty() ? QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!")
-                                  : QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!\n") + why);
+        fail(owner, QStringLiteral("Yeni RM dosyasına veriler aktarılamadı!\n") + why);
         return false;
     }
     const QString root = appGlobals().CVERIKOK;
-    const PairReplaceResult result =
-        replaceFilePair({newMatrix, newDefinitions},
-                        {FileSpec(QDir(root).filePath(kReferenceMatrixFile)).fullPath(),
-                         FileSpec(QDir(root).filePath(kNutrientDefinitionFile)).fullPath()});
+    const QStringList targets = {FileSpec(QDir(root).filePath(kReferenceMatrixFile)).fullPath(),
+                                 FileSpec(QDir(root).filePath(kNutrientDefinitionFile)).fullPath()};
+    const PairReplaceResult result = replaceFilePair({newMatrix, newDefinitions}, targets);
     cleanUp();
     if (!result.ok()) {
-        fail(owner, QStringLiteral("Dosya kopyalama başarısız..."));
+        // The file whose replacement failed is named before its cause.
+        const QString file = QFileInfo(targets.value(result.file)).fileName();
+        fail(owner, QStringLiteral("Dosya kopyalama başarısız...")
+                        + (result.reason.isEmpty() ? QString() : QStringLiteral("\n") + file + QStringLiteral(": ") + result.reason));
         return false;
     }
     loadNutrientDecimals();

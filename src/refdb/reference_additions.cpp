@@ -8,6 +8,7 @@
 #include "problem/open_problem.h"
 #include "problem/problem_saver.h"
 #include "problem/reference_tables.h"
+#include "refdb/read_failures.h"
 
 #include <tuple>
 #include <utility>
@@ -107,7 +108,7 @@ std::optional<UnitCrossing> IngredientAddition::settleUnit(const QString &field,
     if (crossing.kind == UnitCrossing::Scaled) {
         for (quint32 k : m_records) {
             if (!m_rm.goTo(k))
-                continue;
+                return std::nullopt; // the caller tells the failed read
             const QString stored = referenceCell(m_rm, field);
             if (!crossedCell(stored, crossing)) {
                 ERRMESS(m_owner, QString(),
@@ -187,7 +188,7 @@ IngredientAddition::NewIngredients IngredientAddition::newIngredients(const QLis
     NewIngredients added;
     for (quint32 k : records) {
         if (!m_rm.goTo(k))
-            continue;
+            return added; // the caller tells the failed read
         const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
         if (name.isEmpty() || p.AYMADLARI().contains(name) || added.names.contains(name))
             continue;
@@ -261,8 +262,10 @@ void IngredientAddition::appendIngredients(const NewIngredients &added)
     ProblemChange change(problem);
     ProblemLists &l = change.lists();
     for (qsizetype n = 0; n < added.names.size(); ++n) {
-        // The reference is read, never written here, and newIngredients read this record a moment ago.
-        (void)m_rm.goTo(added.records.at(n));
+        // A record that cannot be read again leaves its failure in readError(): the caller takes
+        // the whole pass back.
+        if (!m_rm.goTo(added.records.at(n)))
+            return;
         l.AYMADLARI.append(added.names.at(n));
         Row row(YM_COLUMNS, kBlankCell);
         row[YMNAME] = added.names.at(n).leftJustified(kYmNameWidth, u' ');
@@ -292,6 +295,13 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
     ProblemLists &l = change.lists();
     m_numbers = ReferenceNumberReader();
     readFieldNames();
+    // A record that could not be read ends the pass with words, whatever step read it: the problem
+    // never takes a part of the ticked ingredients, or cells that were not read, as the whole.
+    const auto refused = [&] {
+        if (m_rm.readError())
+            tellUnreadTable(m_owner, m_rm);
+        return false;
+    };
 
     // Everything that may refuse the addition or be cancelled is settled before the addition changes
     // anything: the names to add (too many are refused whole), how every row filled from a reference
@@ -299,6 +309,8 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
     // problem's own nutrients without a reference column (the user's matches and removals stay even
     // when a later question is cancelled).
     const NewIngredients added = newIngredients(ASECKAYIT);
+    if (m_rm.readError())
+        return refused();
     if (room < 0)
         room = kMaxIngredients - int(l.AYMADLARI.size());
     if (added.names.size() > qMin(room, kMaxIngredients - int(l.AYMADLARI.size()))) {
@@ -317,9 +329,9 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
                 rows.append({l.ABMADLARI.at(j), problemRowUnit(problem, j)});
         }
         if (!settleUnits(rows))
-            return false;
+            return refused();
         if (!layBaseRows && !settleRowsWithoutColumn())
-            return false;
+            return refused();
     }
 
     // What follows is this pass's own: the base rows laid for a problem without nutrients are asked
@@ -328,8 +340,10 @@ bool IngredientAddition::AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int roo
     if (l.AAMAT.isEmpty())
         layMatrixRows(layBaseRows, dryMatter);
     if (!added.names.isEmpty() && layBaseRows && !settleRowsWithoutColumn())
-        return false;
+        return refused();
     appendIngredients(added);
+    if (m_rm.readError())
+        return refused();
     rollback.commit();
     m_numbers.tell(m_owner);
     return true;
@@ -385,15 +399,24 @@ NutrientAddition::NutrientAddition(DbfTable &reference, QWidget *owner)
 {
 }
 
-void NutrientAddition::GETRNOOFYM()
+bool NutrientAddition::GETRNOOFYM()
 {
-    for (bool more = m_rm.goTop(); more && !m_rm.eof(); more = m_rm.skip()) {
+    ARMYMADI.clear();
+    ARMRECNO.clear();
+    const bool read = m_rm.forEachRecord([&] {
         const QString name = m_rm.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed();
-        if (name.isEmpty())
-            continue;
-        ARMYMADI.append(name);
-        ARMRECNO.append(m_rm.recNo());
+        if (!name.isEmpty()) {
+            ARMYMADI.append(name);
+            ARMRECNO.append(m_rm.recNo());
+        }
+        return true;
+    });
+    if (!read) {
+        ARMYMADI.clear();
+        ARMRECNO.clear();
+        tellUnreadTable(m_owner, m_rm);
     }
+    return read;
 }
 
 QString NutrientAddition::cellOf(quint32 record, const QString &field)
@@ -480,6 +503,11 @@ bool NutrientAddition::BESINMADDESIEKLE(QList<int> ASECILEN)
             if (aborted)
                 return takeBack();
         }
+    }
+    // A cell whose record could not be read is never taken for a blank one: the rows go back.
+    if (m_rm.readError()) {
+        tellUnreadTable(m_owner, m_rm);
+        return takeBack();
     }
     m_numbers.tell(m_owner);
     return true;

@@ -34,7 +34,9 @@ public:
     // the addition would pass the problem's ingredient limit or `room` new ingredients or a converted
     // value would not fit its cell (refused with a message; a negative room means the limit alone):
     // then nothing of the pass stays but the matches and removals the user confirmed for the
-    // problem's own nutrients. The stock flags and group columns of the new ingredients are the caller's.
+    // problem's own nutrients. A reference record that could not be read refuses the pass the same
+    // way, told with the file and the cause. The stock flags and group columns of the new
+    // ingredients are the caller's.
     bool AMAT_YMEKLE_KY(const QList<quint32> &ASECKAYIT, int room = -1);
     // Settles nutrient row j, which has no reference column, before the new ingredients' cells are
     // filled: 1 matched (renamed, in its ratios too), 2 removed (with its ratios), 0 cancelled (also
@@ -93,12 +95,14 @@ class NutrientAddition
 public:
     NutrientAddition(DbfTable &reference, QWidget *owner);
 
-    // The trimmed names of the reference records that have one, with their record numbers.
-    void GETRNOOFYM();
+    // The trimmed names of the reference records that have one, with their record numbers; false
+    // (told, nothing kept) when the reference could not be read whole.
+    bool GETRNOOFYM();
     // Appends the definitions at the given positions of AABRRE (from 1) that the problem lacks, each
     // row in its definition's unit; lays "AĞIRLIK" and "KM" (in its definition's unit, "%" without
     // one) first when the problem has no nutrient. False when the user cancelled a
-    // matching question; the nutrient rows this pass appended are then taken back.
+    // matching question or a reference record could not be read (told); the nutrient rows this
+    // pass appended are then taken back.
     bool BESINMADDESIEKLE(QList<int> ASECILEN);
     // Settles ingredient i, missing from the reference, while filling matrix row `row` from field
     // `field`: 1 matched (the cell is filled), 2 removed from the problem, 0 cancelled.

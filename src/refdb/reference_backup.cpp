@@ -291,13 +291,20 @@ bool finishInterruptedReferenceChanges(QWidget *owner)
 {
     // The data root, the proposed backup folder, and any other folder (a backup's chosen one) that
     // a change was begun in and not known to be over.
+    QString unread;
     QStringList folders;
-    for (const QString &folder : QStringList{dataRoot(), proposedBackupFolder()} + unfinishedPairChangeFolders()) {
+    for (const QString &folder : QStringList{dataRoot(), proposedBackupFolder()} + unfinishedPairChangeFolders(&unread)) {
         const QString clean = QDir::cleanPath(folder);
         if (!folders.contains(clean))
             folders.append(clean);
     }
-    bool finished = true;
+    // The folders it names are looked at by the next start that can read it.
+    bool finished = unread.isEmpty();
+    if (!finished)
+        ERRMESS(owner, QStringLiteral("Hata..."),
+                QStringLiteral("Yarım kalabilecek değişikliklerin klasör listesi okunamadı; o klasörlerdeki "
+                               "değişiklikler tamamlanmadı... : %1")
+                    .arg(unread));
     for (const QString &folder : folders) {
         const bool done = finishInterruptedChange(owner, folder);
         finished = done && finished;

@@ -1,6 +1,5 @@
 #include "refdb/rm_form_rules.h"
 
-#include "problem/dbserverr.h"
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
@@ -24,25 +23,10 @@ QString trimmedRight(QString text)
 
 QList<FormDefinition> readFormDefinitions(bool *opened)
 {
-    QList<FormDefinition> out;
-    const bool ok = BMDATAFOPEN();
+    const std::optional<RmDescriptions> read = GETBMDATA();
     if (opened)
-        *opened = ok;
-    if (!ok)
-        return out;
-    ReferenceTables &r = referenceTables();
-    DBSERVERR &t = *r.OBMDESCDBF;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
-        const QString abbreviation = t.fieldGet(QStringLiteral("ABRRE")).toString();
-        if (abbreviation.trimmed().isEmpty())
-            continue;
-        out.append({t.fieldGet(QStringLiteral("NUM")).toInt(), t.fieldGet(QStringLiteral("NAME")).toString(),
-                    abbreviation, t.fieldGet(QStringLiteral("UNIT")).toString(),
-                    definitionDecimals(t.fieldGet(QStringLiteral("DECIM")))});
-    }
-    t.close();
-    r.OBMDESCDBF.reset();
-    return out;
+        *opened = read.has_value();
+    return read.value_or(RmDescriptions());
 }
 
 QList<FormNutrientRow> formNutrientRows(const QStringList &fieldNames, const QStringList &record,

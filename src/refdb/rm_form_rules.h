@@ -3,6 +3,7 @@
 // value comes from and goes back to, and how typed numbers are normalised.
 #include "problem/typed_number.h"
 #include "refdb/rm_form.h"
+#include "refdb/rm_rules.h"
 
 #include <QList>
 #include <QString>
@@ -12,15 +13,8 @@
 
 namespace vexo {
 
-// One record of the nutrient-definition table as the form reads it.
-struct FormDefinition
-{
-    int NUM = 0;
-    QString NAME;
-    QString ABRRE;
-    QString UNIT;
-    int DECIM = 4;
-};
+// One record of the nutrient-definition table as the form reads it: as the matrix editor reads it.
+using FormDefinition = RmNutrientDescription;
 
 // One nutrient row of the form with what the window needs besides the shown texts.
 struct FormNutrientRow
@@ -30,9 +24,9 @@ struct FormNutrientRow
     int field = -1;   // index of the matrix field the value belongs to; -1: no column, read-only
 };
 
-// Reads every definition with a non-blank abbreviation, in record order, through BMDATAFOPEN and
-// closes the table again. Without the table (the opener told the user) the answer is empty and
-// *opened false.
+// Reads every definition with a non-blank abbreviation, in record order, as GETBMDATA does. Without
+// the table, or when it could not be read whole (the user was told), the answer is empty and *opened
+// false.
 QList<FormDefinition> readFormDefinitions(bool *opened = nullptr);
 
 // The form's rows for one record: one per definition with a non-blank abbreviation. A row's value is

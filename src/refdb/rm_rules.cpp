@@ -15,6 +15,7 @@
 #include "problem/reference_tables.h"
 #include "problem/turkish_text.h"
 #include "problem/typed_number.h"
+#include "refdb/read_failures.h"
 
 #include <QFileInfo>
 
@@ -70,10 +71,10 @@ std::optional<RmDescriptions> GETBMDATA()
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     RmDescriptions out;
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    const bool whole = t.forEachRecord([&] {
         const QString abbreviation = t.fieldGet(u"ABRRE"_s).toString();
         if (abbreviation.trimmed().isEmpty())
-            continue;
+            return true;
         RmNutrientDescription d;
         d.NUM = t.fieldGet(u"NUM"_s).toInt();
         d.NAME = t.fieldGet(u"NAME"_s).toString();
@@ -81,9 +82,14 @@ std::optional<RmDescriptions> GETBMDATA()
         d.UNIT = t.fieldGet(u"UNIT"_s).toString();
         d.DECIM = definitionDecimals(t.fieldGet(u"DECIM"_s));
         out.append(d);
-    }
+        return true;
+    });
+    if (!whole)
+        tellUnreadTable(nullptr, t);
     t.close();
     r.OBMDESCDBF.reset();
+    if (!whole)
+        return std::nullopt;
     return out;
 }
 
@@ -127,15 +133,21 @@ std::optional<RmTableData> readReferenceMatrix()
     out.structure = t.dbStruct();
     out.digest = t.contentDigest();
     const int n = t.fCount();
-    for (bool more = t.goTop(); more && !t.eof(); more = t.skip()) {
+    // The digest read above counts too: a table read in part is never shown as the whole.
+    const bool whole = t.forEachRecord([&] {
         ServerRow row;
         row.reserve(n);
         for (int j = 1; j <= n; ++j)
             row.append(t.fieldGet(j));
         out.rows.append(std::move(row));
-    }
+        return true;
+    });
+    if (!whole)
+        tellUnreadTable(nullptr, t);
     t.close();
     r.ORMDBF.reset();
+    if (!whole)
+        return std::nullopt;
     return out;
 }
 

@@ -33,7 +33,7 @@ struct RmNutrientDescription
 using RmDescriptions = QList<RmNutrientDescription>;
 
 // GETBMDATA: the definitions whose ABRRE is not blank, in record order; nothing when the table cannot
-// be opened (the opener told the user).
+// be opened (the opener told the user) or read whole (told: referenceUnreadText).
 std::optional<RmDescriptions> GETBMDATA();
 
 // Columns pair with definitions by name: a nutrient field takes the first definition whose trimmed
@@ -54,7 +54,7 @@ struct RmTableData
     QByteArray digest; // of the table's bytes as read (DbfTable::contentDigest)
 };
 // Opens MATNRC6.DBF with RMDATAFOPEN, reads every record and closes it again; nothing when it cannot
-// be opened (the opener told the user).
+// be opened (the opener told the user) or read whole (told: referenceUnreadText).
 std::optional<RmTableData> readReferenceMatrix();
 ServerFields rmServerFields(const DbfStructure &structure);
 // The grid's fields: the table's, the price and nutrient fields as number texts of eleven characters.

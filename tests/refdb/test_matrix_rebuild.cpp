@@ -1,5 +1,6 @@
 #include "refdb/matrix_rebuild.h"
 
+#include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/reference_tables.h"
 #include "child_process.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -180,7 +182,9 @@ TEST(MatrixRebuild, RealFailuresAreToldAndChangeNothing)
                           Case{"abbreviation no table takes", kRebuildCreateFailed},
                           Case{"live matrix held open", kRebuildLiveHeld},
                           Case{"value too wide for its new column", kRebuildAppendFailed},
-                          Case{"live matrix missing", kRebuildCopyFailed}}) {
+                          // The copy names the file it could not read and why.
+                          Case{"live matrix missing", kRebuildCopyFailed + QStringLiteral(" : MATNRC6.DBF okunamadı: ")
+                                                          + readFailureCause(ENOENT)}}) {
         RefDbRoot root;
         test::ScriptedMessages messages;
         const QString what = QString::fromLatin1(c.what);

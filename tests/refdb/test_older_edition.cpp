@@ -218,7 +218,9 @@ TEST_F(OlderEdition, AFailedReplacementLeavesTheLiveTables)
         FailSecondRename fault;
         EXPECT_FALSE(VKAR25_DONUS(nullptr, older));
     }
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Hata...|Dosya kopyalama başarısız...")});
+    // The file whose replacement failed is named, with the step's words.
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Hata...|Dosya kopyalama başarısız...\n"
+                                                       "VMKBMDESC.DBF: kopya eski dosyanın yerine konamadı")});
     EXPECT_EQ(snapshot(root), before);
     EXPECT_FALSE(QFile::exists(live(QStringLiteral("VMKBMDESC.DBF"))));
     EXPECT_TRUE(QDir(root + QStringLiteral("/Temp_Data")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));

@@ -85,6 +85,34 @@ void type(QWidget *w, const QString &text)
     }
 }
 
+// Queues the keys (press and release) on the window all at once, as a user typing ahead of a busy
+// program does: each goes to the control that has the focus when its turn comes, after the keys
+// before it and before anything the program queued while answering them.
+void typeAhead(QWidget *window, const QList<std::pair<Qt::Key, QString>> &keys)
+{
+    for (const auto &[key, text] : keys) {
+        QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+}
+
+// Shows the dialog as the active window, as the program opens it.
+bool shownActive(QDialog &d)
+{
+    d.show();
+    d.activateWindow();
+    return QTest::qWaitForWindowActive(&d);
+}
+
+int tickedRows(DATADLGSENSITIVESEARCH &d)
+{
+    int ticked = 0;
+    BARRAYSERVER *s = d.BROWSER->SERVER();
+    for (int pos = 1; s && pos <= s->shownCount(); ++pos)
+        ticked += s->valueAt(s->recNoAt(pos), 1).toBool() ? 1 : 0;
+    return ticked;
+}
+
 } // namespace
 
 class TestReferenceAddDialogs : public QObject
@@ -135,8 +163,8 @@ private slots:
         QCOMPARE(names, (QStringList{"ARPA", "IRMIK", "ZEYTIN", "ÇAYIR", "İNCİR"}));
         QCOMPARE(s->textAt(s->recNoAt(1), 2), QStringLiteral("  4"));
         d.CBGROUPS->setCurrentIndex(3); // B
-        // The refill waits until the combo has finished with its own change.
-        QCOMPARE(d.BROWSER->SERVER()->LASTREC(), 5);
+        // The refill comes with the choice, before any key typed after it is taken.
+        QCOMPARE(d.BROWSER->SERVER()->LASTREC(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(d.BROWSER->SERVER()->LASTREC(), 2);
         QCOMPARE(d.BROWSER->CURRENTCOLUMN(), 3);
@@ -328,9 +356,7 @@ private slots:
         test::ScriptedMessages messages;
         {
             DATADLGSENSITIVESEARCH d(nullptr);
-            d.show();
-            d.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QVERIFY(shownActive(d));
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
             QCOMPARE(d.CBGROUPS->currentIndex(), 0);
             QTest::keyClick(d.CBGROUPS, Qt::Key_Down); // HEPSİ
@@ -345,13 +371,47 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
         }
         BBESMADEKLE_DLG n(nullptr);
-        n.show();
-        n.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&n));
+        QVERIFY(shownActive(n));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(n.BROWSER));
         QVERIFY(n.BROWSER->currentIndex().isValid());
         QCOMPARE(n.BROWSER->currentIndex().row(), 0);
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Keys typed ahead are taken in their order, however long the dialog takes to answer each: End
+    // chooses the last group and gives its list the focus, Tab leads on to "H. Seç ", whose space
+    // ticks every row of that group.
+    void groupChosenAheadOfTheKeysThatFollowIt()
+    {
+        writeReference(m_dir.path(), {{"ARPA", "A"}, {"ZEYTIN", "B"}, {"İNCİR", "B"}});
+        test::ScriptedMessages messages;
+        DATADLGSENSITIVESEARCH d(nullptr);
+        QVERIFY(shownActive(d));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.CBGROUPS));
+        typeAhead(&d, {{Qt::Key_End, QString()}, {Qt::Key_Tab, QStringLiteral("\t")}, {Qt::Key_Space, QStringLiteral(" ")}});
+        QTRY_COMPARE(tickedRows(d), 2);
+        QCOMPARE(d.CBGROUPS->currentText().trimmed(), QStringLiteral("B"));
+        QCOMPARE(d.BROWSER->SERVER()->shownCount(), 2);
+        QVERIFY(d.chkdeg());
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A letter typed on the list opens the search with that letter in it before the keys typed
+    // after it: Enter then searches for it, and the field holds it alone.
+    void letterTypedAheadOfEnterIsSearchedFor()
+    {
+        test::ScriptedMessages messages;
+        DATADLGSENSITIVESEARCH d(nullptr);
+        QVERIFY(shownActive(d));
+        showAll(d);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.BROWSER));
+        QCOMPARE(currentName(d), QStringLiteral("ARPA"));
+        typeAhead(&d, {{Qt::Key_Z, QStringLiteral("z")}, {Qt::Key_Return, QStringLiteral("\r")}});
+        QTRY_COMPARE(currentName(d), QStringLiteral("ZEYTIN"));
+        QCoreApplication::processEvents();
+        QVERIFY(d.searchOpen());
+        QCOMPARE(d.SEARCHFIELD->text(), QStringLiteral("z"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.SEARCHFIELD));
     }
 
     void promptListOpensNoSearch()
