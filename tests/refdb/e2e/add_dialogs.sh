@@ -37,10 +37,8 @@ shot 1-ingredients-prompt
 settled_after "$dialog" xdotool key Down || fail "Down chose no group"
 shot 2-ingredients-all
 settled_after "$dialog" xdotool key shift+Tab End || fail "End chose no group"
-# A typed letter opens the search, which the dialog hands the letter through its event queue, after
-# keys already typed: it settles before Enter finds TUZ.
-settled_after "$dialog" xdotool key t || fail "the letter opened no search"
-settled_after "$dialog" xdotool key Return || fail "the search found nothing"
+# A typed letter opens the search and goes into it at once; Enter finds TUZ.
+settled_after "$dialog" xdotool key t Return || fail "the search found nothing"
 shot 3-ingredients-search
 # Escape closes the search; Tab reaches "H. Seç ", whose space ticks every row and gives the focus
 # back to the list; three Tabs reach "Ekle ".

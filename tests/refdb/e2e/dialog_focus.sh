@@ -47,11 +47,10 @@ focus_on "$main" "the start"
 # 1. Escape with ticked ingredients, the question answered "Evet".
 open_add_dialog '^Yem Maddesi Ekle$'
 shot 1-ingredients-open
-# The group choice has the focus: End takes the last group, MINERAL, and the list its focus once the
-# dialog has refilled it, which it does through its event queue, after keys already typed: so it
-# settles before Tab reaches "H. Seç ", whose space ticks every row.
-settled_after "$dialog" xdotool key End || fail "End chose no group"
-settled_after "$dialog" xdotool key Tab space || fail "H. Seç ticked nothing"
+# The group choice has the focus: End takes the last group, MINERAL, and the list is refilled and
+# takes the focus at once, before the next key; Tab reaches "H. Seç ", whose space ticks every row.
+# The keys go in one batch: the dialog takes them in their order however busy the machine is.
+settled_after "$dialog" xdotool key End Tab space || fail "H. Seç ticked nothing"
 shot 2-ingredients-ticked
 xdotool key Escape
 question=$(window '^Uyarı\.\.\.$' 10) || true
@@ -67,11 +66,9 @@ shot 4-after-escape
 
 # 2. The letter search, then Escape twice (the search, the dialog).
 open_add_dialog '^Yem Maddesi Ekle$'
-# Down chooses every group and the list takes the focus once refilled; the letter opens the search
-# and is handed on to it through the event queue too: each settles before the next key.
-settled_after "$dialog" xdotool key Down || fail "Down chose no group"
-settled_after "$dialog" xdotool key t || fail "the letter opened no search"
-settled_after "$dialog" xdotool key Return || fail "the letter search showed nothing"
+# Down chooses every group and the list takes the focus; the letter opens the search and goes into
+# it at once; Enter searches for it. One batch again.
+settled_after "$dialog" xdotool key Down t Return || fail "the letter search showed nothing"
 shot 5-ingredients-search
 xdotool key Escape Escape
 gone '^Yem Maddesi Ekle$'
