@@ -1,12 +1,70 @@
 #include "solver/whole_programme.h"
 
 #include <cstddef>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace vexo::exact {
 
+namespace {
+
+// wholeNumbers() in machine words, where every denominator, the multiple and every whole number fit
+// in one (nearly every row typed with a few decimals): the same numbers without a call to GMP's
+// arithmetic for each. False, having set nothing, where one does not fit.
+bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vector<mpz_class> &whole, mpq_class *factor)
+{
+    // A row's numbers share a few denominators: one met just before asks for no division.
+    unsigned long common = 1, last = 1;
+    for (const mpq_class *q : numbers) {
+        if (!mpz_fits_ulong_p(q->get_den_mpz_t()) || !mpz_fits_slong_p(q->get_num_mpz_t()))
+            return false;
+        const unsigned long den = mpz_get_ui(q->get_den_mpz_t());
+        if (den == last || common % den == 0)
+            continue;
+        last = den;
+        const unsigned long over = den / std::gcd(common, den);
+        if (__builtin_mul_overflow(common, over, &common))
+            return false;
+    }
+    if (common > static_cast<unsigned long>(std::numeric_limits<long>::max()))
+        return false;
+    std::vector<long> words(numbers.size());
+    unsigned long divisor = 0;
+    last = 1;
+    long over = static_cast<long>(common);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const unsigned long den = mpz_get_ui(numbers[i]->get_den_mpz_t());
+        if (den != last) {
+            last = den;
+            over = static_cast<long>(common / den);
+        }
+        if (__builtin_mul_overflow(mpz_get_si(numbers[i]->get_num_mpz_t()), over, &words[i])
+            || words[i] == std::numeric_limits<long>::min())
+            return false;
+        if (divisor != 1)
+            divisor = std::gcd(divisor, static_cast<unsigned long>(words[i] < 0 ? -words[i] : words[i]));
+    }
+    const long by = divisor > 1 ? static_cast<long>(divisor) : 1L;
+    whole.resize(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (words[i] != 0)
+            mpz_set_si(whole[i].get_mpz_t(), words[i] / by);
+    }
+    if (factor != nullptr) {
+        const unsigned long g = std::gcd(common, static_cast<unsigned long>(by));
+        mpz_set_ui(factor->get_num_mpz_t(), common / g);
+        mpz_set_ui(factor->get_den_mpz_t(), static_cast<unsigned long>(by) / g);
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &numbers, mpq_class *factor)
 {
+    if (std::vector<mpz_class> whole; wholeNumbersInWords(numbers, whole, factor))
+        return whole;
     // Most denominators are powers of ten that divide the multiple so far, and once the common
     // divisor is 1 it stays 1: neither asks for a greatest common divisor then.
     mpz_class common = 1;

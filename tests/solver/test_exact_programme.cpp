@@ -1,12 +1,15 @@
 // The exact programme's numbers: each text read as the decimal it writes, with the same refusals as
-// the solve's number reading, and the doubles the float stage takes from them the nearest ones.
+// the solve's number reading, and the doubles the float stage takes from them the nearest ones; a
+// row's numbers made whole by the one least factor that does it.
 
 #include "solver/exact_programme.h"
+#include "solver/whole_programme.h"
 
 #include "problem/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -87,4 +90,54 @@ TEST(ExactProgramme, ARatioRowIsTheNumeratorLessTheRatioTimesTheDivisorAndNothin
     const std::vector<mpq_class> tiny = exactRatioCoefficients({q("1.000000009"), q("1.00000001")}, {q("1"), q("1")}, q("1"));
     EXPECT_EQ(tiny[0], 0);
     EXPECT_EQ(tiny[1], q("0.00000001"));
+}
+
+// The factor is the least above 0 that makes every number whole with no common divisor left: the
+// whole numbers are the numbers times it, their greatest common divisor is 1, and it is above 0.
+// Rows of small decimals, and rows whose denominators, multiple or whole numbers pass a machine
+// word, give that factor alike.
+TEST(ExactProgramme, ARowIsMadeWholeByTheLeastFactorThatDoesIt)
+{
+    const mpz_class word = mpz_class(LONG_MAX);
+    const mpq_class big(word, 1), bigger(word + 1, 1), tiny(1, mpz_class(ULONG_MAX)), least(mpz_class(LONG_MIN), 1);
+    const mpq_class halfWord(mpz_class(LONG_MAX / 2 + 1), 1);
+    const std::vector<std::vector<mpq_class>> rows = {
+        {},
+        {0, 0},
+        {mpq_class(3, 10), mpq_class(-7, 4), 0, mpq_class(125, 1000), 2},
+        {mpq_class(6, 1), mpq_class(-9, 1), mpq_class(15, 1)},
+        {mpq_class(-4, 5), mpq_class(8, 5)},
+        {big, mpq_class(1, 2)},
+        {big, bigger},
+        {least, mpq_class(1, 1)},
+        {halfWord, mpq_class(-1, 2)},
+        {tiny, mpq_class(1, 3)},
+        {mpq_class(1, mpz_class(LONG_MAX)), mpq_class(1, 1)},
+        {mpq_class(1, 4294967291UL), mpq_class(1, 4294967279UL), mpq_class(1, 4294967231UL)},
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<mpq_class> row = rows[k];
+        for (mpq_class &q : row)
+            q.canonicalize();
+        std::vector<const mpq_class *> numbers;
+        for (const mpq_class &q : row)
+            numbers.push_back(&q);
+        mpq_class factor;
+        const std::vector<mpz_class> whole = exact::wholeNumbers(numbers, &factor);
+        ASSERT_EQ(whole.size(), row.size());
+        EXPECT_GT(factor, 0);
+        mpz_class common = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const mpq_class times = row[i] * factor;
+            EXPECT_EQ(times.get_den(), 1) << i;
+            EXPECT_EQ(whole[i], times.get_num()) << i;
+            mpz_gcd(common.get_mpz_t(), common.get_mpz_t(), whole[i].get_mpz_t());
+        }
+        // All zero: nothing to divide out, and the factor 1.
+        if (common == 0)
+            EXPECT_EQ(factor, 1);
+        else
+            EXPECT_EQ(common, 1);
+    }
 }
