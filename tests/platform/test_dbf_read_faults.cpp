@@ -33,16 +33,6 @@ DbfStructure structure()
             {QStringLiteral("FIYAT"), u'N', 8, 2}};
 }
 
-// Every file of the folder, hidden ones too (a temporary left behind is a change).
-QMap<QString, QByteArray> filesOf(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, test::readBytes(dir.filePath(name)));
-    return files;
-}
-
 // What a job did: what it read or made, or the words it refused with.
 struct Outcome
 {
@@ -110,7 +100,7 @@ protected:
                 ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QString::fromLatin1(name)));
             }
         }
-        start = filesOf(folder);
+        start = test::folderFiles(folder);
     }
     void TearDown() override
     {
@@ -140,7 +130,7 @@ protected:
         const auto run = [&] { outcome = job(); };
         const qint64 reads = test::readsOf([&] { restore(); }, run);
         const Outcome undisturbed = outcome;
-        const QMap<QString, QByteArray> after = filesOf(folder);
+        const QMap<QString, QByteArray> after = test::folderFiles(folder);
         ASSERT_FALSE(undisturbed.refused) << undisturbed.words.toStdString();
         ASSERT_GT(reads, 0);
         qint64 refusals = 0;
@@ -148,14 +138,14 @@ protected:
             SCOPED_TRACE(test::readTrace(read));
             if (!outcome.refused) {
                 EXPECT_EQ(outcome.seen, undisturbed.seen);
-                EXPECT_EQ(filesOf(folder), after);
+                EXPECT_EQ(test::folderFiles(folder), after);
                 return;
             }
             ++refusals;
             EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const QString &file) {
                 return test::toldWithReadCause({outcome.words}, file);
             })) << outcome.words.toStdString();
-            QMap<QString, QByteArray> now = filesOf(folder);
+            QMap<QString, QByteArray> now = test::folderFiles(folder);
             QMap<QString, QByteArray> before = start;
             for (const QString &name : changedByRefusal) {
                 now.remove(name);

@@ -7,6 +7,7 @@
 // file whose last records turned to zero bytes (what a power cut leaves, the size intact) refuses,
 // naming the file and the record.
 #include "feed_file.h"
+#include "file_bytes.h"
 #include "problem_fixture.h"
 
 #include "platform/posix_io.h"
@@ -34,16 +35,6 @@
 using namespace vexo;
 
 namespace {
-
-// Every file of the folder, hidden ones too (a temporary a failed conversion left behind is a change).
-QMap<QString, QByteArray> filesOf(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, test::fileBytes(dir.filePath(name)));
-    return files;
-}
 
 void putFiles(const QString &folder, const QMap<QString, QByteArray> &files)
 {
@@ -113,7 +104,7 @@ protected:
         o.lists = listsText(openProblem().lists());
         for (const MessageRequest &m : messages.shown())
             o.shown << m.text;
-        o.files = filesOf(env.path(QStringLiteral(".")));
+        o.files = test::folderFiles(env.path(QStringLiteral(".")));
         openProblem().reset();
         return o;
     }
@@ -154,7 +145,7 @@ protected:
 TEST_F(ProblemReadFaults, AnOpenGivesTheWholeProblemOrRefusesNamingTheFileAndTheCause)
 {
     test::writeProblemFile(env.path("KARMA.VKD"), test::feedFileRecords());
-    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    const QMap<QString, QByteArray> files = test::folderFiles(env.path("."));
     const auto [reads, refusals] = sweep(QStringLiteral("KARMA.VKD"), files);
     EXPECT_GT(refusals, 0);
     std::printf("open: %lld reads, %lld refused\n", static_cast<long long>(reads), static_cast<long long>(refusals));
@@ -166,7 +157,7 @@ TEST_F(ProblemReadFaults, AnOlderLayoutIsConvertedOnlyFromAWholeRead)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(olderFeedFile()), olderFeedFile().size());
     f.close();
-    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    const QMap<QString, QByteArray> files = test::folderFiles(env.path("."));
     const auto [reads, refusals] = sweep(QStringLiteral("ESKI.VKD"), files, true);
     EXPECT_GT(refusals, 0);
     std::printf("older layout: %lld reads, %lld refused\n", static_cast<long long>(reads),
@@ -277,7 +268,7 @@ TEST_F(ProblemReadFaults, AnOpenTakingTheReferenceGivesItWholeOrRefuses)
     writeReference(env);
     test::writeProblemFile(env.path("REF.VKD"), referenceProblem());
     appGlobals().LRMDENOKU = true;
-    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    const QMap<QString, QByteArray> files = test::folderFiles(env.path("."));
     Opening run;
     const auto prepare = [&] { putFiles(env.path("."), files); };
     const qint64 reads = test::readsOf(prepare, [&] { run = open(QStringLiteral("REF.VKD")); });
@@ -309,7 +300,7 @@ TEST_F(ProblemReadFaults, AnOpenTakingTheReferenceGivesItWholeOrRefuses)
 TEST_F(ProblemReadFaults, TheDefinitionsAreReadWholeOrNotAtAll)
 {
     writeReference(env);
-    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    const QMap<QString, QByteArray> files = test::folderFiles(env.path("."));
     const auto decimalsText = [] {
         QStringList out;
         for (const NutrientDecimals &d : referenceTables().ABMDESC)
@@ -360,7 +351,7 @@ TEST_F(ProblemReadFaults, TheDefinitionsAreReadWholeOrNotAtAll)
         qint64 refusals = 0;
         test::eachReadFailing(reads, prepare, [&] { run = j.job(); }, [&](qint64 read) {
             SCOPED_TRACE(test::readTrace(read));
-            EXPECT_EQ(filesOf(env.path(".")), files);
+            EXPECT_EQ(test::folderFiles(env.path(".")), files);
             if (run.read) {
                 EXPECT_EQ(run.seen, undisturbed.seen);
                 EXPECT_TRUE(run.shown.isEmpty());
@@ -385,7 +376,7 @@ TEST_F(ProblemReadFaults, TheDefinitionsAreReadWholeOrNotAtAll)
 TEST_F(ProblemReadFaults, ASaveWhoseReadFailsLeavesTheFileAsItWas)
 {
     test::writeProblemFile(env.path("KARMA.VKD"), test::feedFileRecords());
-    const QMap<QString, QByteArray> files = filesOf(env.path("."));
+    const QMap<QString, QByteArray> files = test::folderFiles(env.path("."));
     test::QuietHost host;
     bool saved = false;
     QStringList shown;
@@ -405,18 +396,18 @@ TEST_F(ProblemReadFaults, ASaveWhoseReadFailsLeavesTheFileAsItWas)
     };
     const qint64 reads = test::readsOf(prepare, job);
     ASSERT_TRUE(saved) << shown.join(u'\n').toStdString();
-    const QMap<QString, QByteArray> after = filesOf(env.path("."));
+    const QMap<QString, QByteArray> after = test::folderFiles(env.path("."));
     ASSERT_NE(after, files);
     qint64 refusals = 0;
     test::eachReadFailing(reads, prepare, job, [&](qint64 read) {
         SCOPED_TRACE(test::readTrace(read));
         if (saved) {
-            EXPECT_EQ(filesOf(env.path(".")), after);
+            EXPECT_EQ(test::folderFiles(env.path(".")), after);
             EXPECT_FALSE(openProblem().LYMDEG());
             return;
         }
         ++refusals;
-        EXPECT_EQ(filesOf(env.path(".")), files) << "a save that failed leaves the file as it was";
+        EXPECT_EQ(test::folderFiles(env.path(".")), files) << "a save that failed leaves the file as it was";
         EXPECT_TRUE(openProblem().LYMDEG());
         EXPECT_TRUE(test::toldWithReadCause(shown, QStringLiteral("KARMA.VKD"))) << shown.join(u'\n').toStdString();
     });
