@@ -467,26 +467,22 @@ bool SimplexTableau::HEPSI() const
 
 bool SimplexTableau::GVEKTOR()
 {
-    // Only a column above the improvement bound can ever replace the best (the best is never below
-    // 0), so those are picked out first without a branch, then followed in order.
-    m_candidates.resize(std::size_t(m_cols));
-    int k = 0;
-    for (int j = 0; j < m_cols; ++j) {
-        m_candidates[std::size_t(k)] = j;
-        k += int(barred[std::size_t(j)] == 0) & int(zjcj[std::size_t(j)] > kImproves);
-    }
+    // A column replaces the best so far when it is not barred and its z minus cost lies above the
+    // best by more than the improvement bound (the best starts at 0, so above the bound itself);
+    // under Bland's rule the first such column enters. The bar is looked at only for a column
+    // that would replace the best, which few do: the test of every other column is one comparison.
     double best = 0.0;
+    double above = best + kImproves;
     int column = -1;
-    if (blandMode) {
-        column = k > 0 ? m_candidates[0] : -1;
-    } else {
-        for (int t = 0; t < k; ++t) {
-            const int j = m_candidates[std::size_t(t)];
-            const double d = zjcj[std::size_t(j)];
-            if (d > best + kImproves) {
-                best = d;
-                column = j;
-            }
+    const double *d = zjcj.data();
+    const char *bar = barred.data();
+    for (int j = 0; j < m_cols; ++j) {
+        if (d[j] > above && !bar[j]) {
+            best = d[j];
+            above = best + kImproves;
+            column = j;
+            if (blandMode)
+                break;
         }
     }
     if (column < 0)

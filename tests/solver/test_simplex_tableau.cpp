@@ -43,6 +43,29 @@ TEST(SimplexSteps, ImprovementThresholdAndEarliestColumn)
     EXPECT_EQ(t.entering, 1);
 }
 
+TEST(SimplexSteps, ABarredColumnNeitherEntersNorRaisesTheBest)
+{
+    // Column 1 is barred and has the largest z minus cost: the best is still column 0's, so column
+    // 2, a little above column 0 but below column 1, replaces it. Under Bland's rule the first
+    // improving column that is not barred enters.
+    SimplexTableau t = tableauOf({{1, 1, 1, 1, 1}}, {1}, {4}, {0, 0, 0, 0, 0});
+    t.barred = {0, 1, 0, 0, 0};
+    t.zjcj = {0.5, 0.9, 0.6, 0.6 + 5e-9, 0};
+    EXPECT_FALSE(t.HEPSI());
+    ASSERT_TRUE(t.GVEKTOR());
+    EXPECT_EQ(t.entering, 2);
+
+    t.barred = {1, 1, 0, 0, 0};
+    t.blandMode = true;
+    ASSERT_TRUE(t.GVEKTOR());
+    EXPECT_EQ(t.entering, 2);
+
+    t.barred = {1, 1, 1, 1, 0};
+    t.blandMode = false;
+    EXPECT_TRUE(t.HEPSI());
+    EXPECT_FALSE(t.GVEKTOR());
+}
+
 TEST(SimplexSteps, ImprovingColumnWithoutPositiveEntryIsUnbounded)
 {
     SimplexTableau t = tableauOf({{-1, 1, 0}, {5e-9, 0, 1}}, {1, 1}, {1, 2}, {0, 0, 0});
