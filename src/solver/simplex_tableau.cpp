@@ -860,6 +860,15 @@ constexpr double kWellScaled = 65536.0; // 2^16
 // Passes of geometric-mean scaling before the rows are equilibrated.
 constexpr int kScalePasses = 6;
 
+// Per stored position (the first `active`), the value of the column stored there.
+std::vector<double> inStoredOrder(const std::vector<double> &perColumn, const std::vector<int> &logical, int active)
+{
+    std::vector<double> stored(static_cast<std::size_t>(active));
+    for (std::size_t p = 0; p < stored.size(); ++p)
+        stored[p] = perColumn[std::size_t(logical[p])];
+    return stored;
+}
+
 // The power of two nearest to v (by its logarithm).
 double powerOfTwo(double v)
 {
@@ -961,10 +970,13 @@ bool SimplexTableau::scale()
         if (src >= 0)
             c[j] = c[std::size_t(src)];
     }
+    // A row is scaled in one sweep with the factors in stored order; the entries that scaling takes
+    // below the cleaning bound become 0.0 as they go (as indexRows() leaves them).
+    const std::vector<double> stored = inStoredOrder(c, m_logical, m_active);
     for (std::size_t i = 0; i < m; ++i) {
         double *a = row(int(i));
         for (int p = 0; p < m_active; ++p)
-            a[p] *= r[i] * c[std::size_t(m_logical[std::size_t(p)])];
+            a[p] = clean(a[p] * (r[i] * stored[std::size_t(p)]));
         rhs[i] *= r[i];
         m_origRhs[i] *= r[i];
         for (int e = m_origStart[i]; e < m_origStart[i + 1]; ++e)
@@ -979,8 +991,8 @@ bool SimplexTableau::scale()
     m_rowScale = std::move(r);
     m_colScale = std::move(c);
     m_zValid = false;
+    m_cleanZeros = true;
     m_columnOf = -1;
-    indexRows();
     return true;
 }
 
@@ -990,12 +1002,13 @@ void SimplexTableau::unscale()
         return;
     const std::vector<double> &r = m_rowScale;
     const std::vector<double> &c = m_colScale;
+    const std::vector<double> stored = inStoredOrder(c, m_logical, m_active);
     for (int i = 0; i < m_rows; ++i) {
         const auto ui = std::size_t(i);
         const double sb = c[std::size_t(basis[ui])];
         double *a = row(i);
         for (int p = 0; p < m_active; ++p)
-            a[p] = a[p] * sb / c[std::size_t(m_logical[std::size_t(p)])];
+            a[p] = a[p] * sb / stored[std::size_t(p)];
         rhs[ui] *= sb;
         cb[ui] /= sb;
         m_origRhs[ui] /= r[ui];
