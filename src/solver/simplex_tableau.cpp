@@ -1,7 +1,9 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vexo {
@@ -284,6 +286,16 @@ VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const i
             }
         }
     }
+}
+
+// Whether one of the eight numbers from a on is not 0 (of either sign): read as their bits, the
+// sign shifted out, so that the eight are tested in a few vector instructions.
+inline bool anyNonZero8(const double *a)
+{
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k)
+        bits |= std::bit_cast<std::uint64_t>(a[k]) << 1;
+    return bits != 0;
 }
 
 double clean(double v)
@@ -707,14 +719,8 @@ void SimplexTableau::pivot(int r, int e)
         while (lo < hi && pr[lo] == 0.0)
             ++lo;
         // From the end in steps of eight: the block of basic columns there is all zeros.
-        while (hi - 8 >= lo) {
-            bool any = false;
-            for (int k = 0; k < 8; ++k)
-                any |= pr[hi - 8 + k] != 0.0;
-            if (any)
-                break;
+        while (hi - 8 >= lo && !anyNonZero8(pr + hi - 8))
             hi -= 8;
-        }
         while (hi > lo && pr[hi - 1] == 0.0)
             --hi;
         lo = lo / 8 * 8;
@@ -767,11 +773,8 @@ void SimplexTableau::pivot(int r, int e)
     m_blocks.resize(std::size_t(hi - lo + 7) / 8);
     int nb = 0;
     for (int j = lo; blocks && j < hi; j += 8) {
-        bool any = false;
-        for (int k = j; k < j + 8; ++k)
-            any |= pr[k] != 0.0;
         m_blocks[std::size_t(nb)] = j;
-        nb += any ? 1 : 0;
+        nb += anyNonZero8(pr + j) ? 1 : 0;
     }
     eliminateRows(m_a.data(), m_stride, m_pricedRows.data(), np, column, pr, m_blocks.data(), nb, zcb, z, zabs);
     eliminateRows(m_a.data(), m_stride, m_plainRows.data(), nq, column, pr, m_blocks.data(), nb, nullptr, nullptr,
@@ -825,13 +828,20 @@ void SimplexTableau::settleBasicColumn(int r, int e)
 
 void SimplexTableau::keepOriginal()
 {
+    m_origStart.reserve(std::size_t(m_rows) + 1);
     m_origStart.assign(1, 0);
+    // A row is read in blocks of eight stored columns (the padding past the last holds zeros); a
+    // block of zeros, as most of the slack and surplus columns' are in every row, is passed over.
     // The non-zero entries counted first, so that the lists are made once in their size.
     std::size_t count = 0;
     for (int i = 0; i < m_rows; ++i) {
         const double *a = row(i);
-        for (int p = 0; p < m_active; ++p)
-            count += a[p] != 0.0 ? 1 : 0;
+        for (int j = 0; j < m_active; j += 8) {
+            if (!anyNonZero8(a + j))
+                continue;
+            for (int k = j; k < j + 8; ++k)
+                count += a[k] != 0.0 ? 1 : 0;
+        }
     }
     // One more place than the entries: every entry is written, the last may be a zero passed over.
     m_origColumn.assign(count + 1, 0);
@@ -839,11 +849,15 @@ void SimplexTableau::keepOriginal()
     std::size_t k = 0;
     for (int i = 0; i < m_rows; ++i) {
         const double *a = row(i);
-        // Without a branch: every entry is written, the count moves past the non-zero ones.
-        for (int p = 0; p < m_active; ++p) {
-            m_origColumn[k] = m_logical[std::size_t(p)];
-            m_origValue[k] = a[p];
-            k += a[p] != 0.0 ? 1 : 0;
+        for (int j = 0; j < m_active; j += 8) {
+            if (!anyNonZero8(a + j))
+                continue;
+            // Without a branch: every entry is written, the count moves past the non-zero ones.
+            for (int p = j; p < std::min(j + 8, m_active); ++p) {
+                m_origColumn[k] = m_logical[std::size_t(p)];
+                m_origValue[k] = a[p];
+                k += a[p] != 0.0 ? 1 : 0;
+            }
         }
         m_origStart.push_back(int(k));
     }
