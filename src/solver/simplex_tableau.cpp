@@ -310,18 +310,29 @@ double settle(double v)
     return v < 0.0 && v > -kFeasible ? 0.0 : v;
 }
 
+// The right-hand sides after a pivot on row r whose own value is now rr: every other row whose
+// factor (its entry in the entering column) is not near 0 takes the factor times rr off, settled.
+// One sweep over all rows, which the compiler turns into vector code.
+VEXO_KERNEL void updateValues(double *__restrict rhs, const double *__restrict column, double rr, int r, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double f = column[i];
+        const double v = settle(rhs[i] - rr * f);
+        rhs[i] = i != r && !(std::fabs(f) < kEqual) ? v : rhs[i];
+    }
+}
+
 struct ChangingRows
 {
     int priced = 0, plain = 0, wide = 0;
 };
 
-// The rows a pivot on row r changes (factor not near 0), each with its right-hand side updated:
-// listed in `priced` when they have products in the pricing sums (zcb given and their cost not near
-// 0), else in `plain`, and in `wide` instead when they change over the whole row (the factor is not
-// finite, or the span cannot be used). Picked without a branch.
+// The rows a pivot on row r changes (factor not near 0): listed in `priced` when they have
+// products in the pricing sums (zcb given and their cost not near 0), else in `plain`, and in
+// `wide` instead when they change over the whole row (the factor is not finite, or the span cannot
+// be used). Picked without a branch.
 ChangingRows sortChangingRows(int n, int r, const double *__restrict column, const double *__restrict zcb,
-                              bool blocks, double rr, double *__restrict rhs, int *__restrict priced,
-                              int *__restrict plain, int *__restrict wide)
+                              bool blocks, int *__restrict priced, int *__restrict plain, int *__restrict wide)
 {
     constexpr double kFinite = std::numeric_limits<double>::max();
     const int narrowAllowed = blocks ? 1 : 0;
@@ -329,11 +340,8 @@ ChangingRows sortChangingRows(int n, int r, const double *__restrict column, con
     int nq = 0;
     int nw = 0;
     for (int i = 0; i < n; ++i) {
-        const double f = column[i];
-        const double af = std::fabs(f);
+        const double af = std::fabs(column[i]);
         const int change = int(i != r) & int(!(af < kEqual));
-        const double v = rhs[i] - rr * f;
-        rhs[i] = change ? settle(v) : rhs[i];
         const int narrow = change & narrowAllowed & int(af <= kFinite);
         const int withSums = zcb ? narrow & int(!isZero(zcb[i])) : 0;
         priced[np] = i;
@@ -761,7 +769,8 @@ void SimplexTableau::pivot(int r, int e)
     m_wideRows.resize(std::size_t(m_rows));
     const double *zcb = priced ? m_zcb.data() : nullptr;
     const double *column = m_column.data();
-    const ChangingRows sorted = sortChangingRows(m_rows, r, column, zcb, blocks, rr, rhs.data(), m_pricedRows.data(),
+    updateValues(rhs.data(), column, rr, r, m_rows);
+    const ChangingRows sorted = sortChangingRows(m_rows, r, column, zcb, blocks, m_pricedRows.data(),
                                                  m_plainRows.data(), m_wideRows.data());
     const int np = sorted.priced;
     const int nq = sorted.plain;
