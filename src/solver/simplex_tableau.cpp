@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace vexo {
@@ -450,13 +451,22 @@ void SimplexTableau::KRITER()
         // A column whose sum may have been rounded is summed afresh, in row order as above, when
         // one of its entries changed since it was last summed (a sum of the same terms in the same
         // order is the same number).
+        // The flags are read eight at a time (the padding past the stored columns is never
+        // flagged): a block where no entry changed is passed over.
         m_recount.resize(std::size_t(m_active));
         const double *zabs = m_zabs.data();
         char *touched = m_touched.data();
+        const int active = m_active;
         int k = 0;
-        for (int p = 0; p < m_active; ++p) {
-            m_recount[std::size_t(k)] = p;
-            k += int(!(zabs[p] <= kExactSum)) & int(touched[p] != 0);
+        for (int j = 0; j < active; j += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, touched + j, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (int p = j; p < std::min(j + 8, active); ++p) {
+                m_recount[std::size_t(k)] = p;
+                k += int(!(zabs[p] <= kExactSum)) & int(touched[p] != 0);
+            }
         }
         std::fill(m_touched.begin(), m_touched.end(), char(0));
         if (k > 0) {
