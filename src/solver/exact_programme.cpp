@@ -7,11 +7,25 @@
 
 namespace vexo {
 
+namespace {
+
+// QStringView::trimmed() without a call into the library: a solve reads thousands of short cells.
+QStringView withoutOuterBlanks(QStringView t)
+{
+    while (!t.isEmpty() && t.front().isSpace())
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
 int readExactNumber(const QString &text, mpq_class &into)
 {
     // The same reading as readNumberText's: outer blanks aside, an optional leading minus, digits
     // with at most one "." or ","; a blank text is no value and no fault.
-    const QStringView t = QStringView(text).trimmed();
+    const QStringView t = withoutOuterBlanks(text);
     if (t.isEmpty())
         return 0;
     qsizetype i = 0;
