@@ -180,7 +180,12 @@ QString Str(const Figure &f, int width, int decimals)
 {
     if (f.exact() == nullptr || decimals < 0)
         return Str(f.value(), width, decimals);
-    return decimalText(roundedHalfAway(*f.exact(), decimals), decimals).rightJustified(width, u' ');
+    // A figure MROUND made to these places is its numerator over 10^decimals: those are its digits,
+    // without the multiplication and division that would give them back.
+    const Fraction &q = *f.exact();
+    if (q.den == tenToThe(decimals))
+        return decimalText(q.num, decimals).rightJustified(width, u' ');
+    return decimalText(roundedHalfAway(q, decimals), decimals).rightJustified(width, u' ');
 }
 
 } // namespace vexo
