@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vexo {
 
@@ -117,14 +118,15 @@ QString decimalText(const mpz_class &n, int decimals)
 
 } // namespace
 
-Figure::Figure(const Fraction &exact)
-    : Figure(exact, nearestDouble(exact))
+Figure::Figure(Fraction exact)
+    : m_value(nearestDouble(exact))
+    , m_exact(std::make_shared<const Fraction>(std::move(exact)))
 {
 }
 
-Figure::Figure(const Fraction &exact, double nearest)
+Figure::Figure(Fraction exact, double nearest)
     : m_value(nearest)
-    , m_exact(std::make_shared<const Fraction>(exact))
+    , m_exact(std::make_shared<const Fraction>(std::move(exact)))
 {
 }
 
