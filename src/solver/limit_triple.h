@@ -21,6 +21,14 @@ struct Triple
     std::vector<Value> max;
 
     std::size_t size() const { return fix.size(); }
+    // Room for n entries in all: a rational held in an optional is made anew each time a list that
+    // grows moves it, which room made at once spares.
+    void reserve(std::size_t n)
+    {
+        fix.reserve(n);
+        min.reserve(n);
+        max.reserve(n);
+    }
     void append(Value f, Value lo, Value hi)
     {
         fix.push_back(std::move(f));

@@ -130,6 +130,13 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     AYMADI_ = p.AYMADLARI();
     ASTOK_.assign(p.AYMSTOK().cbegin(), p.AYMSTOK().cend());
 
+    // Room for every list's rows at once (see Triple::reserve).
+    b.price.reserve(std::size_t(p.AYMLIST().size()));
+    b.ingredientLimits.reserve(std::size_t(p.AYMLIST().size()));
+    b.rowLimits.reserve(std::size_t(p.ABMLIST().size()));
+    b.ratioLimits.reserve(std::size_t(p.ABMOLIST().size()));
+    b.groupLimits.reserve(std::size_t(p.AYMGLIST().size()));
+
     const double nil = std::numeric_limits<double>::quiet_NaN();
     // The fixed value and the two limits of a row, in that order.
     auto limits = [this](const Row &r, std::initializer_list<int> columns, int nameColumn, unsigned long divisor) {
@@ -205,6 +212,10 @@ bool KY_OPTIMIZER::buildProgramme()
     UBUYUKM_ = 1000.0 * std::max(AMALIYET_[std::size_t(AMAX(AMALIYET_) - 1)], 1.0);
     NYMSAYISI_ = unsigned(AMALIYET_.size());
     ProgrammeBuild &b = *m_build;
+    // Room for the rows the build adds: at most a second row per nutrient row, ratio and group with
+    // two limits, a row per ratio and per group, and a row per limit of an ingredient.
+    b.rowLimits.reserve(2 * b.rowLimits.size() + 2 * b.ratioLimits.size() + 3 * b.ingredientLimits.size()
+                        + 2 * b.groupLimits.size());
     BMUSTLIMADD();
     NBMSAYISI_ = unsigned(b.rowLimits.size());
     ADDBMTYPE();
