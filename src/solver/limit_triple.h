@@ -41,8 +41,9 @@ struct Triple
         min.erase(min.begin() + std::ptrdiff_t(k));
         max.erase(max.begin() + std::ptrdiff_t(k));
     }
-    // The first given of fixed, minimum, maximum; nil when none.
-    Value active(std::size_t k) const { return fix[k] ? fix[k] : min[k] ? min[k] : max[k]; }
+    // The first given of fixed, minimum, maximum; nil when none. (Not a copy: a rational's would make
+    // its two whole numbers anew where most callers only ask whether there is one, or read it.)
+    const Value &active(std::size_t k) const { return fix[k] ? fix[k] : min[k] ? min[k] : max[k]; }
     // "Sabit", "Alt", "Üst" or "Yok".
     QString kind(std::size_t k) const
     {
