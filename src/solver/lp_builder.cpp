@@ -88,6 +88,23 @@ BuildRow sparseRow(std::vector<mpq_class> &&dense)
     return row;
 }
 
+// The items of a list parallel to the ingredient columns whose columns are not marked in `drop`, in
+// their order; a list shorter than the columns keeps the items it has.
+template <typename List>
+void keepUnmarked(List &list, const std::vector<char> &drop)
+{
+    using Index = decltype(list.size());
+    Index left = 0;
+    for (Index j = 0; j < list.size(); ++j) {
+        if (std::size_t(j) < drop.size() && drop[std::size_t(j)] != 0)
+            continue;
+        if (left != j)
+            list[left] = std::move(list[j]);
+        ++left;
+    }
+    list.resize(left);
+}
+
 const QString kSabit = QStringLiteral("Sabit");
 const QString kAlt = QStringLiteral("Alt");
 const QString kUst = QStringLiteral("Üst");
@@ -250,37 +267,49 @@ bool KY_OPTIMIZER::buildProgramme()
     return true;
 }
 
-void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)
+void KY_OPTIMIZER::removeIngredientColumns(const std::vector<char> &drop)
 {
     ProgrammeBuild &b = *m_build;
-    const auto at = std::ptrdiff_t(j);
+    // The column each kept one becomes, -1 for one taken out.
+    std::vector<int> to(drop.size(), -1);
+    int kept = 0;
+    for (std::size_t j = 0; j < drop.size(); ++j) {
+        if (!drop[j])
+            to[j] = kept++;
+    }
+    if (std::size_t(kept) == drop.size())
+        return;
     for (BuildRow &row : b.table) {
         auto &entries = row.entries;
-        const auto found = std::lower_bound(entries.begin(), entries.end(), int(j),
-                                            [](const auto &entry, int column) { return entry.first < column; });
-        auto next = found != entries.end() && found->first == int(j) ? entries.erase(found) : found;
-        for (; next != entries.end(); ++next)
-            --next->first;
+        std::size_t left = 0;
+        for (auto &[j, a] : entries) {
+            if (to[std::size_t(j)] < 0)
+                continue;
+            entries[left].first = to[std::size_t(j)];
+            // A rational is moved by swapping: the one taken out is freed with the tail.
+            if (&entries[left].second != &a)
+                entries[left].second = std::move(a);
+            ++left;
+        }
+        entries.erase(entries.begin() + std::ptrdiff_t(left), entries.end());
     }
-    for (auto &row : b.members) {
-        if (j < row.size())
-            row.erase(row.begin() + at);
-    }
-    AYMADI_.removeAt(qsizetype(j));
-    AMALIYET_.erase(AMALIYET_.begin() + at);
-    b.price.erase(b.price.begin() + at);
-    ASTOK_.erase(ASTOK_.begin() + at);
-    b.ingredientLimits.remove(j);
+    for (auto &row : b.members)
+        keepUnmarked(row, drop);
+    keepUnmarked(AYMADI_, drop);
+    keepUnmarked(AMALIYET_, drop);
+    keepUnmarked(b.price, drop);
+    keepUnmarked(ASTOK_, drop);
+    keepUnmarked(b.ingredientLimits.fix, drop);
+    keepUnmarked(b.ingredientLimits.min, drop);
+    keepUnmarked(b.ingredientLimits.max, drop);
 }
 
 bool KY_OPTIMIZER::STKKONTROL()
 {
-    for (std::size_t j = 0; j < ASTOK_.size();) {
-        if (!ASTOK_[j])
-            removeIngredientColumn(j);
-        else
-            ++j;
-    }
+    std::vector<char> drop(ASTOK_.size());
+    for (std::size_t j = 0; j < ASTOK_.size(); ++j)
+        drop[j] = ASTOK_[j] ? 0 : 1;
+    removeIngredientColumns(drop);
     if (AMALIYET_.size() < 2) {
         tell(QStringLiteral("Çözüm için en az iki yem maddesi stokta bulunmalı..."), false);
         return false;
@@ -290,12 +319,10 @@ bool KY_OPTIMIZER::STKKONTROL()
 
 bool KY_OPTIMIZER::FIATSIZYEM()
 {
-    for (std::size_t j = 0; j < AMALIYET_.size();) {
-        if (!m_build->price[j])
-            removeIngredientColumn(j);
-        else
-            ++j;
-    }
+    std::vector<char> drop(AMALIYET_.size());
+    for (std::size_t j = 0; j < AMALIYET_.size(); ++j)
+        drop[j] = m_build->price[j] ? 0 : 1;
+    removeIngredientColumns(drop);
     if (AMALIYET_.size() < 2) {
         tell(QStringList{QStringLiteral("Yem maddelerine fiyat verilmedi..."), QString(),
                          QStringLiteral("NOT: VEXO_Zud 2.6 çözümleri En Düşük Maliyetli olarak yürütmektedir."),
