@@ -316,8 +316,13 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
             signs[z] = sgn(ud) * pivotSign;
             continue;
         }
-        // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0.
+        // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0: the sign of
+        // row.num d alone where the second term is 0.
         times(*from.rows[z], t);
+        if (sgn(at.entries[z]) == 0 || sgn(ud) == 0) {
+            signs[z] = sgn(t);
+            continue;
+        }
         t *= at.pivot;
         mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
         signs[z] = sgn(t) * pivotSign;
