@@ -173,7 +173,9 @@ const Scaled &ExactOptimum::Impl::reducedCosts()
             if (positionOf[std::size_t(j)] >= 0)
                 continue;
             y.dot(p.columns[std::size_t(j)], t);
-            dc.num[std::size_t(j)] = real.num[std::size_t(j)] * y.den - t * real.den;
+            mpz_class &d = dc.num[std::size_t(j)];
+            mpz_mul(d.get_mpz_t(), real.num[std::size_t(j)].get_mpz_t(), y.den.get_mpz_t());
+            mpz_submul(d.get_mpz_t(), t.get_mpz_t(), real.den.get_mpz_t());
         }
         dc.reduce();
     }
