@@ -254,14 +254,15 @@ VEXO_KERNEL void eliminatePricedRow(double *__restrict a, const double *__restri
         eliminatePriced(a[j], pivotRow[j], f, c, z[j], zabs[j]);
 }
 
-// The elimination of many rows at once over the blocks of eight columns that start at blocks[0..n)
-// (multiples of eight), the rows and the pivot row starting on 64-byte boundaries: row i lies at
-// a + i * stride and takes `factor[i]` times the pivot row. With `cbs`, each row's products (at its
-// cost cbs[i]) are swapped in the pricing sums as it goes. One call per pivot; a block fills a vector.
+// The elimination of many rows at once over the columns [from, to), both multiples of eight, the
+// rows and the pivot row starting on 64-byte boundaries: row i lies at a + i * stride and takes
+// `factor[i]` times the pivot row. With `cbs`, each row's products (at its cost cbs[i]) are swapped
+// in the pricing sums as it goes. One call per pivot, in blocks of eight that fill a vector. (Passing
+// over the blocks where the pivot row holds only zeros saves little and, listed, keeps the optimiser
+// from sweeping the span as one run: at -O3 the elimination took twice the instructions.)
 VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const int *__restrict rows, int count,
-                               const double *__restrict factor, const double *__restrict pivotRow,
-                               const int *__restrict blocks, int n, const double *__restrict cbs,
-                               double *__restrict z, double *__restrict zabs)
+                               const double *__restrict factor, const double *__restrict pivotRow, int from, int to,
+                               const double *__restrict cbs, double *__restrict z, double *__restrict zabs)
 {
     const double *pr = static_cast<const double *>(__builtin_assume_aligned(pivotRow, 64));
     for (int t = 0; t < count; ++t) {
@@ -272,14 +273,12 @@ VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const i
             const double c = cbs[i];
             double *zz = static_cast<double *>(__builtin_assume_aligned(z, 64));
             double *za = static_cast<double *>(__builtin_assume_aligned(zabs, 64));
-            for (int b = 0; b < n; ++b) {
-                const int j = blocks[b];
+            for (int j = from; j < to; j += 8) {
                 for (int k = j; k < j + 8; ++k)
                     eliminatePriced(ai[k], pr[k], f, c, zz[k], za[k]);
             }
         } else {
-            for (int b = 0; b < n; ++b) {
-                const int j = blocks[b];
+            for (int j = from; j < to; j += 8) {
                 for (int k = j; k < j + 8; ++k) {
                     const double v = ai[k] - pr[k] * f;
                     ai[k] = std::fabs(v) < kClean ? 0.0 : v;
@@ -787,17 +786,8 @@ void SimplexTableau::pivot(int r, int e)
     const int nw = sorted.wide;
     if (nw > 0)
         std::fill(m_touched.begin(), m_touched.begin() + m_active, char(1));
-    // Within the span, a block of eight where the pivot row (as divided) holds only zeros changes
-    // nothing either; the others are listed. (Rows are eliminated here only over a span.)
-    m_blocks.resize(std::size_t(hi - lo + 7) / 8);
-    int nb = 0;
-    for (int j = lo; blocks && j < hi; j += 8) {
-        m_blocks[std::size_t(nb)] = j;
-        nb += anyNonZero8(pr + j) ? 1 : 0;
-    }
-    eliminateRows(m_a.data(), m_stride, m_pricedRows.data(), np, column, pr, m_blocks.data(), nb, zcb, z, zabs);
-    eliminateRows(m_a.data(), m_stride, m_plainRows.data(), nq, column, pr, m_blocks.data(), nb, nullptr, nullptr,
-                  nullptr);
+    eliminateRows(m_a.data(), m_stride, m_pricedRows.data(), np, column, pr, lo, hi, zcb, z, zabs);
+    eliminateRows(m_a.data(), m_stride, m_plainRows.data(), nq, column, pr, lo, hi, nullptr, nullptr, nullptr);
     for (int t = 0; t < nw; ++t) {
         const int i = m_wideRows[std::size_t(t)];
         if (zcb && !isZero(zcb[i]))

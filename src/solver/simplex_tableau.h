@@ -255,7 +255,6 @@ private:
     std::vector<int> m_pricedRows;
     std::vector<int> m_plainRows;
     std::vector<int> m_wideRows;
-    std::vector<int> m_blocks; // the blocks of eight columns where the pivot row holds a non-zero entry
     // The entries of column m_columnOf (-1: none) as the tableau holds them now, mirrors negated.
     std::vector<double> m_column;
     int m_columnOf = -1;
