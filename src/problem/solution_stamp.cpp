@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <array>
+#include <string>
 
 namespace vexo {
 
@@ -15,33 +16,49 @@ namespace {
 // One hash over texts and rows; separators keep "AB","C" apart from "A","BC". The texts are gathered
 // as they are held (UTF-16) and hashed once, with two seeds into 128 bits: a stamp is only ever
 // compared with another of the same run of the program, so it needs no cryptographic hash, and the
-// matrices of a large problem are stamped at every solve and every question of what changed.
+// matrices of a large problem are stamped at every solve and every question of what changed. They
+// are gathered in a plain UTF-16 string, whose appends are inline, not in a QString, which calls
+// into the library for each of the thousands of cells; the units hashed are the same.
 class StampHash
 {
 public:
     void add(const QString &text)
     {
-        m_text.append(text);
-        m_text.append(QChar(0x1f));
+        const QStringView units(text);
+        m_text.append(units.utf16(), std::size_t(units.size()));
+        m_text.push_back(0x1f);
     }
+    // The units addRows() adds for these rows: room made at once for many lists is not moved as the
+    // text grows.
+    static std::size_t unitsOfRows(const RowList &rows, int first, int end)
+    {
+        std::size_t units = 1;
+        for (const Row &row : rows) {
+            for (int c = first; c < row.size() && (end < 0 || c < end); ++c)
+                units += std::size_t(row.at(c).size()) + 1;
+            ++units;
+        }
+        return units;
+    }
+    void reserve(std::size_t units) { m_text.reserve(m_text.size() + units); }
     // The columns [first, end) of each row; end < 0 for all of them.
     void addRows(const RowList &rows, int first, int end)
     {
         for (const Row &row : rows) {
             for (int c = first; c < row.size() && (end < 0 || c < end); ++c)
                 add(row.at(c));
-            m_text.append(QChar(0x1e));
+            m_text.push_back(0x1e);
         }
-        m_text.append(QChar(0x1d));
+        m_text.push_back(0x1d);
     }
     void addLayout(const ListLayout &list)
     {
         for (qsizetype i = 0; i < list.rows; ++i) {
             for (const QString &text : list.values(i))
                 add(text);
-            m_text.append(QChar(0x1e));
+            m_text.push_back(0x1e);
         }
-        m_text.append(QChar(0x1d));
+        m_text.push_back(0x1d);
     }
     void addStock(const QList<bool> &stock)
     {
@@ -50,27 +67,39 @@ public:
     }
     QByteArray result() const
     {
-        const std::size_t bytes = std::size_t(m_text.size()) * sizeof(QChar);
-        const std::array<quint64, 2> halves = {quint64(qHashBits(m_text.constData(), bytes, kSeeds[0])),
-                                               quint64(qHashBits(m_text.constData(), bytes, kSeeds[1]))};
+        const std::size_t bytes = m_text.size() * sizeof(char16_t);
+        const std::array<quint64, 2> halves = {quint64(qHashBits(m_text.data(), bytes, kSeeds[0])),
+                                               quint64(qHashBits(m_text.data(), bytes, kSeeds[1]))};
         return QByteArray(reinterpret_cast<const char *>(halves.data()), qsizetype(sizeof(halves)));
     }
 
 private:
     static constexpr std::size_t kSeeds[2] = {std::size_t(0x9e3779b97f4a7c15ull), std::size_t(0xc2b2ae3d27d4eb4full)};
-    QString m_text;
+    std::u16string m_text;
 };
 
 // The data a solve reads: the typed columns of the lists (the groups' from `firstGroupColumn` on),
 // the matrices and the stock.
 void addSolveData(StampHash &hash, const OpenProblem &p, int firstGroupColumn)
 {
-    hash.addRows(p.AYMLIST(), 0, YMACOZUM);
-    hash.addRows(p.ABMLIST(), 0, BMACOZUM);
-    hash.addRows(p.ABMOLIST(), 0, BMOACOZUM);
-    hash.addRows(p.AYMGLIST(), firstGroupColumn, YMGACOZUM);
-    hash.addRows(p.AAMAT(), 0, -1);
-    hash.addRows(p.AGMAT(), 0, -1);
+    struct Part
+    {
+        const RowList &rows;
+        int first, end;
+    };
+    const Part parts[] = {{p.AYMLIST(), 0, YMACOZUM},
+                          {p.ABMLIST(), 0, BMACOZUM},
+                          {p.ABMOLIST(), 0, BMOACOZUM},
+                          {p.AYMGLIST(), firstGroupColumn, YMGACOZUM},
+                          {p.AAMAT(), 0, -1},
+                          {p.AGMAT(), 0, -1}};
+    // Each stock entry is a digit and a separator.
+    std::size_t units = 2 * std::size_t(p.AYMSTOK().size());
+    for (const Part &part : parts)
+        units += StampHash::unitsOfRows(part.rows, part.first, part.end);
+    hash.reserve(units);
+    for (const Part &part : parts)
+        hash.addRows(part.rows, part.first, part.end);
     hash.addStock(p.AYMSTOK());
 }
 

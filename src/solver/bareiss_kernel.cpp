@@ -150,7 +150,35 @@ bool Bareiss::eliminate()
         }
     }
     m_det = m_triangleDen * lastPivot();
+    listEntries();
     return true;
+}
+
+void Bareiss::listEntries()
+{
+    const int q = m_q;
+    const int s = m_triangle;
+    m_rowStart.assign(std::size_t(q) + 1, 0);
+    m_rowSteps.clear();
+    m_columnStart.assign(std::size_t(s) + 1, 0);
+    for (int kr = 0; kr < q; ++kr) {
+        const int r = pr[std::size_t(kr)];
+        for (int kc = 0; kc < s; ++kc) {
+            if (sgn(at(r, pc[std::size_t(kc)])) != 0) {
+                m_rowSteps.push_back(kc);
+                ++m_columnStart[std::size_t(kc) + 1];
+            }
+        }
+        m_rowStart[std::size_t(kr) + 1] = m_rowSteps.size();
+    }
+    for (std::size_t k = 1; k < m_columnStart.size(); ++k)
+        m_columnStart[k] += m_columnStart[k - 1];
+    m_columnSteps.resize(m_rowSteps.size());
+    std::vector<std::size_t> next(m_columnStart.begin(), m_columnStart.end() - 1);
+    for (int kr = 0; kr < q; ++kr) {
+        for (int kc : rowSteps(kr))
+            m_columnSteps[next[std::size_t(kc)]++] = kr;
+    }
 }
 
 void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed) const
@@ -165,7 +193,7 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
         for (int t = 0; t < s; ++t) {
             const int r = pr[std::size_t(t)];
             acc = R[std::size_t(r)] * m_triangleDen;
-            for (int u = 0; u < t; ++u) {
+            for (int u : rowSteps(t).before(t)) {
                 const int c = pc[std::size_t(u)];
                 if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
                     mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
@@ -179,7 +207,7 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
             mpz_class &v = R[std::size_t(r)];
             if (m_triangleDen != 1)
                 v *= m_triangleDen;
-            for (int u = 0; u < s; ++u) {
+            for (int u : rowSteps(k)) {
                 const int c = pc[std::size_t(u)];
                 if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
                     mpz_submul(v.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
@@ -202,7 +230,7 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
     for (int t = s - 1; t >= 0; --t) {
         const int c = pc[std::size_t(t)];
         acc = R[std::size_t(c)] * m_det;
-        for (int k = t + 1; k < q; ++k) {
+        for (int k : columnSteps(t).after(t)) {
             const int r = pr[std::size_t(k)];
             if (sgn(X[std::size_t(r)]) != 0 && sgn(at(r, c)) != 0)
                 mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(r)].get_mpz_t());

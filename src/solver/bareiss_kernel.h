@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -52,12 +53,36 @@ private:
     // its inverse times R, over its rows and columns (per column; transposed, per row).
     void solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const;
 
+    // Where the eliminated matrix has entries that are not 0 in the triangle's columns: per row,
+    // by the step that pivoted it, the steps of the triangle's columns it has them in, in order; per
+    // column of the triangle likewise the steps of the rows. The triangle's rows hold few entries,
+    // and the solves go over these alone, in the order of their steps as before.
+    void listEntries();
+    struct Steps
+    {
+        const int *first = nullptr, *last = nullptr;
+        const int *begin() const { return first; }
+        const int *end() const { return last; }
+        // Those below step k, and those above it.
+        Steps before(int k) const { return {first, std::lower_bound(first, last, k)}; }
+        Steps after(int k) const { return {std::upper_bound(first, last, k), last}; }
+    };
+    Steps rowSteps(int k) const { return {m_rowSteps.data() + m_rowStart[std::size_t(k)], m_rowSteps.data() + m_rowStart[std::size_t(k) + 1]}; }
+    Steps columnSteps(int k) const
+    {
+        return {m_columnSteps.data() + m_columnStart[std::size_t(k)], m_columnSteps.data() + m_columnStart[std::size_t(k) + 1]};
+    }
+
     int m_q = 0;
     std::vector<mpz_class> m_a;
     std::vector<mpz_class> m_pivots; // per step, its pivot
     int m_triangle = 0;              // how many steps the triangle takes
     mpz_class m_triangleDen = 1;     // the product of its pivots
     mpz_class m_det = 1;
+    // listEntries(): per step, where its row's (the triangle's column's) steps begin in m_rowSteps
+    // (m_columnSteps).
+    std::vector<std::size_t> m_rowStart, m_columnStart;
+    std::vector<int> m_rowSteps, m_columnSteps;
 
 public:
     std::vector<int> pr, pc; // the pivots in order

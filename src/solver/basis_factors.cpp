@@ -1,5 +1,7 @@
 #include "solver/basis_factors.h"
 
+#include <utility>
+
 namespace vexo::exact {
 
 bool BasisFactors::factor(const WholeProgramme &p, const std::vector<int> &positions, std::vector<int> &dependent,
@@ -90,15 +92,17 @@ Scaled BasisFactors::solve(const Scaled &r) const
             covered[std::size_t(i)] = det * r.num[std::size_t(i)];
     }
     for (int c = 0; c < q; ++c) {
-        const mpz_class &x = X[std::size_t(c)];
+        mpz_class &x = X[std::size_t(c)];
         const int k = m_kPos[std::size_t(c)];
-        z.num[std::size_t(k)] = x * m_singleLcm;
         if (sgn(x) == 0)
             continue;
         for (const Term &term : p.columns[std::size_t(m_positions[std::size_t(k)])]) {
             if (m_rowSingle[std::size_t(term.row)] >= 0)
                 mpz_submul(covered[std::size_t(term.row)].get_mpz_t(), term.a.get_mpz_t(), x.get_mpz_t());
         }
+        if (m_singleLcm != 1)
+            x *= m_singleLcm;
+        z.num[std::size_t(k)] = std::move(x);
     }
     mpz_class f;
     for (int i = 0; i < p.m; ++i) {
@@ -144,7 +148,7 @@ Scaled BasisFactors::solveTransposed(const Scaled &s) const
     Scaled w(static_cast<std::size_t>(p.m));
     w.den = det * s.den * m_singleLcm;
     for (int r = 0; r < q; ++r)
-        w.num[std::size_t(m_kRows[std::size_t(r)])] = W[std::size_t(r)];
+        w.num[std::size_t(m_kRows[std::size_t(r)])] = std::move(W[std::size_t(r)]);
     for (int i = 0; i < p.m; ++i) {
         if (m_rowSingle[std::size_t(i)] >= 0 && sgn(covered[std::size_t(i)]) != 0)
             w.num[std::size_t(i)] = covered[std::size_t(i)] * det;

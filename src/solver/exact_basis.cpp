@@ -115,9 +115,6 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     start = s.basis(); // with any dependent column given way
     // The real costs are the ones the figures read the optimum with: its prices are computed once.
     const Scaled &real = impl->real;
-    Scaled phaseOne(static_cast<std::size_t>(p.n));
-    for (int j = 0; j < p.n; ++j)
-        phaseOne.num[std::size_t(j)] = p.artificial[std::size_t(j)] ? 1 : 0;
     // The figures of a checked verdict are read, when asked, from the programme and the simplex
     // as they end (the exact stage's time is the proof's alone).
     const auto finish = [&](ExactVerdict verdict, bool checked) {
@@ -149,6 +146,12 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     // lead on to the optimum in a few pivots.
     if (s.feasible(true))
         return optimise();
+    // Phase one's costs: 1 on each artificial column (a number made anew is 0 and holds no memory).
+    Scaled phaseOne(static_cast<std::size_t>(p.n));
+    for (int j = 0; j < p.n; ++j) {
+        if (p.artificial[std::size_t(j)])
+            phaseOne.num[std::size_t(j)] = 1;
+    }
     // A basis of phase one whose sum stays above 0 and whose reduced costs prove it least.
     const bool startFeasibleInPhaseOne = s.feasible(false);
     if (startFeasibleInPhaseOne && s.artificialSumAboveZero() && s.dualFeasible(phaseOne, false))

@@ -9,6 +9,28 @@ namespace vexo {
 
 using namespace exact;
 
+namespace {
+
+// Σ number × value over the terms (a number, and the numerator of a value over `den`), over one
+// common denominator: the least common multiple of the numbers' own times `den`. Not in lowest
+// terms.
+Fraction sumOver(const std::vector<std::pair<const mpq_class *, const mpz_class *>> &terms, const mpz_class &den)
+{
+    mpz_class common = 1, sum = 0, f;
+    for (const auto &[a, x] : terms) {
+        if (!mpz_divisible_p(common.get_mpz_t(), a->get_den_mpz_t()))
+            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+    }
+    for (const auto &[a, x] : terms) {
+        mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+        f *= a->get_num();
+        mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x->get_mpz_t());
+    }
+    return Fraction(sum, common * den);
+}
+
+} // namespace
+
 long ExactOptimum::Impl::mostPivots()
 {
     const long given = simplexLimits().entryPricePassCap;
@@ -64,21 +86,13 @@ Fraction ExactOptimum::Impl::weighted(const std::vector<std::pair<int, const mpq
 {
     if (!valued)
         return Fraction();
-    mpz_class common = 1, sum = 0, f;
+    std::vector<std::pair<const mpq_class *, const mpz_class *>> terms;
     for (const auto &[j, a] : entries) {
         const int k = positionOf[std::size_t(j)];
-        if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0 && !mpz_divisible_p(common.get_mpz_t(), a->get_den_mpz_t()))
-            mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
+        if (k >= 0 && sgn(x.num[std::size_t(k)]) != 0)
+            terms.emplace_back(a, &x.num[std::size_t(k)]);
     }
-    for (const auto &[j, a] : entries) {
-        const int k = positionOf[std::size_t(j)];
-        if (k < 0 || sgn(x.num[std::size_t(k)]) == 0)
-            continue;
-        mpz_divexact(f.get_mpz_t(), common.get_mpz_t(), a->get_den_mpz_t());
-        f *= a->get_num();
-        mpz_addmul(sum.get_mpz_t(), f.get_mpz_t(), x.num[std::size_t(k)].get_mpz_t());
-    }
-    return Fraction(sum, common * x.den);
+    return sumOver(terms, x.den);
 }
 
 const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
@@ -159,7 +173,9 @@ const Scaled &ExactOptimum::Impl::reducedCosts()
             if (positionOf[std::size_t(j)] >= 0)
                 continue;
             y.dot(p.columns[std::size_t(j)], t);
-            dc.num[std::size_t(j)] = real.num[std::size_t(j)] * y.den - t * real.den;
+            mpz_class &d = dc.num[std::size_t(j)];
+            mpz_mul(d.get_mpz_t(), real.num[std::size_t(j)].get_mpz_t(), y.den.get_mpz_t());
+            mpz_submul(d.get_mpz_t(), t.get_mpz_t(), real.den.get_mpz_t());
         }
         dc.reduce();
     }
@@ -316,8 +332,13 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
             signs[z] = sgn(ud) * pivotSign;
             continue;
         }
-        // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0.
+        // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0: the sign of
+        // row.num d alone where the second term is 0.
         times(*from.rows[z], t);
+        if (sgn(at.entries[z]) == 0 || sgn(ud) == 0) {
+            signs[z] = sgn(t);
+            continue;
+        }
         t *= at.pivot;
         mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
         signs[z] = sgn(t) * pivotSign;
@@ -596,14 +617,18 @@ ExactOptimum::Moved ExactOptimum::faceRange(const std::vector<mpq_class> &weight
         may[j] = !p.artificial[j] && sgn(dc.num[j]) == 0 ? 1 : 0;
         any = any || (may[j] && m->positionOf[j] < 0);
     }
+    // The sum in lowest terms, brought there once.
     const auto sumAt = [&](const std::vector<int> &basis, const Scaled &x) {
-        mpq_class sum = 0;
+        std::vector<std::pair<const mpq_class *, const mpz_class *>> terms;
         for (std::size_t k = 0; k < basis.size(); ++k) {
             const auto j = std::size_t(basis[k]);
             if (j < weights.size() && sgn(weights[j]) != 0 && sgn(x.num[k]) != 0)
-                sum += weights[j] * mpq_class(x.num[k], x.den);
+                terms.emplace_back(&weights[j], &x.num[k]);
         }
-        return Fraction(sum);
+        const Fraction sum = sumOver(terms, x.den);
+        mpq_class lowest(sum.num, sum.den);
+        lowest.canonicalize();
+        return Fraction(lowest);
     };
     out.end = End::Settled;
     if (!any) {

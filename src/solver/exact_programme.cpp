@@ -7,11 +7,25 @@
 
 namespace vexo {
 
+namespace {
+
+// QStringView::trimmed() without a call into the library: a solve reads thousands of short cells.
+QStringView withoutOuterBlanks(QStringView t)
+{
+    while (!t.isEmpty() && t.front().isSpace())
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
 int readExactNumber(const QString &text, mpq_class &into)
 {
     // The same reading as readNumberText's: outer blanks aside, an optional leading minus, digits
     // with at most one "." or ","; a blank text is no value and no fault.
-    const QStringView t = QStringView(text).trimmed();
+    const QStringView t = withoutOuterBlanks(text);
     if (t.isEmpty())
         return 0;
     qsizetype i = 0;
@@ -141,9 +155,13 @@ double nearestQuotient(mpz_srcptr num, mpz_srcptr den)
     if (s == 0)
         return 0.0;
     // Both whole numbers of at most 53 bits are doubles as they stand, and their quotient is
-    // rounded once.
-    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53)
-        return double(mpz_get_si(num)) / double(mpz_get_ui(den));
+    // rounded once. (Each is one word below 2^53: asked of the words, which gmp.h reads inline.)
+    constexpr mp_limb_t kDoubleWhole = mp_limb_t(1) << 53;
+    if (mpz_size(num) == 1 && mpz_size(den) == 1 && mpz_getlimbn(num, 0) < kDoubleWhole
+        && mpz_getlimbn(den, 0) < kDoubleWhole) {
+        const double magnitude = double(mpz_getlimbn(num, 0));
+        return (s < 0 ? -magnitude : magnitude) / double(mpz_getlimbn(den, 0));
+    }
     // A quotient of 55 bits: 53 for the mantissa, a rounding bit and one more, the rest sticky.
     const long shift = 55 - (long(mpz_sizeinbase(num, 2)) - long(mpz_sizeinbase(den, 2)));
     // Kept from call to call, so that their room is made once (a solve makes hundreds of these).

@@ -244,7 +244,8 @@ private:
     bool STKKONTROL();
     // Drops the ingredients without a price; false (with a message) when fewer than two are left.
     bool FIATSIZYEM();
-    void removeIngredientColumn(std::size_t j);
+    // Takes out the ingredient columns marked in `drop` (one mark per column), in one pass.
+    void removeIngredientColumns(const std::vector<char> &drop);
     // Splits every nutrient row with both a minimum and a maximum: the maximum goes to a copy at the end.
     void BMUSTLIMADD();
     // Notes the limit kind ("Sabit", "Alt", "Üst", "Yok") of every nutrient row.

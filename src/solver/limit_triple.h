@@ -21,6 +21,14 @@ struct Triple
     std::vector<Value> max;
 
     std::size_t size() const { return fix.size(); }
+    // Room for n entries in all: a rational held in an optional is made anew each time a list that
+    // grows moves it, which room made at once spares.
+    void reserve(std::size_t n)
+    {
+        fix.reserve(n);
+        min.reserve(n);
+        max.reserve(n);
+    }
     void append(Value f, Value lo, Value hi)
     {
         fix.push_back(std::move(f));
@@ -33,8 +41,9 @@ struct Triple
         min.erase(min.begin() + std::ptrdiff_t(k));
         max.erase(max.begin() + std::ptrdiff_t(k));
     }
-    // The first given of fixed, minimum, maximum; nil when none.
-    Value active(std::size_t k) const { return fix[k] ? fix[k] : min[k] ? min[k] : max[k]; }
+    // The first given of fixed, minimum, maximum; nil when none. (Not a copy: a rational's would make
+    // its two whole numbers anew where most callers only ask whether there is one, or read it.)
+    const Value &active(std::size_t k) const { return fix[k] ? fix[k] : min[k] ? min[k] : max[k]; }
     // "Sabit", "Alt", "Üst" or "Yok".
     QString kind(std::size_t k) const
     {

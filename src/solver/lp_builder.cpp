@@ -88,6 +88,23 @@ BuildRow sparseRow(std::vector<mpq_class> &&dense)
     return row;
 }
 
+// The items of a list parallel to the ingredient columns whose columns are not marked in `drop`, in
+// their order; a list shorter than the columns keeps the items it has.
+template <typename List>
+void keepUnmarked(List &list, const std::vector<char> &drop)
+{
+    using Index = decltype(list.size());
+    Index left = 0;
+    for (Index j = 0; j < list.size(); ++j) {
+        if (std::size_t(j) < drop.size() && drop[std::size_t(j)] != 0)
+            continue;
+        if (left != j)
+            list[left] = std::move(list[j]);
+        ++left;
+    }
+    list.resize(left);
+}
+
 const QString kSabit = QStringLiteral("Sabit");
 const QString kAlt = QStringLiteral("Alt");
 const QString kUst = QStringLiteral("Üst");
@@ -129,6 +146,13 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     ProgrammeBuild &b = *m_build;
     AYMADI_ = p.AYMADLARI();
     ASTOK_.assign(p.AYMSTOK().cbegin(), p.AYMSTOK().cend());
+
+    // Room for every list's rows at once (see Triple::reserve).
+    b.price.reserve(std::size_t(p.AYMLIST().size()));
+    b.ingredientLimits.reserve(std::size_t(p.AYMLIST().size()));
+    b.rowLimits.reserve(std::size_t(p.ABMLIST().size()));
+    b.ratioLimits.reserve(std::size_t(p.ABMOLIST().size()));
+    b.groupLimits.reserve(std::size_t(p.AYMGLIST().size()));
 
     const double nil = std::numeric_limits<double>::quiet_NaN();
     // The fixed value and the two limits of a row, in that order.
@@ -205,6 +229,10 @@ bool KY_OPTIMIZER::buildProgramme()
     UBUYUKM_ = 1000.0 * std::max(AMALIYET_[std::size_t(AMAX(AMALIYET_) - 1)], 1.0);
     NYMSAYISI_ = unsigned(AMALIYET_.size());
     ProgrammeBuild &b = *m_build;
+    // Room for the rows the build adds: at most a second row per nutrient row, ratio and group with
+    // two limits, a row per ratio and per group, and a row per limit of an ingredient.
+    b.rowLimits.reserve(2 * b.rowLimits.size() + 2 * b.ratioLimits.size() + 3 * b.ingredientLimits.size()
+                        + 2 * b.groupLimits.size());
     BMUSTLIMADD();
     NBMSAYISI_ = unsigned(b.rowLimits.size());
     ADDBMTYPE();
@@ -239,37 +267,49 @@ bool KY_OPTIMIZER::buildProgramme()
     return true;
 }
 
-void KY_OPTIMIZER::removeIngredientColumn(std::size_t j)
+void KY_OPTIMIZER::removeIngredientColumns(const std::vector<char> &drop)
 {
     ProgrammeBuild &b = *m_build;
-    const auto at = std::ptrdiff_t(j);
+    // The column each kept one becomes, -1 for one taken out.
+    std::vector<int> to(drop.size(), -1);
+    int kept = 0;
+    for (std::size_t j = 0; j < drop.size(); ++j) {
+        if (!drop[j])
+            to[j] = kept++;
+    }
+    if (std::size_t(kept) == drop.size())
+        return;
     for (BuildRow &row : b.table) {
         auto &entries = row.entries;
-        const auto found = std::lower_bound(entries.begin(), entries.end(), int(j),
-                                            [](const auto &entry, int column) { return entry.first < column; });
-        auto next = found != entries.end() && found->first == int(j) ? entries.erase(found) : found;
-        for (; next != entries.end(); ++next)
-            --next->first;
+        std::size_t left = 0;
+        for (auto &[j, a] : entries) {
+            if (to[std::size_t(j)] < 0)
+                continue;
+            entries[left].first = to[std::size_t(j)];
+            // A rational is moved by swapping: the one taken out is freed with the tail.
+            if (&entries[left].second != &a)
+                entries[left].second = std::move(a);
+            ++left;
+        }
+        entries.erase(entries.begin() + std::ptrdiff_t(left), entries.end());
     }
-    for (auto &row : b.members) {
-        if (j < row.size())
-            row.erase(row.begin() + at);
-    }
-    AYMADI_.removeAt(qsizetype(j));
-    AMALIYET_.erase(AMALIYET_.begin() + at);
-    b.price.erase(b.price.begin() + at);
-    ASTOK_.erase(ASTOK_.begin() + at);
-    b.ingredientLimits.remove(j);
+    for (auto &row : b.members)
+        keepUnmarked(row, drop);
+    keepUnmarked(AYMADI_, drop);
+    keepUnmarked(AMALIYET_, drop);
+    keepUnmarked(b.price, drop);
+    keepUnmarked(ASTOK_, drop);
+    keepUnmarked(b.ingredientLimits.fix, drop);
+    keepUnmarked(b.ingredientLimits.min, drop);
+    keepUnmarked(b.ingredientLimits.max, drop);
 }
 
 bool KY_OPTIMIZER::STKKONTROL()
 {
-    for (std::size_t j = 0; j < ASTOK_.size();) {
-        if (!ASTOK_[j])
-            removeIngredientColumn(j);
-        else
-            ++j;
-    }
+    std::vector<char> drop(ASTOK_.size());
+    for (std::size_t j = 0; j < ASTOK_.size(); ++j)
+        drop[j] = ASTOK_[j] ? 0 : 1;
+    removeIngredientColumns(drop);
     if (AMALIYET_.size() < 2) {
         tell(QStringLiteral("Çözüm için en az iki yem maddesi stokta bulunmalı..."), false);
         return false;
@@ -279,12 +319,10 @@ bool KY_OPTIMIZER::STKKONTROL()
 
 bool KY_OPTIMIZER::FIATSIZYEM()
 {
-    for (std::size_t j = 0; j < AMALIYET_.size();) {
-        if (!m_build->price[j])
-            removeIngredientColumn(j);
-        else
-            ++j;
-    }
+    std::vector<char> drop(AMALIYET_.size());
+    for (std::size_t j = 0; j < AMALIYET_.size(); ++j)
+        drop[j] = m_build->price[j] ? 0 : 1;
+    removeIngredientColumns(drop);
     if (AMALIYET_.size() < 2) {
         tell(QStringList{QStringLiteral("Yem maddelerine fiyat verilmedi..."), QString(),
                          QStringLiteral("NOT: VEXO_Zud 2.6 çözümleri En Düşük Maliyetli olarak yürütmektedir."),

@@ -44,7 +44,7 @@ bool RationalSimplex::artificialSumAboveZero() const
 
 Scaled RationalSimplex::reducedCosts(const Scaled &cost) const
 {
-    const Scaled y = prices(cost);
+    const Scaled &y = prices(cost);
     mpz_class f, t;
     mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
     Scaled d(static_cast<std::size_t>(m_p.n));
@@ -70,7 +70,7 @@ bool RationalSimplex::dualFeasible(const Scaled &cost, bool holdArtificial) cons
 
 End RationalSimplex::primal(const Scaled &cost, bool holdArtificial, const std::vector<char> *may)
 {
-    mpz_class f, t;
+    mpz_class f, t, c;
     for (long since = 0;; ++since) {
         if (since >= kGuideAfter && m_guidesLeft > 0) {
             --m_guidesLeft;
@@ -80,14 +80,15 @@ End RationalSimplex::primal(const Scaled &cost, bool holdArtificial, const std::
             if (!feasible(holdArtificial))
                 setBasis(was);
         }
-        const Scaled y = prices(cost);
+        const Scaled &y = prices(cost);
         mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
         int e = -1;
         for (int j = 0; j < m_p.n && e < 0; ++j) {
             if (!mayEnter(j, holdArtificial) || (may != nullptr && !(*may)[std::size_t(j)]))
                 continue;
             y.dot(m_p.columns[std::size_t(j)], t);
-            if (cmp(mpz_class(cost.num[std::size_t(j)] * f), t) < 0)
+            mpz_mul(c.get_mpz_t(), cost.num[std::size_t(j)].get_mpz_t(), f.get_mpz_t());
+            if (cmp(c, t) < 0)
                 e = j;
         }
         if (e < 0)
@@ -182,7 +183,7 @@ bool RationalSimplex::mayEnter(int j, bool holdArtificial) const
     return !m_isBasic[std::size_t(j)] && !(holdArtificial && m_p.artificial[std::size_t(j)]);
 }
 
-Scaled RationalSimplex::prices(const Scaled &cost) const
+const Scaled &RationalSimplex::prices(const Scaled &cost) const
 {
     // The optimum's prices are asked by the last pricing, the check and the figures alike: those of
     // the costs last priced are kept until the basis changes.

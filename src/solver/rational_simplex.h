@@ -28,8 +28,8 @@ public:
     const Scaled &values() const { return m_x; }
     // What is asked before every rational pivot of the primal and dual methods.
     void keepGoing(const std::function<bool()> &f) { m_keepGoing = &f; }
-    // The prices of the basis under `cost`.
-    Scaled pricesOf(const Scaled &cost) const { return prices(cost); }
+    // The prices of the basis under `cost` (kept until the basis or the costs priced change).
+    const Scaled &pricesOf(const Scaled &cost) const { return prices(cost); }
     // Of an unbounded end: the column that lowers the cost without end and its entries in the basis.
     int rayColumn() const { return m_rayColumn; }
     const Scaled &ray() const { return m_ray; }
@@ -78,7 +78,7 @@ private:
 
     bool mayEnter(int j, bool holdArtificial) const;
 
-    Scaled prices(const Scaled &cost) const;
+    const Scaled &prices(const Scaled &cost) const;
 
     Scaled columnByRow(int j) const;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vexo {
 
@@ -117,14 +118,15 @@ QString decimalText(const mpz_class &n, int decimals)
 
 } // namespace
 
-Figure::Figure(const Fraction &exact)
-    : Figure(exact, nearestDouble(exact))
+Figure::Figure(Fraction exact)
+    : m_value(nearestDouble(exact))
+    , m_exact(std::make_shared<const Fraction>(std::move(exact)))
 {
 }
 
-Figure::Figure(const Fraction &exact, double nearest)
+Figure::Figure(Fraction exact, double nearest)
     : m_value(nearest)
-    , m_exact(std::make_shared<const Fraction>(exact))
+    , m_exact(std::make_shared<const Fraction>(std::move(exact)))
 {
 }
 
@@ -180,7 +182,12 @@ QString Str(const Figure &f, int width, int decimals)
 {
     if (f.exact() == nullptr || decimals < 0)
         return Str(f.value(), width, decimals);
-    return decimalText(roundedHalfAway(*f.exact(), decimals), decimals).rightJustified(width, u' ');
+    // A figure MROUND made to these places is its numerator over 10^decimals: those are its digits,
+    // without the multiplication and division that would give them back.
+    const Fraction &q = *f.exact();
+    if (q.den == tenToThe(decimals))
+        return decimalText(q.num, decimals).rightJustified(width, u' ');
+    return decimalText(roundedHalfAway(q, decimals), decimals).rightJustified(width, u' ');
 }
 
 } // namespace vexo

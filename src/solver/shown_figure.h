@@ -23,9 +23,10 @@ public:
         : m_value(value)
     {
     }
-    // Exactly this value; the double is the nearest (`nearest`, where it is at hand).
-    explicit Figure(const Fraction &exact);
-    Figure(const Fraction &exact, double nearest);
+    // Exactly this value; the double is the nearest (`nearest`, where it is at hand). The value is
+    // taken over where it is a temporary (most figures are sums, products and roundings).
+    explicit Figure(Fraction exact);
+    Figure(Fraction exact, double nearest);
     // A number as typed, held as a double: the decimal of the shortest text that reads back as that
     // double (a number of a list's eleven characters is that decimal).
     static Figure typed(double value);

@@ -1,7 +1,10 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace vexo {
@@ -254,7 +257,9 @@ VEXO_KERNEL void eliminatePricedRow(double *__restrict a, const double *__restri
 // The elimination of many rows at once over the columns [from, to), both multiples of eight, the
 // rows and the pivot row starting on 64-byte boundaries: row i lies at a + i * stride and takes
 // `factor[i]` times the pivot row. With `cbs`, each row's products (at its cost cbs[i]) are swapped
-// in the pricing sums as it goes. One call per pivot, in blocks of eight that fill a vector.
+// in the pricing sums as it goes. One call per pivot, in blocks of eight that fill a vector. (Passing
+// over the blocks where the pivot row holds only zeros saves little and, listed, keeps the optimiser
+// from sweeping the span as one run: at -O3 the elimination took twice the instructions.)
 VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const int *__restrict rows, int count,
                                const double *__restrict factor, const double *__restrict pivotRow, int from, int to,
                                const double *__restrict cbs, double *__restrict z, double *__restrict zabs)
@@ -283,6 +288,16 @@ VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const i
     }
 }
 
+// Whether one of the eight numbers from a on is not 0 (of either sign): read as their bits, the
+// sign shifted out, so that the eight are tested in a few vector instructions.
+inline bool anyNonZero8(const double *a)
+{
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k)
+        bits |= std::bit_cast<std::uint64_t>(a[k]) << 1;
+    return bits != 0;
+}
+
 double clean(double v)
 {
     return std::fabs(v) < kClean ? 0.0 : v;
@@ -295,18 +310,29 @@ double settle(double v)
     return v < 0.0 && v > -kFeasible ? 0.0 : v;
 }
 
+// The right-hand sides after a pivot on row r whose own value is now rr: every other row whose
+// factor (its entry in the entering column) is not near 0 takes the factor times rr off, settled.
+// One sweep over all rows, which the compiler turns into vector code.
+VEXO_KERNEL void updateValues(double *__restrict rhs, const double *__restrict column, double rr, int r, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double f = column[i];
+        const double v = settle(rhs[i] - rr * f);
+        rhs[i] = i != r && !(std::fabs(f) < kEqual) ? v : rhs[i];
+    }
+}
+
 struct ChangingRows
 {
     int priced = 0, plain = 0, wide = 0;
 };
 
-// The rows a pivot on row r changes (factor not near 0), each with its right-hand side updated:
-// listed in `priced` when they have products in the pricing sums (zcb given and their cost not near
-// 0), else in `plain`, and in `wide` instead when they change over the whole row (the factor is not
-// finite, or the span cannot be used). Picked without a branch.
+// The rows a pivot on row r changes (factor not near 0): listed in `priced` when they have
+// products in the pricing sums (zcb given and their cost not near 0), else in `plain`, and in
+// `wide` instead when they change over the whole row (the factor is not finite, or the span cannot
+// be used). Picked without a branch.
 ChangingRows sortChangingRows(int n, int r, const double *__restrict column, const double *__restrict zcb,
-                              bool blocks, double rr, double *__restrict rhs, int *__restrict priced,
-                              int *__restrict plain, int *__restrict wide)
+                              bool blocks, int *__restrict priced, int *__restrict plain, int *__restrict wide)
 {
     constexpr double kFinite = std::numeric_limits<double>::max();
     const int narrowAllowed = blocks ? 1 : 0;
@@ -314,11 +340,8 @@ ChangingRows sortChangingRows(int n, int r, const double *__restrict column, con
     int nq = 0;
     int nw = 0;
     for (int i = 0; i < n; ++i) {
-        const double f = column[i];
-        const double af = std::fabs(f);
+        const double af = std::fabs(column[i]);
         const int change = int(i != r) & int(!(af < kEqual));
-        const double v = rhs[i] - rr * f;
-        rhs[i] = change ? settle(v) : rhs[i];
         const int narrow = change & narrowAllowed & int(af <= kFinite);
         const int withSums = zcb ? narrow & int(!isZero(zcb[i])) : 0;
         priced[np] = i;
@@ -427,13 +450,22 @@ void SimplexTableau::KRITER()
         // A column whose sum may have been rounded is summed afresh, in row order as above, when
         // one of its entries changed since it was last summed (a sum of the same terms in the same
         // order is the same number).
+        // The flags are read eight at a time (the padding past the stored columns is never
+        // flagged): a block where no entry changed is passed over.
         m_recount.resize(std::size_t(m_active));
         const double *zabs = m_zabs.data();
         char *touched = m_touched.data();
+        const int active = m_active;
         int k = 0;
-        for (int p = 0; p < m_active; ++p) {
-            m_recount[std::size_t(k)] = p;
-            k += int(!(zabs[p] <= kExactSum)) & int(touched[p] != 0);
+        for (int j = 0; j < active; j += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, touched + j, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (int p = j; p < std::min(j + 8, active); ++p) {
+                m_recount[std::size_t(k)] = p;
+                k += int(!(zabs[p] <= kExactSum)) & int(touched[p] != 0);
+            }
         }
         std::fill(m_touched.begin(), m_touched.end(), char(0));
         if (k > 0) {
@@ -467,26 +499,22 @@ bool SimplexTableau::HEPSI() const
 
 bool SimplexTableau::GVEKTOR()
 {
-    // Only a column above the improvement bound can ever replace the best (the best is never below
-    // 0), so those are picked out first without a branch, then followed in order.
-    m_candidates.resize(std::size_t(m_cols));
-    int k = 0;
-    for (int j = 0; j < m_cols; ++j) {
-        m_candidates[std::size_t(k)] = j;
-        k += int(barred[std::size_t(j)] == 0) & int(zjcj[std::size_t(j)] > kImproves);
-    }
+    // A column replaces the best so far when it is not barred and its z minus cost lies above the
+    // best by more than the improvement bound (the best starts at 0, so above the bound itself);
+    // under Bland's rule the first such column enters. The bar is looked at only for a column
+    // that would replace the best, which few do: the test of every other column is one comparison.
     double best = 0.0;
+    double above = best + kImproves;
     int column = -1;
-    if (blandMode) {
-        column = k > 0 ? m_candidates[0] : -1;
-    } else {
-        for (int t = 0; t < k; ++t) {
-            const int j = m_candidates[std::size_t(t)];
-            const double d = zjcj[std::size_t(j)];
-            if (d > best + kImproves) {
-                best = d;
-                column = j;
-            }
+    const double *d = zjcj.data();
+    const char *bar = barred.data();
+    for (int j = 0; j < m_cols; ++j) {
+        if (d[j] > above && !bar[j]) {
+            best = d[j];
+            above = best + kImproves;
+            column = j;
+            if (blandMode)
+                break;
         }
     }
     if (column < 0)
@@ -708,14 +736,8 @@ void SimplexTableau::pivot(int r, int e)
         while (lo < hi && pr[lo] == 0.0)
             ++lo;
         // From the end in steps of eight: the block of basic columns there is all zeros.
-        while (hi - 8 >= lo) {
-            bool any = false;
-            for (int k = 0; k < 8; ++k)
-                any |= pr[hi - 8 + k] != 0.0;
-            if (any)
-                break;
+        while (hi - 8 >= lo && !anyNonZero8(pr + hi - 8))
             hi -= 8;
-        }
         while (hi > lo && pr[hi - 1] == 0.0)
             --hi;
         lo = lo / 8 * 8;
@@ -756,7 +778,8 @@ void SimplexTableau::pivot(int r, int e)
     m_wideRows.resize(std::size_t(m_rows));
     const double *zcb = priced ? m_zcb.data() : nullptr;
     const double *column = m_column.data();
-    const ChangingRows sorted = sortChangingRows(m_rows, r, column, zcb, blocks, rr, rhs.data(), m_pricedRows.data(),
+    updateValues(rhs.data(), column, rr, r, m_rows);
+    const ChangingRows sorted = sortChangingRows(m_rows, r, column, zcb, blocks, m_pricedRows.data(),
                                                  m_plainRows.data(), m_wideRows.data());
     const int np = sorted.priced;
     const int nq = sorted.plain;
@@ -814,13 +837,20 @@ void SimplexTableau::settleBasicColumn(int r, int e)
 
 void SimplexTableau::keepOriginal()
 {
+    m_origStart.reserve(std::size_t(m_rows) + 1);
     m_origStart.assign(1, 0);
+    // A row is read in blocks of eight stored columns (the padding past the last holds zeros); a
+    // block of zeros, as most of the slack and surplus columns' are in every row, is passed over.
     // The non-zero entries counted first, so that the lists are made once in their size.
     std::size_t count = 0;
     for (int i = 0; i < m_rows; ++i) {
         const double *a = row(i);
-        for (int p = 0; p < m_active; ++p)
-            count += a[p] != 0.0 ? 1 : 0;
+        for (int j = 0; j < m_active; j += 8) {
+            if (!anyNonZero8(a + j))
+                continue;
+            for (int k = j; k < j + 8; ++k)
+                count += a[k] != 0.0 ? 1 : 0;
+        }
     }
     // One more place than the entries: every entry is written, the last may be a zero passed over.
     m_origColumn.assign(count + 1, 0);
@@ -828,11 +858,15 @@ void SimplexTableau::keepOriginal()
     std::size_t k = 0;
     for (int i = 0; i < m_rows; ++i) {
         const double *a = row(i);
-        // Without a branch: every entry is written, the count moves past the non-zero ones.
-        for (int p = 0; p < m_active; ++p) {
-            m_origColumn[k] = m_logical[std::size_t(p)];
-            m_origValue[k] = a[p];
-            k += a[p] != 0.0 ? 1 : 0;
+        for (int j = 0; j < m_active; j += 8) {
+            if (!anyNonZero8(a + j))
+                continue;
+            // Without a branch: every entry is written, the count moves past the non-zero ones.
+            for (int p = j; p < std::min(j + 8, m_active); ++p) {
+                m_origColumn[k] = m_logical[std::size_t(p)];
+                m_origValue[k] = a[p];
+                k += a[p] != 0.0 ? 1 : 0;
+            }
         }
         m_origStart.push_back(int(k));
     }
@@ -848,6 +882,15 @@ namespace {
 constexpr double kWellScaled = 65536.0; // 2^16
 // Passes of geometric-mean scaling before the rows are equilibrated.
 constexpr int kScalePasses = 6;
+
+// Per stored position (the first `active`), the value of the column stored there.
+std::vector<double> inStoredOrder(const std::vector<double> &perColumn, const std::vector<int> &logical, int active)
+{
+    std::vector<double> stored(static_cast<std::size_t>(active));
+    for (std::size_t p = 0; p < stored.size(); ++p)
+        stored[p] = perColumn[std::size_t(logical[p])];
+    return stored;
+}
 
 // The power of two nearest to v (by its logarithm).
 double powerOfTwo(double v)
@@ -950,10 +993,13 @@ bool SimplexTableau::scale()
         if (src >= 0)
             c[j] = c[std::size_t(src)];
     }
+    // A row is scaled in one sweep with the factors in stored order; the entries that scaling takes
+    // below the cleaning bound become 0.0 as they go (as indexRows() leaves them).
+    const std::vector<double> stored = inStoredOrder(c, m_logical, m_active);
     for (std::size_t i = 0; i < m; ++i) {
         double *a = row(int(i));
         for (int p = 0; p < m_active; ++p)
-            a[p] *= r[i] * c[std::size_t(m_logical[std::size_t(p)])];
+            a[p] = clean(a[p] * (r[i] * stored[std::size_t(p)]));
         rhs[i] *= r[i];
         m_origRhs[i] *= r[i];
         for (int e = m_origStart[i]; e < m_origStart[i + 1]; ++e)
@@ -968,8 +1014,8 @@ bool SimplexTableau::scale()
     m_rowScale = std::move(r);
     m_colScale = std::move(c);
     m_zValid = false;
+    m_cleanZeros = true;
     m_columnOf = -1;
-    indexRows();
     return true;
 }
 
@@ -979,12 +1025,13 @@ void SimplexTableau::unscale()
         return;
     const std::vector<double> &r = m_rowScale;
     const std::vector<double> &c = m_colScale;
+    const std::vector<double> stored = inStoredOrder(c, m_logical, m_active);
     for (int i = 0; i < m_rows; ++i) {
         const auto ui = std::size_t(i);
         const double sb = c[std::size_t(basis[ui])];
         double *a = row(i);
         for (int p = 0; p < m_active; ++p)
-            a[p] = a[p] * sb / c[std::size_t(m_logical[std::size_t(p)])];
+            a[p] = a[p] * sb / stored[std::size_t(p)];
         rhs[ui] *= sb;
         cb[ui] /= sb;
         m_origRhs[ui] /= r[ui];

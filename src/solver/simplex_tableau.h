@@ -248,8 +248,8 @@ private:
     bool m_zValid = false;
     // Every entry is 0.0 or at least the cleaning bound (after indexRows() and every pivot).
     bool m_cleanZeros = false;
-    // Scratch of the pricing (columns to sum afresh), of the choice of the column and of the
-    // ratio test.
+    // Scratch of the pricing (columns to sum afresh), of the ratio test and of the pivot (the rows
+    // that change).
     std::vector<int> m_recount;
     std::vector<int> m_candidates;
     std::vector<int> m_pricedRows;

@@ -588,8 +588,11 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &float
                                                           : *exact->tableauShown[std::size_t(p.tableauRow[r])];
         ++k;
         f.shadows[r] = s == 0.0 ? 0.0 : s;
-        f.broken[r] = limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
-                      || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit));
+        // An optimum breaks no limit (limitBroken): the typed limit's figure is made only for another
+        // result.
+        f.broken[r] = !b.optimum
+                      && (limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
+                          || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit)));
     };
 
     // Of an optimum, the levels are the exact sums, each the double nearest to it; of another proved

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -73,6 +74,39 @@ TEST(ExactProgramme, TheFloatStageTakesTheNearestDoubles)
         const mpq_class at(d), below(std::nextafter(d, 0.0)), above(std::nextafter(d, 1.0));
         EXPECT_LE(abs(q - at), abs(q - below)) << k;
         EXPECT_LE(abs(q - at), abs(q - above)) << k;
+    }
+}
+
+// A numerator and a denominator both below 2^53 are divided as the doubles they are; from 2^53 on,
+// where a double no longer holds every whole number, the quotient is rounded from its bits. Around
+// that edge, on both sides and of either sign, each road gives the nearest double (ties to even).
+TEST(ExactProgramme, QuotientsAroundTwoToThe53AreTheNearestDoubles)
+{
+    const mpz_class edge = mpz_class(1) << 53;
+    std::vector<mpz_class> wholes = {1, 3, 7, 10, 1000, mpz_class(1) << 52, (mpz_class(1) << 52) + 1};
+    for (int k = -3; k <= 3; ++k)
+        wholes.push_back(edge + k);
+    wholes.push_back(edge * 2 + 1);
+    wholes.push_back(edge * 3 - 1);
+    for (const mpz_class &a : wholes) {
+        for (const mpz_class &b : wholes) {
+            for (const int sign : {1, -1}) {
+                mpq_class q(a * sign, b);
+                q.canonicalize();
+                const double d = nearestDouble(q);
+                SCOPED_TRACE(q.get_str());
+                const mpq_class at(d), below(std::nextafter(d, -INFINITY)), above(std::nextafter(d, INFINITY));
+                const mpq_class off = abs(q - at);
+                EXPECT_LE(off, abs(q - below));
+                EXPECT_LE(off, abs(q - above));
+                // A tie goes to the even mantissa.
+                if (off == abs(q - below) || off == abs(q - above)) {
+                    int exponent = 0;
+                    const double mantissa = std::frexp(d, &exponent) * 9007199254740992.0;
+                    EXPECT_EQ(std::fmod(mantissa, 2.0), 0.0);
+                }
+            }
+        }
     }
 }
 

@@ -329,5 +329,10 @@ TEST(ShownFigures, AFigureKnownExactlyIsRoundedByTheListsRulesAtAndBesideTheEdge
         EXPECT_EQ(mpq_class(mpz_class(rounded.exact()->num), mpz_class(rounded.exact()->den)), expected) << at;
         EXPECT_TRUE(nearest(rounded.value(), expected)) << at;
         EXPECT_EQ(Str(f, 0, c.decimals).toStdString(), halfAway(c.value, c.decimals).toStdString()) << at;
+        // The rounded figure, a whole number over 10^decimals, shows as that number's digits at its
+        // own places, and rounded again at one place more or fewer.
+        for (int places = std::max(c.decimals - 1, 0); places <= c.decimals + 1; ++places)
+            EXPECT_EQ(Str(rounded, 0, places).toStdString(), halfAway(expected, places).toStdString())
+                << at << " at " << places;
     }
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace vexo;
 using vexo::test::tableauOf;
@@ -41,6 +43,29 @@ TEST(SimplexSteps, ImprovementThresholdAndEarliestColumn)
     t.zjcj = {0.5, 0.5 + 2e-8, 0, 0};
     ASSERT_TRUE(t.GVEKTOR());
     EXPECT_EQ(t.entering, 1);
+}
+
+TEST(SimplexSteps, ABarredColumnNeitherEntersNorRaisesTheBest)
+{
+    // Column 1 is barred and has the largest z minus cost: the best is still column 0's, so column
+    // 2, a little above column 0 but below column 1, replaces it. Under Bland's rule the first
+    // improving column that is not barred enters.
+    SimplexTableau t = tableauOf({{1, 1, 1, 1, 1}}, {1}, {4}, {0, 0, 0, 0, 0});
+    t.barred = {0, 1, 0, 0, 0};
+    t.zjcj = {0.5, 0.9, 0.6, 0.6 + 5e-9, 0};
+    EXPECT_FALSE(t.HEPSI());
+    ASSERT_TRUE(t.GVEKTOR());
+    EXPECT_EQ(t.entering, 2);
+
+    t.barred = {1, 1, 0, 0, 0};
+    t.blandMode = true;
+    ASSERT_TRUE(t.GVEKTOR());
+    EXPECT_EQ(t.entering, 2);
+
+    t.barred = {1, 1, 1, 1, 0};
+    t.blandMode = false;
+    EXPECT_TRUE(t.HEPSI());
+    EXPECT_FALSE(t.GVEKTOR());
 }
 
 TEST(SimplexSteps, ImprovingColumnWithoutPositiveEntryIsUnbounded)
@@ -160,4 +185,36 @@ TEST(SimplexSteps, ABasicColumnChosenToEnterItsOwnRowBecomesItsUnitColumn)
     EXPECT_EQ(t.at(0, 2), 1.0);
     EXPECT_EQ(t.rhs, (std::vector<double>{2.4e-8, 1}));
     EXPECT_EQ(t.zjcj[2], 0.0);
+}
+
+TEST(SimplexSteps, TheKeptProgrammeHoldsEveryNonZeroEntryWhereverItLiesInABlockOfEight)
+{
+    // A row is kept in blocks of eight stored columns, a block of zeros passed over: blocks whose
+    // only entry lies at their last place or at their first, one whose only entry is the last bit
+    // of a subnormal, a zero of the other sign beside an entry, and the last stored column before
+    // the padding.
+    constexpr int kColumns = 29;
+    const std::vector<std::vector<std::pair<int, double>>> entries = {
+        {{7, -3.0}, {8, 0.5}, {17, 4.9e-324}, {20, 1.0}, {28, 2.5}},
+        {{0, 2.0}, {12, -0.0}, {15, 6.0}, {19, 1.0}, {26, -4.9e-324}},
+    };
+    SimplexTableau t(2, kColumns);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (const auto &[j, v] : entries[i])
+            t.set(int(i), j, v);
+    t.basis = {20, 19};
+    t.keepOriginal();
+    // Each column's worth at the price 1 in its first row only, then in both: the sums of its
+    // kept entries.
+    for (const std::vector<char> &counted : {std::vector<char>{1, 0}, std::vector<char>{1, 1}}) {
+        const std::vector<double> w = t.worths({1.0, 1.0}, counted);
+        ASSERT_EQ(w.size(), std::size_t(kColumns));
+        for (int j = 0; j < kColumns; ++j) {
+            const double expected = counted[1] ? t.at(0, j) + t.at(1, j) : t.at(0, j);
+            EXPECT_EQ(w[std::size_t(j)], expected) << "column " << j;
+        }
+    }
+    EXPECT_EQ(t.worths({1.0, 1.0}, {1, 0})[17], 4.9e-324);
+    EXPECT_EQ(t.worths({1.0, 1.0}, {0, 1})[26], -4.9e-324);
+    EXPECT_EQ(t.worths({1.0, 1.0}, {1, 0})[7], -3.0);
 }

@@ -110,6 +110,7 @@ struct Measured
     long pivots = 0;
     double exact = 0;   // the exact stage: the verdict proved from the floating-point stage's basis
     double figures = 0; // the figures of the result read from the proved basis in rationals
+    double loop = 0;    // the floating-point loop alone, from the built rows to its end (within ours)
     // Everything of ours but the rational work: reading, building, iterating, the result's texts.
     double floatStage() const { return ours - exact - figures; }
 };
@@ -131,12 +132,13 @@ void printMedians()
     std::printf("\nMedians per size over the seeded problems (thread processor time per solve; ours: the proved "
                 "solve; ratio: ours / glp_simplex's in the same loop; exact_us: the exact stage, figures_us: "
                 "the result's figures read in rationals, both within ours; float_rows: ours less both, the "
-                "floating-point stage, / glpk_rows_us; proved_float: ours / that stage)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s\n", "size", "seeds", "ours_us", "glpk_us",
-                "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us", "float_rows",
-                "proved_float");
+                "floating-point stage, / glpk_rows_us; proved_float: ours / that stage; loop_rows: the loop "
+                "alone, from the built rows to its end, / glpk_rows_us)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s\n", "size", "seeds", "ours_us",
+                "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us", "float_rows",
+                "proved_float", "loop_rows");
     for (const auto &[size, seeds] : measured()) {
-        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat;
+        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat, loopRows;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -148,12 +150,13 @@ void printMedians()
             figures.push_back(m.figures);
             floatRows.push_back(m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0);
             provedFloat.push_back(m.floatStage() > 0 ? m.ours / m.floatStage() : 0.0);
+            loopRows.push_back(m.glpkRows > 0 ? m.loop / m.glpkRows : 0.0);
         }
-        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f\n",
+        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f\n",
                     size.ingredients, size.nutrients,
                     size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(), median(ours),
                     median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots), median(exact),
-                    median(figures), median(floatRows), median(provedFloat));
+                    median(figures), median(floatRows), median(provedFloat), median(loopRows));
     }
 }
 
@@ -222,13 +225,17 @@ void solveSideBySide(benchmark::State &state)
     parm.msg_lev = GLP_MSG_OFF;
 
     using Clock = ThreadClock;
-    double ours = 0.0, glpk = 0.0, glpkSame = 0.0, exact = 0.0, figures = 0.0;
+    double ours = 0.0, glpk = 0.0, glpkSame = 0.0, exact = 0.0, figures = 0.0, loop = 0.0;
     // The exact stage runs from the floating-point loop's end to the verdict; the figures are read
     // between the two events that bound them.
-    Clock::time_point loopEnded, readingFigures;
+    Clock::time_point built, loopEnded, readingFigures;
     KY_OPTIMIZER::setObserver([&](const SimplexTableau &, SolveEvent e) {
-        if (e == SolveEvent::LoopEnded)
+        if (e == SolveEvent::Built)
+            built = Clock::now();
+        else if (e == SolveEvent::LoopEnded) {
             loopEnded = Clock::now();
+            loop += std::chrono::duration<double, std::micro>(loopEnded - built).count();
+        }
         else if (e == SolveEvent::Proved)
             exact += std::chrono::duration<double, std::micro>(Clock::now() - loopEnded).count();
         else if (e == SolveEvent::ReadingFigures)
@@ -275,7 +282,8 @@ void solveSideBySide(benchmark::State &state)
     state.counters["seed"] = double(seed);
     state.counters["exact_us"] = exact / n;
     state.counters["figures_us"] = figures / n;
-    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n};
+    state.counters["loop_us"] = loop / n;
+    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n};
     state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
     measured()[size][k] = m;
 }
