@@ -259,7 +259,7 @@ VEXO_KERNEL void eliminatePricedRow(double *__restrict a, const double *__restri
 // `factor[i]` times the pivot row. With `cbs`, each row's products (at its cost cbs[i]) are swapped
 // in the pricing sums as it goes. One call per pivot, in blocks of eight that fill a vector. (Passing
 // over the blocks where the pivot row holds only zeros saves little and, listed, keeps the optimiser
-// from sweeping the span as one run: at -O3 the elimination took twice the instructions.)
+// from sweeping the span as one run: at -O3 the elimination took nearly twice the instructions.)
 VEXO_KERNEL void eliminateRows(double *__restrict a, std::size_t stride, const int *__restrict rows, int count,
                                const double *__restrict factor, const double *__restrict pivotRow, int from, int to,
                                const double *__restrict cbs, double *__restrict z, double *__restrict zabs)

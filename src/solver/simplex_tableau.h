@@ -246,7 +246,7 @@ private:
     // Per stored position: an entry changed since the column was last summed.
     std::vector<char> m_touched;
     bool m_zValid = false;
-    // Every entry is 0.0 or at least the cleaning bound (after indexRows() and every pivot).
+    // Every entry is 0.0 or at least the cleaning bound (after indexRows(), scale() and every pivot).
     bool m_cleanZeros = false;
     // Scratch of the pricing (columns to sum afresh), of the ratio test and of the pivot (the rows
     // that change).
