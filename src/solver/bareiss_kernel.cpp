@@ -69,6 +69,7 @@ bool Bareiss::eliminate()
     // one before; that is put off until the row changes (per row, the step it stands after).
     const int s = m_triangle;
     std::vector<int> current(std::size_t(q), s - 1);
+    mpz_class t; // p v - l u before its division
     const auto bringUp = [&](int r, int step) {
         const int j = current[std::size_t(r)];
         if (j == step - 1)
@@ -127,12 +128,17 @@ bool Bareiss::eliminate()
                 const bool moves = isNz(br, c) != 0;
                 if (!moves && (!was || !scales))
                     continue; // (p v - 0) / prev is v where p is prev
+                // Worked in the scratch number, whose room is kept from entry to entry; the entry
+                // takes the quotient, in room that grows by doubling as its minors grow.
                 mpz_class &v = at(r, c);
-                v *= p;
+                mpz_mul(t.get_mpz_t(), v.get_mpz_t(), p.get_mpz_t());
                 if (moves)
-                    mpz_submul(v.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
+                    mpz_submul(t.get_mpz_t(), l.get_mpz_t(), at(br, c).get_mpz_t());
+                makeRoom(v, t, prev);
                 if (prev != 1)
-                    mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), prev.get_mpz_t());
+                    mpz_divexact(v.get_mpz_t(), t.get_mpz_t(), prev.get_mpz_t());
+                else
+                    mpz_set(v.get_mpz_t(), t.get_mpz_t());
                 const bool is = sgn(v) != 0;
                 isNz(r, c) = char(is);
                 rowCount[std::size_t(r)] += int(is) - int(was);
@@ -238,6 +244,13 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
         mpz_divexact(X[std::size_t(pr[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
                      m_pivots[std::size_t(t)].get_mpz_t());
     }
+}
+
+void Bareiss::makeRoom(mpz_class &v, const mpz_class &n, const mpz_class &d)
+{
+    const std::size_t nn = mpz_size(n.get_mpz_t()), dn = mpz_size(d.get_mpz_t());
+    if (nn >= dn && std::size_t(v.get_mpz_t()->_mp_alloc) < nn - dn + 1)
+        mpz_realloc2(v.get_mpz_t(), 2 * (nn - dn + 1) * GMP_NUMB_BITS);
 }
 
 const mpz_class &Bareiss::one()

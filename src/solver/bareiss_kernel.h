@@ -41,6 +41,9 @@ public:
 
 private:
     static const mpz_class &one();
+    // Gives v room for the quotient n / d, twice what that takes where it has less (an entry of the
+    // elimination grows step by step: it is then reallocated a few times, not at every step).
+    static void makeRoom(mpz_class &v, const mpz_class &n, const mpz_class &d);
     // The pivot the steps of the part left divide by at `step`: the one before (1 at its first).
     const mpz_class &pivotBefore(int step) const;
     const mpz_class &lastPivot() const { return m_q > m_triangle ? m_pivots.back() : one(); }
