@@ -19,16 +19,18 @@ using namespace exact;
 
 namespace {
 
-ExactProof proofOf(ExactVerdict verdict, const RationalSimplex &s, const ExactProgramme &e)
+ExactProof proofOf(ExactVerdict verdict, const RationalSimplex &s, const WholeProgramme &p)
 {
     ExactProof proof;
     proof.verdict = verdict;
     proof.basis = s.basis();
-    proof.values.assign(std::size_t(e.columns), 0.0);
+    proof.values.assign(std::size_t(p.n), 0.0);
     // The nearest double of a fraction is that of its value: neither the values nor the cost are
     // reduced (a greatest common divisor of numbers of thousands of bits each). The cost is the sum
-    // of the prices times the values' numerators, over their common denominator (above 0).
-    mpq_class cost = 0, x;
+    // of the whole costs times the values' numerators (an artificial column's cost is 0), over
+    // their common denominator times the costs' factor (both above 0).
+    mpz_class sum = 0;
+    mpq_class x;
     for (std::size_t k = 0; k < proof.basis.size(); ++k) {
         const auto b = std::size_t(proof.basis[k]);
         const mpz_class &num = s.values().num[k];
@@ -37,10 +39,11 @@ ExactProof proofOf(ExactVerdict verdict, const RationalSimplex &s, const ExactPr
         mpz_set(x.get_num_mpz_t(), num.get_mpz_t());
         mpz_set(x.get_den_mpz_t(), s.values().den.get_mpz_t());
         proof.values[b] = nearestDouble(x);
-        if (!e.artificial[b])
-            cost += e.cost[b] * mpq_class(num);
+        mpz_addmul(sum.get_mpz_t(), p.cost[b].get_mpz_t(), num.get_mpz_t());
     }
-    mpz_mul(cost.get_den_mpz_t(), cost.get_den_mpz_t(), s.values().den.get_mpz_t());
+    mpq_class cost;
+    mpz_mul(cost.get_num_mpz_t(), sum.get_mpz_t(), p.costFactor.get_den_mpz_t());
+    mpz_mul(cost.get_den_mpz_t(), s.values().den.get_mpz_t(), p.costFactor.get_num_mpz_t());
     proof.cost = nearestDouble(cost);
     proof.pivots = s.pivots();
     proof.factorisations = s.factorisations();
@@ -118,7 +121,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
     // The figures of a checked verdict are read, when asked, from the programme and the simplex
     // as they end (the exact stage's time is the proof's alone).
     const auto finish = [&](ExactVerdict verdict, bool checked) {
-        ExactProof proof = proofOf(verdict, s, e);
+        ExactProof proof = proofOf(verdict, s, p);
         proof.checked = checked;
         proof.guideSteps = impl->guide.steps();
         std::vector<int> a = proof.basis, b = basis;
