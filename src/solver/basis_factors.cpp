@@ -40,14 +40,26 @@ bool BasisFactors::factor(const WholeProgramme &p, const std::vector<int> &posit
     }
     const int q = int(m_kRows.size());
     m_k.reset(q);
-    m_coveredTerms.assign(std::size_t(m), {});
+    // The kernel's entries, and per covered row how many kernel terms it holds; then those terms,
+    // row by row in one array, each row's in the order of its columns.
+    m_coveredStart.assign(std::size_t(m) + 1, 0);
     for (int c = 0; c < q; ++c) {
         for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
             const int r = kRowOf[std::size_t(term.row)];
             if (r >= 0)
                 m_k.at(r, c) = term.a;
             else
-                m_coveredTerms[std::size_t(term.row)].push_back({c, &term.a});
+                ++m_coveredStart[std::size_t(term.row) + 1];
+        }
+    }
+    for (std::size_t i = 1; i < m_coveredStart.size(); ++i)
+        m_coveredStart[i] += m_coveredStart[i - 1];
+    m_coveredTerms.resize(m_coveredStart.back());
+    std::vector<std::size_t> next(m_coveredStart.begin(), m_coveredStart.end() - 1);
+    for (int c = 0; c < q; ++c) {
+        for (const Term &term : p.columns[std::size_t(positions[std::size_t(m_kPos[std::size_t(c)])])]) {
+            if (kRowOf[std::size_t(term.row)] < 0)
+                m_coveredTerms[next[std::size_t(term.row)]++] = {c, &term.a};
         }
     }
     dependent.clear();
@@ -140,8 +152,10 @@ Scaled BasisFactors::solveTransposed(const Scaled &s) const
         const mpz_class &w = covered[std::size_t(i)];
         if (sgn(w) == 0)
             continue;
-        for (const auto &[c, a] : m_coveredTerms[std::size_t(i)])
+        for (std::size_t t = m_coveredStart[std::size_t(i)]; t < m_coveredStart[std::size_t(i) + 1]; ++t) {
+            const auto &[c, a] = m_coveredTerms[t];
             mpz_submul(G[std::size_t(c)].get_mpz_t(), a->get_mpz_t(), w.get_mpz_t());
+        }
     }
     m_k.solve(std::move(G), W, true);
     const mpz_class det = m_k.det();

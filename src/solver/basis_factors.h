@@ -45,8 +45,10 @@ private:
     std::vector<int> m_kRows;     // kernel rows
     std::vector<int> m_kPos;      // kernel positions
     Bareiss m_k;                  // the kernel
-    // Per covered row: the kernel columns with an entry there (column, entry in the programme).
-    std::vector<std::vector<std::pair<int, const mpz_class *>>> m_coveredTerms;
+    // Per covered row i: the kernel columns with an entry there (column, entry in the programme),
+    // m_coveredTerms[m_coveredStart[i]] up to m_coveredTerms[m_coveredStart[i + 1]].
+    std::vector<std::size_t> m_coveredStart;
+    std::vector<std::pair<int, const mpz_class *>> m_coveredTerms;
     long m_triangleSteps = 0;
     long m_eliminationSteps = 0;
 };
