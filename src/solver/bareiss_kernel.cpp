@@ -198,20 +198,21 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
         // The triangle's values first, times its denominator ...
         for (int t = 0; t < s; ++t) {
             const int r = pr[std::size_t(t)];
-            acc = R[std::size_t(r)] * m_triangleDen;
+            mpz_mul(acc.get_mpz_t(), R[std::size_t(r)].get_mpz_t(), m_triangleDen.get_mpz_t());
             for (int u : rowSteps(t).before(t)) {
                 const int c = pc[std::size_t(u)];
                 if (sgn(X[std::size_t(c)]) != 0 && sgn(at(r, c)) != 0)
                     mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
             }
-            mpz_divexact(X[std::size_t(pc[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
-                         m_pivots[std::size_t(t)].get_mpz_t());
+            if (sgn(acc) != 0) // else the value stays 0
+                mpz_divexact(X[std::size_t(pc[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                             m_pivots[std::size_t(t)].get_mpz_t());
         }
         // ... then the rest's rows less the triangle's columns, over the same denominator.
         for (int k = s; k < q; ++k) {
             const int r = pr[std::size_t(k)];
             mpz_class &v = R[std::size_t(r)];
-            if (m_triangleDen != 1)
+            if (m_triangleDen != 1 && sgn(v) != 0)
                 v *= m_triangleDen;
             for (int u : rowSteps(k)) {
                 const int c = pc[std::size_t(u)];
@@ -222,27 +223,32 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
         solveRest(R, X, false);
         const mpz_class &d = lastPivot();
         if (d != 1) {
-            for (int t = 0; t < s; ++t)
-                X[std::size_t(pc[std::size_t(t)])] *= d;
+            for (int t = 0; t < s; ++t) {
+                if (sgn(X[std::size_t(pc[std::size_t(t)])]) != 0)
+                    X[std::size_t(pc[std::size_t(t)])] *= d;
+            }
         }
         return;
     }
     // Transposed: the rest's prices need none of the triangle's; the triangle's follow, last first.
     solveRest(R, X, true);
     if (m_triangleDen != 1) {
-        for (int k = s; k < q; ++k)
-            X[std::size_t(pr[std::size_t(k)])] *= m_triangleDen;
+        for (int k = s; k < q; ++k) {
+            if (sgn(X[std::size_t(pr[std::size_t(k)])]) != 0)
+                X[std::size_t(pr[std::size_t(k)])] *= m_triangleDen;
+        }
     }
     for (int t = s - 1; t >= 0; --t) {
         const int c = pc[std::size_t(t)];
-        acc = R[std::size_t(c)] * m_det;
+        mpz_mul(acc.get_mpz_t(), R[std::size_t(c)].get_mpz_t(), m_det.get_mpz_t());
         for (int k : columnSteps(t).after(t)) {
             const int r = pr[std::size_t(k)];
             if (sgn(X[std::size_t(r)]) != 0 && sgn(at(r, c)) != 0)
                 mpz_submul(acc.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(r)].get_mpz_t());
         }
-        mpz_divexact(X[std::size_t(pr[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
-                     m_pivots[std::size_t(t)].get_mpz_t());
+        if (sgn(acc) != 0) // else the price stays 0
+            mpz_divexact(X[std::size_t(pr[std::size_t(t)])].get_mpz_t(), acc.get_mpz_t(),
+                         m_pivots[std::size_t(t)].get_mpz_t());
     }
 }
 
