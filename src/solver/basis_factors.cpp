@@ -133,14 +133,16 @@ Scaled BasisFactors::solveTransposed(const Scaled &s) const
     const WholeProgramme &p = *m_p;
     const int q = m_k.size();
     // A covered row's price, s / coefficient, over s.den m_singleLcm: s times m_singleLcm / coefficient.
-    std::vector<mpz_class> covered(static_cast<std::size_t>(p.m));
+    // Worked in the result's own numbers (the kernel's rows are others), and times the determinant
+    // once the kernel is solved.
+    Scaled w(static_cast<std::size_t>(p.m));
     mpz_class f;
     for (int i = 0; i < p.m; ++i) {
         const int k = m_rowSingle[std::size_t(i)];
         if (k < 0 || sgn(s.num[std::size_t(k)]) == 0)
             continue;
         mpz_divexact(f.get_mpz_t(), m_singleLcm.get_mpz_t(), coefficient(k).get_mpz_t());
-        covered[std::size_t(i)] = s.num[std::size_t(k)] * f;
+        mpz_mul(w.num[std::size_t(i)].get_mpz_t(), s.num[std::size_t(k)].get_mpz_t(), f.get_mpz_t());
     }
     std::vector<mpz_class> G(static_cast<std::size_t>(q)), W;
     for (int c = 0; c < q; ++c) {
@@ -149,24 +151,23 @@ Scaled BasisFactors::solveTransposed(const Scaled &s) const
             mpz_mul(G[std::size_t(c)].get_mpz_t(), v.get_mpz_t(), m_singleLcm.get_mpz_t());
     }
     for (int i = 0; i < p.m; ++i) {
-        const mpz_class &w = covered[std::size_t(i)];
-        if (sgn(w) == 0)
+        const mpz_class &covered = w.num[std::size_t(i)];
+        if (sgn(covered) == 0)
             continue;
         for (std::size_t t = m_coveredStart[std::size_t(i)]; t < m_coveredStart[std::size_t(i) + 1]; ++t) {
             const auto &[c, a] = m_coveredTerms[t];
-            mpz_submul(G[std::size_t(c)].get_mpz_t(), a->get_mpz_t(), w.get_mpz_t());
+            mpz_submul(G[std::size_t(c)].get_mpz_t(), a->get_mpz_t(), covered.get_mpz_t());
         }
     }
     m_k.solve(std::move(G), W, true);
-    const mpz_class det = m_k.det();
-    Scaled w(static_cast<std::size_t>(p.m));
+    const mpz_class &det = m_k.det();
     w.den = det * s.den * m_singleLcm;
+    for (int i = 0; i < p.m; ++i) {
+        if (sgn(w.num[std::size_t(i)]) != 0)
+            w.num[std::size_t(i)] *= det;
+    }
     for (int r = 0; r < q; ++r)
         w.num[std::size_t(m_kRows[std::size_t(r)])] = std::move(W[std::size_t(r)]);
-    for (int i = 0; i < p.m; ++i) {
-        if (m_rowSingle[std::size_t(i)] >= 0 && sgn(covered[std::size_t(i)]) != 0)
-            w.num[std::size_t(i)] = covered[std::size_t(i)] * det;
-    }
     w.settleSign();
     return w;
 }
