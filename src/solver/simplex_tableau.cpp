@@ -327,21 +327,23 @@ struct ChangingRows
     int priced = 0, plain = 0, wide = 0;
 };
 
-// The rows a pivot on row r changes (factor not near 0): listed in `priced` when they have
-// products in the pricing sums (zcb given and their cost not near 0), else in `plain`, and in
-// `wide` instead when they change over the whole row (the factor is not finite, or the span cannot
-// be used). Picked without a branch.
-ChangingRows sortChangingRows(int n, int r, const double *__restrict column, const double *__restrict zcb,
-                              bool blocks, int *__restrict priced, int *__restrict plain, int *__restrict wide)
+// The rows a pivot on row r changes, of the n rows listed in `rows` (those whose factor is not near
+// 0, in order): listed in `priced` when they have products in the pricing sums (zcb given and their
+// cost not near 0), else in `plain`, and in `wide` instead when they change over the whole row (the
+// factor is not finite, or the span cannot be used). Picked without a branch.
+ChangingRows sortChangingRows(const int *__restrict rows, int n, int r, const double *__restrict column,
+                              const double *__restrict zcb, bool blocks, int *__restrict priced,
+                              int *__restrict plain, int *__restrict wide)
 {
     constexpr double kFinite = std::numeric_limits<double>::max();
     const int narrowAllowed = blocks ? 1 : 0;
     int np = 0;
     int nq = 0;
     int nw = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int t = 0; t < n; ++t) {
+        const int i = rows[t];
         const double af = std::fabs(column[i]);
-        const int change = int(i != r) & int(!(af < kEqual));
+        const int change = int(i != r);
         const int narrow = change & narrowAllowed & int(af <= kFinite);
         const int withSums = zcb ? narrow & int(!isZero(zcb[i])) : 0;
         priced[np] = i;
@@ -520,16 +522,10 @@ bool SimplexTableau::GVEKTOR()
     if (column < 0)
         return false;
     // The column's entries, kept for the ratio test and the pivot.
-    const double sign = m_readSign[std::size_t(column)];
-    const int p = m_readAt[std::size_t(column)];
-    m_column.resize(std::size_t(m_rows));
+    readColumn(column);
     bool bounded = false;
-    for (int i = 0; i < m_rows; ++i) {
-        const double a = sign * row(i)[p];
-        m_column[std::size_t(i)] = a;
-        bounded = bounded || a > kImproves;
-    }
-    m_columnOf = column;
+    for (int t = 0; t < m_columnRowCount; ++t)
+        bounded = bounded || m_column[std::size_t(m_columnRows[std::size_t(t)])] > kImproves;
     if (!bounded)
         return false;
     entering = column;
@@ -538,17 +534,12 @@ bool SimplexTableau::GVEKTOR()
 
 bool SimplexTableau::HESTETA()
 {
-    if (m_columnOf != entering) {
-        const double sign = m_readSign[std::size_t(entering)];
-        const int pe = m_readAt[std::size_t(entering)];
-        m_column.resize(std::size_t(m_rows));
-        for (int i = 0; i < m_rows; ++i)
-            m_column[std::size_t(i)] = sign * row(i)[pe];
-        m_columnOf = entering;
-    }
-    // The rows that take part, in order (picked without a branch, as are the choices below: which
-    // way they go cannot be foreseen), with their entries and right-hand sides side by side; then
-    // the ratios of all of them at once, the first smallest and the ties in row order.
+    if (m_columnOf != entering)
+        readColumn(entering);
+    // The rows that take part, in order (picked without a branch from the rows where the column's
+    // entry is not near 0, as are the choices below: which way they go cannot be foreseen), with
+    // their entries and right-hand sides side by side; then the ratios of all of them at once, the
+    // first smallest and the ties in row order.
     // An entry takes part when it is above kRatioRow and above kRelativePivot times the column's
     // largest entry in magnitude: a smaller one is mostly what rounding left where the entry should be
     // 0, and pivoting on it fills the tableau with numbers of no meaning. A row left out so falls by
@@ -561,7 +552,8 @@ bool SimplexTableau::HESTETA()
     double *entries = m_scratch.data();
     double *values = entries + m_rows;
     int k = 0;
-    for (int i = 0; i < m_rows; ++i) {
+    for (int t = 0; t < m_columnRowCount; ++t) {
+        const int i = m_columnRows[std::size_t(t)];
         m_candidates[std::size_t(k)] = i;
         entries[k] = m_column[std::size_t(i)];
         values[k] = rhs[std::size_t(i)];
@@ -745,12 +737,8 @@ void SimplexTableau::pivot(int r, int e)
     }
     // The entering column as the choice of the column left it, when it did (no row has changed
     // since), else as it is now.
-    if (m_columnOf != e) {
-        m_column.resize(std::size_t(m_rows));
-        for (int i = 0; i < m_rows; ++i)
-            m_column[std::size_t(i)] = sign * row(i)[pe];
-        m_columnOf = e;
-    }
+    if (m_columnOf != e)
+        readColumn(e);
     // A column changes where the pivot row holds a non-zero entry (elsewhere every row keeps its
     // entry and its product); a row that changes whole changes every column.
     {
@@ -779,8 +767,8 @@ void SimplexTableau::pivot(int r, int e)
     const double *zcb = priced ? m_zcb.data() : nullptr;
     const double *column = m_column.data();
     updateValues(rhs.data(), column, rr, r, m_rows);
-    const ChangingRows sorted = sortChangingRows(m_rows, r, column, zcb, blocks, m_pricedRows.data(),
-                                                 m_plainRows.data(), m_wideRows.data());
+    const ChangingRows sorted = sortChangingRows(m_columnRows.data(), m_columnRowCount, r, column, zcb, blocks,
+                                                 m_pricedRows.data(), m_plainRows.data(), m_wideRows.data());
     const int np = sorted.priced;
     const int nq = sorted.plain;
     const int nw = sorted.wide;
@@ -805,6 +793,24 @@ void SimplexTableau::pivot(int r, int e)
     }
     placeStored(m_readAt[std::size_t(e)], true);
     m_columnOf = -1;
+}
+
+void SimplexTableau::readColumn(int e)
+{
+    const double sign = m_readSign[std::size_t(e)];
+    const int p = m_readAt[std::size_t(e)];
+    m_column.resize(std::size_t(m_rows));
+    m_columnRows.resize(std::size_t(m_rows));
+    // Without a branch: every row is written, the count moves past the rows listed.
+    int k = 0;
+    for (int i = 0; i < m_rows; ++i) {
+        const double a = sign * row(i)[p];
+        m_column[std::size_t(i)] = a;
+        m_columnRows[std::size_t(k)] = i;
+        k += int(!(std::fabs(a) < kEqual));
+    }
+    m_columnRowCount = k;
+    m_columnOf = e;
 }
 
 bool SimplexTableau::isUnitColumn(int r, int e) const

@@ -192,6 +192,8 @@ private:
     // test takes elsewhere).
     bool isUnitColumn(int r, int e) const;
     void settleBasicColumn(int r, int e);
+    // Reads column e into m_column and lists its rows in m_columnRows.
+    void readColumn(int e);
     // refine(), leaving values below 0 as the programme gives them when `settleValues` is false.
     void refineValues(bool settleValues);
     // The kind of kept row i: -1 a maximum (its starting column is a slack), 1 a minimum (its
@@ -255,8 +257,12 @@ private:
     std::vector<int> m_pricedRows;
     std::vector<int> m_plainRows;
     std::vector<int> m_wideRows;
-    // The entries of column m_columnOf (-1: none) as the tableau holds them now, mirrors negated.
+    // The entries of column m_columnOf (-1: none) as the tableau holds them now, mirrors negated,
+    // and the rows where that entry is not near 0 (not below kEqual in magnitude), in order: the
+    // only rows the ratio test may take and a pivot on the column changes.
     std::vector<double> m_column;
+    std::vector<int> m_columnRows;
+    int m_columnRowCount = 0;
     int m_columnOf = -1;
     std::vector<double> m_ratio;
     std::vector<double> m_scratch; // of the columns summed afresh
