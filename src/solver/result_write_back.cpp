@@ -128,6 +128,10 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         return out;
     }
 
+    // The dry matter and the hundred of the nutrients' dry-matter amounts as typed, read once for
+    // every row.
+    const Figure dryMatterTyped = dryMatter != 0.0 ? Figure::typed(dryMatter) : Figure();
+    static const Figure hundred = Figure::typed(100.0);
     qsizetype k = 0;
     for (int n = 0; n < rows.size(); ++n) {
         if (parts.at(n) == Participation::Leave)
@@ -185,7 +189,7 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
                 else if (name == kWeightNutrient)
                     v = 1.0;
                 else
-                    v = MROUND(product(quotient(Figure::typed(level), Figure::typed(dryMatter)), Figure::typed(100.0)), 4);
+                    v = MROUND(product(quotient(Figure::typed(level), dryMatterTyped), hundred), 4);
             }
             row[BMKMYYUZ] = Str(v, 11, 4);
         }
