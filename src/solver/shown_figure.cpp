@@ -105,7 +105,16 @@ mpz_class roundedHalfAway(const Fraction &f, int decimals)
 // double of that value, without a sign where it is 0.
 QString decimalText(const mpz_class &n, int decimals)
 {
-    std::string digits = mpz_class(abs(n)).get_str();
+    // The digits of the magnitude: of one machine word (nearly every figure shown) written from the
+    // word, without the copy and the buffers of GMP's text.
+    std::string digits;
+    if (mpz_size(n.get_mpz_t()) <= 1) {
+        char buffer[32];
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, mpz_getlimbn(n.get_mpz_t(), 0));
+        digits.assign(buffer, written.ptr);
+    } else {
+        digits = mpz_class(abs(n)).get_str();
+    }
     if (decimals > 0) {
         if (digits.size() <= std::size_t(decimals))
             digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
@@ -113,7 +122,7 @@ QString decimalText(const mpz_class &n, int decimals)
     }
     if (sgn(n) < 0)
         digits.insert(0, 1, '-');
-    return QString::fromLatin1(digits.c_str());
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
 } // namespace
