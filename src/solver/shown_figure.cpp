@@ -64,19 +64,24 @@ Fraction decimalText(const std::string &text)
     return Fraction(n, tenToThe(-exponent));
 }
 
-// The whole number that `decimals` places of f's exact value round to: value × 10^decimals, its
-// floor and the remainder over the denominator.
+// The whole number that `decimals` places of f's exact value (of its magnitude where `magnitude`)
+// round to: value × 10^decimals, its floor and the remainder over the denominator, made in place
+// (a figure's numbers may have hundreds of digits; each copy of them is an allocation).
 struct Scaled
 {
-    mpz_class floor, remainder, den;
+    mpz_class floor, remainder;
 };
 
-Scaled scaledBy(const Fraction &f, int decimals)
+Scaled scaledBy(const Fraction &f, int decimals, bool magnitude = false)
 {
     Scaled s;
-    s.den = f.den;
-    mpz_class n = decimals > 0 ? mpz_class(f.num * tenToThe(decimals)) : f.num;
-    mpz_fdiv_qr(s.floor.get_mpz_t(), s.remainder.get_mpz_t(), n.get_mpz_t(), f.den.get_mpz_t());
+    if (decimals > 0)
+        mpz_mul(s.floor.get_mpz_t(), f.num.get_mpz_t(), tenToThe(decimals).get_mpz_t());
+    else
+        mpz_set(s.floor.get_mpz_t(), f.num.get_mpz_t());
+    if (magnitude)
+        mpz_abs(s.floor.get_mpz_t(), s.floor.get_mpz_t());
+    mpz_fdiv_qr(s.floor.get_mpz_t(), s.remainder.get_mpz_t(), s.floor.get_mpz_t(), f.den.get_mpz_t());
     return s;
 }
 
@@ -84,21 +89,32 @@ Scaled scaledBy(const Fraction &f, int decimals)
 // hair below it, as MROUND lets the multiplication's rounding do), a value below 0 cut toward 0.
 mpz_class roundedByTheListsRule(const Fraction &f, int decimals)
 {
-    const Scaled s = scaledBy(f, decimals);
-    if (sgn(f.num) < 0)
-        return sgn(s.remainder) != 0 ? mpz_class(s.floor + 1) : s.floor;
-    // remainder / den > (5e9 - 1) / 1e10
-    const bool up = sgn(f.num) > 0 && cmp(s.remainder * 10000000000L, s.den * 4999999999L) > 0;
-    return up ? mpz_class(s.floor + 1) : s.floor;
+    Scaled s = scaledBy(f, decimals);
+    bool up = false;
+    if (sgn(f.num) < 0) {
+        up = sgn(s.remainder) != 0;
+    } else if (sgn(f.num) > 0) {
+        // remainder / den > (5e9 - 1) / 1e10
+        thread_local mpz_class edge;
+        mpz_mul_ui(edge.get_mpz_t(), f.den.get_mpz_t(), 4999999999UL);
+        mpz_mul_ui(s.remainder.get_mpz_t(), s.remainder.get_mpz_t(), 10000000000UL);
+        up = cmp(s.remainder, edge) > 0;
+    }
+    if (up)
+        mpz_add_ui(s.floor.get_mpz_t(), s.floor.get_mpz_t(), 1);
+    return std::move(s.floor);
 }
 
-// Half away from zero.
+// Half away from zero: the magnitude rounded half up, with the value's sign.
 mpz_class roundedHalfAway(const Fraction &f, int decimals)
 {
+    Scaled s = scaledBy(f, decimals, true);
+    mpz_mul_2exp(s.remainder.get_mpz_t(), s.remainder.get_mpz_t(), 1);
+    if (cmp(s.remainder, f.den) >= 0)
+        mpz_add_ui(s.floor.get_mpz_t(), s.floor.get_mpz_t(), 1);
     if (sgn(f.num) < 0)
-        return -roundedHalfAway(Fraction(-f.num, f.den), decimals);
-    const Scaled s = scaledBy(f, decimals);
-    return cmp(s.remainder * 2, s.den) >= 0 ? mpz_class(s.floor + 1) : s.floor;
+        mpz_neg(s.floor.get_mpz_t(), s.floor.get_mpz_t());
+    return std::move(s.floor);
 }
 
 // The text of the whole number n over 10^decimals as QString::number(..., 'f', decimals) writes a
