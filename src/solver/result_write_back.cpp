@@ -11,9 +11,11 @@ namespace {
 
 constexpr double kZero = 0.001;
 
-QString blank11()
+// Eleven blanks: one text, which every cell that shows them shares.
+const QString &blank11()
 {
-    return QString(kNumberTextWidth, u' ');
+    static const QString blank(kNumberTextWidth, u' ');
+    return blank;
 }
 
 QString padded(const QString &s)
@@ -137,8 +139,11 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         if (parts.at(n) == Participation::Leave)
             continue;
         Row &row = rows[n];
-        while (row.size() < c.columns)
-            row.append(blank11());
+        if (row.size() < c.columns) {
+            row.reserve(c.columns);
+            while (row.size() < c.columns)
+                row.append(blank11());
+        }
         if (parts.at(n) == Participation::Blank) {
             row[c.current] = blank11();
             row[c.second] = blank11();

@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -118,8 +119,8 @@ mpz_class roundedHalfAway(const Fraction &f, int decimals)
 }
 
 // The text of the whole number n over 10^decimals as QString::number(..., 'f', decimals) writes a
-// double of that value, without a sign where it is 0.
-QString decimalText(const mpz_class &n, int decimals)
+// double of that value, without a sign where it is 0, right-aligned in `width` (made in one text).
+QString decimalText(const mpz_class &n, int decimals, int width)
 {
     // The digits of the magnitude: of one machine word (nearly every figure shown) written from the
     // word, without the copy and the buffers of GMP's text.
@@ -138,6 +139,8 @@ QString decimalText(const mpz_class &n, int decimals)
     }
     if (sgn(n) < 0)
         digits.insert(0, 1, '-');
+    if (digits.size() < std::size_t(std::max(width, 0)))
+        digits.insert(0, std::size_t(width) - digits.size(), ' ');
     return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
@@ -211,8 +214,8 @@ QString Str(const Figure &f, int width, int decimals)
     // without the multiplication and division that would give them back.
     const Fraction &q = *f.exact();
     if (q.den == tenToThe(decimals))
-        return decimalText(q.num, decimals).rightJustified(width, u' ');
-    return decimalText(roundedHalfAway(q, decimals), decimals).rightJustified(width, u' ');
+        return decimalText(q.num, decimals, width);
+    return decimalText(roundedHalfAway(q, decimals), decimals, width);
 }
 
 } // namespace vexo
