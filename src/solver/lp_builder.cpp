@@ -73,23 +73,36 @@ std::vector<mpq_class> denseRow(const BuildRow &row, std::size_t columns)
     return dense;
 }
 
-// The non-zero numbers of a row given per column.
-BuildRow sparseRow(std::vector<mpq_class> &&dense)
+// The same of a row no longer wanted: its numbers are moved, not copied.
+std::vector<mpq_class> denseRow(BuildRow &&row, std::size_t columns)
 {
+    std::vector<mpq_class> dense(columns);
+    for (auto &[j, a] : row.entries) {
+        if (std::size_t(j) < columns)
+            mpq_swap(dense[std::size_t(j)].get_mpq_t(), a.get_mpq_t());
+    }
+    row.entries.clear();
+    return dense;
+}
+
+// The non-zero numbers of a row given per column, of its first `columns` columns.
+BuildRow sparseRow(const std::vector<mpq_class> &dense, std::size_t columns)
+{
+    const std::size_t width = std::min(columns, dense.size());
     BuildRow row;
     std::size_t count = 0;
-    for (const mpq_class &a : dense)
-        count += sgn(a) != 0 ? 1 : 0;
+    for (std::size_t j = 0; j < width; ++j)
+        count += sgn(dense[j]) != 0 ? 1 : 0;
     row.entries.reserve(count + kUnitRoom);
-    for (std::size_t j = 0; j < dense.size(); ++j) {
+    for (std::size_t j = 0; j < width; ++j) {
         if (sgn(dense[j]) != 0)
-            row.entries.emplace_back(int(j), std::move(dense[j]));
+            row.entries.emplace_back(int(j), dense[j]);
     }
     return row;
 }
 
-// The items of a list parallel to the ingredient columns whose columns are not marked in `drop`, in
-// their order; a list shorter than the columns keeps the items it has.
+// The items of a list whose places (ingredient columns, rows) are not marked in `drop`, in their
+// order; a list longer than `drop` keeps the items past it.
 template <typename List>
 void keepUnmarked(List &list, const std::vector<char> &drop)
 {
@@ -103,6 +116,15 @@ void keepUnmarked(List &list, const std::vector<char> &drop)
         ++left;
     }
     list.resize(left);
+}
+
+// The contents of nutrient row k over `columns` columns: a row without a limit keeps them in
+// `content`, a row with one in its row being built.
+std::vector<mpq_class> nutrientContents(const ProgrammeBuild &b, std::size_t k, std::size_t columns)
+{
+    if (k < b.content.size() && !b.content[k].empty())
+        return b.content[k];
+    return denseRow(b.table[k], columns);
 }
 
 const QString kSabit = QStringLiteral("Sabit");
@@ -170,8 +192,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
         static const QString kPrice = QStringLiteral("Fiyat");
         b.price.push_back(cellLimit(r.value(YMPRICE), r.value(YMNAME), kPrice, m_unreadNumbers));
         AMALIYET_.push_back(nearestDouble(b.price.back()).value_or(nil));
-        const auto v = limits(r, {YMFIX, YMLLIMIT, YMULIMIT}, YMNAME, 100);
-        b.ingredientLimits.append(v[0], v[1], v[2]);
+        auto v = limits(r, {YMFIX, YMLLIMIT, YMULIMIT}, YMNAME, 100);
+        b.ingredientLimits.append(std::move(v[0]), std::move(v[1]), std::move(v[2]));
     }
     // Every ingredient gets at least a fixed row or a minimum row.
     for (std::size_t k = 0; k < b.ingredientLimits.size(); ++k) {
@@ -189,8 +211,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
     for (const Row &r : p.ABMLIST()) {
         if (isBlank(r.value(BMNAME)))
             continue;
-        const auto v = limits(r, {BMFIX, BMLLIMIT, BMULIMIT}, BMNAME, 1);
-        b.rowLimits.append(v[0], v[1], v[2]);
+        auto v = limits(r, {BMFIX, BMLLIMIT, BMULIMIT}, BMNAME, 1);
+        b.rowLimits.append(std::move(v[0]), std::move(v[1]), std::move(v[2]));
     }
     while (ASATIRADI_.size() < qsizetype(b.rowLimits.size()))
         ASATIRADI_.append(QString());
@@ -201,8 +223,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
             continue;
         ABMOTANIM_num_.append(r.value(BMONAME1).trimmed());
         ABMOTANIM_den_.append(r.value(BMONAME2).trimmed());
-        const auto v = limits(r, {BMOFIX, BMOLLIMIT, BMOULIMIT}, BMONAME1, 1);
-        b.ratioLimits.append(v[0], v[1], v[2]);
+        auto v = limits(r, {BMOFIX, BMOLLIMIT, BMOULIMIT}, BMONAME1, 1);
+        b.ratioLimits.append(std::move(v[0]), std::move(v[1]), std::move(v[2]));
     }
 
     // Group list row k and membership row k describe one group; its name is the one its row shows.
@@ -214,8 +236,8 @@ void KY_OPTIMIZER::SINDIZOLUSUMU(const OpenProblem &p)
             continue;
         m_groupListRows.push_back(int(k));
         AYMGADI_.append(r.value(YMGNAME).trimmed());
-        const auto v = limits(r, {YMGFIX, YMGLLIMIT, YMGULIMIT}, YMGNAME, 100);
-        b.groupLimits.append(v[0], v[1], v[2]);
+        auto v = limits(r, {YMGFIX, YMGLLIMIT, YMGULIMIT}, YMGNAME, 100);
+        b.groupLimits.append(std::move(v[0]), std::move(v[1]), std::move(v[2]));
     }
 }
 
@@ -244,11 +266,12 @@ bool KY_OPTIMIZER::buildProgramme()
             d[std::size_t(j)] = nearestDouble(a);
         AILKTABLO_.push_back(std::move(d));
     }
-    // The contents of a nutrient row without a limit, which no row of the programme keeps.
+    // The contents of a nutrient row without a limit, which no row of the programme keeps: moved
+    // there from its row, which the build takes out (DELBMSINSIZ).
     b.content.resize(b.table.size());
     for (std::size_t k = 0; k < b.table.size(); ++k) {
         if (!b.rowLimits.active(k))
-            b.content[k] = denseRow(b.table[k], NYMSAYISI_);
+            b.content[k] = denseRow(std::move(b.table[k]), NYMSAYISI_);
     }
     BMOADD();
     YEMMADADD();
@@ -408,9 +431,9 @@ void KY_OPTIMIZER::BMOADD()
             continue;
         // From the contents as typed, in rationals: a coefficient that cancels to a few millionths is
         // what the decimals make it, not what two doubles leave of it.
-        std::vector<mpq_class> row = exactRatioCoefficients(denseRow(b.table[std::size_t(num)], columns),
-                                                            denseRow(b.table[std::size_t(den)], columns), *r);
-        b.table.push_back(sparseRow(std::move(row)));
+        const std::vector<mpq_class> row = exactRatioCoefficients(nutrientContents(b, std::size_t(num), columns),
+                                                                  nutrientContents(b, std::size_t(den), columns), *r);
+        b.table.push_back(sparseRow(row, columns));
         const mpq_class zero(0);
         b.rowLimits.append(kind == kSabit ? ExactTriple::Value(zero) : std::nullopt,
                            kind == kAlt ? ExactTriple::Value(zero) : std::nullopt,
@@ -450,11 +473,11 @@ void KY_OPTIMIZER::YEMMADADD()
             row.entries.reserve(1 + kUnitRoom);
             row.entries.emplace_back(int(j), mpq_class(1));
             b.table.push_back(std::move(row));
-            const ExactTriple::Value f = kind == 0 ? v : std::nullopt;
-            const ExactTriple::Value lo = kind == 1 ? v : std::nullopt;
-            const ExactTriple::Value hi = kind == 2 ? v : std::nullopt;
+            ExactTriple::Value f = kind == 0 ? v : std::nullopt;
+            ExactTriple::Value lo = kind == 1 ? v : std::nullopt;
+            ExactTriple::Value hi = kind == 2 ? v : std::nullopt;
             AILKSINIR_.append(nearestDouble(f), nearestDouble(lo), nearestDouble(hi));
-            b.rowLimits.append(f, lo, hi);
+            b.rowLimits.append(std::move(f), std::move(lo), std::move(hi));
             m_ingredientRowColumn.push_back(int(j));
         }
     }
@@ -500,11 +523,9 @@ void KY_OPTIMIZER::YMGRUPADD()
         AILKSINIR_.append(nearestDouble(l.fix[g]), nearestDouble(l.min[g]), nearestDouble(l.max[g]));
         if (kind == kYok)
             continue;
-        std::vector<mpq_class> row = b.members[g];
-        // A shorter membership row is padded with 0; a longer one was cut to the ingredient columns
-        // when it was read.
-        row.resize(columns);
-        b.table.push_back(sparseRow(std::move(row)));
+        // A shorter membership row has 0 in the columns it lacks; a longer one was cut to the
+        // ingredient columns when it was read.
+        b.table.push_back(sparseRow(b.members[g], columns));
         b.rowLimits.append(l.fix[g], l.min[g], l.max[g]);
     }
     for (std::size_t g = 0; g < m_groupSplitFrom.size(); ++g) {
@@ -516,14 +537,14 @@ void KY_OPTIMIZER::YMGRUPADD()
 bool KY_OPTIMIZER::DELBMSINSIZ()
 {
     ProgrammeBuild &b = *m_build;
-    for (std::size_t k = 0; k < b.rowLimits.size();) {
-        if (!b.rowLimits.active(k)) {
-            b.table.erase(b.table.begin() + std::ptrdiff_t(k));
-            b.rowLimits.remove(k);
-        } else {
-            ++k;
-        }
-    }
+    // In one pass: taking the rows out one by one would move every row after each.
+    std::vector<char> drop(b.rowLimits.size());
+    for (std::size_t k = 0; k < drop.size(); ++k)
+        drop[k] = b.rowLimits.active(k) ? 0 : 1;
+    keepUnmarked(b.table, drop);
+    keepUnmarked(b.rowLimits.fix, drop);
+    keepUnmarked(b.rowLimits.min, drop);
+    keepUnmarked(b.rowLimits.max, drop);
     // Ingredient rows alone make no formula: a problem needs at least one nutrient limit.
     bool anyNutrientLimit = false;
     for (unsigned k = 0; k < NBMSAYISI_ && !anyNutrientLimit; ++k)
@@ -655,10 +676,12 @@ void KY_OPTIMIZER::packTableau()
     exact->columns = n;
     exact->entries.resize(std::size_t(m));
     exact->rhs.resize(std::size_t(m));
-    exact->cost.assign(std::size_t(n), mpq_class(0));
-    exact->artificial.assign(std::size_t(n), 0);
+    // The prices are moved over (the build is done with them); every other column costs 0.
+    exact->cost.reserve(std::size_t(n));
     for (std::size_t j = 0; j < b.price.size() && j < std::size_t(n); ++j)
-        exact->cost[j] = *b.price[j];
+        exact->cost.push_back(std::move(*b.price[j]));
+    exact->cost.resize(std::size_t(n));
+    exact->artificial.assign(std::size_t(n), 0);
     for (int c : m_artificialColumns)
         exact->artificial[std::size_t(c)] = 1;
     exact->startingBasis = ABAZ_;

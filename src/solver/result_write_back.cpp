@@ -11,9 +11,11 @@ namespace {
 
 constexpr double kZero = 0.001;
 
-QString blank11()
+// Eleven blanks: one text, which every cell that shows them shares.
+const QString &blank11()
 {
-    return QString(kNumberTextWidth, u' ');
+    static const QString blank(kNumberTextWidth, u' ');
+    return blank;
 }
 
 QString padded(const QString &s)
@@ -128,13 +130,20 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         return out;
     }
 
+    // The dry matter and the hundred of the nutrients' dry-matter amounts as typed, read once for
+    // every row.
+    const Figure dryMatterTyped = dryMatter != 0.0 ? Figure::typed(dryMatter) : Figure();
+    static const Figure hundred = Figure::typed(100.0);
     qsizetype k = 0;
     for (int n = 0; n < rows.size(); ++n) {
         if (parts.at(n) == Participation::Leave)
             continue;
         Row &row = rows[n];
-        while (row.size() < c.columns)
-            row.append(blank11());
+        if (row.size() < c.columns) {
+            row.reserve(c.columns);
+            while (row.size() < c.columns)
+                row.append(blank11());
+        }
         if (parts.at(n) == Participation::Blank) {
             row[c.current] = blank11();
             row[c.second] = blank11();
@@ -185,7 +194,7 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
                 else if (name == kWeightNutrient)
                     v = 1.0;
                 else
-                    v = MROUND(product(quotient(Figure::typed(level), Figure::typed(dryMatter)), Figure::typed(100.0)), 4);
+                    v = MROUND(product(quotient(Figure::typed(level), dryMatterTyped), hundred), 4);
             }
             row[BMKMYYUZ] = Str(v, 11, 4);
         }

@@ -23,9 +23,11 @@ const QString kMark = QStringLiteral("      *");
 // The value of a ratio whose divisor is 0 in the mix.
 const QString kUndefined = QStringLiteral("      -    ");
 
-QString blank11()
+// Eleven blanks: one text, which every cell that shows them shares.
+const QString &blank11()
 {
-    return QString(kNumberTextWidth, u' ');
+    static const QString blank(kNumberTextWidth, u' ');
+    return blank;
 }
 
 QString leftTrimmed(const QString &s)

@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -64,19 +65,24 @@ Fraction decimalText(const std::string &text)
     return Fraction(n, tenToThe(-exponent));
 }
 
-// The whole number that `decimals` places of f's exact value round to: value × 10^decimals, its
-// floor and the remainder over the denominator.
+// The whole number that `decimals` places of f's exact value (of its magnitude where `magnitude`)
+// round to: value × 10^decimals, its floor and the remainder over the denominator, made in place
+// (a figure's numbers may have hundreds of digits; each copy of them is an allocation).
 struct Scaled
 {
-    mpz_class floor, remainder, den;
+    mpz_class floor, remainder;
 };
 
-Scaled scaledBy(const Fraction &f, int decimals)
+Scaled scaledBy(const Fraction &f, int decimals, bool magnitude = false)
 {
     Scaled s;
-    s.den = f.den;
-    mpz_class n = decimals > 0 ? mpz_class(f.num * tenToThe(decimals)) : f.num;
-    mpz_fdiv_qr(s.floor.get_mpz_t(), s.remainder.get_mpz_t(), n.get_mpz_t(), f.den.get_mpz_t());
+    if (decimals > 0)
+        mpz_mul(s.floor.get_mpz_t(), f.num.get_mpz_t(), tenToThe(decimals).get_mpz_t());
+    else
+        mpz_set(s.floor.get_mpz_t(), f.num.get_mpz_t());
+    if (magnitude)
+        mpz_abs(s.floor.get_mpz_t(), s.floor.get_mpz_t());
+    mpz_fdiv_qr(s.floor.get_mpz_t(), s.remainder.get_mpz_t(), s.floor.get_mpz_t(), f.den.get_mpz_t());
     return s;
 }
 
@@ -84,28 +90,48 @@ Scaled scaledBy(const Fraction &f, int decimals)
 // hair below it, as MROUND lets the multiplication's rounding do), a value below 0 cut toward 0.
 mpz_class roundedByTheListsRule(const Fraction &f, int decimals)
 {
-    const Scaled s = scaledBy(f, decimals);
-    if (sgn(f.num) < 0)
-        return sgn(s.remainder) != 0 ? mpz_class(s.floor + 1) : s.floor;
-    // remainder / den > (5e9 - 1) / 1e10
-    const bool up = sgn(f.num) > 0 && cmp(s.remainder * 10000000000L, s.den * 4999999999L) > 0;
-    return up ? mpz_class(s.floor + 1) : s.floor;
+    Scaled s = scaledBy(f, decimals);
+    bool up = false;
+    if (sgn(f.num) < 0) {
+        up = sgn(s.remainder) != 0;
+    } else if (sgn(f.num) > 0) {
+        // remainder / den > (5e9 - 1) / 1e10
+        thread_local mpz_class edge;
+        mpz_mul_ui(edge.get_mpz_t(), f.den.get_mpz_t(), 4999999999UL);
+        mpz_mul_ui(s.remainder.get_mpz_t(), s.remainder.get_mpz_t(), 10000000000UL);
+        up = cmp(s.remainder, edge) > 0;
+    }
+    if (up)
+        mpz_add_ui(s.floor.get_mpz_t(), s.floor.get_mpz_t(), 1);
+    return std::move(s.floor);
 }
 
-// Half away from zero.
+// Half away from zero: the magnitude rounded half up, with the value's sign.
 mpz_class roundedHalfAway(const Fraction &f, int decimals)
 {
+    Scaled s = scaledBy(f, decimals, true);
+    mpz_mul_2exp(s.remainder.get_mpz_t(), s.remainder.get_mpz_t(), 1);
+    if (cmp(s.remainder, f.den) >= 0)
+        mpz_add_ui(s.floor.get_mpz_t(), s.floor.get_mpz_t(), 1);
     if (sgn(f.num) < 0)
-        return -roundedHalfAway(Fraction(-f.num, f.den), decimals);
-    const Scaled s = scaledBy(f, decimals);
-    return cmp(s.remainder * 2, s.den) >= 0 ? mpz_class(s.floor + 1) : s.floor;
+        mpz_neg(s.floor.get_mpz_t(), s.floor.get_mpz_t());
+    return std::move(s.floor);
 }
 
 // The text of the whole number n over 10^decimals as QString::number(..., 'f', decimals) writes a
-// double of that value, without a sign where it is 0.
-QString decimalText(const mpz_class &n, int decimals)
+// double of that value, without a sign where it is 0, right-aligned in `width` (made in one text).
+QString decimalText(const mpz_class &n, int decimals, int width)
 {
-    std::string digits = mpz_class(abs(n)).get_str();
+    // The digits of the magnitude: of one machine word (nearly every figure shown) written from the
+    // word, without the copy and the buffers of GMP's text.
+    std::string digits;
+    if (mpz_size(n.get_mpz_t()) <= 1) {
+        char buffer[32];
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, mpz_getlimbn(n.get_mpz_t(), 0));
+        digits.assign(buffer, written.ptr);
+    } else {
+        digits = mpz_class(abs(n)).get_str();
+    }
     if (decimals > 0) {
         if (digits.size() <= std::size_t(decimals))
             digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
@@ -113,7 +139,9 @@ QString decimalText(const mpz_class &n, int decimals)
     }
     if (sgn(n) < 0)
         digits.insert(0, 1, '-');
-    return QString::fromLatin1(digits.c_str());
+    if (digits.size() < std::size_t(std::max(width, 0)))
+        digits.insert(0, std::size_t(width) - digits.size(), ' ');
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
 } // namespace
@@ -186,8 +214,8 @@ QString Str(const Figure &f, int width, int decimals)
     // without the multiplication and division that would give them back.
     const Fraction &q = *f.exact();
     if (q.den == tenToThe(decimals))
-        return decimalText(q.num, decimals).rightJustified(width, u' ');
-    return decimalText(roundedHalfAway(q, decimals), decimals).rightJustified(width, u' ');
+        return decimalText(q.num, decimals, width);
+    return decimalText(roundedHalfAway(q, decimals), decimals, width);
 }
 
 } // namespace vexo

@@ -10,9 +10,9 @@ namespace vexo::exact {
 namespace {
 
 // wholeNumbers() in machine words, where every denominator, the multiple and every whole number fit
-// in one (nearly every row typed with a few decimals): the same numbers without a call to GMP's
-// arithmetic for each. False, having set nothing, where one does not fit.
-bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vector<mpz_class> &whole, mpq_class *factor)
+// in one (nearly every row typed with a few decimals): the same numbers, into `words`, without a
+// call to GMP's arithmetic for each. False, having set no factor, where one does not fit.
+bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vector<long> &words, mpq_class *factor)
 {
     // A row's numbers share a few denominators: one met just before asks for no division.
     unsigned long common = 1, last = 1;
@@ -29,7 +29,7 @@ bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vec
     }
     if (common > static_cast<unsigned long>(std::numeric_limits<long>::max()))
         return false;
-    std::vector<long> words(numbers.size());
+    words.resize(numbers.size());
     unsigned long divisor = 0;
     last = 1;
     long over = static_cast<long>(common);
@@ -46,10 +46,9 @@ bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vec
             divisor = std::gcd(divisor, static_cast<unsigned long>(words[i] < 0 ? -words[i] : words[i]));
     }
     const long by = divisor > 1 ? static_cast<long>(divisor) : 1L;
-    whole.resize(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (words[i] != 0)
-            mpz_set_si(whole[i].get_mpz_t(), words[i] / by);
+    if (by != 1) {
+        for (long &w : words)
+            w /= by;
     }
     if (factor != nullptr) {
         const unsigned long g = std::gcd(common, static_cast<unsigned long>(by));
@@ -59,12 +58,18 @@ bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vec
     return true;
 }
 
-} // namespace
-
-std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &numbers, mpq_class *factor)
+// A machine word as a whole number (0 without an allocation).
+mpz_class wholeOf(long word)
 {
-    if (std::vector<mpz_class> whole; wholeNumbersInWords(numbers, whole, factor))
-        return whole;
+    mpz_class z;
+    if (word != 0)
+        mpz_set_si(z.get_mpz_t(), word);
+    return z;
+}
+
+// wholeNumbers() in GMP's arithmetic, for numbers of any size.
+std::vector<mpz_class> wholeNumbersOfAnySize(const std::vector<const mpq_class *> &numbers, mpq_class *factor)
+{
     // Most denominators are powers of ten that divide the multiple so far, and once the common
     // divisor is 1 it stays 1: neither asks for a greatest common divisor then.
     mpz_class common = 1;
@@ -106,6 +111,20 @@ std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &number
     return whole;
 }
 
+} // namespace
+
+std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &numbers, mpq_class *factor)
+{
+    if (std::vector<long> words; wholeNumbersInWords(numbers, words, factor)) {
+        std::vector<mpz_class> whole;
+        whole.reserve(words.size());
+        for (long w : words)
+            whole.push_back(wholeOf(w));
+        return whole;
+    }
+    return wholeNumbersOfAnySize(numbers, factor);
+}
+
 
 WholeProgramme::WholeProgramme(const ExactProgramme &e)
     : m(e.rows)
@@ -124,13 +143,21 @@ WholeProgramme::WholeProgramme(const ExactProgramme &e)
     for (int j = 0; j < n; ++j)
         columns[std::size_t(j)].reserve(perColumn[std::size_t(j)]);
     std::vector<const mpq_class *> row;
+    std::vector<long> words; // a row's whole numbers where they fit in machine words
     for (int i = 0; i < m; ++i) {
         const auto &entries = e.entries[std::size_t(i)];
         row.clear();
         for (const auto &entry : entries)
             row.push_back(&entry.second);
         row.push_back(&e.rhs[std::size_t(i)]);
-        std::vector<mpz_class> whole = wholeNumbers(row, &rowFactor[std::size_t(i)]);
+        // Where they fit in machine words, the row's whole numbers go into its terms from the words.
+        if (wholeNumbersInWords(row, words, &rowFactor[std::size_t(i)])) {
+            for (std::size_t u = 0; u < entries.size(); ++u)
+                columns[std::size_t(entries[u].first)].push_back(Term{i, wholeOf(words[u])});
+            rhs[std::size_t(i)] = wholeOf(words.back());
+            continue;
+        }
+        std::vector<mpz_class> whole = wholeNumbersOfAnySize(row, &rowFactor[std::size_t(i)]);
         for (std::size_t u = 0; u < entries.size(); ++u)
             columns[std::size_t(entries[u].first)].push_back(Term{i, std::move(whole[u])});
         rhs[std::size_t(i)] = std::move(whole.back());

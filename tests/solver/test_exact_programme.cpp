@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -126,16 +127,15 @@ TEST(ExactProgramme, ARatioRowIsTheNumeratorLessTheRatioTimesTheDivisorAndNothin
     EXPECT_EQ(tiny[1], q("0.00000001"));
 }
 
-// The factor is the least above 0 that makes every number whole with no common divisor left: the
-// whole numbers are the numbers times it, their greatest common divisor is 1, and it is above 0.
-// Rows of small decimals, and rows whose denominators, multiple or whole numbers pass a machine
-// word, give that factor alike.
-TEST(ExactProgramme, ARowIsMadeWholeByTheLeastFactorThatDoesIt)
+namespace {
+
+// Rows of small decimals, and rows whose denominators, multiple or whole numbers pass a machine word.
+std::vector<std::vector<mpq_class>> rowsAtTheWordEdge()
 {
     const mpz_class word = mpz_class(LONG_MAX);
     const mpq_class big(word, 1), bigger(word + 1, 1), tiny(1, mpz_class(ULONG_MAX)), least(mpz_class(LONG_MIN), 1);
     const mpq_class halfWord(mpz_class(LONG_MAX / 2 + 1), 1);
-    const std::vector<std::vector<mpq_class>> rows = {
+    std::vector<std::vector<mpq_class>> rows = {
         {},
         {0, 0},
         {mpq_class(3, 10), mpq_class(-7, 4), 0, mpq_class(125, 1000), 2},
@@ -149,11 +149,25 @@ TEST(ExactProgramme, ARowIsMadeWholeByTheLeastFactorThatDoesIt)
         {mpq_class(1, mpz_class(LONG_MAX)), mpq_class(1, 1)},
         {mpq_class(1, 4294967291UL), mpq_class(1, 4294967279UL), mpq_class(1, 4294967231UL)},
     };
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        SCOPED_TRACE(k);
-        std::vector<mpq_class> row = rows[k];
+    for (std::vector<mpq_class> &row : rows) {
         for (mpq_class &q : row)
             q.canonicalize();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The factor is the least above 0 that makes every number whole with no common divisor left: the
+// whole numbers are the numbers times it, their greatest common divisor is 1, and it is above 0.
+// Rows of small decimals, and rows whose denominators, multiple or whole numbers pass a machine
+// word, give that factor alike.
+TEST(ExactProgramme, ARowIsMadeWholeByTheLeastFactorThatDoesIt)
+{
+    const std::vector<std::vector<mpq_class>> rows = rowsAtTheWordEdge();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<mpq_class> &row = rows[k];
         std::vector<const mpq_class *> numbers;
         for (const mpq_class &q : row)
             numbers.push_back(&q);
@@ -168,6 +182,53 @@ TEST(ExactProgramme, ARowIsMadeWholeByTheLeastFactorThatDoesIt)
             EXPECT_EQ(whole[i], times.get_num()) << i;
             mpz_gcd(common.get_mpz_t(), common.get_mpz_t(), whole[i].get_mpz_t());
         }
+        // All zero: nothing to divide out, and the factor 1.
+        if (common == 0)
+            EXPECT_EQ(factor, 1);
+        else
+            EXPECT_EQ(common, 1);
+    }
+}
+
+// The programme in whole numbers makes each row (its entries and right-hand side) whole by the least
+// factor that does it, whichever road the row's numbers take: every term and right-hand side is the
+// row's number times the row's factor, and the row's whole numbers share no divisor.
+TEST(ExactProgramme, TheProgrammesRowsAreMadeWholeByTheLeastFactorOnEitherRoad)
+{
+    // Each row of the table a row of the programme: its last number the right-hand side, the others
+    // its entries over the columns in order (the zeros left out, as the programme holds none).
+    const std::vector<std::vector<mpq_class>> rows = rowsAtTheWordEdge();
+    ExactProgramme e;
+    e.rows = int(rows.size());
+    for (const std::vector<mpq_class> &row : rows) {
+        e.entries.emplace_back();
+        for (std::size_t j = 0; j + 1 < row.size(); ++j) {
+            if (sgn(row[j]) != 0)
+                e.entries.back().emplace_back(int(j), row[j]);
+        }
+        e.rhs.push_back(row.empty() ? mpq_class(0) : row.back());
+        e.columns = std::max(e.columns, int(row.size()));
+    }
+    e.cost.assign(std::size_t(e.columns), mpq_class(1));
+    e.artificial.assign(std::size_t(e.columns), 0);
+    const exact::WholeProgramme p(e);
+    for (int i = 0; i < e.rows; ++i) {
+        SCOPED_TRACE(i);
+        const mpq_class &factor = p.rowFactor[std::size_t(i)];
+        EXPECT_GT(factor, 0);
+        mpz_class common = p.rhs[std::size_t(i)];
+        EXPECT_EQ(mpq_class(p.rhs[std::size_t(i)]), e.rhs[std::size_t(i)] * factor);
+        std::size_t terms = 0;
+        for (int j = 0; j < p.n; ++j) {
+            for (const exact::Term &t : p.columns[std::size_t(j)]) {
+                if (t.row != i)
+                    continue;
+                ++terms;
+                EXPECT_EQ(mpq_class(t.a), rows[std::size_t(i)][std::size_t(j)] * factor) << j;
+                mpz_gcd(common.get_mpz_t(), common.get_mpz_t(), t.a.get_mpz_t());
+            }
+        }
+        EXPECT_EQ(terms, e.entries[std::size_t(i)].size());
         // All zero: nothing to divide out, and the factor 1.
         if (common == 0)
             EXPECT_EQ(factor, 1);

@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -303,6 +304,17 @@ TEST(ShownFigures, AFigureKnownExactlyIsRoundedByTheListsRulesAtAndBesideTheEdge
         {hair, 3},                 {dec("123456789012.3455"), 3}, {dec("-123456789012.3455"), 3},
         {mpq_class(1, 7), 21},     {mpq_class(-22, 7), 21},
     };
+    // Figures whose digits fill one machine word, and one more: 2^64 less 1, 2^64 and 2^64 and 1 of
+    // either sign over powers of ten, and rounded to fewer places.
+    const mpz_class word = mpz_class(1) << 64;
+    for (const mpz_class &whole : {mpz_class(word - 1), word, mpz_class(word + 1)}) {
+        for (int places : {0, 3, 4, 20}) {
+            for (const mpz_class &n : {whole, mpz_class(-whole)}) {
+                cases.push_back({mpq_class(n, ten(places)), places});
+                cases.push_back({mpq_class(n, ten(places)), std::max(places - 2, 0)});
+            }
+        }
+    }
     // Quotients of whole numbers of many sizes, most of them far from the edges; and the halves of
     // the last place with a hair either side.
     unsigned long long state = 12345;
