@@ -263,20 +263,26 @@ void ExactOptimum::Impl::make(FaceBasis &at)
         const mpz_class &entry = at.entries[z];
         if (int(z) == at.r || sgn(entry) == 0)
             continue;
-        Scaled row = *from.rows[z];
+        // Made afresh rather than copied: an entry at 0 then takes no memory.
+        const Scaled &old = *from.rows[z];
+        Scaled row(old.num.size());
         for (std::size_t i = 0; i < row.num.size(); ++i) {
             mpz_class &v = row.num[i];
-            if (sgn(v) != 0)
-                v *= pivot;
+            if (sgn(old.num[i]) != 0)
+                mpz_mul(v.get_mpz_t(), old.num[i].get_mpz_t(), pivot.get_mpz_t());
             if (sgn(u.num[i]) != 0)
                 mpz_submul(v.get_mpz_t(), entry.get_mpz_t(), u.num[i].get_mpz_t());
         }
-        row.den *= pivot;
+        row.den = old.den * pivot;
         row.settleSign();
         row.reduce();
         at.rows[z] = at.keep(std::move(row));
     }
-    Scaled leaving = u;
+    Scaled leaving(u.num.size());
+    for (std::size_t i = 0; i < u.num.size(); ++i) {
+        if (sgn(u.num[i]) != 0)
+            leaving.num[i] = u.num[i];
+    }
     leaving.den = pivot;
     leaving.settleSign();
     leaving.reduce();
@@ -286,17 +292,18 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     if (sgn(de) != 0) {
         const std::vector<mpz_class> &across = leavingRowTimesColumns(from, at.r);
         const int left = from.basic[std::size_t(at.r)];
-        Scaled next = *from.reduced;
+        Scaled next(from.reduced->num.size());
         for (int j = 0; j < p.n; ++j) {
             const bool moves = j == left || (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]);
             mpz_class &v = next.num[std::size_t(j)];
-            if (sgn(v) != 0)
-                v *= pivot;
+            const mpz_class &d = from.reduced->num[std::size_t(j)];
+            if (sgn(d) != 0)
+                mpz_mul(v.get_mpz_t(), d.get_mpz_t(), pivot.get_mpz_t());
             if (moves && sgn(across[std::size_t(j)]) != 0)
                 mpz_submul(v.get_mpz_t(), de.get_mpz_t(), across[std::size_t(j)].get_mpz_t());
         }
         next.num[std::size_t(at.entering)] = 0;
-        next.den *= pivot;
+        next.den = from.reduced->den * pivot;
         next.settleSign();
         next.reduce();
         at.reduced = at.keep(std::move(next));
