@@ -61,23 +61,26 @@ void ExactOptimum::Impl::adopt(bool optimalBasis)
     y = s->pricesOf(real);
     y.reduce();
     const std::vector<int> &basis = s->basis();
-    // How many basic columns have an entry in each row: a one-entry column alone in its row
-    // makes that position's row of the inverse the row's unit over its entry (only its sign is
-    // wanted here), with no solve.
+    // How many basic columns have an entry in each row: a basic column alone in a row makes its
+    // position's row of the inverse that row's unit over its entry, with no solve. It is kept as
+    // the unit times the entry's sign, a multiple above 0 of it: the rows of the inverse are read
+    // for signs, and for ratios in which their multiples cancel.
     std::vector<int> basicEntries(std::size_t(p.m), 0);
     for (int b : basis) {
         for (const Term &term : p.columns[std::size_t(b)])
-            ++basicEntries[std::size_t(term.row)];
+            basicEntries[std::size_t(term.row)] += sgn(term.a) != 0 ? 1 : 0;
     }
     for (int k = 0; k < p.m; ++k) {
         if (sgn(s->values().num[std::size_t(k)]) != 0)
             continue;
         zero.push_back(k);
-        const auto &column = p.columns[std::size_t(basis[std::size_t(k)])];
         std::optional<Scaled> &row = inverse.emplace_back();
-        if (column.size() == 1 && basicEntries[std::size_t(column.front().row)] == 1) {
-            row.emplace(static_cast<std::size_t>(p.m));
-            row->num[std::size_t(column.front().row)] = sgn(column.front().a);
+        for (const Term &term : p.columns[std::size_t(basis[std::size_t(k)])]) {
+            if (sgn(term.a) != 0 && basicEntries[std::size_t(term.row)] == 1) {
+                row.emplace(static_cast<std::size_t>(p.m));
+                row->num[std::size_t(term.row)] = sgn(term.a);
+                break;
+            }
         }
     }
 }

@@ -40,7 +40,8 @@ struct ExactOptimum::Impl
     exact::Scaled x;             // its values per position
     std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
     std::vector<int> zero;       // the positions whose value is 0
-    // Per position of `zero`, its row of the basis inverse (nil until wanted).
+    // Per position of `zero`, its row of the basis inverse, or a multiple of it above 0 (nil until
+    // wanted).
     std::vector<std::optional<exact::Scaled>> inverse;
     std::optional<exact::Scaled> reduced; // reducedCosts()
     std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
