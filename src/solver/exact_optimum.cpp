@@ -190,9 +190,13 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
     if (!face) {
         face = std::make_unique<FaceBasis>();
         face->rows.resize(zero.size());
+        face->nonZero.resize(zero.size());
         face->basic.resize(zero.size());
+        rootNonZero.resize(zero.size());
         for (std::size_t z = 0; z < zero.size(); ++z) {
             face->rows[z] = &inverseRow(z);
+            rootNonZero[z] = nonZeroOf(*face->rows[z]);
+            face->nonZero[z] = &rootNonZero[z];
             face->basic[z] = s->basis()[std::size_t(zero[z])];
         }
         face->isBasic.assign(std::size_t(p.n), 0);
@@ -202,6 +206,16 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
         face->made = true;
     }
     return *face;
+}
+
+std::vector<int> ExactOptimum::Impl::nonZeroOf(const Scaled &row)
+{
+    std::vector<int> out;
+    for (std::size_t i = 0; i < row.num.size(); ++i) {
+        if (sgn(row.num[i]) != 0)
+            out.push_back(int(i));
+    }
+    return out;
 }
 
 const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
@@ -240,9 +254,19 @@ std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::dualPivot(con
     to->r = r;
     to->entering = e;
     to->pivot = across[std::size_t(e)];
+    // Each row times the entering column, over the row's numbers other than 0.
+    enteringAt.resize(std::size_t(p.m), nullptr);
+    for (const Term &term : p.columns[std::size_t(e)])
+        enteringAt[std::size_t(term.row)] = &term.a;
     to->entries.resize(from.rows.size());
-    for (std::size_t z = 0; z < from.rows.size(); ++z)
-        from.rows[z]->dot(p.columns[std::size_t(e)], to->entries[z]);
+    for (std::size_t z = 0; z < from.rows.size(); ++z) {
+        for (int i : *from.nonZero[z]) {
+            if (const mpz_class *a = enteringAt[std::size_t(i)])
+                mpz_addmul(to->entries[z].get_mpz_t(), from.rows[z]->num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
+        }
+    }
+    for (const Term &term : p.columns[std::size_t(e)])
+        enteringAt[std::size_t(term.row)] = nullptr;
     to->basic = from.basic;
     to->basic[std::size_t(r)] = e;
     to->isBasic = from.isBasic;
@@ -262,6 +286,7 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     const Scaled &u = *from.rows[std::size_t(at.r)];
     const mpz_class &pivot = at.pivot;
     at.rows = from.rows;
+    at.nonZero = from.nonZero;
     for (std::size_t z = 0; z < from.rows.size(); ++z) {
         const mpz_class &entry = at.entries[z];
         if (int(z) == at.r || sgn(entry) == 0)
@@ -279,7 +304,7 @@ void ExactOptimum::Impl::make(FaceBasis &at)
         row.den = old.den * pivot;
         row.settleSign();
         row.reduce();
-        at.rows[z] = at.keep(std::move(row));
+        at.keepRow(z, std::move(row));
     }
     Scaled leaving(u.num.size());
     for (std::size_t i = 0; i < u.num.size(); ++i) {
@@ -289,7 +314,7 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     leaving.den = pivot;
     leaving.settleSign();
     leaving.reduce();
-    at.rows[std::size_t(at.r)] = at.keep(std::move(leaving));
+    at.keepRow(std::size_t(at.r), std::move(leaving));
     at.reduced = from.reduced;
     const mpz_class &de = from.reduced->num[std::size_t(at.entering)];
     if (sgn(de) != 0) {

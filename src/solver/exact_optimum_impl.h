@@ -79,8 +79,11 @@ struct ExactOptimum::Impl
         mpz_class stepNum, stepDen;
         bool made = false; // rows and reduced costs
         std::vector<const exact::Scaled *> rows;
+        // Per position, where its row has numbers other than 0 (most rows here have one or two).
+        std::vector<const std::vector<int> *> nonZero;
         const exact::Scaled *reduced = nullptr;
         std::vector<std::unique_ptr<exact::Scaled>> own;
+        std::vector<std::unique_ptr<std::vector<int>>> ownNonZero;
         // Per pivot taken from here (the position, and the sign of its value's move): the basis it
         // leads to, nil where no column can enter (no formula that way).
         std::map<std::pair<int, int>, std::unique_ptr<FaceBasis>> next;
@@ -90,8 +93,21 @@ struct ExactOptimum::Impl
             own.push_back(std::make_unique<exact::Scaled>(std::move(value)));
             return own.back().get();
         }
+        // Keeps a row of the inverse at position z, and where its numbers other than 0 are.
+        void keepRow(std::size_t z, exact::Scaled row)
+        {
+            rows[z] = keep(std::move(row));
+            ownNonZero.push_back(std::make_unique<std::vector<int>>(nonZeroOf(*rows[z])));
+            nonZero[z] = ownNonZero.back().get();
+        }
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
+    std::vector<std::vector<int>> rootNonZero; // per position of `zero`: where its row of the inverse is not 0
+    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
+    std::vector<const mpz_class *> enteringAt;
+
+    // Where the numbers of a row are not 0, in order.
+    static std::vector<int> nonZeroOf(const exact::Scaled &row);
 
     // The optimal basis that stays optimal as the right-hand sides move by a small multiple of `d`
     // (its entries, row and whole number), whose prices are the change of the least cost per unit of
