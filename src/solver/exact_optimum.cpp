@@ -108,40 +108,40 @@ const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
     return *row;
 }
 
-ExactOptimum::End ExactOptimum::Impl::moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
+ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
                                             const std::vector<signed char> *screened)
 {
     at = nullptr;
     mpz_class t;
     bool off = false;
     for (std::size_t z = 0; z < zero.size() && !off; ++z) {
-        int sign = 0;
+        int moves = 0;
         if (screened != nullptr && z < screened->size() && (*screened)[z] != ExactOptimum::kUnknown) {
             const signed char told = (*screened)[z];
-            sign = told < 0 ? -1 : told > 0 ? 1
-                                            : 0;
+            moves = told < 0 ? -1 : told > 0 ? 1
+                                             : 0;
         } else if (d.size() == 1) {
-            sign = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(d.front().second);
+            moves = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(*d.front().second) * sign;
         } else {
             const Scaled &row = inverseRow(z);
             t = 0;
             for (const auto &[i, v] : d) {
                 const mpz_class &w = row.num[std::size_t(i)];
                 if (sgn(w) != 0)
-                    mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                    mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v->get_mpz_t());
             }
-            sign = sgn(t);
+            moves = sgn(t) * sign;
         }
-        off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+        off = moves < 0 || (moves > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
     }
     if (!off)
         return End::Settled;
     if (!pivot)
         return End::Unsettled;
-    return pivotOnZeroRows(d, at);
+    return pivotOnZeroRows(d, sign, at);
 }
 
-mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const
+mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
 {
     mpz_class t;
     const auto times = [&](const std::vector<mpz_class> &num) {
@@ -149,7 +149,7 @@ mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const std::vector
         for (const auto &[i, v] : w) {
             const mpz_class &n = num[std::size_t(i)];
             if (sgn(n) != 0)
-                mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v.get_mpz_t());
+                mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v->get_mpz_t());
         }
     };
     times(y.num);
@@ -339,14 +339,14 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     at.made = true;
 }
 
-void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs)
+void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int sign, std::vector<int> &signs)
 {
     const auto times = [&](const Scaled &row, mpz_class &out) {
         out = 0;
         for (const auto &[i, v] : d) {
             const mpz_class &w = row.num[std::size_t(i)];
             if (sgn(w) != 0)
-                mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v->get_mpz_t());
         }
     };
     const std::size_t zeros = at.basic.size();
@@ -355,7 +355,7 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
     if (at.made) {
         for (std::size_t z = 0; z < zeros; ++z) {
             times(*at.rows[z], t);
-            signs[z] = sgn(t);
+            signs[z] = sgn(t) * sign;
         }
         return;
     }
@@ -364,30 +364,30 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
     times(*from.rows[std::size_t(at.r)], ud);
     for (std::size_t z = 0; z < zeros; ++z) {
         if (int(z) == at.r) {
-            signs[z] = sgn(ud) * pivotSign;
+            signs[z] = sgn(ud) * pivotSign * sign;
             continue;
         }
         // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0: the sign of
         // row.num d alone where the second term is 0.
         times(*from.rows[z], t);
         if (sgn(at.entries[z]) == 0 || sgn(ud) == 0) {
-            signs[z] = sgn(t);
+            signs[z] = sgn(t) * sign;
             continue;
         }
         t *= at.pivot;
         mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
-        signs[z] = sgn(t) * pivotSign;
+        signs[z] = sgn(t) * pivotSign * sign;
     }
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled)
+ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
     FaceBasis *at = &faceRoot();
     std::vector<int> signs;
     const long most = mostPivots();
     for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound, the least basic column's first.
-        moveSigns(*at, d, signs);
+        moveSigns(*at, d, sign, signs);
         int r = -1;
         for (std::size_t z = 0; z < signs.size(); ++z) {
             const int sign = signs[z];
@@ -561,15 +561,16 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     Moved out;
     if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
         return out;
-    const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
+    static const mpz_class one(1);
+    const Impl::RowEntries unit{{row, &one}};
     const Impl::FaceBasis *at = nullptr;
-    out.end = m->moved(d, at, pivot, screened);
+    out.end = m->moved(unit, direction, at, pivot, screened);
     if (out.end != End::Settled)
         return out;
     if (at == nullptr) {
         out.value = m->rowPrice(m->y, row);
     } else {
-        const mpq_class v = m->pricesTimes(at, {{row, mpz_class(1)}});
+        const mpq_class v = m->pricesTimes(at, unit);
         const mpq_class &f = m->p.rowFactor[std::size_t(row)];
         out.value = Fraction(v.get_num() * f.get_num() * m->p.costFactor.get_den(),
                              v.get_den() * f.get_den() * m->p.costFactor.get_num());
@@ -585,6 +586,17 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     if (!m->usable || column < 0 || column >= m->p.n)
         return out;
     const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
+    // The column's entries in the counted rows, where a move is made.
+    Impl::RowEntries entries;
+    const auto countedEntries = [&]() -> const Impl::RowEntries & {
+        if (entries.empty()) {
+            for (const Term &term : m->p.columns[std::size_t(column)]) {
+                if (isCounted(term.row))
+                    entries.emplace_back(term.row, &term.a);
+            }
+        }
+        return entries;
+    };
     const Impl::FaceBasis *at = nullptr;
     if (direction == 0) {
         out.end = End::Settled;
@@ -606,23 +618,13 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
         }
         if (out.end != End::Settled) {
             // Raising the column's value takes its entries off the counted rows' right-hand sides.
-            std::vector<std::pair<int, mpz_class>> d;
-            for (const Term &term : m->p.columns[std::size_t(column)]) {
-                if (isCounted(term.row))
-                    d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
-            }
-            out.end = m->moved(d, at, pivot, screened);
+            out.end = m->moved(countedEntries(), direction > 0 ? -1 : 1, at, pivot, screened);
             if (out.end != End::Settled)
                 return out;
         }
     }
     if (at != nullptr) {
-        std::vector<std::pair<int, mpz_class>> w;
-        for (const Term &term : m->p.columns[std::size_t(column)]) {
-            if (isCounted(term.row))
-                w.emplace_back(term.row, term.a);
-        }
-        const mpq_class v = m->pricesTimes(at, w);
+        const mpq_class v = m->pricesTimes(at, countedEntries());
         out.value = Fraction(v.get_num() * m->p.costFactor.get_den(), v.get_den() * m->p.costFactor.get_num());
         return out;
     }
