@@ -75,10 +75,12 @@ void ExactOptimum::Impl::adopt(bool optimalBasis)
             continue;
         zero.push_back(k);
         std::optional<Scaled> &row = inverse.emplace_back();
+        std::vector<int> &nonZero = inverseNonZero.emplace_back();
         for (const Term &term : p.columns[std::size_t(basis[std::size_t(k)])]) {
             if (sgn(term.a) != 0 && basicEntries[std::size_t(term.row)] == 1) {
                 row.emplace(static_cast<std::size_t>(p.m));
                 row->num[std::size_t(term.row)] = sgn(term.a);
+                nonZero.push_back(term.row);
                 break;
             }
         }
@@ -104,6 +106,7 @@ const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
     if (!row) {
         row = s->inverseRow(zero[z]);
         row->reduce();
+        inverseNonZero[z] = nonZeroOf(*row);
     }
     return *row;
 }
@@ -192,11 +195,9 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
         face->rows.resize(zero.size());
         face->nonZero.resize(zero.size());
         face->basic.resize(zero.size());
-        rootNonZero.resize(zero.size());
         for (std::size_t z = 0; z < zero.size(); ++z) {
             face->rows[z] = &inverseRow(z);
-            rootNonZero[z] = nonZeroOf(*face->rows[z]);
-            face->nonZero[z] = &rootNonZero[z];
+            face->nonZero[z] = &inverseNonZero[z];
             face->basic[z] = s->basis()[std::size_t(zero[z])];
         }
         face->isBasic.assign(std::size_t(p.n), 0);

@@ -43,6 +43,7 @@ struct ExactOptimum::Impl
     // Per position of `zero`, its row of the basis inverse, or a multiple of it above 0 (nil until
     // wanted).
     std::vector<std::optional<exact::Scaled>> inverse;
+    std::vector<std::vector<int>> inverseNonZero; // and where that row is not 0 (once it is known)
     std::optional<exact::Scaled> reduced; // reducedCosts()
     std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
 
@@ -102,7 +103,6 @@ struct ExactOptimum::Impl
         }
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
-    std::vector<std::vector<int>> rootNonZero; // per position of `zero`: where its row of the inverse is not 0
     // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
     std::vector<const mpz_class *> enteringAt;
 
