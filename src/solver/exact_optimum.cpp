@@ -61,23 +61,28 @@ void ExactOptimum::Impl::adopt(bool optimalBasis)
     y = s->pricesOf(real);
     y.reduce();
     const std::vector<int> &basis = s->basis();
-    // How many basic columns have an entry in each row: a one-entry column alone in its row
-    // makes that position's row of the inverse the row's unit over its entry (only its sign is
-    // wanted here), with no solve.
+    // How many basic columns have an entry in each row: a basic column alone in a row makes its
+    // position's row of the inverse that row's unit over its entry, with no solve. It is kept as
+    // the unit times the entry's sign, a multiple above 0 of it: the rows of the inverse are read
+    // for signs, and for ratios in which their multiples cancel.
     std::vector<int> basicEntries(std::size_t(p.m), 0);
     for (int b : basis) {
         for (const Term &term : p.columns[std::size_t(b)])
-            ++basicEntries[std::size_t(term.row)];
+            basicEntries[std::size_t(term.row)] += sgn(term.a) != 0 ? 1 : 0;
     }
     for (int k = 0; k < p.m; ++k) {
         if (sgn(s->values().num[std::size_t(k)]) != 0)
             continue;
         zero.push_back(k);
-        const auto &column = p.columns[std::size_t(basis[std::size_t(k)])];
         std::optional<Scaled> &row = inverse.emplace_back();
-        if (column.size() == 1 && basicEntries[std::size_t(column.front().row)] == 1) {
-            row.emplace(static_cast<std::size_t>(p.m));
-            row->num[std::size_t(column.front().row)] = sgn(column.front().a);
+        std::vector<int> &nonZero = inverseNonZero.emplace_back();
+        for (const Term &term : p.columns[std::size_t(basis[std::size_t(k)])]) {
+            if (sgn(term.a) != 0 && basicEntries[std::size_t(term.row)] == 1) {
+                row.emplace(static_cast<std::size_t>(p.m));
+                row->num[std::size_t(term.row)] = sgn(term.a);
+                nonZero.push_back(term.row);
+                break;
+            }
         }
     }
 }
@@ -101,44 +106,45 @@ const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
     if (!row) {
         row = s->inverseRow(zero[z]);
         row->reduce();
+        inverseNonZero[z] = nonZeroOf(*row);
     }
     return *row;
 }
 
-ExactOptimum::End ExactOptimum::Impl::moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
+ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
                                             const std::vector<signed char> *screened)
 {
     at = nullptr;
     mpz_class t;
     bool off = false;
     for (std::size_t z = 0; z < zero.size() && !off; ++z) {
-        int sign = 0;
+        int moves = 0;
         if (screened != nullptr && z < screened->size() && (*screened)[z] != ExactOptimum::kUnknown) {
             const signed char told = (*screened)[z];
-            sign = told < 0 ? -1 : told > 0 ? 1
-                                            : 0;
+            moves = told < 0 ? -1 : told > 0 ? 1
+                                             : 0;
         } else if (d.size() == 1) {
-            sign = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(d.front().second);
+            moves = sgn(inverseRow(z).num[std::size_t(d.front().first)]) * sgn(*d.front().second) * sign;
         } else {
             const Scaled &row = inverseRow(z);
             t = 0;
             for (const auto &[i, v] : d) {
                 const mpz_class &w = row.num[std::size_t(i)];
                 if (sgn(w) != 0)
-                    mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                    mpz_addmul(t.get_mpz_t(), w.get_mpz_t(), v->get_mpz_t());
             }
-            sign = sgn(t);
+            moves = sgn(t) * sign;
         }
-        off = sign < 0 || (sign > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
+        off = moves < 0 || (moves > 0 && p.artificial[std::size_t(s->basis()[std::size_t(zero[z])])]);
     }
     if (!off)
         return End::Settled;
     if (!pivot)
         return End::Unsettled;
-    return pivotOnZeroRows(d, at);
+    return pivotOnZeroRows(d, sign, at);
 }
 
-mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const
+mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
 {
     mpz_class t;
     const auto times = [&](const std::vector<mpz_class> &num) {
@@ -146,7 +152,7 @@ mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const std::vector
         for (const auto &[i, v] : w) {
             const mpz_class &n = num[std::size_t(i)];
             if (sgn(n) != 0)
-                mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v.get_mpz_t());
+                mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v->get_mpz_t());
         }
     };
     times(y.num);
@@ -187,9 +193,11 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
     if (!face) {
         face = std::make_unique<FaceBasis>();
         face->rows.resize(zero.size());
+        face->nonZero.resize(zero.size());
         face->basic.resize(zero.size());
         for (std::size_t z = 0; z < zero.size(); ++z) {
             face->rows[z] = &inverseRow(z);
+            face->nonZero[z] = &inverseNonZero[z];
             face->basic[z] = s->basis()[std::size_t(zero[z])];
         }
         face->isBasic.assign(std::size_t(p.n), 0);
@@ -199,6 +207,16 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
         face->made = true;
     }
     return *face;
+}
+
+std::vector<int> ExactOptimum::Impl::nonZeroOf(const Scaled &row)
+{
+    std::vector<int> out;
+    for (std::size_t i = 0; i < row.num.size(); ++i) {
+        if (sgn(row.num[i]) != 0)
+            out.push_back(int(i));
+    }
+    return out;
 }
 
 const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
@@ -237,9 +255,19 @@ std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::dualPivot(con
     to->r = r;
     to->entering = e;
     to->pivot = across[std::size_t(e)];
+    // Each row times the entering column, over the row's numbers other than 0.
+    enteringAt.resize(std::size_t(p.m), nullptr);
+    for (const Term &term : p.columns[std::size_t(e)])
+        enteringAt[std::size_t(term.row)] = &term.a;
     to->entries.resize(from.rows.size());
-    for (std::size_t z = 0; z < from.rows.size(); ++z)
-        from.rows[z]->dot(p.columns[std::size_t(e)], to->entries[z]);
+    for (std::size_t z = 0; z < from.rows.size(); ++z) {
+        for (int i : *from.nonZero[z]) {
+            if (const mpz_class *a = enteringAt[std::size_t(i)])
+                mpz_addmul(to->entries[z].get_mpz_t(), from.rows[z]->num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
+        }
+    }
+    for (const Term &term : p.columns[std::size_t(e)])
+        enteringAt[std::size_t(term.row)] = nullptr;
     to->basic = from.basic;
     to->basic[std::size_t(r)] = e;
     to->isBasic = from.isBasic;
@@ -259,44 +287,52 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     const Scaled &u = *from.rows[std::size_t(at.r)];
     const mpz_class &pivot = at.pivot;
     at.rows = from.rows;
+    at.nonZero = from.nonZero;
     for (std::size_t z = 0; z < from.rows.size(); ++z) {
         const mpz_class &entry = at.entries[z];
         if (int(z) == at.r || sgn(entry) == 0)
             continue;
-        Scaled row = *from.rows[z];
+        // Made afresh rather than copied: an entry at 0 then takes no memory.
+        const Scaled &old = *from.rows[z];
+        Scaled row(old.num.size());
         for (std::size_t i = 0; i < row.num.size(); ++i) {
             mpz_class &v = row.num[i];
-            if (sgn(v) != 0)
-                v *= pivot;
+            if (sgn(old.num[i]) != 0)
+                mpz_mul(v.get_mpz_t(), old.num[i].get_mpz_t(), pivot.get_mpz_t());
             if (sgn(u.num[i]) != 0)
                 mpz_submul(v.get_mpz_t(), entry.get_mpz_t(), u.num[i].get_mpz_t());
         }
-        row.den *= pivot;
+        row.den = old.den * pivot;
         row.settleSign();
         row.reduce();
-        at.rows[z] = at.keep(std::move(row));
+        at.keepRow(z, std::move(row));
     }
-    Scaled leaving = u;
+    Scaled leaving(u.num.size());
+    for (std::size_t i = 0; i < u.num.size(); ++i) {
+        if (sgn(u.num[i]) != 0)
+            leaving.num[i] = u.num[i];
+    }
     leaving.den = pivot;
     leaving.settleSign();
     leaving.reduce();
-    at.rows[std::size_t(at.r)] = at.keep(std::move(leaving));
+    at.keepRow(std::size_t(at.r), std::move(leaving));
     at.reduced = from.reduced;
     const mpz_class &de = from.reduced->num[std::size_t(at.entering)];
     if (sgn(de) != 0) {
         const std::vector<mpz_class> &across = leavingRowTimesColumns(from, at.r);
         const int left = from.basic[std::size_t(at.r)];
-        Scaled next = *from.reduced;
+        Scaled next(from.reduced->num.size());
         for (int j = 0; j < p.n; ++j) {
             const bool moves = j == left || (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]);
             mpz_class &v = next.num[std::size_t(j)];
-            if (sgn(v) != 0)
-                v *= pivot;
+            const mpz_class &d = from.reduced->num[std::size_t(j)];
+            if (sgn(d) != 0)
+                mpz_mul(v.get_mpz_t(), d.get_mpz_t(), pivot.get_mpz_t());
             if (moves && sgn(across[std::size_t(j)]) != 0)
                 mpz_submul(v.get_mpz_t(), de.get_mpz_t(), across[std::size_t(j)].get_mpz_t());
         }
         next.num[std::size_t(at.entering)] = 0;
-        next.den *= pivot;
+        next.den = from.reduced->den * pivot;
         next.settleSign();
         next.reduce();
         at.reduced = at.keep(std::move(next));
@@ -304,14 +340,14 @@ void ExactOptimum::Impl::make(FaceBasis &at)
     at.made = true;
 }
 
-void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs)
+void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int sign, std::vector<int> &signs)
 {
     const auto times = [&](const Scaled &row, mpz_class &out) {
         out = 0;
         for (const auto &[i, v] : d) {
             const mpz_class &w = row.num[std::size_t(i)];
             if (sgn(w) != 0)
-                mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v.get_mpz_t());
+                mpz_addmul(out.get_mpz_t(), w.get_mpz_t(), v->get_mpz_t());
         }
     };
     const std::size_t zeros = at.basic.size();
@@ -320,7 +356,7 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
     if (at.made) {
         for (std::size_t z = 0; z < zeros; ++z) {
             times(*at.rows[z], t);
-            signs[z] = sgn(t);
+            signs[z] = sgn(t) * sign;
         }
         return;
     }
@@ -329,30 +365,30 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const std::vector<std::p
     times(*from.rows[std::size_t(at.r)], ud);
     for (std::size_t z = 0; z < zeros; ++z) {
         if (int(z) == at.r) {
-            signs[z] = sgn(ud) * pivotSign;
+            signs[z] = sgn(ud) * pivotSign * sign;
             continue;
         }
         // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0: the sign of
         // row.num d alone where the second term is 0.
         times(*from.rows[z], t);
         if (sgn(at.entries[z]) == 0 || sgn(ud) == 0) {
-            signs[z] = sgn(t);
+            signs[z] = sgn(t) * sign;
             continue;
         }
         t *= at.pivot;
         mpz_submul(t.get_mpz_t(), at.entries[z].get_mpz_t(), ud.get_mpz_t());
-        signs[z] = sgn(t) * pivotSign;
+        signs[z] = sgn(t) * pivotSign * sign;
     }
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled)
+ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
     FaceBasis *at = &faceRoot();
     std::vector<int> signs;
     const long most = mostPivots();
     for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound, the least basic column's first.
-        moveSigns(*at, d, signs);
+        moveSigns(*at, d, sign, signs);
         int r = -1;
         for (std::size_t z = 0; z < signs.size(); ++z) {
             const int sign = signs[z];
@@ -526,15 +562,16 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     Moved out;
     if (!m->usable || row < 0 || row >= m->p.m || direction == 0)
         return out;
-    const std::vector<std::pair<int, mpz_class>> d{{row, mpz_class(direction)}};
+    static const mpz_class one(1);
+    const Impl::RowEntries unit{{row, &one}};
     const Impl::FaceBasis *at = nullptr;
-    out.end = m->moved(d, at, pivot, screened);
+    out.end = m->moved(unit, direction, at, pivot, screened);
     if (out.end != End::Settled)
         return out;
     if (at == nullptr) {
         out.value = m->rowPrice(m->y, row);
     } else {
-        const mpq_class v = m->pricesTimes(at, {{row, mpz_class(1)}});
+        const mpq_class v = m->pricesTimes(at, unit);
         const mpq_class &f = m->p.rowFactor[std::size_t(row)];
         out.value = Fraction(v.get_num() * f.get_num() * m->p.costFactor.get_den(),
                              v.get_den() * f.get_den() * m->p.costFactor.get_num());
@@ -550,6 +587,17 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     if (!m->usable || column < 0 || column >= m->p.n)
         return out;
     const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
+    // The column's entries in the counted rows, where a move is made.
+    Impl::RowEntries entries;
+    const auto countedEntries = [&]() -> const Impl::RowEntries & {
+        if (entries.empty()) {
+            for (const Term &term : m->p.columns[std::size_t(column)]) {
+                if (isCounted(term.row))
+                    entries.emplace_back(term.row, &term.a);
+            }
+        }
+        return entries;
+    };
     const Impl::FaceBasis *at = nullptr;
     if (direction == 0) {
         out.end = End::Settled;
@@ -571,23 +619,13 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
         }
         if (out.end != End::Settled) {
             // Raising the column's value takes its entries off the counted rows' right-hand sides.
-            std::vector<std::pair<int, mpz_class>> d;
-            for (const Term &term : m->p.columns[std::size_t(column)]) {
-                if (isCounted(term.row))
-                    d.emplace_back(term.row, direction > 0 ? mpz_class(-term.a) : term.a);
-            }
-            out.end = m->moved(d, at, pivot, screened);
+            out.end = m->moved(countedEntries(), direction > 0 ? -1 : 1, at, pivot, screened);
             if (out.end != End::Settled)
                 return out;
         }
     }
     if (at != nullptr) {
-        std::vector<std::pair<int, mpz_class>> w;
-        for (const Term &term : m->p.columns[std::size_t(column)]) {
-            if (isCounted(term.row))
-                w.emplace_back(term.row, term.a);
-        }
-        const mpq_class v = m->pricesTimes(at, w);
+        const mpq_class v = m->pricesTimes(at, countedEntries());
         out.value = Fraction(v.get_num() * m->p.costFactor.get_den(), v.get_den() * m->p.costFactor.get_num());
         return out;
     }

@@ -40,8 +40,10 @@ struct ExactOptimum::Impl
     exact::Scaled x;             // its values per position
     std::vector<int> positionOf; // per column, its position in the basis (-1 off it)
     std::vector<int> zero;       // the positions whose value is 0
-    // Per position of `zero`, its row of the basis inverse (nil until wanted).
+    // Per position of `zero`, its row of the basis inverse, or a multiple of it above 0 (nil until
+    // wanted).
     std::vector<std::optional<exact::Scaled>> inverse;
+    std::vector<std::vector<int>> inverseNonZero; // and where that row is not 0 (once it is known)
     std::optional<exact::Scaled> reduced; // reducedCosts()
     std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
 
@@ -78,8 +80,11 @@ struct ExactOptimum::Impl
         mpz_class stepNum, stepDen;
         bool made = false; // rows and reduced costs
         std::vector<const exact::Scaled *> rows;
+        // Per position, where its row has numbers other than 0 (most rows here have one or two).
+        std::vector<const std::vector<int> *> nonZero;
         const exact::Scaled *reduced = nullptr;
         std::vector<std::unique_ptr<exact::Scaled>> own;
+        std::vector<std::unique_ptr<std::vector<int>>> ownNonZero;
         // Per pivot taken from here (the position, and the sign of its value's move): the basis it
         // leads to, nil where no column can enter (no formula that way).
         std::map<std::pair<int, int>, std::unique_ptr<FaceBasis>> next;
@@ -89,20 +94,36 @@ struct ExactOptimum::Impl
             own.push_back(std::make_unique<exact::Scaled>(std::move(value)));
             return own.back().get();
         }
+        // Keeps a row of the inverse at position z, and where its numbers other than 0 are.
+        void keepRow(std::size_t z, exact::Scaled row)
+        {
+            rows[z] = keep(std::move(row));
+            ownNonZero.push_back(std::make_unique<std::vector<int>>(nonZeroOf(*rows[z])));
+            nonZero[z] = ownNonZero.back().get();
+        }
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
+    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
+    std::vector<const mpz_class *> enteringAt;
+
+    // Where the numbers of a row are not 0, in order.
+    static std::vector<int> nonZeroOf(const exact::Scaled &row);
+
+    // Numbers over the rows: per entry its row and a whole number held elsewhere (the programme's
+    // own, or 1), with no copy of it.
+    using RowEntries = std::vector<std::pair<int, const mpz_class *>>;
 
     // The optimal basis that stays optimal as the right-hand sides move by a small multiple of `d`
-    // (its entries, row and whole number), whose prices are the change of the least cost per unit of
+    // (its entries, row and whole number) times `sign` (+1 or -1), whose prices are the change of the least cost per unit of
     // the move: this basis (`at` nil) where no value at 0 moves off its bound, which the rows of the
     // inverse at those positions tell without a solve; otherwise the one dual pivots reach
     // (pivotOnZeroRows), or Unsettled where `pivot` is not asked.
-    End moved(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&at, bool pivot,
+    End moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
               const std::vector<signed char> *screened);
 
     // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
     // the optimal prices plus, per pivot on the way, its step along its leaving row.
-    mpq_class pricesTimes(const FaceBasis *at, const std::vector<std::pair<int, mpz_class>> &w) const;
+    mpq_class pricesTimes(const FaceBasis *at, const RowEntries &w) const;
 
     // Per column, its reduced cost at the optimal basis (0 for a basic one), worked out when first
     // wanted.
@@ -127,19 +148,19 @@ struct ExactOptimum::Impl
     // are worked out; the others never enter, and their reduced costs are not read.)
     void make(FaceBasis &at);
 
-    // Per position of `at`, the sign of its row of the inverse times the move `d`: from its own rows
+    // Per position of `at`, the sign of its row of the inverse times the move `d` times `sign`: from its own rows
     // where they are made, else from its parent's (its row plus the multiple of the leaving row).
-    void moveSigns(const FaceBasis &at, const std::vector<std::pair<int, mpz_class>> &d, std::vector<int> &signs);
+    void moveSigns(const FaceBasis &at, const RowEntries &d, int sign, std::vector<int> &signs);
 
     // The dual pivots of a move that takes values at 0 off their bounds, made on the positions valued
-    // 0 alone. A move of the right-hand sides by a small multiple of `d` changes every value above 0
+    // 0 alone. A move of the right-hand sides by a small multiple of `d` (times `sign`) changes every value above 0
     // by as little as it likes, so only the values at 0 bound it; a dual pivot on one of them takes
     // in a column at 0 and leaves every value where it was. The rows of the basis inverse at those
     // positions, the reduced costs and the prices are updated pivot by pivot (each is the one before
     // plus a multiple of the leaving row), with no solve of the basis. The rules are those of the
     // dual simplex method on the whole basis: the least basic column leaves first, the column of
     // least reduced cost per unit of its entry enters, the first of equals.
-    End pivotOnZeroRows(const std::vector<std::pair<int, mpz_class>> &d, const FaceBasis *&settled);
+    End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.

@@ -6,11 +6,16 @@
 
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
+#include "solver/exact_optimum.h"
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -109,4 +114,77 @@ TEST(ExactFigures, AMoveThatLeavesTheOptimalBasisIsPricedExactly)
         EXPECT_EQ(at.shares()[2] > 0.0, enters) << price;
     }
     openProblem().reset();
+}
+
+namespace {
+
+// A programme of rows over columns, each row's entries given as (column, number); no artificial
+// column, the starting basis of no interest here.
+ExactProgramme programmeOf(int columns, const std::vector<std::vector<std::pair<int, mpq_class>>> &rows,
+                           const std::vector<mpq_class> &cost)
+{
+    ExactProgramme e;
+    e.rows = int(rows.size());
+    e.columns = columns;
+    e.entries = rows;
+    e.rhs.assign(rows.size(), 0);
+    e.rhs[0] = 1;
+    e.cost = cost;
+    e.artificial.assign(std::size_t(columns), 0);
+    for (int i = 0; i < e.rows; ++i)
+        e.startingBasis.push_back(columns - e.rows + i);
+    return e;
+}
+
+std::string shown(const ExactOptimum::Moved &m)
+{
+    if (m.end == ExactOptimum::End::NoFormula)
+        return "no formula";
+    if (m.end == ExactOptimum::End::Unsettled)
+        return "unsettled";
+    mpq_class q(m.value.num, m.value.den);
+    q.canonicalize();
+    return q.get_str();
+}
+
+} // namespace
+
+// x1 + x2 + x3 - s0 = 1 and x2 - x3 + s1 = 0 (x2 at most x3), costs 3, 1, 6: x1 is 1 and x2 is
+// basic at 0, the only basic column in the second row, so that its row of the basis inverse is read
+// from that row without a solve. The same programme with the second row's slack written as a column
+// z = s2 of a row of its own (x2 - x3 + z + s1 = 0, z - s2 = 0) shares each of x2's rows with
+// another basic column, and x2's row is solved for. Both price every move alike: the second row
+// raised lets x2 in at 1 for x1's 3 (-2), lowered it takes x3 in and x1 out (-3); the first row
+// is 3 either way; x3 is worth 5 at the basis's prices and 6 at the end of the face it moves to.
+TEST(ExactFigures, ARowOfTheInverseReadFromARowOfTheProgrammeIsTheOneASolveGives)
+{
+    using Row = std::vector<std::pair<int, mpq_class>>;
+    // Columns x1 x2 x3 s0 s1.
+    const ExactProgramme alone = programmeOf(5, {Row{{0, 1}, {1, 1}, {2, 1}, {3, -1}}, Row{{1, 1}, {2, -1}, {4, 1}}},
+                                             {3, 1, 6, 0, 0});
+    // Columns x1 x2 x3 s0 s1 z s2.
+    const ExactProgramme shared = programmeOf(
+        7, {Row{{0, 1}, {1, 1}, {2, 1}, {3, -1}}, Row{{1, 1}, {2, -1}, {4, 1}, {5, 1}}, Row{{5, 1}, {6, -1}}},
+        {3, 1, 6, 0, 0, 0, 0});
+    ExactOptimum byRow(alone, {0, 1});
+    ExactOptimum bySolve(shared, {0, 1, 5});
+    ASSERT_TRUE(byRow.usable());
+    ASSERT_TRUE(bySolve.usable());
+    ASSERT_EQ(byRow.zeroColumns(), std::vector<int>{1});
+
+    struct Move
+    {
+        int row, direction;
+        const char *price;
+    };
+    for (const Move &move : {Move{1, 1, "-2"}, Move{1, -1, "-3"}, Move{0, 1, "3"}, Move{0, -1, "3"}}) {
+        SCOPED_TRACE(std::to_string(move.row) + " " + std::to_string(move.direction));
+        EXPECT_EQ(shown(byRow.rowPrice(move.row, move.direction)), move.price);
+        EXPECT_EQ(shown(bySolve.rowPrice(move.row, move.direction)), move.price);
+    }
+    for (const auto &[direction, worth] : {std::pair{0, "5"}, std::pair{1, "5"}, std::pair{-1, "6"}}) {
+        SCOPED_TRACE(direction);
+        EXPECT_EQ(shown(byRow.columnWorth(2, {1, 1}, direction)), worth);
+        EXPECT_EQ(shown(bySolve.columnWorth(2, {1, 1, 1}, direction)), worth);
+    }
 }
