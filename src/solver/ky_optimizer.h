@@ -198,9 +198,6 @@ public:
     // The tableau as the run left it: final basis, values, costs, z and z minus cost of every
     // column (the reports read the basic columns and the reduced costs here).
     const SimplexTableau &tableau() const { return m_t; }
-    // The programme as built, in rationals from the texts typed (exact_programme.h): what the exact
-    // stage proves. Only after a run that built it.
-    const ExactProgramme &exactProgramme() const { return *m_exact; }
     // Number of iterations of the run (all phases).
     long iterations() const { return m_iterations; }
 
