@@ -342,8 +342,17 @@ void ExactOptimum::Impl::make(FaceBasis &at)
 
 void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int sign, std::vector<int> &signs)
 {
-    const auto times = [&](const Scaled &row, mpz_class &out) {
+    // A row times the move, over the shorter of the row's numbers other than 0 (most rows here have
+    // one or two) and the move's entries (a row's unit move reads one number): the sum is the same.
+    const auto times = [&](const Scaled &row, const std::vector<int> &nonZero, mpz_class &out) {
         out = 0;
+        if (d.size() > 1 && nonZero.size() < d.size()) {
+            for (int i : nonZero) {
+                if (const mpz_class *v = moveAt[std::size_t(i)])
+                    mpz_addmul(out.get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), v->get_mpz_t());
+            }
+            return;
+        }
         for (const auto &[i, v] : d) {
             const mpz_class &w = row.num[std::size_t(i)];
             if (sgn(w) != 0)
@@ -355,14 +364,14 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
     mpz_class t, ud;
     if (at.made) {
         for (std::size_t z = 0; z < zeros; ++z) {
-            times(*at.rows[z], t);
+            times(*at.rows[z], *at.nonZero[z], t);
             signs[z] = sgn(t) * sign;
         }
         return;
     }
     const FaceBasis &from = *at.parent;
     const int pivotSign = sgn(at.pivot);
-    times(*from.rows[std::size_t(at.r)], ud);
+    times(*from.rows[std::size_t(at.r)], *from.nonZero[std::size_t(at.r)], ud);
     for (std::size_t z = 0; z < zeros; ++z) {
         if (int(z) == at.r) {
             signs[z] = sgn(ud) * pivotSign * sign;
@@ -370,7 +379,7 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
         }
         // (row.num d pivot - entry u.num d) over row.den pivot, row.den above 0: the sign of
         // row.num d alone where the second term is 0.
-        times(*from.rows[z], t);
+        times(*from.rows[z], *from.nonZero[z], t);
         if (sgn(at.entries[z]) == 0 || sgn(ud) == 0) {
             signs[z] = sgn(t) * sign;
             continue;
@@ -382,6 +391,18 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
 }
 
 ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
+{
+    // The move set out by row for moveSigns, taken away again after.
+    moveAt.resize(std::size_t(p.m), nullptr);
+    for (const auto &[i, v] : d)
+        moveAt[std::size_t(i)] = v;
+    const End end = pivotAlong(d, sign, settled);
+    for (const auto &entry : d)
+        moveAt[std::size_t(entry.first)] = nullptr;
+    return end;
+}
+
+ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
     FaceBasis *at = &faceRoot();
     std::vector<int> signs;

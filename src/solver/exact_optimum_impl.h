@@ -105,6 +105,9 @@ struct ExactOptimum::Impl
     std::unique_ptr<FaceBasis> face; // faceRoot()
     // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
     std::vector<const mpz_class *> enteringAt;
+    // Per row of the programme, the number of the move there (nil: 0), while pivotOnZeroRows prices
+    // it. (A column has one number at most in a row.)
+    std::vector<const mpz_class *> moveAt;
 
     // Where the numbers of a row are not 0, in order.
     static std::vector<int> nonZeroOf(const exact::Scaled &row);
@@ -161,6 +164,8 @@ struct ExactOptimum::Impl
     // dual simplex method on the whole basis: the least basic column leaves first, the column of
     // least reduced cost per unit of its entry enters, the first of equals.
     End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
+    // Its pivots, with the move set out in `moveAt`.
+    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled);
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.
