@@ -182,7 +182,9 @@ int variantExtreme(const QVariantList &values, QPartialOrdering beats)
 
 QString emptyNumberText()
 {
-    return QString(kNumberTextWidth, u' ');
+    // One text, which every empty value shares (a list of results holds hundreds of them).
+    static const QString blanks(kNumberTextWidth, u' ');
+    return blanks;
 }
 
 QString SDAYA(const QString &text, unsigned decimals, bool *ok)

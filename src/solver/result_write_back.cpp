@@ -11,13 +11,6 @@ namespace {
 
 constexpr double kZero = 0.001;
 
-// Eleven blanks: one text, which every cell that shows them shares.
-const QString &blank11()
-{
-    static const QString blank(kNumberTextWidth, u' ');
-    return blank;
-}
-
 QString padded(const QString &s)
 {
     return s.rightJustified(kNumberTextWidth, u' ');
@@ -71,7 +64,7 @@ Participation participation(ResultRows which, const Row &row, int n, const Write
 
 QString difference(double now, double before)
 {
-    return now == 0.0 && before == 0.0 ? blank11() : Str(now - before, 11, 3);
+    return now == 0.0 && before == 0.0 ? emptyNumberText() : Str(now - before, 11, 3);
 }
 
 } // namespace
@@ -142,13 +135,13 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         if (row.size() < c.columns) {
             row.reserve(c.columns);
             while (row.size() < c.columns)
-                row.append(blank11());
+                row.append(emptyNumberText());
         }
         if (parts.at(n) == Participation::Blank) {
-            row[c.current] = blank11();
-            row[c.second] = blank11();
+            row[c.current] = emptyNumberText();
+            row[c.second] = emptyNumberText();
             if (which == ResultRows::Nutrients)
-                row[BMKMYYUZ] = blank11();
+                row[BMKMYYUZ] = emptyNumberText();
             continue;
         }
         const QStringList &result = results.at(k++);
@@ -164,16 +157,16 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         const bool marked = value.contains(u'*');
         // An ingredient in an optimal formula (no entry price beside it) keeps its amount, however
         // small it shows: it is in.
-        const bool inFormula = which == ResultRows::Ingredients && !isBlank(value) && result.value(1) == blank11();
+        const bool inFormula = which == ResultRows::Ingredients && !isBlank(value) && result.value(1) == emptyNumberText();
         if (!inFormula && std::fabs(Val(withoutViolationMark(value).trimmed())) < kZero)
-            row[c.current] = marked ? QStringLiteral("     *     ") : blank11();
+            row[c.current] = marked ? QStringLiteral("     *     ") : emptyNumberText();
         else
             row[c.current] = value;
 
         const QString second = result.value(1);
         if (second.isEmpty()) {
             // No price has a meaning here (the solve found no optimum).
-            row[c.second] = blank11();
+            row[c.second] = emptyNumberText();
         } else if (which == ResultRows::Ingredients) {
             row[c.second] = Val(second.trimmed()) < 0.0 ? padded(QStringLiteral("< 0.000")) : second;
             // An ingredient in the basis at level zero has neither an amount nor an entry price.

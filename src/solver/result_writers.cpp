@@ -23,13 +23,6 @@ const QString kMark = QStringLiteral("      *");
 // The value of a ratio whose divisor is 0 in the mix.
 const QString kUndefined = QStringLiteral("      -    ");
 
-// Eleven blanks: one text, which every cell that shows them shares.
-const QString &blank11()
-{
-    static const QString blank(kNumberTextWidth, u' ');
-    return blank;
-}
-
 QString leftTrimmed(const QString &s)
 {
     qsizetype i = 0;
@@ -99,10 +92,10 @@ ResultTable ingredientResults(const SolutionFigures &f, const std::vector<int> &
 {
     ResultTable table;
     for (std::size_t j = 0; j < f.shares.size(); ++j) {
-        const QString amount = f.basic[j] ? padded(percentText(f.shareFigures[j])) : blank11();
+        const QString amount = f.basic[j] ? padded(percentText(f.shareFigures[j])) : emptyNumberText();
         QString entryPrice;
         if (optimum)
-            entryPrice = f.inFormula[j] ? blank11() : entryPriceText(f.entryPriceFigures[j]);
+            entryPrice = f.inFormula[j] ? emptyNumberText() : entryPriceText(f.entryPriceFigures[j]);
         table.append(QStringList{amount, entryPrice});
     }
     for (std::size_t q = 0; q < ingredientRowColumn.size(); ++q) {
@@ -126,7 +119,7 @@ ResultTable rowResults(const SolutionFigures &f, const std::vector<QString> &val
         if (!optimum)
             table.append(QStringList{value, QString()});
         else
-            table.append(QStringList{value, f.shownShadowFigures[r] ? shadowText(*f.shownShadowFigures[r]) : blank11()});
+            table.append(QStringList{value, f.shownShadowFigures[r] ? shadowText(*f.shownShadowFigures[r]) : emptyNumberText()});
     }
     return table;
 }
