@@ -13,11 +13,6 @@ namespace {
 const QString kWarning = QStringLiteral("Uyarı...");
 const QString kError = QStringLiteral("Hata...");
 
-QString blank11()
-{
-    return QString(kCellWidth, u' ');
-}
-
 // A typed number read for comparing, the comma taken as the decimal point as it is when stored.
 double typedNumber(const QString &text)
 {
@@ -61,8 +56,8 @@ EditOutcome weightSetToOne(const Row &row, const std::optional<QString> &clipboa
     out.row = row;
     out.clipboard = clipboard;
     out.row[kFixedColumn - 1] = weightFixedCell();
-    out.row[kLowerColumn - 1] = blank11();
-    out.row[kUpperColumn - 1] = blank11();
+    out.row[kLowerColumn - 1] = emptyNumberText();
+    out.row[kUpperColumn - 1] = emptyNumberText();
     out.changed = true;
     return out;
 }
@@ -199,7 +194,7 @@ EditOutcome endCellEdit(EditorKind kind, const Row &row, int column, const QStri
     const int at = column - 1;
     switch (readTypedCell(typed, filtered)) {
     case TypedCell::Emptied:
-        out.row[at] = blank11();
+        out.row[at] = emptyNumberText();
         out.changed = true;
         return out;
     case TypedCell::NotANumber:
@@ -244,7 +239,7 @@ EditOutcome endCellEdit(EditorKind kind, const Row &row, int column, const QStri
             return out;
         }
         if (v == upper)
-            r[kUpperColumn - 1] = blank11();
+            r[kUpperColumn - 1] = emptyNumberText();
     } else if (column == kUpperColumn && !isBlank(r.value(kLowerColumn - 1))) {
         const double lower = cellNumber(r.at(kLowerColumn - 1));
         if (v < lower) {
@@ -253,10 +248,10 @@ EditOutcome endCellEdit(EditorKind kind, const Row &row, int column, const QStri
             return out;
         }
         if (v == lower)
-            r[kLowerColumn - 1] = blank11();
+            r[kLowerColumn - 1] = emptyNumberText();
     } else if (column == kFixedColumn) {
-        r[kLowerColumn - 1] = blank11();
-        r[kUpperColumn - 1] = blank11();
+        r[kLowerColumn - 1] = emptyNumberText();
+        r[kUpperColumn - 1] = emptyNumberText();
     }
     r[at] = *stored;
     out.changed = true;
@@ -279,7 +274,7 @@ EditOutcome cutCell(EditorKind kind, const Row &row, int column, const std::opti
         return reservedRefusal(row, clipboard);
     EditOutcome out = copyCell(kind, row, column, clipboard);
     if (isEditableColumn(kind, column) && column <= row.size()) {
-        out.row[column - 1] = blank11();
+        out.row[column - 1] = emptyNumberText();
         out.changed = true;
     }
     return out;
@@ -322,8 +317,8 @@ EditOutcome pasteCell(EditorKind kind, const Row &row, int column, const std::op
         return out;
     }
     if (column == kFixedColumn) {
-        r[kLowerColumn - 1] = blank11();
-        r[kUpperColumn - 1] = blank11();
+        r[kLowerColumn - 1] = emptyNumberText();
+        r[kUpperColumn - 1] = emptyNumberText();
     }
     r[column - 1] = c;
     out.changed = true;
