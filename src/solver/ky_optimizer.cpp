@@ -1,6 +1,7 @@
 #include "solver/ky_optimizer.h"
 
 #include "solver/exact_programme.h"
+#include "solver/number_pool.h"
 
 #include "solver/progress_sink.h"
 #include "solver/report_step.h"
@@ -45,7 +46,12 @@ void KY_OPTIMIZER::setObserver(SolveObserver o)
     g_observer.install(std::move(o));
 }
 
-KY_OPTIMIZER::KY_OPTIMIZER() = default;
+KY_OPTIMIZER::KY_OPTIMIZER()
+{
+    // The solver's numbers take their room from the pool: naming it here links it, and with it the
+    // start-up call that gives it to GMP.
+    static_cast<void>(exact::numberPoolInstalled());
+}
 
 SolveRun KY_OPTIMIZER::run(const SolveRequest &request)
 {

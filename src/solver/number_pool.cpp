@@ -1,0 +1,254 @@
+#include "solver/number_pool.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace vexo::exact {
+
+namespace {
+
+// Sizes by steps of 16 bytes (every block stays aligned for GMP's words), from chunks of 1 MiB.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kClasses = kLargestPooled / kStep;
+constexpr std::size_t kChunk = std::size_t(1) << 20;
+
+struct Block
+{
+    Block *next;
+};
+using Lists = std::array<Block *, kClasses>;
+
+std::size_t classOf(std::size_t size)
+{
+    return size == 0 ? 0 : (size - 1) / kStep;
+}
+
+std::size_t bytesOf(std::size_t sizeClass)
+{
+    return (sizeClass + 1) * kStep;
+}
+
+// What threads that ended left, for the threads after them: their lists, and the rest of their
+// chunks. Never destroyed: numbers are still freed while the program ends.
+struct Shared
+{
+    std::mutex lock;
+    Lists lists{};
+    std::vector<std::pair<char *, char *>> spare; // the rest of a chunk, from .first to .second
+    std::vector<void *> chunks;                   // every chunk taken, never given back
+};
+Shared &shared()
+{
+    static auto *const s = new Shared;
+    return *s;
+}
+
+// One thread's lists and the rest of its chunk. Nothing to destroy: a number freed after the
+// thread handed its lists over (its own thread-local numbers, the program's statics in the main
+// thread) still finds it, marked as ended, and goes to the shared lists.
+struct Local
+{
+    Lists lists{};
+    char *next = nullptr;
+    char *end = nullptr;
+    bool live = false;  // registered for the hand-over, which has not come yet
+    bool ended = false; // handed over
+};
+thread_local Local local;
+
+// Hands a thread's lists and the rest of its chunk over when the thread ends.
+struct Handover
+{
+    bool armed = false;
+    Handover() = default;
+    Handover(const Handover &) = delete;
+    Handover &operator=(const Handover &) = delete;
+    ~Handover()
+    {
+        Local &l = local;
+        Shared &s = shared();
+        const std::lock_guard guard(s.lock);
+        for (std::size_t c = 0; c < kClasses; ++c) {
+            Block *first = l.lists[c];
+            if (first == nullptr)
+                continue;
+            Block *last = first;
+            while (last->next != nullptr)
+                last = last->next;
+            last->next = s.lists[c];
+            s.lists[c] = first;
+            l.lists[c] = nullptr;
+        }
+        if (l.next != l.end)
+            s.spare.emplace_back(l.next, l.end);
+        l.next = l.end = nullptr;
+        l.live = false;
+        l.ended = true;
+    }
+};
+thread_local Handover handover;
+
+char *newChunk(Shared &s)
+{
+    auto *chunk = static_cast<char *>(::operator new(kChunk));
+    s.chunks.push_back(chunk);
+    return chunk;
+}
+
+// A block of a class for a thread that handed its lists over: from the shared lists, all under the
+// lock.
+void *endedAllocate(std::size_t c)
+{
+    Shared &s = shared();
+    const std::lock_guard guard(s.lock);
+    if (Block *b = s.lists[c]) {
+        s.lists[c] = b->next;
+        return b;
+    }
+    const std::size_t bytes = bytesOf(c);
+    for (auto &[from, to] : s.spare) {
+        if (std::size_t(to - from) >= bytes) {
+            char *block = from;
+            from += bytes;
+            return block;
+        }
+    }
+    char *chunk = newChunk(s);
+    s.spare.emplace_back(chunk + bytes, chunk + kChunk);
+    return chunk;
+}
+
+// A thread's first call: the hand-over at its end is registered.
+void registerThread()
+{
+    if (local.ended || local.live)
+        return;
+    handover.armed = true;
+    local.live = true;
+}
+
+// Where the thread's list of the class is empty: the rest of its chunk, or what ended threads left
+// (that class's whole list, or the rest of a chunk), or a new chunk. Kept out of the callers, whose
+// common road is a list's head.
+__attribute__((noinline)) void *carve(std::size_t c)
+{
+    registerThread();
+    if (local.ended)
+        return endedAllocate(c);
+    Local &l = local;
+    const std::size_t bytes = bytesOf(c);
+    if (std::size_t(l.end - l.next) < bytes) {
+        Shared &s = shared();
+        const std::lock_guard guard(s.lock);
+        if (Block *b = s.lists[c]) {
+            s.lists[c] = nullptr;
+            l.lists[c] = b->next;
+            return b;
+        }
+        const auto fits = std::find_if(s.spare.begin(), s.spare.end(),
+                                       [bytes](const auto &r) { return std::size_t(r.second - r.first) >= bytes; });
+        if (fits != s.spare.end()) {
+            l.next = fits->first;
+            l.end = fits->second;
+            s.spare.erase(fits);
+        }
+        else {
+            l.next = newChunk(s);
+            l.end = l.next + kChunk;
+        }
+    }
+    char *block = l.next;
+    l.next += bytes;
+    return block;
+}
+
+void freeSlow(Block *b, std::size_t c)
+{
+    registerThread();
+    if (local.ended) {
+        Shared &s = shared();
+        const std::lock_guard guard(s.lock);
+        b->next = s.lists[c];
+        s.lists[c] = b;
+        return;
+    }
+    b->next = local.lists[c];
+    local.lists[c] = b;
+}
+
+bool g_installed = false;
+
+// Before any static object of the program makes a number (the constructors of priority 101 run
+// before those of the program's objects), so that every block GMP frees or grows is one of the pool's.
+__attribute__((constructor(101))) void installAtStart()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    mp_set_memory_functions(poolAllocate, poolReallocate, poolFree);
+    g_installed = true;
+#endif
+}
+
+} // namespace
+
+bool numberPoolInstalled()
+{
+    return g_installed;
+}
+
+std::size_t poolChunks()
+{
+    Shared &s = shared();
+    const std::lock_guard guard(s.lock);
+    return s.chunks.size();
+}
+
+void *poolAllocate(std::size_t size)
+{
+    if (size > kLargestPooled)
+        return ::operator new(size);
+    const std::size_t c = classOf(size);
+    Local &l = local;
+    if (Block *b = l.lists[c]) {
+        // The next block of the list is read when it is taken: asked for now, it is in the cache by then.
+        l.lists[c] = b->next;
+        __builtin_prefetch(b->next);
+        return b;
+    }
+    return carve(c);
+}
+
+void poolFree(void *block, std::size_t size)
+{
+    if (size > kLargestPooled) {
+        ::operator delete(block);
+        return;
+    }
+    auto *b = static_cast<Block *>(block);
+    const std::size_t c = classOf(size);
+    Local &l = local;
+    if (!l.live) {
+        freeSlow(b, c);
+        return;
+    }
+    b->next = l.lists[c];
+    l.lists[c] = b;
+}
+
+void *poolReallocate(void *block, std::size_t old, std::size_t size)
+{
+    if (old <= kLargestPooled && size <= kLargestPooled && classOf(old) == classOf(size))
+        return block;
+    void *moved = poolAllocate(size);
+    std::memcpy(moved, block, std::min(old, size));
+    poolFree(block, old);
+    return moved;
+}
+
+} // namespace vexo::exact

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where GMP's numbers keep their digits. Solver-internal.
+//
+// A solve makes and drops tens of thousands of numbers of a few words each (the programme read in
+// rationals, the proof, its figures); with the C library's allocator, taking and giving back their
+// room was 13 to 15 % of the work of a proved solve. The pool keeps that room in lists per size, per
+// thread, so that taking a block is taking the head of a list. GMP is told to use it before any
+// number is made (the program's start), and never told otherwise. Blocks above the largest size go
+// to the C++ allocator.
+
+#include <cstddef>
+
+namespace vexo::exact {
+
+// Whether GMP takes its memory from the pool: false in builds with the address sanitizer, which
+// keep every block on the allocator it watches.
+bool numberPoolInstalled();
+
+// The pool's own calls, as GMP makes them: `size` (and `old`) are the sizes the block was asked
+// for, as GMP always passes them.
+void *poolAllocate(std::size_t size);
+void *poolReallocate(void *block, std::size_t old, std::size_t size);
+void poolFree(void *block, std::size_t size);
+
+// How many chunks the pool has taken from the C++ allocator: they are never given back, and the
+// blocks of a thread that ended serve the threads after it.
+std::size_t poolChunks();
+
+// The largest size a list holds; a larger block is the C++ allocator's.
+inline constexpr std::size_t kLargestPooled = 512;
+
+} // namespace vexo::exact
