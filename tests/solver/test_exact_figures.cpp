@@ -6,13 +6,18 @@
 
 #include "problem/open_problem.h"
 #include "scripted_messages.h"
+#include "solver/exact_basis.h"
 #include "solver/exact_optimum.h"
 #include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
+#include "solver/simplex_tableau.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,5 +191,150 @@ TEST(ExactFigures, ARowOfTheInverseReadFromARowOfTheProgrammeIsTheOneASolveGives
         SCOPED_TRACE(direction);
         EXPECT_EQ(shown(byRow.columnWorth(2, {1, 1}, direction)), worth);
         EXPECT_EQ(shown(bySolve.columnWorth(2, {1, 1, 1}, direction)), worth);
+    }
+}
+
+namespace {
+
+// The least cost of the programme with its right-hand sides moved by t × d, solved afresh by the
+// exact stage from `from` (a road of its own: primal and dual simplex on the whole programme, no
+// figure read): nothing where it proves no optimum.
+std::optional<mpq_class> leastCostMoved(ExactProgramme e, const std::vector<mpq_class> &d, const mpq_class &t,
+                                        const std::vector<int> &from)
+{
+    for (std::size_t i = 0; i < d.size(); ++i)
+        e.rhs[i] += t * d[i];
+    const ExactProof proof = proveBasis(e, from, [] { return true; });
+    if (proof.verdict != ExactVerdict::Optimal || !proof.checked || !proof.optimum)
+        return std::nullopt;
+    const Fraction cost = proof.optimum->weighted(e.cost);
+    mpq_class q(cost.num, cost.den);
+    q.canonicalize();
+    return q;
+}
+
+} // namespace
+
+// A costs 2 and holds N 1, M 2; B 6 (N 2, M 2), C 8 (2, 3), D 6 (1, 3), E 5 (0, 3), F 20 (2, 4);
+// the weight fixed at 1, N at least 1, M at least 2. A alone meets both minimums exactly: the
+// optimum is A at 1 for 2, and N's and M's surpluses are 0 in every basis of it, so its shadow
+// prices range. A priced out makes the weight's price 2 - y1 - 2 y2 and a column's worth
+// 2 + (N - 1) y1 + (M - 2) y2, (y1, y2) the prices of N and M; those that stay optimal are the ones
+// at or above 0 that price out B (y1 <= 4), C (y1 + y2 <= 6), D (y2 <= 4) and E (y2 - y1 <= 3): a
+// hexagon with corners (0, 0), (4, 0), (4, 2), (2, 4), (1, 4), (0, 3) (F's y1 + 2 y2 <= 18 is
+// nowhere met), each the prices of one optimal basis: A with the two surpluses, with B and M's
+// surplus, B and C, C and D, D and E, E and N's surplus. A limit moved one way costs its greatest
+// price over the hexagon per unit (the least the other way), and a column raised against the rows
+// its least worth: the weight's -8 and F's 12 at (2, 4), their 2 at (0, 0), E's -2 at (4, 0) and 5
+// at (0, 3), and so on. From one corner the dual pivots walk along the edges, a corner at a time,
+// so that a figure read at the opposite corner takes three, each from the basis the one before
+// made. Every figure is also the slope of the least cost, the programme solved again with the
+// limit (or the column's entries) moved by a small step and by half of it: the same slope over both
+// proves the cost straight between, the cost being convex in its right-hand sides.
+TEST(ExactFigures, PricesThatTakeSeveralDualPivotsAreTheSlopesOfTheLeastCost)
+{
+    using Row = std::vector<std::pair<int, mpq_class>>;
+    // Columns A B C D E F, N's surplus, M's surplus; rows the weight, N, M.
+    ExactProgramme e = programmeOf(8,
+                                   {Row{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}},
+                                    Row{{0, 1}, {1, 2}, {2, 2}, {3, 1}, {5, 2}, {6, -1}},
+                                    Row{{0, 2}, {1, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 4}, {7, -1}}},
+                                   {2, 6, 8, 6, 5, 20, 0, 0});
+    e.rhs = {1, 1, 2};
+    // The optimal bases, corner by corner round the hexagon from (0, 0).
+    const std::vector<std::vector<int>> corners = {{0, 6, 7}, {0, 1, 7}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 6}};
+    const std::vector<char> counted(3, 1);
+
+    struct Figure
+    {
+        const char *name;
+        bool row; // a row's price, else a column's worth
+        int index;
+        int least, greatest;
+    };
+    const std::vector<Figure> figures = {
+        {"weight", true, 0, -8, 2},
+        {"N", true, 1, 0, 4},
+        {"M", true, 2, 0, 4},
+        {"A", false, 0, 2, 2},
+        {"B", false, 1, 2, 6},
+        {"C", false, 2, 2, 8},
+        {"D", false, 3, 2, 6},
+        {"E", false, 4, -2, 5},
+        {"F", false, 5, 2, 12},
+        {"N's surplus", false, 6, -4, 0},
+        {"M's surplus", false, 7, -4, 0},
+    };
+    // Least (-1) or greatest (+1): a row lowered or raised, a column raised against the rows or
+    // lowered.
+    const auto read = [&](ExactOptimum &optimum, const Figure &f, int way) {
+        return f.row ? optimum.rowPrice(f.index, way) : optimum.columnWorth(f.index, counted, -way);
+    };
+
+    // The slopes of the least cost: the move is the row's unit or the column's entries, made
+    // downwards for the least figure and upwards for the greatest.
+    const std::optional<mpq_class> atOptimum = leastCostMoved(e, {0, 0, 0}, 0, corners[0]);
+    ASSERT_TRUE(atOptimum);
+    ASSERT_EQ(*atOptimum, 2);
+    for (const Figure &f : figures) {
+        std::vector<mpq_class> d(3, 0);
+        if (f.row) {
+            d[std::size_t(f.index)] = 1;
+        } else {
+            for (std::size_t i = 0; i < 3; ++i) {
+                for (const auto &[j, a] : e.entries[i]) {
+                    if (j == f.index)
+                        d[i] = a;
+                }
+            }
+        }
+        for (const auto &[way, expected] : {std::pair{-1, f.least}, std::pair{1, f.greatest}}) {
+            SCOPED_TRACE(std::string(f.name) + (way < 0 ? " least" : " greatest"));
+            std::vector<mpq_class> slopes;
+            for (const mpq_class &t : {mpq_class(way, 64), mpq_class(way, 128)}) {
+                const std::optional<mpq_class> moved = leastCostMoved(e, d, t, corners[0]);
+                ASSERT_TRUE(moved);
+                slopes.push_back((*moved - *atOptimum) / t);
+            }
+            EXPECT_EQ(slopes[0], slopes[1]);
+            EXPECT_EQ(slopes[0], expected);
+        }
+    }
+
+    // Every optimal basis reads every figure alike, the moves sharing their pivots.
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        ExactOptimum optimum(e, corners[k]);
+        ASSERT_TRUE(optimum.usable()) << k;
+        for (const Figure &f : figures) {
+            SCOPED_TRACE(std::string(f.name) + " from corner " + std::to_string(k));
+            EXPECT_EQ(shown(read(optimum, f, -1)), std::to_string(f.least));
+            EXPECT_EQ(shown(read(optimum, f, 1)), std::to_string(f.greatest));
+        }
+    }
+
+    // The weight's and F's figures are read at (2, 4) and at (0, 0), corners 3 and 0: from corner k
+    // the pivots take at least one per edge between (three from the opposite corner, two from the
+    // next but one), and held to one fewer (the entry-price passes bound them) the move is not
+    // settled.
+    struct Far
+    {
+        const Figure &figure;
+        int way;
+        int at;
+    };
+    for (const Far &far : {Far{figures[0], -1, 3}, Far{figures[0], 1, 0}, Far{figures[8], -1, 0}, Far{figures[8], 1, 3}}) {
+        for (int k = 0; k < int(corners.size()); ++k) {
+            SCOPED_TRACE(std::string(far.figure.name) + (far.way < 0 ? " least" : " greatest") + " from corner "
+                         + std::to_string(k));
+            const int edges = std::min(std::abs(k - far.at), 6 - std::abs(k - far.at));
+            if (edges == 0)
+                continue;
+            const SimplexLimits saved = simplexLimits();
+            simplexLimits().entryPricePassCap = edges - 1;
+            ExactOptimum optimum(e, corners[std::size_t(k)]);
+            const std::string fewer = shown(read(optimum, far.figure, far.way));
+            simplexLimits() = saved;
+            EXPECT_EQ(fewer, "unsettled");
+        }
     }
 }
