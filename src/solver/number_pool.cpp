@@ -102,6 +102,13 @@ char *newChunk(Shared &s)
     return chunk;
 }
 
+// The first rest of a chunk that holds `bytes` (the end of the list where none does).
+std::vector<std::pair<char *, char *>>::iterator spareHolding(Shared &s, std::size_t bytes)
+{
+    return std::find_if(s.spare.begin(), s.spare.end(),
+                        [bytes](const auto &r) { return std::size_t(r.second - r.first) >= bytes; });
+}
+
 // A block of a class for a thread that handed its lists over: from the shared lists, all under the
 // lock.
 void *endedAllocate(std::size_t c)
@@ -113,19 +120,18 @@ void *endedAllocate(std::size_t c)
         return b;
     }
     const std::size_t bytes = bytesOf(c);
-    for (auto &[from, to] : s.spare) {
-        if (std::size_t(to - from) >= bytes) {
-            char *block = from;
-            from += bytes;
-            return block;
-        }
+    if (const auto r = spareHolding(s, bytes); r != s.spare.end()) {
+        char *block = r->first;
+        r->first += bytes;
+        return block;
     }
     char *chunk = newChunk(s);
     s.spare.emplace_back(chunk + bytes, chunk + kChunk);
     return chunk;
 }
 
-// A thread's first call: the hand-over at its end is registered.
+// A thread's first call: the hand-over at its end is registered (a thread-local with a destructor
+// is made, and its destructor registered, where the thread first touches it).
 void registerThread()
 {
     if (local.ended || local.live)
@@ -152,9 +158,7 @@ __attribute__((noinline)) void *carve(std::size_t c)
             l.lists[c] = b->next;
             return b;
         }
-        const auto fits = std::find_if(s.spare.begin(), s.spare.end(),
-                                       [bytes](const auto &r) { return std::size_t(r.second - r.first) >= bytes; });
-        if (fits != s.spare.end()) {
+        if (const auto fits = spareHolding(s, bytes); fits != s.spare.end()) {
             l.next = fits->first;
             l.end = fits->second;
             s.spare.erase(fits);

@@ -149,6 +149,36 @@ TEST(NumberPool, BlocksFreedByAnotherThreadOrAfterTheirThreadEnded)
         after <<= 3000;
         EXPECT_EQ(mpz_sizeinbase(after.get_mpz_t(), 2), 3001u);
     }).join();
+
+    // A block freed after its thread handed its lists over (the destructor of a thread-local made
+    // before the thread's first block runs after the hand-over) is not lost: the next thread that
+    // needs a block of its size takes it.
+    struct FreedLate
+    {
+        void *block = nullptr;
+        FreedLate() = default;
+        FreedLate(const FreedLate &) = delete;
+        FreedLate &operator=(const FreedLate &) = delete;
+        ~FreedLate()
+        {
+            if (block != nullptr)
+                poolFree(block, 200);
+        }
+    };
+    void *late = nullptr;
+    std::thread([&late] {
+        thread_local FreedLate holder;
+        FreedLate &h = holder;
+        h.block = poolAllocate(200);
+        std::memset(h.block, 3, 200);
+        late = h.block;
+    }).join();
+    void *next = nullptr;
+    std::thread([&next] {
+        next = poolAllocate(200);
+        poolFree(next, 200);
+    }).join();
+    EXPECT_EQ(next, late);
 }
 
 TEST(NumberPool, NumbersWorkedThroughThePoolComeOutRight)
