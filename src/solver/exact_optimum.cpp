@@ -221,11 +221,28 @@ std::vector<int> ExactOptimum::Impl::nonZeroOf(const Scaled &row)
 
 const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
 {
+    if (byRow.empty()) {
+        byRow.resize(std::size_t(p.m));
+        for (int j = 0; j < p.n; ++j) {
+            for (const Term &term : p.columns[std::size_t(j)]) {
+                if (sgn(term.a) != 0)
+                    byRow[std::size_t(term.row)].emplace_back(j, &term.a);
+            }
+        }
+    }
+    const auto mayEnter = [&](int j) { return !from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]; };
     const Scaled &u = *from.rows[std::size_t(r)];
     scratch.resize(std::size_t(p.n));
     for (int j = 0; j < p.n; ++j) {
-        if (!from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)])
-            u.dot(p.columns[std::size_t(j)], scratch[std::size_t(j)]);
+        if (mayEnter(j))
+            scratch[std::size_t(j)] = 0;
+    }
+    for (int i : *from.nonZero[std::size_t(r)]) {
+        const mpz_class &w = u.num[std::size_t(i)];
+        for (const auto &[j, a] : byRow[std::size_t(i)]) {
+            if (mayEnter(j))
+                mpz_addmul(scratch[std::size_t(j)].get_mpz_t(), w.get_mpz_t(), a->get_mpz_t());
+        }
     }
     scratch[std::size_t(from.basic[std::size_t(r)])] = u.den;
     return scratch;

@@ -46,6 +46,9 @@ struct ExactOptimum::Impl
     std::vector<std::vector<int>> inverseNonZero; // and where that row is not 0 (once it is known)
     std::optional<exact::Scaled> reduced; // reducedCosts()
     std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
+    // Per row of the programme, its entries other than 0: column and whole number, in column order
+    // (made when a dual pivot first wants them).
+    std::vector<std::vector<std::pair<int, const mpz_class *>>> byRow;
 
     explicit Impl(const ExactProgramme &e);
 
@@ -137,6 +140,8 @@ struct ExactOptimum::Impl
 
     // The leaving row of `from` (at position r) times every column that may enter, into `scratch`;
     // the leaving column's entry is 1, over the row's denominator.
+    // The product is made over the rows where the leaving row is not 0 (one or two, most of the
+    // time), from the programme's rows, rather than down every column.
     const std::vector<mpz_class> &leavingRowTimesColumns(const FaceBasis &from, int r);
 
     // The basis a dual pivot on position r takes `from` (whose rows are made) to, the value there

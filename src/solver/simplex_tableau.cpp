@@ -1,6 +1,7 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -420,6 +421,22 @@ SimplexTableau::SimplexTableau(int rows, int columns, const std::vector<int> &mi
         m_readAt[std::size_t(j)] = storedColumn(j, &sign);
         m_readSign[std::size_t(j)] = sign;
     }
+}
+
+double SimplexTableau::rowMagnitude(int i) const
+{
+    // Every column that is no mirror is stored before m_active, and a mirror's entries are those of
+    // the column it mirrors. Four maxima apart, so that no one waits for the one before.
+    const double *r = row(i);
+    std::array<double, 4> most{};
+    int p = 0;
+    for (; p + 4 <= m_active; p += 4) {
+        for (std::size_t k = 0; k < 4; ++k)
+            most[k] = std::max(most[k], std::fabs(r[p + int(k)]));
+    }
+    for (; p < m_active; ++p)
+        most[0] = std::max(most[0], std::fabs(r[p]));
+    return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
 }
 
 int SimplexTableau::storedColumn(int j, double *sign) const

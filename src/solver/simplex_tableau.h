@@ -69,6 +69,9 @@ public:
             return -row(i)[m_phys[std::size_t(m)]] + 0.0;
         return row(i)[m_phys[std::size_t(j)]];
     }
+    // The largest magnitude of row i's entries, over every column (a mirror's are its column's,
+    // negated): read from the stored row alone.
+    double rowMagnitude(int i) const;
     // Fills an entry before indexRows(); a mirror column takes nothing.
     void set(int i, int j, double v)
     {

@@ -156,11 +156,8 @@ struct Exact
         }
         for (int c : optimum.zeroColumns()) {
             const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
-            double scale = 0.0;
-            for (int j = 0; i >= 0 && j < tableau.columns(); ++j)
-                scale = std::max(scale, std::fabs(tableau.at(i, j)));
             zeroRow.push_back(i);
-            zeroScale.push_back(scale);
+            zeroScale.push_back(i >= 0 ? tableau.rowMagnitude(i) : 0.0);
         }
     }
 

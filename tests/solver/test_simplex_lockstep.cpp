@@ -224,10 +224,18 @@ struct Lockstep
         for (int i = 0; i < t.rows(); ++i) {
             ASSERT_TRUE(sameBits(plain->rhs[std::size_t(i)], t.rhs[std::size_t(i)])) << "seed " << seed << " row " << i;
             ASSERT_EQ(plain->basis[std::size_t(i)], t.basis[std::size_t(i)]) << "seed " << seed;
-            for (int j = 0; entries && j < t.columns(); ++j)
+            double largest = 0.0;
+            for (int j = 0; entries && j < t.columns(); ++j) {
                 ASSERT_TRUE(sameBits(plain->at(i, j) + 0.0, t.at(i, j)))
                     << "seed " << seed << " entry " << i << ", " << j << ": " << plain->at(i, j) << " vs "
                     << t.at(i, j);
+                largest = std::max(largest, std::fabs(plain->at(i, j)));
+            }
+            // The row's largest magnitude, read from the stored row alone, is the largest of every
+            // column's entry, mirrors too.
+            if (entries) {
+                ASSERT_EQ(t.rowMagnitude(i), largest) << "seed " << seed << " row " << i;
+            }
         }
     }
 
