@@ -1,6 +1,7 @@
 #include "solver/number_pool.h"
 
 #include <gmp.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -44,9 +45,18 @@ struct Shared
     std::vector<std::pair<char *, char *>> spare; // the rest of a chunk, from .first to .second
     std::vector<void *> chunks;                   // every chunk taken, never given back
 };
+// A child forked while another thread held the lock would find it held for ever (the holder is not
+// in the child): fork takes it first and lets it go on both sides. Registered where the lock is
+// made, before any thread can hold it; so in every build, the sanitizer's too, where GMP leaves the
+// pool but the pool's own calls still take the lock.
 Shared &shared()
 {
-    static auto *const s = new Shared;
+    static auto *const s = [] {
+        auto *made = new Shared;
+        pthread_atfork([] { shared().lock.lock(); }, [] { shared().lock.unlock(); },
+                       [] { shared().lock.unlock(); });
+        return made;
+    }();
     return *s;
 }
 
@@ -211,6 +221,12 @@ std::size_t poolChunks()
     Shared &s = shared();
     const std::lock_guard guard(s.lock);
     return s.chunks.size();
+}
+
+void whilePoolLocked(const std::function<void()> &work)
+{
+    const std::lock_guard guard(shared().lock);
+    work();
 }
 
 void *poolAllocate(std::size_t size)

@@ -10,6 +10,7 @@
 // to the C++ allocator.
 
 #include <cstddef>
+#include <functional>
 
 namespace vexo::exact {
 
@@ -26,6 +27,10 @@ void poolFree(void *block, std::size_t size);
 // How many chunks the pool has taken from the C++ allocator: they are never given back, and the
 // blocks of a thread that ended serve the threads after it.
 std::size_t poolChunks();
+
+// Runs `work` while holding the lock of what ended threads left, which a thread takes where its own
+// lists run dry: for tests of what the other threads meet meanwhile.
+void whilePoolLocked(const std::function<void()> &work);
 
 // The largest size a list holds; a larger block is the C++ allocator's.
 inline constexpr std::size_t kLargestPooled = 512;

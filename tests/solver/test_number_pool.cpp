@@ -1,17 +1,23 @@
 // The pool GMP's numbers take their room from: every block holds the size asked for apart from the
 // others, a block grown or shrunk keeps what it held across the sizes of the lists and past the
 // largest, a thread's blocks serve the threads after it when it ends (freed there or elsewhere,
-// before or after its end), and numbers worked through it come out right.
+// before or after its end), a child forked while another thread holds the pool's lock makes numbers,
+// and numbers worked through it come out right.
 
 #include "solver/number_pool.h"
+
+#include "child_process.h"
 
 #include <gmpxx.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -179,6 +185,59 @@ TEST(NumberPool, BlocksFreedByAnotherThreadOrAfterTheirThreadEnded)
         poolFree(next, 200);
     }).join();
     EXPECT_EQ(next, late);
+}
+
+// The child has one thread, the one that forked; that thread had taken no block, so it has neither
+// lists nor a chunk of its own, and its first block needs the lock, which the thread holding it in the
+// parent is not there to let go.
+TEST(NumberPool, AChildForkedWhileAnotherThreadHoldsTheLockMakesNumbers)
+{
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false;
+    bool forking = false;
+    bool forked = false;
+    std::thread holder([&] {
+        whilePoolLocked([&] {
+            std::unique_lock lock(m);
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return forking; });
+            // A fork that waits for the pool's lock comes back only once it is let go, so the holder
+            // lets go after a while whatever happens; a fork that does not wait comes back at once,
+            // while the lock is still held.
+            changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return forked; });
+        });
+    });
+    int status = -2;
+    std::thread([&] {
+        {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return held; });
+            forking = true;
+            changed.notify_all();
+        }
+        // A child that waits for the lock for ever is ended by startChild's alarm: status -1.
+        const int child = vexo::test::startChild([] {
+            void *first = poolAllocate(48);
+            std::memset(first, 5, 48);
+            poolFree(first, 48);
+            mpz_class f = 1;
+            for (int i = 2; i <= 100; ++i)
+                f *= i;
+            mpz_class g;
+            mpz_fac_ui(g.get_mpz_t(), 100);
+            return f == g && poolChunks() > 0;
+        });
+        {
+            const std::lock_guard lock(m);
+            forked = true;
+        }
+        changed.notify_all();
+        status = vexo::test::waitChild(child);
+    }).join();
+    holder.join();
+    EXPECT_EQ(status, 0);
 }
 
 TEST(NumberPool, NumbersWorkedThroughThePoolComeOutRight)
