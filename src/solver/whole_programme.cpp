@@ -9,17 +9,34 @@ namespace vexo::exact {
 
 namespace {
 
+// The magnitude of a whole number of one machine word at most (false for a longer one).
+bool inOneWord(mpz_srcptr z, unsigned long &magnitude)
+{
+    const int size = z->_mp_size;
+    if (size < -1 || size > 1)
+        return false;
+    magnitude = size == 0 ? 0 : z->_mp_d[0];
+    return true;
+}
+
 // wholeNumbers() in machine words, where every denominator, the multiple and every whole number fit
 // in one (nearly every row typed with a few decimals): the same numbers, into `words`, without a
 // call to GMP's arithmetic for each. False, having set no factor, where one does not fit.
 bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vector<long> &words, mpq_class *factor)
 {
+    constexpr auto kLargest = static_cast<unsigned long>(std::numeric_limits<long>::max());
+    // A row's digits lie apart in memory, made long before: asked for at once, they come in
+    // together rather than one after the other.
+    for (const mpq_class *q : numbers) {
+        __builtin_prefetch(q->get_num_mpz_t()->_mp_d);
+        __builtin_prefetch(q->get_den_mpz_t()->_mp_d);
+    }
     // A row's numbers share a few denominators: one met just before asks for no division.
     unsigned long common = 1, last = 1;
     for (const mpq_class *q : numbers) {
-        if (!mpz_fits_ulong_p(q->get_den_mpz_t()) || !mpz_fits_slong_p(q->get_num_mpz_t()))
+        unsigned long den = 0, num = 0;
+        if (!inOneWord(q->get_den_mpz_t(), den) || !inOneWord(q->get_num_mpz_t(), num) || num > kLargest)
             return false;
-        const unsigned long den = mpz_get_ui(q->get_den_mpz_t());
         if (den == last || common % den == 0)
             continue;
         last = den;
@@ -27,23 +44,33 @@ bool wholeNumbersInWords(const std::vector<const mpq_class *> &numbers, std::vec
         if (__builtin_mul_overflow(common, over, &common))
             return false;
     }
-    if (common > static_cast<unsigned long>(std::numeric_limits<long>::max()))
+    if (common > kLargest)
         return false;
     words.resize(numbers.size());
     unsigned long divisor = 0;
     last = 1;
     long over = static_cast<long>(common);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const unsigned long den = mpz_get_ui(numbers[i]->get_den_mpz_t());
+        const mpq_class &q = *numbers[i];
+        const unsigned long den = q.get_den_mpz_t()->_mp_d[0];
         if (den != last) {
             last = den;
             over = static_cast<long>(common / den);
         }
-        if (__builtin_mul_overflow(mpz_get_si(numbers[i]->get_num_mpz_t()), over, &words[i])
-            || words[i] == std::numeric_limits<long>::min())
+        unsigned long num = 0;
+        inOneWord(q.get_num_mpz_t(), num);
+        const long signedNum = q.get_num_mpz_t()->_mp_size < 0 ? -static_cast<long>(num) : static_cast<long>(num);
+        if (__builtin_mul_overflow(signedNum, over, &words[i]) || words[i] == std::numeric_limits<long>::min())
             return false;
-        if (divisor != 1)
-            divisor = std::gcd(divisor, static_cast<unsigned long>(words[i] < 0 ? -words[i] : words[i]));
+        // The common divisor so far divides most numbers whole: a remainder asks for a greatest
+        // common divisor of small numbers, and none is asked once it is 1.
+        if (divisor != 1) {
+            const unsigned long magnitude = static_cast<unsigned long>(words[i] < 0 ? -words[i] : words[i]);
+            if (divisor == 0)
+                divisor = magnitude;
+            else if (const unsigned long rest = magnitude % divisor; rest != 0)
+                divisor = std::gcd(divisor, rest);
+        }
     }
     const long by = divisor > 1 ? static_cast<long>(divisor) : 1L;
     if (by != 1) {

@@ -140,6 +140,8 @@ std::vector<std::vector<mpq_class>> rowsAtTheWordEdge()
         {0, 0},
         {mpq_class(3, 10), mpq_class(-7, 4), 0, mpq_class(125, 1000), 2},
         {mpq_class(6, 1), mpq_class(-9, 1), mpq_class(15, 1)},
+        // A zero first, then a common divisor that falls by steps (12, 6, 2).
+        {0, mpq_class(12, 1), mpq_class(18, 1), mpq_class(8, 1), mpq_class(-30, 1)},
         {mpq_class(-4, 5), mpq_class(8, 5)},
         {big, mpq_class(1, 2)},
         {big, bigger},
