@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace vexo::exact {
@@ -27,7 +28,7 @@ struct Scaled
     {
     }
     // The sum over a column's entries, times den.
-    void dot(const std::vector<Term> &column, mpz_class &out) const
+    void dot(std::span<const Term> column, mpz_class &out) const
     {
         out = 0;
         for (const Term &term : column) {

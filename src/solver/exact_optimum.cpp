@@ -221,12 +221,18 @@ std::vector<int> ExactOptimum::Impl::nonZeroOf(const Scaled &row)
 
 const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
 {
-    if (byRow.empty()) {
-        byRow.resize(std::size_t(p.m));
+    if (byRowStart.empty()) {
+        byRowStart.assign(std::size_t(p.m) + 1, 0);
+        for (const Term &term : p.columns.terms)
+            byRowStart[std::size_t(term.row) + 1] += sgn(term.a) != 0 ? 1 : 0;
+        for (std::size_t i = 0; i < std::size_t(p.m); ++i)
+            byRowStart[i + 1] += byRowStart[i];
+        byRow.resize(byRowStart.back());
+        std::vector<std::size_t> next(byRowStart.begin(), byRowStart.end() - 1);
         for (int j = 0; j < p.n; ++j) {
             for (const Term &term : p.columns[std::size_t(j)]) {
                 if (sgn(term.a) != 0)
-                    byRow[std::size_t(term.row)].emplace_back(j, &term.a);
+                    byRow[next[std::size_t(term.row)]++] = {j, &term.a};
             }
         }
     }
@@ -239,7 +245,8 @@ const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const F
     }
     for (int i : *from.nonZero[std::size_t(r)]) {
         const mpz_class &w = u.num[std::size_t(i)];
-        for (const auto &[j, a] : byRow[std::size_t(i)]) {
+        for (std::size_t k = byRowStart[std::size_t(i)]; k < byRowStart[std::size_t(i) + 1]; ++k) {
+            const auto &[j, a] = byRow[k];
             if (mayEnter(j))
                 mpz_addmul(scratch[std::size_t(j)].get_mpz_t(), w.get_mpz_t(), a->get_mpz_t());
         }

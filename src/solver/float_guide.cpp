@@ -17,11 +17,9 @@ FloatProgramme::FloatProgramme(const WholeProgramme &p)
 {
     std::vector<long> rowExponent(std::size_t(m), LONG_MIN);
     long e = 0;
-    for (const auto &column : p.columns) {
-        for (const Term &term : column) {
-            mpz_get_d_2exp(&e, term.a.get_mpz_t());
-            rowExponent[std::size_t(term.row)] = std::max(rowExponent[std::size_t(term.row)], e);
-        }
+    for (const Term &term : p.columns.terms) {
+        mpz_get_d_2exp(&e, term.a.get_mpz_t());
+        rowExponent[std::size_t(term.row)] = std::max(rowExponent[std::size_t(term.row)], e);
     }
     for (int i = 0; i < m; ++i) {
         if (sgn(p.rhs[std::size_t(i)]) != 0) {

@@ -156,19 +156,27 @@ std::vector<mpz_class> wholeNumbers(const std::vector<const mpq_class *> &number
 WholeProgramme::WholeProgramme(const ExactProgramme &e)
     : m(e.rows)
     , n(e.columns)
-    , columns(std::size_t(e.columns))
     , rhs(std::size_t(e.rows))
     , artificial(e.artificial)
     , startingBasis(e.startingBasis)
     , rowFactor(std::size_t(e.rows))
 {
-    std::vector<std::size_t> perColumn(std::size_t(n), 0);
+    // The columns' entries in one array, each column's in the order of its rows: made in place (a
+    // number is set where it lies), with one allocation for all.
+    columns.start.assign(std::size_t(n) + 1, 0);
     for (const auto &entries : e.entries) {
         for (const auto &entry : entries)
-            ++perColumn[std::size_t(entry.first)];
+            ++columns.start[std::size_t(entry.first) + 1];
     }
-    for (int j = 0; j < n; ++j)
-        columns[std::size_t(j)].reserve(perColumn[std::size_t(j)]);
+    for (std::size_t j = 0; j < std::size_t(n); ++j)
+        columns.start[j + 1] += columns.start[j];
+    columns.terms.resize(columns.start.back());
+    std::vector<std::size_t> next(columns.start.begin(), columns.start.end() - 1);
+    const auto termAt = [&](int i, int j) -> mpz_class & {
+        Term &term = columns.terms[next[std::size_t(j)]++];
+        term.row = i;
+        return term.a;
+    };
     std::vector<const mpq_class *> row;
     std::vector<long> words; // a row's whole numbers where they fit in machine words
     for (int i = 0; i < m; ++i) {
@@ -179,14 +187,18 @@ WholeProgramme::WholeProgramme(const ExactProgramme &e)
         row.push_back(&e.rhs[std::size_t(i)]);
         // Where they fit in machine words, the row's whole numbers go into its terms from the words.
         if (wholeNumbersInWords(row, words, &rowFactor[std::size_t(i)])) {
-            for (std::size_t u = 0; u < entries.size(); ++u)
-                columns[std::size_t(entries[u].first)].push_back(Term{i, wholeOf(words[u])});
+            for (std::size_t u = 0; u < entries.size(); ++u) {
+                if (words[u] != 0)
+                    mpz_set_si(termAt(i, entries[u].first).get_mpz_t(), words[u]);
+                else
+                    termAt(i, entries[u].first);
+            }
             rhs[std::size_t(i)] = wholeOf(words.back());
             continue;
         }
         std::vector<mpz_class> whole = wholeNumbersOfAnySize(row, &rowFactor[std::size_t(i)]);
         for (std::size_t u = 0; u < entries.size(); ++u)
-            columns[std::size_t(entries[u].first)].push_back(Term{i, std::move(whole[u])});
+            mpz_swap(termAt(i, entries[u].first).get_mpz_t(), whole[u].get_mpz_t());
         rhs[std::size_t(i)] = std::move(whole.back());
     }
     std::vector<const mpq_class *> prices(static_cast<std::size_t>(n));

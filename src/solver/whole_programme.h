@@ -6,6 +6,8 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 namespace vexo::exact {
@@ -22,12 +24,25 @@ struct Term
     mpz_class a;
 };
 
+// The entries of every column, in one array: column j's, in the order of their rows, from start[j]
+// to start[j + 1].
+struct Columns
+{
+    std::vector<Term> terms;
+    std::vector<std::size_t> start{0};
+
+    std::span<const Term> operator[](std::size_t j) const
+    {
+        return {terms.data() + start[j], terms.data() + start[j + 1]};
+    }
+};
+
 // The programme in whole numbers: each row (its entries and right-hand side) times one factor, which
 // changes no solution, and the costs times one factor, which changes no optimum.
 struct WholeProgramme
 {
     int m = 0, n = 0;
-    std::vector<std::vector<Term>> columns;
+    Columns columns;
     std::vector<mpz_class> rhs;
     std::vector<mpz_class> cost; // of an artificial column 0
     std::vector<char> artificial;
