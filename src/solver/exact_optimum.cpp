@@ -144,7 +144,7 @@ ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const
     return pivotOnZeroRows(d, sign, at);
 }
 
-mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
+Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
 {
     mpz_class t;
     const auto times = [&](const std::vector<mpz_class> &num) {
@@ -155,18 +155,22 @@ mpq_class ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries 
                 mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v->get_mpz_t());
         }
     };
+    // Summed over the product of the denominators and never brought to lowest terms: a greatest
+    // common divisor at each step took longer than all the products.
     times(y.num);
-    mpq_class sum(t, y.den);
-    sum.canonicalize();
+    Fraction sum(t, y.den);
     for (; at != nullptr && at->parent != nullptr; at = at->parent) {
         if (sgn(at->stepNum) == 0)
             continue;
         times(at->parent->rows[std::size_t(at->r)]->num);
-        mpq_class step(t * at->stepNum, at->stepDen);
-        step.canonicalize();
-        sum += step;
+        if (sgn(t) == 0)
+            continue;
+        t *= at->stepNum;
+        sum.num *= at->stepDen;
+        mpz_addmul(sum.num.get_mpz_t(), t.get_mpz_t(), sum.den.get_mpz_t());
+        sum.den *= at->stepDen;
     }
-    return sum;
+    return Fraction(std::move(sum.num), std::move(sum.den)); // a step's denominator may be below 0
 }
 
 const Scaled &ExactOptimum::Impl::reducedCosts()
@@ -616,10 +620,9 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     if (at == nullptr) {
         out.value = m->rowPrice(m->y, row);
     } else {
-        const mpq_class v = m->pricesTimes(at, unit);
+        const Fraction v = m->pricesTimes(at, unit);
         const mpq_class &f = m->p.rowFactor[std::size_t(row)];
-        out.value = Fraction(v.get_num() * f.get_num() * m->p.costFactor.get_den(),
-                             v.get_den() * f.get_den() * m->p.costFactor.get_num());
+        out.value = Fraction(v.num * f.get_num() * m->p.costFactor.get_den(), v.den * f.get_den() * m->p.costFactor.get_num());
     }
     return out;
 }
@@ -670,8 +673,8 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
         }
     }
     if (at != nullptr) {
-        const mpq_class v = m->pricesTimes(at, countedEntries());
-        out.value = Fraction(v.get_num() * m->p.costFactor.get_den(), v.get_den() * m->p.costFactor.get_num());
+        const Fraction v = m->pricesTimes(at, countedEntries());
+        out.value = Fraction(v.num * m->p.costFactor.get_den(), v.den * m->p.costFactor.get_num());
         return out;
     }
     mpz_class sum = 0;

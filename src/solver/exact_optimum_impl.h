@@ -129,8 +129,9 @@ struct ExactOptimum::Impl
               const std::vector<signed char> *screened);
 
     // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
-    // the optimal prices plus, per pivot on the way, its step along its leaving row.
-    mpq_class pricesTimes(const FaceBasis *at, const RowEntries &w) const;
+    // the optimal prices plus, per pivot on the way, its step along its leaving row (not in lowest
+    // terms).
+    Fraction pricesTimes(const FaceBasis *at, const RowEntries &w) const;
 
     // Per column, its reduced cost at the optimal basis (0 for a basic one), worked out when first
     // wanted.
