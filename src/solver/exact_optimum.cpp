@@ -155,10 +155,13 @@ Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &
                 mpz_addmul(t.get_mpz_t(), n.get_mpz_t(), v->get_mpz_t());
         }
     };
-    // Summed over the product of the denominators and never brought to lowest terms: a greatest
-    // common divisor at each step took longer than all the products.
+    // Summed over the product of the denominators: a greatest common divisor at each step took
+    // longer than all the products. Only where the denominator has grown well past the optimal
+    // prices' and the step's own is the sum brought to lowest terms, so that it does not grow with
+    // every pivot of a long way.
     times(y.num);
     Fraction sum(t, y.den);
+    mpz_class g;
     for (; at != nullptr && at->parent != nullptr; at = at->parent) {
         if (sgn(at->stepNum) == 0)
             continue;
@@ -169,6 +172,11 @@ Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &
         sum.num *= at->stepDen;
         mpz_addmul(sum.num.get_mpz_t(), t.get_mpz_t(), sum.den.get_mpz_t());
         sum.den *= at->stepDen;
+        if (mpz_size(sum.den.get_mpz_t()) > 2 * (mpz_size(y.den.get_mpz_t()) + mpz_size(at->stepDen.get_mpz_t())) + 2) {
+            mpz_gcd(g.get_mpz_t(), sum.num.get_mpz_t(), sum.den.get_mpz_t());
+            mpz_divexact(sum.num.get_mpz_t(), sum.num.get_mpz_t(), g.get_mpz_t());
+            mpz_divexact(sum.den.get_mpz_t(), sum.den.get_mpz_t(), g.get_mpz_t());
+        }
     }
     return Fraction(std::move(sum.num), std::move(sum.den)); // a step's denominator may be below 0
 }

@@ -338,3 +338,61 @@ TEST(ExactFigures, PricesThatTakeSeveralDualPivotsAreTheSlopesOfTheLeastCost)
         }
     }
 }
+
+// The same programme with the hexagon's edges replaced by K = 80 columns whose prices bound the
+// quarter of a disc: column j (0 .. K - 1) holds N 1 + p, M 2 + q and costs 2 + r, (p, q) =
+// (K - j, j + 1) and r = R |(p, q)| rounded down, R = 10^6, so that it prices out where
+// p y1 + q y2 <= r. Every line is an edge of the prices that stay optimal, the lines taken by the
+// angle of (p, q), and their corners run from the y1 axis to the y2 axis. Read from the corner on
+// the y1 axis, M's greatest price is at the other end: the dual pivots walk every edge between, and
+// the price summed along the way is the slope of the least cost as before.
+TEST(ExactFigures, APriceReadAfterManyDualPivotsIsTheSlopeOfTheLeastCost)
+{
+    using Row = std::vector<std::pair<int, mpq_class>>;
+    constexpr int K = 80;
+    const int nSurplus = K + 1, mSurplus = K + 2;
+    Row weight{{0, 1}}, n{{0, 1}, {nSurplus, -1}}, m{{0, 2}, {mSurplus, -1}};
+    std::vector<mpq_class> cost{2};
+    for (int j = 0; j < K; ++j) {
+        const int p = K - j, q = j + 1;
+        weight.emplace_back(1 + j, 1);
+        n.emplace_back(1 + j, 1 + p);
+        m.emplace_back(1 + j, 2 + q);
+        cost.emplace_back(2 + std::floor(1e6 * std::sqrt(double(p * p + q * q))));
+    }
+    cost.resize(std::size_t(K) + 3, 0);
+    ExactProgramme e = programmeOf(K + 3, {weight, n, m}, cost);
+    e.rhs = {1, 1, 2};
+    // A with the first column and M's surplus: the corner on the y1 axis.
+    const std::vector<int> start{0, 1, mSurplus};
+
+    std::vector<mpq_class> slopes;
+    const std::optional<mpq_class> atOptimum = leastCostMoved(e, {0, 0, 0}, 0, start);
+    ASSERT_TRUE(atOptimum);
+    ASSERT_EQ(*atOptimum, 2);
+    for (const mpq_class &t : {mpq_class(1, 64), mpq_class(1, 128)}) {
+        const std::optional<mpq_class> moved = leastCostMoved(e, {0, 0, 1}, t, start);
+        ASSERT_TRUE(moved);
+        slopes.push_back((*moved - *atOptimum) / t);
+    }
+    ASSERT_EQ(slopes[0], slopes[1]);
+
+    ExactOptimum optimum(e, start);
+    ASSERT_TRUE(optimum.usable());
+    const ExactOptimum::Moved greatest = optimum.rowPrice(2, 1);
+    ASSERT_EQ(greatest.end, ExactOptimum::End::Settled);
+    mpq_class read(greatest.value.num, greatest.value.den);
+    read.canonicalize();
+    EXPECT_EQ(read, slopes[0]);
+    // Nor does the price grow with the way: its denominator stays within six 64-bit words (the
+    // product of every pivot's denominator on the way is about 900 bits).
+    EXPECT_LE(mpz_sizeinbase(greatest.value.den.get_mpz_t(), 2), 384u);
+
+    // The walk takes a pivot per edge: held to K - 2 pivots, the move is not settled.
+    const SimplexLimits saved = simplexLimits();
+    simplexLimits().entryPricePassCap = K - 2;
+    ExactOptimum held(e, start);
+    const std::string fewer = shown(held.rowPrice(2, 1));
+    simplexLimits() = saved;
+    EXPECT_EQ(fewer, "unsettled");
+}
