@@ -188,10 +188,9 @@ WholeProgramme::WholeProgramme(const ExactProgramme &e)
         // Where they fit in machine words, the row's whole numbers go into its terms from the words.
         if (wholeNumbersInWords(row, words, &rowFactor[std::size_t(i)])) {
             for (std::size_t u = 0; u < entries.size(); ++u) {
+                mpz_class &a = termAt(i, entries[u].first);
                 if (words[u] != 0)
-                    mpz_set_si(termAt(i, entries[u].first).get_mpz_t(), words[u]);
-                else
-                    termAt(i, entries[u].first);
+                    mpz_set_si(a.get_mpz_t(), words[u]);
             }
             rhs[std::size_t(i)] = wholeOf(words.back());
             continue;

@@ -384,6 +384,9 @@ TEST(ExactFigures, APriceReadAfterManyDualPivotsIsTheSlopeOfTheLeastCost)
     mpq_class read(greatest.value.num, greatest.value.den);
     read.canonicalize();
     EXPECT_EQ(read, slopes[0]);
+    // Worked by hand: the greatest y2 is where the last column's line (p, q) = (1, K) meets the y2
+    // axis, every other line lying above it there (r / q falls as q nears |(p, q)|).
+    EXPECT_EQ(read, mpq_class(cost[std::size_t(K)] - 2) / K);
     // Nor does the price grow with the way: its denominator stays within six 64-bit words (the
     // product of every pivot's denominator on the way is about 900 bits).
     EXPECT_LE(mpz_sizeinbase(greatest.value.den.get_mpz_t(), 2), 384u);
