@@ -13,6 +13,7 @@ void Bareiss::reset(int q)
     m_a.resize(std::size_t(q) * std::size_t(q));
     pr.clear();
     pc.clear();
+    m_modular = false;
 }
 
 bool Bareiss::eliminate()
@@ -64,6 +65,32 @@ bool Bareiss::eliminate()
         }
     }
     m_triangle = int(pr.size());
+    // A part left large enough is solved modulo word primes; by Bareiss's method below only where
+    // the first prime finds it singular (so that a singular part stops where it always did).
+    m_modular = false;
+    if (q - m_triangle >= kModularFrom) {
+        m_restRows.clear();
+        m_restColumns.clear();
+        for (int k = 0; k < q; ++k) {
+            if (!rowDone[std::size_t(k)])
+                m_restRows.push_back(k);
+            if (!colDone[std::size_t(k)])
+                m_restColumns.push_back(k);
+        }
+        const auto entry = [this](int r, int c) -> const mpz_class & {
+            return at(m_restRows[std::size_t(r)], m_restColumns[std::size_t(c)]);
+        };
+        if (m_mod.factor(q - m_triangle, entry)) {
+            m_modular = true;
+            for (std::size_t k = 0; k < m_restColumns.size(); ++k) {
+                pr.push_back(m_restRows[std::size_t(m_mod.rowOrder()[k])]);
+                pc.push_back(m_restColumns[k]);
+            }
+            m_det = m_triangleDen * lastPivot();
+            listEntries();
+            return true;
+        }
+    }
 
     // The rest by Bareiss's method. The rows a step leaves alone are scaled by its pivot over the
     // one before; that is put off until the row changes (per row, the step it stands after).
@@ -279,6 +306,17 @@ void Bareiss::scaleOn(mpz_class &v, int j, int step) const
 
 void Bareiss::solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const
 {
+    if (m_modular) {
+        const std::vector<int> &in = transposed ? m_restColumns : m_restRows;
+        const std::vector<int> &out = transposed ? m_restRows : m_restColumns;
+        std::vector<mpz_class> b(in.size()), x;
+        for (std::size_t k = 0; k < in.size(); ++k)
+            b[k].swap(R[std::size_t(in[k])]);
+        m_mod.solve(b, x, transposed);
+        for (std::size_t k = 0; k < out.size(); ++k)
+            X[std::size_t(out[k])].swap(x[k]);
+        return;
+    }
     const int q = m_q;
     const int s = m_triangle;
     const std::vector<int> &rows = transposed ? pc : pr;

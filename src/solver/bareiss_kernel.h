@@ -2,6 +2,8 @@
 
 // The dense kernel of a basis, factorized without fractions. Solver-internal (GMP).
 
+#include "solver/modular_kernel.h"
+
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -15,7 +17,9 @@ namespace vexo::exact {
 // a triangle that needs no elimination: the rest is solved only after them. The part left is
 // eliminated by Bareiss's method: after its step k every entry left is a minor of that part of order
 // k + 1, and every division is exact. Taking the triangle out first keeps its pivots out of the
-// part's minors, and its rows out of the part's steps.
+// part's minors, and its rows out of the part's steps. A part left of kModularFrom rows or more is
+// solved modulo word primes instead (modular_kernel.h), and by Bareiss's method only where the first
+// of them finds it singular.
 class Bareiss
 {
 public:
@@ -33,6 +37,8 @@ public:
     const mpz_class &det() const { return m_det; }
     // How many steps the triangle took.
     int triangle() const { return m_triangle; }
+    // Whether the part left was solved modulo primes.
+    bool solvedModulo() const { return m_modular; }
 
     // X = det * K^-1 R: R per row, X per column, all whole numbers. `transposed`: of the transposed
     // matrix, from the same elimination (the transposed matrix, eliminated with the pivots swapped,
@@ -46,7 +52,12 @@ private:
     static void makeRoom(mpz_class &v, const mpz_class &n, const mpz_class &d);
     // The pivot the steps of the part left divide by at `step`: the one before (1 at its first).
     const mpz_class &pivotBefore(int step) const;
-    const mpz_class &lastPivot() const { return m_q > m_triangle ? m_pivots.back() : one(); }
+    const mpz_class &lastPivot() const
+    {
+        if (m_modular)
+            return m_mod.det();
+        return m_q > m_triangle ? m_pivots.back() : one();
+    }
     // A value as it stood after step j of the part left (or before its first), brought to where it
     // stands before `step`: each step it sat out multiplied it by its pivot over the one before, and
     // the products telescope to the pivot of step - 1 over that of step j.
@@ -82,6 +93,10 @@ private:
     int m_triangle = 0;              // how many steps the triangle takes
     mpz_class m_triangleDen = 1;     // the product of its pivots
     mpz_class m_det = 1;
+    // The part left, where it was solved modulo primes: its rows and columns, in order.
+    bool m_modular = false;
+    ModularKernel m_mod;
+    std::vector<int> m_restRows, m_restColumns;
     // listEntries(): per step, where its row's (the triangle's column's) steps begin in m_rowSteps
     // (m_columnSteps).
     std::vector<std::size_t> m_rowStart, m_columnStart;
@@ -89,6 +104,9 @@ private:
 
 public:
     std::vector<int> pr, pc; // the pivots in order
+    // From this many rows on, the part left is solved modulo primes: below it, the minors are short
+    // and Bareiss's method is as quick.
+    static constexpr int kModularFrom = 8;
 };
 
 } // namespace vexo::exact

@@ -1,0 +1,419 @@
+#include "solver/modular_kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+namespace vexo::exact {
+
+namespace {
+
+std::uint64_t powerModulo(std::uint64_t a, std::uint64_t e, std::uint64_t m)
+{
+    Wide r = 1, b = a % m;
+    for (; e != 0; e >>= 1) {
+        if ((e & 1U) != 0)
+            r = r * b % m;
+        b = b * b % m;
+    }
+    return std::uint64_t(r);
+}
+
+// Miller and Rabin's test with the seven bases that decide every number below 2^64.
+bool isPrime(std::uint64_t n)
+{
+    for (const std::uint64_t small : {2U, 3U, 5U, 7U, 11U, 13U, 17U, 19U, 23U, 29U, 31U, 37U}) {
+        if (n % small == 0)
+            return n == small;
+    }
+    std::uint64_t d = n - 1;
+    int s = 0;
+    for (; (d & 1U) == 0; d >>= 1)
+        ++s;
+    for (const std::uint64_t base : {2ULL, 325ULL, 9375ULL, 28178ULL, 450775ULL, 9780504ULL, 1795265022ULL}) {
+        const std::uint64_t a = base % n;
+        if (a == 0)
+            continue;
+        std::uint64_t x = powerModulo(a, d, n);
+        if (x == 1 || x == n - 1)
+            continue;
+        bool composite = true;
+        for (int i = 1; i < s && composite; ++i) {
+            x = std::uint64_t(static_cast<Wide>(x) * x % n);
+            composite = x != n - 1;
+        }
+        if (composite)
+            return false;
+    }
+    return true;
+}
+
+// log2 of the length of a vector of whole numbers, not below the true one (minus infinity for 0).
+// Each entry is below (|d| + 2^-52) 2^e for the mantissa d GMP truncates it to.
+class LengthBits
+{
+public:
+    void add(const mpz_class &v)
+    {
+        if (sgn(v) == 0)
+            return;
+        long e = 0;
+        const double d = std::fabs(mpz_get_d_2exp(&e, v.get_mpz_t())) + 0x1p-52;
+        m_terms.emplace_back(d, e);
+        m_top = std::max(m_top, e);
+    }
+    void add(std::int64_t v)
+    {
+        if (v == 0)
+            return;
+        int e = 0;
+        const double d = std::fabs(std::frexp(double(v), &e)) + 0x1p-52; // rounded: within 2^-53
+        m_terms.emplace_back(d, e);
+        m_top = std::max(m_top, long(e));
+    }
+    double bits() const
+    {
+        if (m_terms.empty())
+            return -std::numeric_limits<double>::infinity();
+        double sum = 0;
+        for (const auto &[d, e] : m_terms)
+            sum += std::ldexp(d * d, int(2 * (e - m_top)));
+        // The sum's own rounding, a few parts in 2^53 of it, is far inside the margin.
+        return double(m_top) + 0.5 * std::log2(sum) + 1e-6;
+    }
+
+private:
+    std::vector<std::pair<double, long>> m_terms;
+    long m_top = std::numeric_limits<long>::min();
+};
+
+} // namespace
+
+std::uint64_t wordPrime(std::size_t i)
+{
+    static std::mutex lock;
+    static std::vector<std::uint64_t> primes;
+    const std::lock_guard<std::mutex> hold(lock);
+    while (primes.size() <= i) {
+        std::uint64_t n = primes.empty() ? (std::uint64_t(1) << 62) - 1 : primes.back() - 2;
+        while (!isPrime(n))
+            n -= 2;
+        primes.push_back(n);
+    }
+    return primes[i];
+}
+
+ModularKernel::Field::Field(std::uint64_t prime) : p(prime)
+{
+    std::uint64_t inv = p; // right to 3 bits for an odd p; each step doubles them
+    for (int i = 0; i < 5; ++i)
+        inv *= 2 - p * inv;
+    neg = 0 - inv;
+    const auto r = static_cast<Wide>((static_cast<Wide>(1) << 64) % p);
+    one = std::uint64_t(r);
+    r2 = std::uint64_t(r * r % p);
+}
+
+std::uint64_t ModularKernel::Field::inverse(std::uint64_t a) const
+{
+    std::uint64_t r = one;
+    for (std::uint64_t e = p - 2; e != 0; e >>= 1) {
+        if ((e & 1U) != 0)
+            r = mul(r, a);
+        a = mul(a, a);
+    }
+    return r;
+}
+
+void ModularKernel::keep(int r, int c, const mpz_class &v)
+{
+    const std::size_t at = std::size_t(r) * std::size_t(m_n) + std::size_t(c);
+    if (mpz_sizeinbase(v.get_mpz_t(), 2) <= 60)
+        m_small[at] = v.get_si();
+    else
+        m_big.emplace_back(at, v);
+}
+
+std::size_t ModularKernel::primesFor(double bits)
+{
+    // |value| < 2^bits and M > 2^(61 k): M > 2 |value| once 61 k >= bits + 1.
+    return std::size_t(std::max(1.0, std::ceil((bits + 2) / 61)));
+}
+
+bool ModularKernel::factorEntries()
+{
+    const int n = m_n;
+    m_rowOrder.clear();
+    m_residues.clear();
+    m_tried = 0;
+    m_products.assign(1, mpz_class(1));
+    std::vector<LengthBits> columns(static_cast<std::size_t>(n)), rows(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const std::int64_t v = m_small[std::size_t(r) * std::size_t(n) + std::size_t(c)];
+            columns[std::size_t(c)].add(v);
+            rows[std::size_t(r)].add(v);
+        }
+    }
+    for (const auto &[at, v] : m_big) {
+        columns[at % std::size_t(n)].add(v);
+        rows[at / std::size_t(n)].add(v);
+    }
+    m_columnBits = m_rowBits = 0;
+    m_leastColumn = m_leastRow = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < n; ++k) {
+        const double c = columns[std::size_t(k)].bits(), r = rows[std::size_t(k)].bits();
+        if (std::isinf(c) || std::isinf(r))
+            return false; // a column or a row of 0: singular
+        m_columnBits += c;
+        m_rowBits += r;
+        m_leastColumn = std::min(m_leastColumn, c);
+        m_leastRow = std::min(m_leastRow, r);
+    }
+    Residue first;
+    std::vector<int> order;
+    const bool regular = factorModulo(wordPrime(m_tried++), first, &order);
+    if (!regular)
+        return false;
+    m_rowOrder = std::move(order);
+    m_residues.push_back(std::move(first));
+    const std::size_t k = primesFor(std::min(m_columnBits, m_rowBits));
+    while (m_residues.size() < k)
+        factorNext();
+    std::vector<std::uint64_t> dets;
+    dets.reserve(k);
+    for (std::size_t i = 0; i < k; ++i)
+        dets.push_back(m_residues[i].det);
+    combine(dets.data(), k, m_det);
+    return true;
+}
+
+void ModularKernel::factorNext() const
+{
+    for (;;) {
+        Residue z;
+        if (factorModulo(wordPrime(m_tried++), z, nullptr)) {
+            // Garner's coefficients against the primes held.
+            std::uint64_t product = z.f.one;
+            for (const Residue &earlier : m_residues) {
+                const std::uint64_t q = earlier.f.p;
+                const std::uint64_t m = z.f.in(q >= z.f.p ? q - z.f.p : q); // q < 2 p
+                z.before.push_back(m);
+                product = z.f.mul(product, m);
+            }
+            z.invBefore = z.f.inverse(product);
+            m_residues.push_back(std::move(z));
+            return;
+        }
+    }
+}
+
+bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *search) const
+{
+    const int n = m_n;
+    const auto N = std::size_t(n);
+    z.f = Field(p);
+    const Field f = z.f; // a copy: the entries written are not its words
+    // The entries' Montgomery forms, in A's order of rows where the order is searched for, else in
+    // pivot order.
+    std::vector<std::uint64_t> &a = z.a;
+    a.resize(N * N);
+    std::vector<std::size_t> placed(N); // where A's row r stands
+    for (std::size_t r = 0; r < N; ++r) {
+        const std::size_t from = search != nullptr ? r : std::size_t(m_rowOrder[r]);
+        placed[from] = r;
+        for (std::size_t c = 0; c < N; ++c) {
+            const std::int64_t v = m_small[from * N + c];
+            a[r * N + c] = v == 0 ? 0 : f.in(v > 0 ? std::uint64_t(v) : p - std::uint64_t(-v));
+        }
+    }
+    for (const auto &[at, v] : m_big)
+        a[placed[at / N] * N + at % N] = f.in(mpz_fdiv_ui(v.get_mpz_t(), p));
+    if (search != nullptr) {
+        search->resize(N);
+        for (int r = 0; r < n; ++r)
+            (*search)[std::size_t(r)] = r;
+    }
+    // Per row, the product of the pivots it was multiplied by.
+    std::vector<std::uint64_t> scale(N, f.one);
+    for (std::size_t k = 0; k < N; ++k) {
+        if (search != nullptr && a[k * N + k] == 0) {
+            std::size_t i = k + 1;
+            while (i < N && a[i * N + k] == 0)
+                ++i;
+            if (i == N)
+                return false;
+            std::swap_ranges(a.begin() + std::ptrdiff_t(k * N), a.begin() + std::ptrdiff_t(k * N + N),
+                             a.begin() + std::ptrdiff_t(i * N));
+            std::swap(scale[k], scale[i]);
+            std::swap((*search)[k], (*search)[i]);
+        }
+        const std::uint64_t pivot = a[k * N + k];
+        if (pivot == 0)
+            return false;
+        const std::uint64_t *pivotRow = &a[k * N];
+        for (std::size_t i = k + 1; i < N; ++i) {
+            std::uint64_t *row = &a[i * N];
+            const std::uint64_t m = row[k];
+            if (m == 0)
+                continue; // the multiplier 0 is kept, and the row is left as it is
+            for (std::size_t j = k + 1; j < N; ++j)
+                row[j] = f.mulSub(pivot, row[j], m, pivotRow[j]);
+            scale[i] = f.mul(scale[i], pivot);
+        }
+    }
+    // The diagonal's inverses and that of the scalings' product, with one inverse taken.
+    std::vector<std::uint64_t> prefix(N + 1);
+    std::uint64_t running = f.one;
+    std::uint64_t scales = f.one;
+    for (std::size_t k = 0; k < N; ++k)
+        scales = f.mul(scales, scale[k]);
+    for (std::size_t k = 0; k < N; ++k) {
+        prefix[k] = running;
+        running = f.mul(running, a[k * N + k]);
+    }
+    const std::uint64_t diagonal = running;
+    std::uint64_t inv = f.inverse(f.mul(diagonal, scales));
+    const std::uint64_t invScales = f.mul(inv, diagonal);
+    inv = f.mul(inv, scales); // 1 / the diagonal's product
+    z.invDiag.resize(N);
+    for (std::size_t k = N; k-- > 0;) {
+        z.invDiag[k] = f.mul(inv, prefix[k]);
+        inv = f.mul(inv, a[k * N + k]);
+    }
+    z.det = f.out(f.mul(diagonal, invScales));
+    return true;
+}
+
+void ModularKernel::combine(const std::uint64_t *remainders, std::size_t k, mpz_class &out) const
+{
+    std::vector<std::uint64_t> v(k);
+    v[0] = remainders[0];
+    for (std::size_t j = 1; j < k; ++j) {
+        const Residue &z = m_residues[j];
+        const Field &f = z.f;
+        // v_0 + v_1 p_0 + ... + v_(j-1) p_0 ... p_(j-2), modulo p_j, by Horner's rule (the product
+        // of a plain number and a Montgomery form is plain).
+        const auto reduced = [&f](std::uint64_t x) { return x >= f.p ? x - f.p : x; }; // x < 2 p
+        std::uint64_t t = reduced(v[j - 1]);
+        for (std::size_t i = j - 1; i-- > 0;)
+            t = f.add(f.mul(t, z.before[i]), reduced(v[i]));
+        v[j] = f.mul(f.sub(remainders[j], t), z.invBefore);
+    }
+    out = v[k - 1];
+    for (std::size_t i = k - 1; i-- > 0;) {
+        mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), m_residues[i].f.p);
+        mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), v[i]);
+    }
+    while (m_products.size() <= k) {
+        mpz_class next = m_products.back() * m_residues[m_products.size() - 1].f.p;
+        m_products.push_back(std::move(next));
+    }
+    const mpz_class &M = m_products[k];
+    if (2 * out > M)
+        out -= M;
+}
+
+void ModularKernel::cover(double bits) const
+{
+    const std::size_t k = primesFor(bits);
+    while (m_residues.size() < k)
+        factorNext();
+}
+
+void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class> &X, bool transposed) const
+{
+    const int n = m_n;
+    const auto N = std::size_t(n);
+    X.clear();
+    X.resize(N);
+    // A factor common to b's entries is taken out first and multiplied in at the end: the answers
+    // modulo the primes are then shorter by it, and fewer primes cover them. (A value solved for
+    // behind a triangle of pivots carries their product.)
+    mpz_class common = 0;
+    for (const mpz_class &v : b) {
+        if (sgn(v) != 0)
+            mpz_gcd(common.get_mpz_t(), common.get_mpz_t(), v.get_mpz_t());
+        if (common == 1)
+            break;
+    }
+    if (common == 0)
+        return; // b = 0
+    std::vector<mpz_class> divided;
+    if (common != 1) {
+        divided.resize(N);
+        for (std::size_t i = 0; i < N; ++i)
+            mpz_divexact(divided[i].get_mpz_t(), b[i].get_mpz_t(), common.get_mpz_t());
+    }
+    const std::vector<mpz_class> &c = common != 1 ? divided : b;
+    LengthBits length;
+    for (const mpz_class &v : c)
+        length.add(v);
+    const double lengthBits = length.bits();
+    // By Cramer's rule an answer is a determinant with one column of A (a row, transposed) given
+    // for b: at most |b| times the other columns' lengths.
+    const double bits = lengthBits + (transposed ? m_rowBits - m_leastRow : m_columnBits - m_leastColumn);
+    cover(bits);
+    const std::size_t k = primesFor(bits);
+    std::vector<std::uint64_t> remainders(N * k);
+    std::vector<std::uint64_t> w(N), y(N);
+    for (std::size_t j = 0; j < k; ++j) {
+        const Residue &z = m_residues[j];
+        const Field f = z.f;
+        const std::vector<std::uint64_t> &a = z.a;
+        const std::uint64_t det = f.in(z.det);
+        if (!transposed) {
+            for (std::size_t s = 0; s < N; ++s)
+                w[s] = f.in(mpz_fdiv_ui(c[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
+            // The elimination's steps on b, then the triangle left, last row first.
+            for (std::size_t s = 0; s < N; ++s) {
+                const std::uint64_t pivot = a[s * N + s];
+                for (std::size_t i = s + 1; i < N; ++i) {
+                    const std::uint64_t m = a[i * N + s];
+                    if (m != 0)
+                        w[i] = f.mulSub(pivot, w[i], m, w[s]);
+                }
+            }
+            for (std::size_t s = N; s-- > 0;) {
+                std::uint64_t acc = w[s];
+                for (std::size_t c = s + 1; c < N; ++c)
+                    acc = f.sub(acc, f.mul(a[s * N + c], y[c]));
+                y[s] = f.mul(acc, z.invDiag[s]);
+            }
+            for (std::size_t c = 0; c < N; ++c)
+                remainders[c * k + j] = f.out(f.mul(y[c], det));
+            continue;
+        }
+        // Transposed: the triangle's transpose first, then the elimination's steps transposed,
+        // last step first.
+        for (std::size_t s = 0; s < N; ++s) {
+            std::uint64_t acc = f.in(mpz_fdiv_ui(c[s].get_mpz_t(), f.p));
+            for (std::size_t r = 0; r < s; ++r)
+                acc = f.sub(acc, f.mul(a[r * N + s], y[r]));
+            y[s] = f.mul(acc, z.invDiag[s]);
+        }
+        for (std::size_t s = N; s-- > 0;) {
+            const std::uint64_t pivot = a[s * N + s];
+            std::uint64_t acc = y[s];
+            for (std::size_t i = s + 1; i < N; ++i) {
+                const std::uint64_t m = a[i * N + s];
+                if (m == 0)
+                    continue;
+                acc = f.sub(acc, f.mul(m, y[i]));
+                y[i] = f.mul(pivot, y[i]);
+            }
+            y[s] = acc;
+        }
+        for (std::size_t s = 0; s < N; ++s)
+            remainders[std::size_t(m_rowOrder[s]) * k + j] = f.out(f.mul(y[s], det));
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        combine(&remainders[i * k], k, X[i]);
+        if (common != 1 && sgn(X[i]) != 0)
+            X[i] *= common;
+    }
+}
+
+} // namespace vexo::exact
