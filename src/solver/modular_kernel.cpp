@@ -347,9 +347,9 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
         for (std::size_t i = 0; i < N; ++i)
             mpz_divexact(divided[i].get_mpz_t(), b[i].get_mpz_t(), common.get_mpz_t());
     }
-    const std::vector<mpz_class> &c = common != 1 ? divided : b;
+    const std::vector<mpz_class> &rhs = common != 1 ? divided : b;
     LengthBits length;
-    for (const mpz_class &v : c)
+    for (const mpz_class &v : rhs)
         length.add(v);
     const double lengthBits = length.bits();
     // By Cramer's rule an answer is a determinant with one column of A (a row, transposed) given
@@ -366,7 +366,7 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
         const std::uint64_t det = f.in(z.det);
         if (!transposed) {
             for (std::size_t s = 0; s < N; ++s)
-                w[s] = f.in(mpz_fdiv_ui(c[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
+                w[s] = f.in(mpz_fdiv_ui(rhs[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
             // The elimination's steps on b, then the triangle left, last row first.
             for (std::size_t s = 0; s < N; ++s) {
                 const std::uint64_t pivot = a[s * N + s];
@@ -389,7 +389,7 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
         // Transposed: the triangle's transpose first, then the elimination's steps transposed,
         // last step first.
         for (std::size_t s = 0; s < N; ++s) {
-            std::uint64_t acc = f.in(mpz_fdiv_ui(c[s].get_mpz_t(), f.p));
+            std::uint64_t acc = f.in(mpz_fdiv_ui(rhs[s].get_mpz_t(), f.p));
             for (std::size_t r = 0; r < s; ++r)
                 acc = f.sub(acc, f.mul(a[r * N + s], y[r]));
             y[s] = f.mul(acc, z.invDiag[s]);

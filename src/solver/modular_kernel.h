@@ -64,7 +64,8 @@ private:
     struct Field
     {
         std::uint64_t p = 0, neg = 0, one = 0, r2 = 0; // p, -1/p mod R, R mod p, R^2 mod p
-        explicit Field(std::uint64_t prime = 3);
+        Field() = default;
+        explicit Field(std::uint64_t prime);
         // t / R mod p, for t < p R.
         std::uint64_t reduce(Wide t) const
         {
