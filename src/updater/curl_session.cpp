@@ -8,6 +8,7 @@
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
 #include "updater/setup_content.h"
+#include "updater/stall_watch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -266,7 +267,6 @@ private:
                                           // framing and extensions, compressed bytes
         qint64 wireLimit = -1;            // ... given up past this many
         bool overWire = false;            // more came than `wireLimit`
-        qint64 wireAtProgress = 0;        // `wireBytes` when the file last grew
         bool noFileProgress = false;      // a download brought no byte of the file for the idle time
         bool slowFile = false;            // the file came slower than the low-speed rate
         qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
@@ -589,18 +589,14 @@ CURLcode CurlSession::run(Request &r)
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
     // A server that has begun to answer and then moves nothing for the low-speed time is given up
-    // here, to the second; libcurl's own low-speed check averages over several seconds.
-    const qint64 idleLimitMs = qint64(m_limits.lowSpeedSeconds) * 1000;
+    // here, to the second; libcurl's own low-speed check averages over several seconds. A download's
+    // rate is that of the file's own bytes, measured over spans of the low-speed time.
+    StallWatch watch(qint64(m_limits.lowSpeedSeconds) * 1000, slowBytes(), r.target >= 0);
     // A listing or command that keeps moving bytes is still held to a time of its own.
     const qint64 answerLimitMs = answerOnly(r) ? qint64(m_limits.answerSeconds) * 1000 : -1;
-    QElapsedTimer idle;
-    QElapsedTimer whole;
-    whole.start();
-    quint64 seen = 0;
-    // A download's rate is that of the file's own bytes, measured over spans of the low-speed time.
-    QElapsedTimer span;
-    qint64 movedAtSpan = 0;
-    qint64 wireAtSpan = 0;
+    // Each turn reads the clock once, after its work, and every time rule judges that instant.
+    QElapsedTimer clock;
+    clock.start();
     // A compressed reply is undone in steps (content_decoder.h), one a turn of this loop, so that the
     // checks below and the window's events come between any two: the transfer waits meanwhile, and
     // the bytes that came before its end are undone after it.
@@ -609,11 +605,6 @@ CURLcode CurlSession::run(Request &r)
         if (m_abortCall) {
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        if (answerLimitMs >= 0 && whole.elapsed() >= answerLimitMs) {
-            r.overTime = true;
-            result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
         const bool decoding = r.decoder && r.decoder->busy();
@@ -651,6 +642,13 @@ CURLcode CurlSession::run(Request &r)
             if (ended && !(r.decoder && r.decoder->busy()))
                 break;
         }
+        // The time rules judge the turn's work done.
+        const qint64 now = clock.elapsed();
+        if (answerLimitMs >= 0 && now >= answerLimitMs) {
+            r.overTime = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         // Heads, chunk extensions or compressed filler that bring the file nothing are held to
         // what the file may take.
         if (r.wireLimit >= 0 && r.wireBytes > r.wireLimit) {
@@ -658,36 +656,17 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        // A download's progress is the file's own bytes: whatever else comes, the idle time runs.
-        if (r.activity != seen) {
-            seen = r.activity;
-            r.wireAtProgress = r.wireBytes;
-            idle.start();
-        } else if (idle.isValid() && idle.elapsed() >= idleLimitMs) {
-            r.noFileProgress = r.target >= 0;
-            r.otherBytes = r.wireBytes - r.wireAtProgress;
+        // A download's progress is the file's own bytes: whatever else comes, the idle time runs, and
+        // a file that trickles is given up however fast other bytes (compressed filler, chunk
+        // extensions) keep the connection busy.
+        const StallWatch::Verdict stall = watch.turn(now, r.activity, r.moved, r.wireBytes);
+        if (stall != StallWatch::Verdict::Going) {
+            r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
+            r.slowFile = stall == StallWatch::Verdict::Slow;
+            r.otherBytes = watch.otherBytes();
             result = CURLE_OPERATION_TIMEDOUT;
             m_errbuf.fill(0);
             break;
-        }
-        // A file that trickles is given up however fast other bytes (compressed filler, chunk
-        // extensions) keep the connection busy.
-        if (r.target >= 0 && idle.isValid() && !span.isValid()) {
-            span.start();
-            movedAtSpan = r.moved;
-            wireAtSpan = r.wireBytes;
-        } else if (r.target >= 0 && span.isValid() && span.elapsed() >= idleLimitMs) {
-            const qint64 fileBytes = r.moved - movedAtSpan;
-            if (fileBytes < slowBytes()) {
-                r.slowFile = true;
-                r.otherBytes = qMax<qint64>(r.wireBytes - wireAtSpan - fileBytes, 0);
-                result = CURLE_OPERATION_TIMEDOUT;
-                m_errbuf.fill(0);
-                break;
-            }
-            span.restart();
-            movedAtSpan = r.moved;
-            wireAtSpan = r.wireBytes;
         }
         if (!decoding && !ended)
             curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);

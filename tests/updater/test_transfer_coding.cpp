@@ -312,6 +312,10 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         limits.unknownSizeCeiling = c.ceiling;
         limits.lowSpeedBytes = c.lowSpeedBytes;
         limits.answerCeiling = 64 * 1024;
+        // A reply ended by the bytes' limit is not held to the low-speed time, however slowly a
+        // busy machine takes its megabyte before the file's first byte.
+        if (!c.lowSpeedRule)
+            limits.lowSpeedSeconds = 10;
         const qint64 wireLimit = limits.unknownSizeCeiling + limits.unknownSizeCeiling / 16 + limits.answerCeiling;
         auto s = connected(server, true, limits);
         serve(c.head, c.reply);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace vexo {
+
+// Watches a transfer turn by turn for a server that stops or trickles. Every turn is judged at one
+// instant, read once: its rules agree on what time it is, however long the machine kept the
+// program from the turn or paused it between them.
+//
+// - Idle: nothing counted as progress (`activity`) for `limitMs`. For a download that is the file's
+//   own bytes; whatever else comes meanwhile is told as other bytes.
+// - Slow (downloads only): over a span of `limitMs`, from the first progress on, the file grew by
+//   fewer than `slowBytes`. A span that ends the file having had no byte since it began is already
+//   idle, and told so: the idle rule is asked first.
+class StallWatch
+{
+public:
+    enum class Verdict { Going, Idle, Slow };
+
+    StallWatch(qint64 limitMs, qint64 slowBytes, bool download)
+        : m_limitMs(limitMs), m_slowBytes(slowBytes), m_download(download)
+    {
+    }
+
+    // One turn at `now` (milliseconds, any origin that does not move back), with the progress count,
+    // the file's bytes and the bytes received so far.
+    Verdict turn(qint64 now, quint64 activity, qint64 fileBytes, qint64 wireBytes);
+
+    // Since the watch gave its verdict: the bytes that came besides the file's over the time judged.
+    qint64 otherBytes() const { return m_otherBytes; }
+
+private:
+    qint64 m_limitMs;
+    qint64 m_slowBytes;
+    bool m_download;
+    bool m_started = false; // a first progress was seen: the idle time runs
+    quint64 m_seen = 0;
+    qint64 m_idleFrom = 0;
+    qint64 m_wireAtProgress = 0;
+    bool m_spanOpen = false;
+    qint64 m_spanFrom = 0;
+    qint64 m_fileAtSpan = 0;
+    qint64 m_wireAtSpan = 0;
+    qint64 m_otherBytes = 0;
+};
+
+} // namespace vexo
