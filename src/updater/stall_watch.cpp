@@ -6,14 +6,13 @@ StallWatch::Verdict StallWatch::turn(qint64 now, quint64 activity, qint64 fileBy
 {
     if (activity != m_seen) {
         m_seen = activity;
-        m_started = true;
         m_idleFrom = now;
         m_wireAtProgress = wireBytes;
-    } else if (m_started && now - m_idleFrom >= m_limitMs) {
+    } else if (m_seen != 0 && now - m_idleFrom >= m_limitMs) {
         m_otherBytes = wireBytes - m_wireAtProgress;
         return Verdict::Idle;
     }
-    if (!m_download || !m_started)
+    if (!m_download || m_seen == 0)
         return Verdict::Going;
     if (!m_spanOpen || now - m_spanFrom >= m_limitMs) {
         const qint64 grew = fileBytes - m_fileAtSpan;

@@ -8,11 +8,11 @@ namespace vexo {
 // instant, read once: its rules agree on what time it is, however long the machine kept the
 // program from the turn or paused it between them.
 //
-// - Idle: nothing counted as progress (`activity`) for `limitMs`. For a download that is the file's
-//   own bytes; whatever else comes meanwhile is told as other bytes.
+// - Idle: nothing counted as progress (`activity`, which is 0 until the first) for `limitMs`. For a
+//   download that is the file's own bytes; whatever else comes meanwhile is told as other bytes.
 // - Slow (downloads only): over a span of `limitMs`, from the first progress on, the file grew by
-//   fewer than `slowBytes`. A span that ends the file having had no byte since it began is already
-//   idle, and told so: the idle rule is asked first.
+//   fewer than `slowBytes`. A span over which the file had no byte at all is idle as well, and told
+//   as such: the idle rule is asked first.
 class StallWatch
 {
 public:
@@ -34,8 +34,7 @@ private:
     qint64 m_limitMs;
     qint64 m_slowBytes;
     bool m_download;
-    bool m_started = false; // a first progress was seen: the idle time runs
-    quint64 m_seen = 0;
+    quint64 m_seen = 0; // not 0: a first progress was seen, and the idle time runs
     qint64 m_idleFrom = 0;
     qint64 m_wireAtProgress = 0;
     bool m_spanOpen = false;
