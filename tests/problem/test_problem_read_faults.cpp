@@ -130,6 +130,13 @@ protected:
             }
             ++refusals;
             EXPECT_TRUE(test::toldWithReadCause(run.shown, name)) << run.shown.join(u'\n').toStdString();
+            // One refusal, one wording: an early read and a later one of the open are told alike (a
+            // conversion's own steps say what they were doing).
+            for (const QString &text : std::as_const(run.shown)) {
+                if (!converts) {
+                    EXPECT_TRUE(text.startsWith(name + QStringLiteral(" veri dosyası açılamadı! : "))) << text.toStdString();
+                }
+            }
             if (converts && run.files == undisturbed.files)
                 return;
             EXPECT_EQ(run.files, files) << "a refused open leaves every file as it was";
