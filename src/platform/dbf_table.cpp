@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <functional>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -96,16 +97,69 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
     return held;
 }
 
-// The first record the header counts that is no record: its deletion flag neither blank nor '*' (zero
-// bytes, say), or its last byte zero with a zero byte right after it (the next record's flag, or the
-// place of the end mark after the last record): zero bytes that began inside it and ran on. 0 when
-// every counted record is one; -1 when the file cannot be read (errno set). A foreign writer's records
-// may end in zero bytes (padded texts), but then a record or the end mark follows them.
+// Zero bytes in a record's text. Some writers pad a character field with zero bytes instead of
+// blanks (the rest of the field after its text, the whole field when it is blank); the program and
+// most writers pad with blanks, and then a zero byte in a record is what a power cut or a bad block
+// left. Only the fields whose bytes are text count (character, numeric, float, date, logical); the
+// binary fields of other writers (integers, doubles, times) hold zero bytes as data, and memo block
+// numbers are left out with them.
+enum class ZeroBytes {
+    None,    // no zero byte in the record's text
+    Padding, // each text field's zero bytes run from its text to the field's end
+    Other,   // a zero byte with text after it in its field
+};
+
+bool isTextField(QChar type)
+{
+    return type == u'C' || type == u'N' || type == u'F' || type == u'D' || type == u'L';
+}
+
+ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record)
+{
+    if (std::memchr(record, '\0', size_t(h.recordLength)) == nullptr)
+        return ZeroBytes::None;
+    ZeroBytes found = ZeroBytes::None;
+    for (qsizetype i = 0; i < h.fields.size(); ++i) {
+        if (!isTextField(h.fields[i].type))
+            continue;
+        const char *field = record + h.offsets[i];
+        const char *end = field + h.fields[i].width;
+        const char *zero = static_cast<const char *>(std::memchr(field, '\0', size_t(end - field)));
+        if (zero == nullptr)
+            continue;
+        if (std::any_of(zero, end, [](char c) { return c != '\0'; }))
+            return ZeroBytes::Other;
+        found = ZeroBytes::Padding;
+    }
+    return found;
+}
+
+// The first record the header counts that is no record; 0 when every counted record is one; -1 when
+// the file cannot be read (errno set). The rule, the only one of the program for damage inside the
+// records (every reader of a table meets it at the open):
+// - a deletion flag neither blank nor '*' (a record turned to zero bytes, say) is damage;
+// - so is a record whose last byte is zero with a zero byte right after it (the next record's flag,
+//   or the place of the end mark after the last record): zero bytes that began inside it and ran on;
+// - a table shows a writer that pads with zero bytes when one of its counted records holds zero bytes
+//   only as padding (ZeroBytes::Padding) and a byte that is no zero follows that record in the file
+//   (the next record's flag, or the end mark). Such a table holds its zero bytes as text, as it did
+//   before. A table that shows no such writer pads with blanks, and its first record holding a zero
+//   byte in its text is damage: above all zero bytes from inside the last record to the file's end,
+//   what a power cut leaves of a file written without the end mark. Nothing after the last record
+//   tells its zero bytes from padding, which is why a record followed by nothing shows no writer.
+//   So a table of one record holding zero bytes in its text opens only when the end mark follows it;
+//   without the mark it is refused: it cannot be told from one a power cut cut short, and a refusal
+//   leaves the file as it is, where an open would let the next save keep the loss. A table that pads
+//   with zero bytes cannot tell its last record cut so without the end mark (with the mark, the second
+//   rule tells it), nor a zeroed stretch of a record that ends where a field ends.
 qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
 {
     const qint64 length = h.recordLength;
     const qint64 perRead = std::max<qint64>(1, (1 << 16) / length);
     QByteArray bytes;
+    qint64 broken = 0;       // the first record the first two rules refuse
+    qint64 zeroed = 0;       // the first record holding a zero byte in its text
+    bool zeroPadded = false; // a record shows a writer that pads with zero bytes
     for (qint64 first = 1; first <= qint64(h.recordCount); first += perRead) {
         const qint64 count = std::min<qint64>(perRead, qint64(h.recordCount) - first + 1);
         const qint64 from = h.recordPos(quint32(first));
@@ -116,12 +170,30 @@ qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
         for (qint64 i = 0; i < count; ++i) {
             const char *record = bytes.constData() + i * length;
             const qint64 after = (i + 1) * length;
+            const bool followed = after < wanted;
             if ((record[0] != ' ' && record[0] != '*')
-                || (record[length - 1] == '\0' && after < wanted && bytes.at(after) == '\0'))
-                return first + i;
+                || (record[length - 1] == '\0' && followed && bytes.at(after) == '\0')) {
+                if (broken == 0)
+                    broken = first + i;
+                continue;
+            }
+            if (zeroPadded)
+                continue;
+            const ZeroBytes zeros = zeroBytesIn(h, record);
+            if (zeros == ZeroBytes::None)
+                continue;
+            if (zeroed == 0)
+                zeroed = first + i;
+            zeroPadded = zeros == ZeroBytes::Padding && followed && bytes.at(after) != '\0';
         }
+        // Past a broken record the rest matters only for a zeroed record before it, which a writer
+        // padding with zero bytes (shown later) would leave whole.
+        if (broken != 0 && (zeroPadded || zeroed == 0 || zeroed > broken))
+            break;
     }
-    return 0;
+    if (zeroPadded || zeroed == 0)
+        return broken;
+    return broken == 0 ? zeroed : std::min(broken, zeroed);
 }
 
 // A file's identity, size, modification time and change time (DbfTable::FileState).

@@ -154,7 +154,10 @@ public:
     // (readError() keeps that). Other dBASE programs read only the records the header counts, so a
     // file holding more than lastRec() has records nobody reads: the open refuses such a file, a count
     // of 0 included. The open refuses as well a file whose counted records are not all records (see
-    // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end.
+    // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end, and so is
+    // a record holding zero bytes in its text in a table whose writer pads with blanks, as the
+    // program's does (the rule, and what it decides for a table of one record, is written down once,
+    // at firstDamagedRecord in dbf_table.cpp).
     qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }

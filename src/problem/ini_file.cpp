@@ -4,6 +4,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/file_attributes.h"
 #include "platform/posix_io.h"
+#include "platform/text_damage.h"
 #include "platform/utf16_text.h"
 #include "problem/app_globals.h"
 
@@ -156,8 +157,8 @@ std::optional<IniText> load(const QString &path, QString *why = nullptr)
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return fail(QStringLiteral("dosya okunamadı: ") + readFailureCause(errno));
-    if (iniEncoding(bytes) == IniEncoding::Unreadable)
-        return fail(unreadableText());
+    if (const QString why = iniUnreadableText(bytes); !why.isEmpty())
+        return fail(why);
     return parse(bytes);
 }
 
@@ -177,10 +178,17 @@ bool breaksLine(const QString &text)
 IniEncoding iniEncoding(const QByteArray &bytes)
 {
     // UTF-16 begins with its mark (either order) or holds a NUL beside each of its Latin letters; a
-    // stray NUL among 8-bit text is a character of that text (it is kept as it is when written back).
+    // stray NUL among 8-bit text makes no UTF-16 (it is damage: iniUnreadableText).
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bareUtf16Order(bytes) != Utf16Order::None)
         return IniEncoding::Unreadable;
     return bytes.startsWith(kUtf8Mark) ? IniEncoding::Utf8Marked : IniEncoding::Cp1254;
+}
+
+QString iniUnreadableText(const QByteArray &bytes)
+{
+    if (iniEncoding(bytes) == IniEncoding::Unreadable)
+        return unreadableText();
+    return zeroBytesInTextCause(bytes);
 }
 
 QString iniText(const QByteArray &bytes)

@@ -14,6 +14,9 @@ namespace vexo {
 // Windows-1254.
 enum class IniEncoding { Cp1254, Utf8Marked, Unreadable };
 IniEncoding iniEncoding(const QByteArray &bytes);
+// Why the bytes are no INI text the program reads or writes, in the user's words: UTF-16, or zero bytes
+// among 8-bit text (damage: platform/text_damage.h); empty when they are one.
+QString iniUnreadableText(const QByteArray &bytes);
 // The text the bytes hold by their encoding, without the mark; empty for IniEncoding::Unreadable.
 QString iniText(const QByteArray &bytes);
 
@@ -23,7 +26,7 @@ QString iniText(const QByteArray &bytes);
 // lines) are kept as they are. The file is Windows-1254 text; every write replaces it through a
 // temporary file. A name without a folder is taken from the program folder. No handle is kept
 // between calls. A file that begins with UTF-8's byte-order mark is read as UTF-8 and written back
-// with the mark; a UTF-16 file reads as empty and is never written over.
+// with the mark; a UTF-16 file, and one holding zero bytes, reads as empty and is never written over.
 class INIFILE
 {
 public:
@@ -60,8 +63,8 @@ public:
     // `newFileMode` (before the umask); an existing file keeps its rights.
     [[nodiscard]] bool SETSTRINGS(const QString &section, const QList<QPair<QString, QString>> &entries,
                     unsigned newFileMode = 0666, QString *why = nullptr) const;
-    // Why the file cannot be read as INI text (a UTF-16 file, one the user may not read); empty
-    // when it can, or when it does not exist.
+    // Why the file cannot be read as INI text (a UTF-16 file, one holding zero bytes, one the user may
+    // not read); empty when it can, or when it does not exist.
     QString unreadableReason() const;
     // Removing what is not there succeeds and leaves the file untouched.
     [[nodiscard]] bool DELETEENTRY(const QString &section, const QString &entry) const;

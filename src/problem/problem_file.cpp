@@ -155,12 +155,16 @@ bool DATAFOPEN(QWidget *owner, const QString &path)
         errorText = QStringLiteral("Bir problem dosyası değil: ") + layout;
     if (!errorText.isEmpty()) {
         table->close();
-        ERRMESS(owner, QString(),
-                GETFILENAME(path) + QStringLiteral(" veri dosyası açılamadı! : ") + errorText);
+        ERRMESS(owner, QString(), problemOpenFailureText(path, errorText));
         return false;
     }
     p.OPROBDBF = std::move(table);
     return true;
+}
+
+QString problemOpenFailureText(const QString &path, const QString &why)
+{
+    return GETFILENAME(path) + QStringLiteral(" veri dosyası açılamadı! : ") + why;
 }
 
 } // namespace vexo

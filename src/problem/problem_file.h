@@ -42,5 +42,9 @@ QString diskFullText(const QString &folder, qint64 needed);
 // that is not a problem file is refused. On failure tells the user, leaves no table open and answers
 // false.
 bool DATAFOPEN(QWidget *owner, const QString &path);
+// What the user is told when the problem file at `path` could not be opened, or its reading failed
+// later in the open (the load's reads): one wording for both, the file's name followed by
+// " veri dosyası açılamadı! : " and why.
+QString problemOpenFailureText(const QString &path, const QString &why);
 
 } // namespace vexo

@@ -344,9 +344,11 @@ QString loadProblem(DBSERVERR &t, const ProblemLists &p)
     return {};
 }
 
+// A load that cannot go on (a read that failed, a file it would misread) is a refused open, told in
+// the open's own words (problemOpenFailureText) whichever read or check refused it.
 bool refuseLoad(QWidget *owner, DBSERVERR &t, const QString &why)
 {
-    ERRMESS(owner, QString(), GETFILENAME(t.path()) + QStringLiteral(" dosyası açılamadı! : ") + why);
+    ERRMESS(owner, QString(), problemOpenFailureText(t.path(), why));
     return false;
 }
 

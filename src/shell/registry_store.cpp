@@ -6,6 +6,7 @@
 #include "platform/file_lock.h"
 #include "platform/posix_io.h"
 #include "platform/special_folders.h"
+#include "platform/text_damage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -283,6 +284,12 @@ int RegistryStore::load(QList<Section> *sections) const
             return REG_OK;
         g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), readFailureCause(err));
         return err == EACCES || err == EPERM ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
+    }
+    // Zero bytes are damage (a power cut's), never the file's end: read up to them, the start would
+    // write the options after them back as their defaults.
+    if (const QString damage = zeroBytesInTextCause(bytes); !damage.isEmpty()) {
+        g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), damage);
+        return REG_ERROR_IO_FAILED;
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

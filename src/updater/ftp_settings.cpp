@@ -35,7 +35,8 @@ const QStringList &settingKeys()
 
 // The file's text as the profile writer reads it: Windows-1254, or UTF-8 behind its mark; nothing
 // of a UTF-16 file, empty where no file is (none, or a folder in its place). Nothing, with the cause
-// in *why, when the file cannot be read whole: a read that fails is never a shorter file.
+// in *why, when the file cannot be read whole (a read that fails is never a shorter file) or holds
+// zero bytes (damage, never its end).
 std::optional<QString> settingsText(const QString &file, QString *why = nullptr)
 {
     QByteArray bytes;
@@ -45,6 +46,13 @@ std::optional<QString> settingsText(const QString &file, QString *why = nullptr)
         if (why)
             *why = readFailureCause(errno);
         return std::nullopt;
+    }
+    if (iniEncoding(bytes) != IniEncoding::Unreadable) {
+        if (const QString damage = iniUnreadableText(bytes); !damage.isEmpty()) {
+            if (why)
+                *why = damage;
+            return std::nullopt;
+        }
     }
     return iniText(bytes);
 }

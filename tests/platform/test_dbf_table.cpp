@@ -553,41 +553,80 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
 // the next save. A counted record whose deletion flag is neither blank nor '*', or in which zero bytes
 // begin that run on past it, refuses the open in every mode, naming the file and the record, and the
 // file stays as it was; a record that turns so after the open is a read error of the move that meets
-// it. Zero bytes at a record's end followed by a record or the end mark are a padded field, as some
-// writers leave: such a file opens as before.
+// it. Zero bytes in a record's text are damage too unless the table shows a writer that pads with
+// them: a record holding zero bytes only as the padding of its fields, with a record or the end mark
+// after it. The program pads with blanks, and so do most writers: in their tables zero bytes from
+// inside the last record to the file's end (a file written without the end mark), or a zeroed stretch
+// inside a record, refuse the open, with or without the mark. A table written by a writer that pads
+// with zero bytes opens with and without the mark, as before. A table of one record shows its writer
+// only with the end mark after it. Zero bytes in the binary fields of other writers are data.
 TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
 {
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
     const QByteArray good = readBytes(filled(names));
+    const QByteArray single = readBytes(filled(names.first(1)));
     const int hl = 32 + 5 * 32 + 1;
     const int rl = 1 + 10 + 5 + 8 + 1 + 8;
     ASSERT_EQ(good.size(), hl + 6 * rl + 1);
     auto at = [&](int record, int offset = 0) { return hl + (record - 1) * rl + offset; };
-    auto zeroedFrom = [&](int from) { return good.left(from) + QByteArray(good.size() - from, '\0'); };
-    auto with = [&](int from, const QByteArray &bytes) {
-        QByteArray b = good;
+    auto zeroedFrom = [](const QByteArray &b, int from) { return b.left(from) + QByteArray(b.size() - from, '\0'); };
+    auto with = [&](int from, const QByteArray &bytes, QByteArray b) {
         b.replace(from, bytes.size(), bytes);
         return b;
     };
+    // As a writer that pads texts with zero bytes leaves it: each name followed by nine.
+    auto zeroPadded = [&](QByteArray b) {
+        for (int record = 1; hl + record * rl <= b.size(); ++record)
+            b.replace(at(record, 2), 9, QByteArray(9, '\0'));
+        return b;
+    };
     const QByteArray dateOfZeros(8, '\0'); // the record's last field
+    const QByteArray noMark = good.chopped(1);
+    // Another writer's table with a binary integer field, each record holding 256 (bytes 00 01 00 00).
+    auto withInteger = [](int records) {
+        DbfHeader h = DbfHeader::forStructure({{QStringLiteral("AD"), u'C', 10, 0}, {QStringLiteral("SAYI"), u'I', 4, 0}});
+        h.recordCount = quint32(records);
+        QByteArray b = h.bytes();
+        for (int record = 0; record < records; ++record)
+            b += QByteArray(" ") + char('a' + record) + QByteArray(9, ' ') + QByteArray("\0\x01\0\0", 4);
+        return b + "\x1A";
+    };
     const struct
     {
         const char *what;
         QByteArray bytes;
         int damaged; // 0: opens with every record
+        int records = 6;
     } cases[] = {
-        {"the last two records zero bytes, the size intact", zeroedFrom(at(5)), 5},
-        {"zero bytes from inside the fourth record on", zeroedFrom(at(4, 12)), 4},
-        {"zero bytes from inside the last record on", zeroedFrom(at(6, 20)), 6},
-        {"a record of zero bytes before the end", with(at(3), QByteArray(rl, '\0')), 3},
-        {"a deletion flag that is neither blank nor *", with(at(2), "X"), 2},
-        {"a zero flag, the rest of the record as written", with(at(6), QByteArray(1, '\0')), 6},
-        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros), 0},
-        {"the same without an end mark", with(at(6, rl - 8), dateOfZeros).chopped(1), 0},
-        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros), 0},
-        {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0')), 0},
-        {"the end mark a zero byte", with(at(7), QByteArray(1, '\0')), 0},
+        {"the last two records zero bytes, the size intact", zeroedFrom(good, at(5)), 5},
+        {"zero bytes from inside the fourth record on", zeroedFrom(good, at(4, 12)), 4},
+        {"zero bytes from inside the last record on", zeroedFrom(good, at(6, 20)), 6},
+        {"a record of zero bytes before the end", with(at(3), QByteArray(rl, '\0'), good), 3},
+        {"a deletion flag that is neither blank nor *", with(at(2), "X", good), 2},
+        {"a zero flag, the rest of the record as written", with(at(6), QByteArray(1, '\0'), good), 6},
+        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 0},
+        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 0},
+        {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0'), good), 0},
+        {"the end mark a zero byte", with(at(7), QByteArray(1, '\0'), good), 0},
+        // Without the end mark nothing follows the last record: its zero bytes show no padding writer.
+        {"no end mark, zero bytes from inside the last record on", zeroedFrom(noMark, at(6, 20)), 6},
+        {"no end mark, the last record zero bytes after its flag", zeroedFrom(noMark, at(6, 1)), 6},
+        {"no end mark, the last record's last field zero bytes", with(at(6, rl - 8), dateOfZeros, noMark), 6},
+        {"zero bytes inside a record's text, blanks after them", with(at(3, 3), QByteArray(5, '\0'), good), 3},
+        {"zero bytes inside a record's number, its digit after them", with(at(4, 11), QByteArray(3, '\0'), good), 4},
+        {"the same without the end mark", with(at(4, 11), QByteArray(3, '\0'), noMark), 4},
+        {"a zeroed stretch inside a record, and the last one cut", zeroedFrom(with(at(2, 3), QByteArray(4, '\0'), noMark), at(6, 20)), 2},
+        {"one record, zero bytes from inside it on, no end mark", zeroedFrom(single.chopped(1), at(1, 12)), 1, 1},
+        {"one record, zero bytes from inside it on, the end mark a zero byte", zeroedFrom(single, at(1, 12)), 1, 1},
+        {"a writer padding with zero bytes, end mark", zeroPadded(good), 0},
+        {"a writer padding with zero bytes, no end mark", zeroPadded(noMark), 0},
+        {"a writer padding with zero bytes, its dates zero bytes too", with(at(6, rl - 8), dateOfZeros, zeroPadded(noMark)), 0},
+        {"a writer padding with zero bytes, zero bytes from inside the last record on",
+         zeroedFrom(zeroPadded(good), at(6, 20)), 6},
+        {"one record padded with zero bytes, end mark", zeroPadded(single), 0, 1},
+        {"one record padded with zero bytes, no end mark", zeroPadded(single.chopped(1)), 1, 1},
+        {"zero bytes in another writer's binary field", withInteger(2), 0, 2},
     };
     const QString path = dir.filePath(QStringLiteral("KESIK.DBF"));
     for (const auto &c : cases) {
@@ -602,7 +641,7 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
                     seen << t.fieldGet(QStringLiteral("AD")).toString().trimmed();
                     return true;
                 }));
-                EXPECT_EQ(seen, names);
+                EXPECT_EQ(seen, names.first(c.records));
                 continue;
             }
             ASSERT_TRUE(t.status());

@@ -77,29 +77,38 @@ TEST_F(IniFile, TheUtf8MarkIsReadAndKeptAndUtf16IsLeftAlone)
     ASSERT_TRUE(ini.SETSTRING("FTP", "Server", "x"));
     EXPECT_EQ(readRaw(), mark + "[FTP]\r\nServer=x\r\n");
 
+    // UTF-16, and zero bytes among 8-bit text (a stray one, or the last lines turned to zero bytes
+    // with the size intact, as a power cut leaves them), are no text: nothing is read and nothing is
+    // written over them.
+    const QString zeros = QStringLiteral("dosyada sıfır baytlar var");
     struct Case
     {
         const char *what;
         QByteArray bytes;
+        QString cause;
     } cases[] = {
-        {"UTF-16 LE", QByteArray("\xFF\xFE[\0F\0T\0P\0]\0\r\0\n\0", 16)},
-        {"UTF-16 BE", QByteArray("\xFE\xFF\0[\0F\0T\0P\0]", 12)},
-        {"UTF-16 without its mark", QByteArray("[\0F\0T\0P\0]\0", 10)},
+        {"UTF-16 LE", QByteArray("\xFF\xFE[\0F\0T\0P\0]\0\r\0\n\0", 16), QStringLiteral("UTF-16")},
+        {"UTF-16 BE", QByteArray("\xFE\xFF\0[\0F\0T\0P\0]", 12), QStringLiteral("UTF-16")},
+        {"UTF-16 without its mark", QByteArray("[\0F\0T\0P\0]\0", 10), QStringLiteral("UTF-16")},
+        {"a stray zero byte", QByteArray("[FTP]\r\nServer=a") + '\0' + "b\r\n", zeros},
+        {"the last line zero bytes", QByteArray("[FTP]\r\nUser=ali\r\n") + QByteArray(12, '\0'), zeros},
+        {"zero bytes after the mark", mark + QByteArray("[FTP]\r\n\0\0\0\0", 11), zeros},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeRaw(c.bytes);
         EXPECT_EQ(ini.GETSTRING("FTP", "Server"), QString());
-        EXPECT_TRUE(ini.unreadableReason().contains(QStringLiteral("UTF-16")));
+        EXPECT_EQ(ini.GETSTRING("FTP", "User"), QString());
+        EXPECT_TRUE(ini.unreadableReason().contains(c.cause)) << ini.unreadableReason().toStdString();
         QString why;
         EXPECT_FALSE(ini.SETSTRINGS("FTP", {{"Server", "x"}}, 0666, &why));
-        EXPECT_TRUE(why.contains(QStringLiteral("UTF-16"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.cause)) << why.toStdString();
         EXPECT_FALSE(ini.SETSTRING("FTP", "Server", "x"));
         EXPECT_FALSE(ini.DELETESECTION("FTP"));
         EXPECT_EQ(readRaw(), c.bytes);
     }
     EXPECT_EQ(iniEncoding("[FTP]\r\n"), IniEncoding::Cp1254);
-    // A stray NUL among 8-bit text is no UTF-16.
+    // A stray NUL among 8-bit text is no UTF-16 (it is damage, above).
     EXPECT_EQ(iniEncoding(QByteArray("[FTP]\r\nUSER=ali\r\n\0", 18)), IniEncoding::Cp1254);
     EXPECT_EQ(iniEncoding(mark + "[FTP]"), IniEncoding::Utf8Marked);
     EXPECT_EQ(iniText(mark + "\xC3\xBC"), QStringLiteral("ü"));

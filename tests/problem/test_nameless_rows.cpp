@@ -78,7 +78,7 @@ void dropNutrients(QList<Record> &recs)
 }
 
 const QString kNamelessFifth =
-    QStringLiteral("KARMA.VKD dosyası açılamadı! : Dosyada 11 yem maddesi var, matris satırlarında 12 yem maddesinin "
+    QStringLiteral("KARMA.VKD veri dosyası açılamadı! : Dosyada 11 yem maddesi var, matris satırlarında 12 yem maddesinin "
                    "değeri var: 5. kayıttaki yem maddesinin adı boş (SOYA KUSPESI ile KIREC TASI arasında). Bu kayıt "
                    "atlanırsa değerler başka yem maddelerine kayardı.");
 
@@ -126,7 +126,7 @@ TEST(NamelessRows, ARecordWithoutANameIsRefusedOnlyWhereLaterContentsWouldMove)
         QString gone = QStringLiteral("SOYA YAGI"); // the ingredient a file that opens lacks
         bool shortMembership = false; // a membership row stays shorter than the ingredients
     };
-    const QString prefix = QStringLiteral("KARMA.VKD dosyası açılamadı! : ");
+    const QString prefix = QStringLiteral("KARMA.VKD veri dosyası açılamadı! : ");
     const QList<Case> cases = {
         {"the fifth ingredient", [](QList<Record> &r) { r[4]["YMADI"] = QString(); }, kNamelessFifth},
         {"the first ingredient", [](QList<Record> &r) { r[0]["YMADI"] = QString(); },

@@ -21,6 +21,7 @@
 #include "read_faults.h"
 #include "save_fixture.h"
 #include "scripted_messages.h"
+#include "zeroed_tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,13 @@ protected:
             }
             ++refusals;
             EXPECT_TRUE(test::toldWithReadCause(run.shown, name)) << run.shown.join(u'\n').toStdString();
+            // One refusal, one wording: an early read and a later one of the open are told alike (a
+            // conversion's own steps say what they were doing).
+            for (const QString &text : std::as_const(run.shown)) {
+                if (!converts) {
+                    EXPECT_TRUE(text.startsWith(name + QStringLiteral(" veri dosyası açılamadı! : "))) << text.toStdString();
+                }
+            }
             if (converts && run.files == undisturbed.files)
                 return;
             EXPECT_EQ(run.files, files) << "a refused open leaves every file as it was";
@@ -186,7 +194,10 @@ TEST_F(ProblemReadFaults, ARefusedLoadLeavesTheListsAsTheyWere)
 }
 
 // Records turned to zero bytes with the file's size intact, from a record's start and from inside a
-// record to the end: the open refuses naming the file and the first damaged record, and the file stays.
+// record to the end, with and without the end mark, or a zeroed stretch inside a record: the open
+// refuses naming the file and the first damaged record, and the file stays. The same problem written
+// by a writer that pads its texts with zero bytes opens as the problem written. The older layout's
+// open, which converts the file in place, refuses the damaged ones before it writes anything.
 TEST_F(ProblemReadFaults, RecordsTurnedToZerosRefuseTheOpenNamingTheRecord)
 {
     const QString path = env.path("KARMA.VKD");
@@ -198,26 +209,36 @@ TEST_F(ProblemReadFaults, RecordsTurnedToZerosRefuseTheOpenNamingTheRecord)
     const int header = 32 + 32 * int(DATAFILESTRUCT().size()) + 1;
     ASSERT_GE(good.size(), header + 12 * recordLength);
     const auto zeroedFrom = [&](int from) { return good.left(from) + QByteArray(good.size() - from, '\0'); };
-    const struct
-    {
-        const char *what;
-        QByteArray bytes;
-        int record;
-    } cases[] = {
+    QList<test::ZeroedTable> cases = {
         {"the last two records", zeroedFrom(header + 10 * recordLength), 11},
         {"from inside the ninth record", zeroedFrom(header + 8 * recordLength + 600), 9},
         {"the last record", zeroedFrom(header + 11 * recordLength), 12},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        putFiles(env.path("."), {{QStringLiteral("KARMA.VKD"), c.bytes}});
-        const Opening o = open(QStringLiteral("KARMA.VKD"));
-        EXPECT_FALSE(o.opened);
-        ASSERT_EQ(o.shown.size(), 1);
-        EXPECT_TRUE(o.shown[0].contains(QStringLiteral("KARMA.VKD"))) << o.shown[0].toStdString();
-        EXPECT_TRUE(o.shown[0].contains(QStringLiteral("kayıt %1 bozuk").arg(c.record))) << o.shown[0].toStdString();
-        EXPECT_EQ(o.files.value(QStringLiteral("KARMA.VKD")), c.bytes);
-        EXPECT_EQ(o.files.size(), 1);
+    cases += test::zeroedTables(good);
+    putFiles(env.path("."), {{QStringLiteral("KARMA.VKD"), good}});
+    const QStringList written = open(QStringLiteral("KARMA.VKD")).lists;
+    for (const QByteArray &older : {QByteArray(), olderFeedFile()}) {
+        for (const test::ZeroedTable &c : older.isEmpty() ? cases : test::zeroedTables(older)) {
+            SCOPED_TRACE(c.what + (older.isEmpty() ? "" : ", the older layout"));
+            putFiles(env.path("."), {{QStringLiteral("KARMA.VKD"), c.bytes}});
+            const Opening o = open(QStringLiteral("KARMA.VKD"));
+            if (c.damaged == 0) {
+                EXPECT_TRUE(o.opened) << o.shown.join(u'\n').toStdString();
+                EXPECT_TRUE(o.shown.isEmpty()) << o.shown.join(u'\n').toStdString();
+                if (older.isEmpty()) {
+                    EXPECT_EQ(o.lists, written);
+                    EXPECT_EQ(o.files.value(QStringLiteral("KARMA.VKD")), c.bytes);
+                }
+                continue;
+            }
+            EXPECT_FALSE(o.opened);
+            ASSERT_EQ(o.shown.size(), 1);
+            EXPECT_TRUE(o.shown[0].startsWith(QStringLiteral("KARMA.VKD veri dosyası açılamadı! : ")))
+                << o.shown[0].toStdString();
+            EXPECT_TRUE(o.shown[0].contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << o.shown[0].toStdString();
+            EXPECT_EQ(o.files.value(QStringLiteral("KARMA.VKD")), c.bytes);
+            EXPECT_EQ(o.files.size(), 1);
+        }
     }
 }
 

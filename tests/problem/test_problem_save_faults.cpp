@@ -155,7 +155,7 @@ TEST(ProblemLoadRefusals, MatrixRowsWithFewerCellsThanIngredientsAreRefused)
     EXPECT_FALSE(loadProblem(path));
     ASSERT_EQ(messages.shown().size(), 1);
     const QString text = messages.shown()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("KESIK.VKD dosyası açılamadı! : Dosyada 4 yem maddesi var; ")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("KESIK.VKD veri dosyası açılamadı! : Dosyada 4 yem maddesi var; ")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("en çok 3 yem maddesi"))) << text.toStdString();
     openProblem().reset();
@@ -187,7 +187,7 @@ TEST(ProblemLoadRefusals, FewerMatrixRowsThanNutrientsAreRefused)
     EXPECT_FALSE(loadProblem(path));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text,
-              QStringLiteral("EKSIK.VKD dosyası açılamadı! : Dosyada 3 besin maddesi var; aktif matriste yalnız 1 "
+              QStringLiteral("EKSIK.VKD veri dosyası açılamadı! : Dosyada 3 besin maddesi var; aktif matriste yalnız 1 "
                              "besin maddesinin satırı var, eksik satırların değerleri 0 sayılırdı."));
     openProblem().reset();
     EXPECT_EQ(checksum(path), before);

@@ -5,6 +5,7 @@
 #include "refdb/older_edition.h"
 #include "refdb_fixture.h"
 #include "scripted_messages.h"
+#include "zeroed_tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,41 @@ TEST_F(OlderEdition, RefusedTablesChangeNothing)
         messages.clear();
         EXPECT_EQ(convertChosenOlderTable(nullptr, c.chosen), c.converted);
         EXPECT_EQ(shownTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(snapshot(root), before);
+    }
+}
+
+// An older table whose last record turned to zero bytes from inside it to the file's end (with the
+// end mark, or written without it), or holding a zeroed stretch, is refused naming the file and the
+// record: the live pair stays as it was and the caller hears of the failure. The same table as a
+// writer that pads its texts with zero bytes leaves it converts as the table written.
+TEST_F(OlderEdition, AnOlderTableWithZeroBytesInItsRecordsIsRefusedNamingTheRecord)
+{
+    writeOlderFixture();
+    const QByteArray good = bytesOf(older);
+    ASSERT_TRUE(VKAR25_DONUS(nullptr, older));
+    const PeerTable converted = readByPeer(live(QStringLiteral("MATNRC6.DBF")));
+    const auto before = snapshot(root);
+    const QList<test::ZeroedTable> shapes = test::zeroedTables(good);
+    ASSERT_FALSE(shapes.isEmpty());
+    for (const test::ZeroedTable &c : shapes) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(older);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        messages.clear();
+        EXPECT_EQ(VKAR25_DONUS(nullptr, older), c.damaged == 0);
+        EXPECT_EQ(bytesOf(older), c.bytes);
+        if (c.damaged == 0) {
+            EXPECT_EQ(readByPeer(live(QStringLiteral("MATNRC6.DBF"))).rows, converted.rows);
+            continue;
+        }
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("MATNRC.DBF"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << texts[0].toStdString();
         EXPECT_EQ(snapshot(root), before);
     }
 }

@@ -26,6 +26,7 @@
 #include "refdb_fixture.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
+#include "zeroed_tables.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -317,10 +318,13 @@ TEST_F(ReferenceReadFaults, TheDefinitionEditorReadsEveryDefinitionOrRefusesAndS
     }
 }
 
-// A power cut can leave the last blocks of a file as zero bytes with its size intact. The matrix
-// editor and the add dialogs refuse such a matrix at its opening, naming the file and the first
-// record that is no record, and the file stays as it was: no road shows the records before it as
-// the whole table, nor saves them over it.
+// A power cut can leave the last blocks of a file as zero bytes with its size intact, and a bad block
+// a zeroed stretch inside a record; a file written without the end mark is left with zero bytes from
+// inside its last record to its end. The matrix editor and the add dialogs refuse such a matrix at its
+// opening, and the editors such definitions, naming the file and the first record that is no record,
+// and every file stays as it was: no road shows the records before it as the whole table, nor saves
+// them over it. The same tables as a writer that pads its texts with zero bytes leaves them read as
+// written.
 TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNamingTheRecord)
 {
     const QString path = root.path(kReferenceMatrixFile);
@@ -335,40 +339,56 @@ TEST_F(ReferenceReadFaults, AMatrixWhoseLastRecordsTurnedToZerosRefusesToOpenNam
         recordLength += f.width;
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     ASSERT_EQ(good.size(), headerLength + 16 * recordLength + 1);
-    const struct
-    {
-        const char *what;
-        int from; // the first zero byte
-        int damaged;
-    } cases[] = {
-        {"the last four records zero bytes", headerLength + 12 * recordLength, 13},
-        {"zero bytes from inside the twelfth record on", headerLength + 11 * recordLength + 40, 12},
+    const auto zeroedFrom = [&](int from) { return good.left(from) + QByteArray(good.size() - from, '\0'); };
+    QList<test::ZeroedTable> cases = {
+        {"the last four records zero bytes", zeroedFrom(headerLength + 12 * recordLength), 13},
+        {"zero bytes from inside the twelfth record on", zeroedFrom(headerLength + 11 * recordLength + 40), 12},
+    };
+    cases += test::zeroedTables(good);
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(root.path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray zeroed = good.left(c.from) + QByteArray(good.size() - c.from, '\0');
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(zeroed), zeroed.size());
-        f.close();
+        write(kReferenceMatrixFile, c.bytes);
         const Files written = filesUnder(folders);
         test::ScriptedMessages messages;
         ASSERT_TRUE(GETBMDATA());
-        EXPECT_FALSE(readReferenceMatrix());
+        EXPECT_EQ(readReferenceMatrix().has_value(), c.damaged == 0);
         {
             DATADLGSENSITIVESEARCH ingredients(nullptr);
-            EXPECT_FALSE(ingredients.opened());
+            EXPECT_EQ(ingredients.opened(), c.damaged == 0);
         }
         {
             BBESMADEKLE_DLG nutrients(nullptr);
-            EXPECT_FALSE(nutrients.opened());
+            EXPECT_EQ(nutrients.opened(), c.damaged == 0);
         }
-        ASSERT_EQ(messages.shown().size(), 3);
+        EXPECT_EQ(messages.shown().size(), c.damaged == 0 ? 0 : 3);
         for (const MessageRequest &m : messages.shown()) {
             EXPECT_TRUE(m.text.contains(kReferenceMatrixFile)) << m.text.toStdString();
             EXPECT_TRUE(m.text.contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << m.text.toStdString();
         }
-        EXPECT_EQ(root.bytes(kReferenceMatrixFile), zeroed);
+        EXPECT_EQ(root.bytes(kReferenceMatrixFile), c.bytes);
+        EXPECT_EQ(described(filesUnder(folders)), described(written)) << "every file as it was";
+    }
+    write(kReferenceMatrixFile, good);
+
+    const QByteArray definitions = root.bytes(kNutrientDefinitionFile);
+    for (const test::ZeroedTable &c : test::zeroedTables(definitions)) {
+        SCOPED_TRACE(c.what + ", the definitions");
+        write(kNutrientDefinitionFile, c.bytes);
+        const Files written = filesUnder(folders);
+        test::ScriptedMessages messages;
+        referenceTables().ABMDESC.clear();
+        EXPECT_EQ(GETBMDATA().has_value(), c.damaged == 0);
+        EXPECT_EQ(NutrientDefinitionRows::loadDefinitions(nullptr) != nullptr, c.damaged == 0);
+        EXPECT_EQ(messages.shown().size(), c.damaged == 0 ? 0 : 2);
+        for (const MessageRequest &m : messages.shown()) {
+            EXPECT_TRUE(m.text.contains(kNutrientDefinitionFile)) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << m.text.toStdString();
+        }
         EXPECT_EQ(described(filesUnder(folders)), described(written)) << "every file as it was";
     }
 }

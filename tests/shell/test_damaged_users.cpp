@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "file_bytes.h"
 #include "shell_fixture.h"
+#include "zeroed_tables.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -276,8 +277,9 @@ TEST_F(DamagedUsers, ATableHeldByAnotherIsNotSetAside)
 }
 
 // A table whose last records turned to zero bytes, its size intact (what a power cut leaves), at a
-// record's start or from inside one: the start sets it aside with its bytes, naming the file and the
-// first record that is no record, and the users it lost are not read as a smaller table.
+// record's start or from inside one, with the end mark or written without it, or holding a zeroed
+// stretch inside a record: the start sets it aside with its bytes, naming the file and the first
+// record that is no record, and the users it lost are not read as a smaller table.
 TEST_F(DamagedUsers, ATableWhoseTailTurnedToZerosIsSetAsideNamingTheRecord)
 {
     {
@@ -290,29 +292,30 @@ TEST_F(DamagedUsers, ATableWhoseTailTurnedToZerosIsSetAsideNamingTheRecord)
     const QByteArray good = test::readBytes(userTablePath());
     const int header = quint8(good[8]) | quint8(good[9]) << 8;
     const int length = quint8(good[10]) | quint8(good[11]) << 8;
-    const struct
-    {
-        const char *what;
-        qint64 from;     // the first byte turned to zero, on to the file's end
-        const char *record; // the record the words name
-    } cases[] = {
-        {"from the third record's start", header + 2 * length, "kayıt 3"},
-        {"from inside the second record", header + length + 7, "kayıt 2"},
+    const auto zeroedFrom = [&](qint64 from) {
+        QByteArray zeroed = good;
+        return zeroed.replace(from, zeroed.size() - from, QByteArray(zeroed.size() - from, '\0'));
     };
+    QList<test::ZeroedTable> cases = {
+        {"from the third record's start", zeroedFrom(header + 2 * length), 3},
+        {"from inside the second record", zeroedFrom(header + length + 7), 2},
+    };
+    for (const test::ZeroedTable &shape : test::zeroedTables(good)) {
+        if (shape.damaged != 0)
+            cases.append(shape);
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &name : setAside())
             ASSERT_TRUE(QFile::remove(inProgram(name)));
-        QByteArray zeroed = good;
-        zeroed.replace(c.from, zeroed.size() - c.from, QByteArray(zeroed.size() - c.from, '\0'));
-        writeBytes(userTablePath(), zeroed);
+        writeBytes(userTablePath(), c.bytes);
         m_messages.clear();
         EXPECT_TRUE(KONTPWDBF());
         ASSERT_EQ(texts().size(), 1);
         EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("KULLANICIID.DBF kullanıcı dosyası okunamadı (")))
             << texts().at(0).toStdString();
-        EXPECT_TRUE(texts().at(0).contains(QString::fromUtf8(c.record))) << texts().at(0).toStdString();
-        EXPECT_EQ(test::readBytes(userTablePath() + QStringLiteral(".okunamadi")), zeroed);
+        EXPECT_TRUE(texts().at(0).contains(QStringLiteral("kayıt %1 bozuk").arg(c.damaged))) << texts().at(0).toStdString();
+        EXPECT_EQ(test::readBytes(userTablePath() + QStringLiteral(".okunamadi")), c.bytes);
         EXPECT_EQ(users(), QStringList({QStringLiteral("PLNV/KV47")}));
         writeBytes(userTablePath(), good);
     }

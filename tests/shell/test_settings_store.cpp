@@ -5,6 +5,7 @@
 #include "shell/tip_of_the_day.h"
 #include "file_bytes.h"
 #include "shell_fixture.h"
+#include "zeroed_tables.h"
 
 #include <QFile>
 #include <QDir>
@@ -215,26 +216,33 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsP
         QByteArray bytes = good;
         return bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\0'));
     };
-    const struct
+    struct Case
     {
-        const char *name;
+        std::string name;
         QByteArray bytes;
-        const char *named = ""; // what the words say of the record
-    } cases[] = {
+        QString named = {}; // what the words say of the record
+    };
+    QList<Case> cases = {
         {"empty", QByteArray()},
         {"damaged", QByteArray(300, '\x7F')},
         {"cut", good.left(40)},
         {"miscounted", miscounted},
         {"folder", QByteArray()},
-        {"zeroed record", zeroedFrom(header), "kayıt 1 bozuk"},
-        {"zeros from inside the record", zeroedFrom(header + 5), "kayıt 1 bozuk"},
+        {"zeroed record", zeroedFrom(header), QStringLiteral("kayıt 1 bozuk")},
+        {"zeros from inside the record", zeroedFrom(header + 5), QStringLiteral("kayıt 1 bozuk")},
     };
+    // The store is a table of one record: zero bytes in it are damage unless the end mark follows a
+    // record padded with them.
+    for (const test::ZeroedTable &shape : test::zeroedTables(good)) {
+        if (shape.damaged != 0)
+            cases.append({shape.what, shape.bytes, QStringLiteral("kayıt %1 bozuk").arg(shape.damaged)});
+    }
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_messages.clear();
         QFile::remove(storePath());
-        if (QByteArrayView(c.name) == "folder") {
+        if (c.name == "folder") {
             ASSERT_TRUE(QDir().mkpath(storePath() + "/inside"));
         } else {
             QFile f(storePath());
@@ -249,11 +257,11 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsP
         }
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_TRUE(texts().at(0).startsWith("VEXO_Rir26.VSF ayar dosyası okunamadı (")) << texts().at(0).toStdString();
-        EXPECT_TRUE(texts().at(0).contains(QString::fromUtf8(c.named))) << texts().at(0).toStdString();
+        EXPECT_TRUE(texts().at(0).contains(c.named)) << texts().at(0).toStdString();
         EXPECT_TRUE(texts().at(0).contains(QFileInfo(aside).fileName() + " adıyla bir kenara kondu; program "
                                            "varsayılan ayarlarla başlıyor."))
             << texts().at(0).toStdString();
-        if (QByteArrayView(c.name) == "folder")
+        if (c.name == "folder")
             EXPECT_TRUE(QFileInfo::exists(aside + "/inside"));
         else
             EXPECT_EQ(test::readBytes(aside), c.bytes) << "set aside as it was";
@@ -261,6 +269,35 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSetAsideAndTheDefaultsTakeItsP
         EXPECT_EQ(t.lastRec(), 1u);
         EXPECT_EQ(t.recordsInFile(), 1);
     }
+}
+
+// A store another writer padded with zero bytes, the end mark after its record, reads as written.
+TEST_F(SettingsStoreTest, AStorePaddedWithZeroBytesBeforeTheEndMarkReadsAsWritten)
+{
+    {
+        auto store = open();
+        store->PUTSTR("VKlogo", "1");
+    }
+    int opened = 0;
+    for (const test::ZeroedTable &c : test::zeroedTables(test::readBytes(storePath()))) {
+        if (c.damaged != 0)
+            continue;
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.bytes.contains('\0'));
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        m_messages.clear();
+        {
+            auto store = open();
+            ASSERT_EQ(store->RESULT(), 1);
+            EXPECT_EQ(store->GETSTR("VKlogo"), QStringLiteral("1"));
+        }
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+        ++opened;
+    }
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeCreatedSaysSo)

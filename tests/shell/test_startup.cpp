@@ -20,6 +20,7 @@
 #include "shell/user_table.h"
 #include "platform/special_folders.h"
 #include "child_process.h"
+#include "file_bytes.h"
 #include "foreign_files.h"
 #include "platform/own_temp_files.h"
 #include "shell_fixture.h"
@@ -477,6 +478,64 @@ TEST_F(StartupTest, TheProgramsEnvironmentStartsOnAFreshMachineAndHoldsTheInstan
     EXPECT_EQ(second.run({"VEXO_Zud"}), StartupSequence::Outcome::AnotherCopyRuns);
     EXPECT_EQ(m_messages.shown().size(), 1);
 
+    QDir::setCurrent(m_savedCurrent);
+    QDir(defaultProgramFolder()).removeRecursively();
+    setRegistryFilePath(QString());
+}
+
+// A registry file whose last lines turned to zero bytes, its size intact (what a power cut leaves), is
+// damage, never a shorter registry: the start ends saying so, naming the file and the cause, and
+// writes nothing (read up to the zero bytes, it would record the setup's defaults over the options
+// and the folder they hid). A stray zero byte among the lines is damage too.
+TEST_F(StartupTest, ARegistryFileHoldingZeroBytesEndsTheStartAndIsLeftAsItIs)
+{
+    const QString file = m_dir.filePath("registry.ini");
+    setRegistryFilePath(file);
+    QDir(defaultProgramFolder()).removeRecursively();
+    // The machine's own registry, setup and folders; this process holds the program's name already.
+    struct Environment : ProgramStartupEnvironment
+    {
+        QString documents;
+        bool anotherCopyRuns(const QString &) override { return false; }
+        QString documentsFolder() override { return documents; }
+    } env;
+    env.documents = m_env.documents;
+    {
+        StartupSequence first(env, m_ui);
+        ASSERT_EQ(first.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+    }
+    CLASS_HKLM registry;
+    registry.WORKING_SUBKEY(settingsRegistryKey());
+    ASSERT_EQ(registry.WRITESTRING(QString(), "VKlstrt", "0"), REG_OK);
+    const QByteArray good = test::readBytes(file);
+    const qsizetype path = good.indexOf("\"VKpath\"");
+    ASSERT_GT(path, 0) << good.toStdString();
+    QByteArray zeroedTail = good;
+    zeroedTail.replace(path + 3, good.size() - path - 3, QByteArray(good.size() - path - 3, '\0'));
+    QByteArray stray = good;
+    stray[path - 1] = '\0';
+    for (const QByteArray &bytes : {zeroedTail, stray}) {
+        ASSERT_TRUE(test::writeFileBytes(file, bytes));
+        const QMap<QString, QByteArray> program = test::folderFiles(defaultProgramFolder());
+        appGlobals() = AppGlobals();
+        m_messages.clear();
+        StartupSequence start(env, m_ui);
+        EXPECT_EQ(start.run({"VEXO_Zud"}), StartupSequence::Outcome::RegistryUnreadable);
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts().at(0).startsWith("Programın ayarları okunamadı; program başlatılamadı.")) << texts().at(0).toStdString();
+        EXPECT_TRUE(texts().at(0).contains(QDir::toNativeSeparators(file) + " dosyası okunamadı: dosyada sıfır baytlar var"))
+            << texts().at(0).toStdString();
+        EXPECT_EQ(test::readBytes(file), bytes);
+        EXPECT_EQ(test::folderFiles(defaultProgramFolder()), program);
+    }
+
+    // The file as it was starts the program with the options it holds.
+    ASSERT_TRUE(test::writeFileBytes(file, good));
+    appGlobals() = AppGlobals();
+    shellGlobals() = ShellGlobals();
+    StartupSequence again(env, m_ui);
+    EXPECT_EQ(again.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+    EXPECT_EQ(test::readBytes(file), good);
     QDir::setCurrent(m_savedCurrent);
     QDir(defaultProgramFolder()).removeRecursively();
     setRegistryFilePath(QString());

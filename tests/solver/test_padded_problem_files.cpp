@@ -1,7 +1,8 @@
 // Problem files with bytes after their 0x1A end mark (zero bytes a crashed file system left, blanks or
-// end marks some tools pad with) and files without the end mark open through the program's own open
-// and solve as the same problem, in this process and in the headless solve driver, and GLPK finds the
-// same least cost. Whole records past the header's count are refused instead.
+// end marks some tools pad with), files without the end mark and files of writers that pad their texts
+// with zero bytes open through the program's own open and solve as the same problem, in this process
+// and in the headless solve driver, and GLPK finds the same least cost. Whole records past the
+// header's count, and zero bytes in the records of a writer that pads with blanks, are refused instead.
 #include "glpk_oracle.h"
 #include "solver_fixture.h"
 
@@ -9,6 +10,7 @@
 #include "problem/problem_file_commands.h"
 #include "quiet_file_host.h"
 #include "scripted_messages.h"
+#include "source_tree.h"
 #include "solver/ky_optimizer.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +191,73 @@ TEST(PaddedProblemFiles, PaddingAfterTheEndMarkOpensAndSolvesAsWithout)
     EXPECT_FALSE(openProblem().isOpen());
     EXPECT_EQ(readFile(padded), uncounted);
     EXPECT_TRUE(std::isnan(driverCost(padded)));
+}
+
+// Problems of other writers (fixtures/files). One written without the end mark whose last record,
+// YM57, turned to zero bytes from inside its price to the file's end (what a power cut leaves of a
+// lost last block): its open and its solve are refused, in this process and in the solve driver,
+// naming the file and record 57, and the file stays as it was. The same problem as a writer that pads
+// its texts with zero bytes throughout leaves it, without the end mark too: it opens as that problem
+// and solves to the cost its truth file holds, here and in the driver.
+TEST(PaddedProblemFiles, ZeroBytesAreDamageUnlessTheWriterPadsWithThem)
+{
+    const QString fixtures = sourceTree() + QStringLiteral("/tests/solver/fixtures/");
+    QTemporaryDir dir;
+    const auto copy = [&](const QString &name) {
+        const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+        EXPECT_TRUE(QFile::copy(fixtures + QStringLiteral("files/") + name + QStringLiteral(".VKD"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    };
+    const auto truth = [&](const QString &name) {
+        QFile f(fixtures + QStringLiteral("files/") + name + QStringLiteral(".truth.json"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+
+    const QString cut = copy(QStringLiteral("problem_no_end_mark_last_record_zeroed"));
+    ASSERT_EQ(truth(QStringLiteral("problem_no_end_mark_last_record_zeroed"))[QStringLiteral("outcome")].toString(),
+              QStringLiteral("refused"));
+    const QByteArray cutBytes = readFile(cut);
+    ASSERT_NE(cutBytes.back(), '\x1A');
+    const Solved refused = openAndSolve(cut);
+    EXPECT_FALSE(refused.opened);
+    ASSERT_EQ(refused.messages.size(), 1);
+    EXPECT_TRUE(refused.messages[0].startsWith(
+        QStringLiteral("problem_no_end_mark_last_record_zeroed.VKD veri dosyası açılamadı! : ")))
+        << refused.messages[0].toStdString();
+    EXPECT_TRUE(refused.messages[0].contains(QStringLiteral("kayıt 57 bozuk"))) << refused.messages[0].toStdString();
+    EXPECT_FALSE(openProblem().isOpen());
+    EXPECT_TRUE(std::isnan(driverCost(cut)));
+    EXPECT_EQ(readFile(cut), cutBytes);
+
+    const QString padded = copy(QStringLiteral("problem_padded_with_zero_bytes"));
+    const QJsonObject paddedTruth = truth(QStringLiteral("problem_padded_with_zero_bytes"));
+    ASSERT_EQ(paddedTruth[QStringLiteral("outcome")].toString(), QStringLiteral("optimum"));
+    // The cost as the program keeps it, to its three decimals.
+    const QString cost = QString::number(paddedTruth[QStringLiteral("cost")].toString().toDouble(), 'f', 3);
+    const QByteArray paddedBytes = readFile(padded);
+    ASSERT_NE(paddedBytes.back(), '\x1A');
+    ASSERT_TRUE(paddedBytes.contains(QByteArray(9, '\0')));
+    // The problem as the program writes it, blanks for zero bytes, end mark and all.
+    const QString plain = dir.filePath(QStringLiteral("S1.VKD"));
+    ASSERT_TRUE(QFile::copy(fixtures + QStringLiteral("numbers/S1_group_fixed_at_0_shadow.VKD"), plain));
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+    const Solved expected = openAndSolve(plain);
+    ASSERT_TRUE(expected.opened) << expected.messages.join(u'|').toStdString();
+    EXPECT_EQ(QString::number(expected.cost, 'f', 3), cost);
+    const QString withMark = dir.filePath(QStringLiteral("MARKED.VKD"));
+    writeFile(withMark, paddedBytes + "\x1A");
+    for (const QString &path : {padded, withMark}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = readFile(path);
+        const Solved got = openAndSolve(path);
+        ASSERT_TRUE(got.opened) << got.messages.join(u'|').toStdString();
+        EXPECT_TRUE(got.messages.isEmpty()) << got.messages.join(u'|').toStdString();
+        EXPECT_EQ(got.cost, expected.cost);
+        EXPECT_EQ(QString::number(got.cost, 'f', 3), cost);
+        EXPECT_EQ(got.shares, expected.shares);
+        EXPECT_EQ(driverCost(path), expected.cost);
+        EXPECT_EQ(readFile(path), before);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/posix_io.h"
 #include "file_bytes.h"
 #include "read_faults.h"
+#include "problem/ini_file.h"
 #include "updater/ftp_settings.h"
 
 #include <QDir>
@@ -484,36 +485,41 @@ TEST_F(FtpSettings, AUtf16FileIsRefusedAndLeftAsItIs)
     EXPECT_EQ(settingsFileUnreadable(path()), QString());
 }
 
-// One stray NUL byte among Windows-1254 text makes no UTF-16 file: the settings are read, and a
-// save changes the value it saves and keeps the rest of the file, the NUL byte with it.
-TEST_F(FtpSettings, AStrayNulByteIsNoUtf16)
+// Zero bytes among Windows-1254 text make no UTF-16 file, but no settings text holds one: a stray
+// NUL byte, or the last lines turned to zero bytes with the size intact (what a power cut leaves), is
+// damage. The settings are not read (never up to the zero bytes, which would lose the values after
+// them), the words name the cause, and a save refuses and leaves the file as it was.
+TEST_F(FtpSettings, ZeroBytesInTheSettingsAreDamage)
 {
     const UpdaterBuiltins b = builtins();
     UpdaterFields saved = b.fields();
     saved.proxy = QStringLiteral("p:1");
     saved.useHttp = true;
     const QByteArray plain = fileFor(saved);
+    const qsizetype proxy = plain.indexOf("PROXY=");
+    ASSERT_GT(proxy, 0);
     const QList<QByteArray> files{
         plain + QByteArray(1, '\0'),
         "; G\xFCncelleme ayarlar\xFD" + QByteArray(1, '\0') + "\r\n" + plain,
+        plain.left(proxy + 3) + QByteArray(plain.size() - proxy - 3, '\0'),
     };
     for (const QByteArray &bytes : files) {
-        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        SCOPED_TRACE(bytes.toHex().toStdString());
         writeRaw(bytes);
-        EXPECT_EQ(settingsFileUnreadable(path()), QString());
+        EXPECT_EQ(iniEncoding(bytes), IniEncoding::Cp1254);
+        const QString cause = settingsFileUnreadable(path());
+        EXPECT_TRUE(cause.startsWith(QStringLiteral("dosyada sıfır baytlar var (ilki %1. bayt)").arg(bytes.indexOf('\0') + 1)))
+            << cause.toStdString();
         UpdaterFields f = b.fields();
-        ASSERT_TRUE(readUpdaterSetup(path(), f, b.pwdKey));
-        EXPECT_EQ(f.proxy, saved.proxy);
-        EXPECT_TRUE(f.useHttp);
-        EXPECT_EQ(readRaw(), bytes);
         QString why;
+        EXPECT_FALSE(readUpdaterSetup(path(), f, b.pwdKey, &why));
+        EXPECT_EQ(why, cause);
+        EXPECT_EQ(f.proxy, b.fields().proxy) << "nothing read in part is taken";
+        EXPECT_EQ(GETINISTRING(QStringLiteral("FTP"), QStringLiteral("SERVER"), path()), QString());
         f.proxy = QStringLiteral("http://127.0.0.1:3128");
-        EXPECT_TRUE(saveUpdaterSetup(path(), f, b.pwdKey, &why)) << why.toStdString();
-        QByteArray expected = bytes;
-        expected.replace("PROXY=p:1", "PROXY=http://127.0.0.1:3128");
-        if (!expected.endsWith('\n'))
-            expected += "\r\n"; // the writer ends the last line, as it ends every line
-        EXPECT_EQ(readRaw(), expected);
+        EXPECT_FALSE(saveUpdaterSetup(path(), f, b.pwdKey, &why));
+        EXPECT_EQ(why, cause);
+        EXPECT_EQ(readRaw(), bytes);
     }
 }
 

@@ -72,6 +72,16 @@ class UpdaterWindow : public QObject
         return std::make_unique<FTPWIN>(nullptr, m_builtins, fakeFactory(m_server), m_progDir);
     }
     QString setupPath() const { return QDir(m_builtins.setupDir).filePath(kSetup); }
+    // The settings file after the window saved the proxy "proxy:8080" with HTTP ticked: its path.
+    QString savedProxySettings()
+    {
+        ScriptedMessages messages;
+        auto w = makeWindow();
+        w->proxyField()->setText(QStringLiteral("proxy:8080"));
+        w->useHttpBox()->setChecked(true);
+        w->saveButton()->click();
+        return QDir(m_progDir).filePath(QStringLiteral("VXOFTP.INI"));
+    }
     QStringList filesIn(const QString &dir) const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
 private slots:
@@ -475,14 +485,7 @@ private slots:
     // file is never written from a part of it.
     void aSettingsReadThatFailsIsToldAndWritesNothing()
     {
-        const QString ini = QDir(m_progDir).filePath(QStringLiteral("VXOFTP.INI"));
-        {
-            ScriptedMessages messages;
-            auto w = makeWindow();
-            w->proxyField()->setText(QStringLiteral("proxy:8080"));
-            w->useHttpBox()->setChecked(true);
-            w->saveButton()->click();
-        }
+        const QString ini = savedProxySettings();
         const QByteArray saved = readBytes(ini);
         QVERIFY(saved.contains("PROXY=proxy:8080\r\n"));
         QString proxy;
@@ -511,6 +514,36 @@ private slots:
             QVERIFY2(proxy.isEmpty(), trace.constData());
         });
         QVERIFY(refusals > 0);
+    }
+
+    // A settings file whose last lines turned to zero bytes, its size intact (what a power cut leaves),
+    // is damage: the window says it could not read it, naming it and the cause, keeps its built-ins,
+    // and neither its opening nor its save writes over the file.
+    void aSettingsFileHoldingZeroBytesIsToldAndWritesNothing()
+    {
+        const QString ini = savedProxySettings();
+        QByteArray damaged = readBytes(ini);
+        const qsizetype proxyLine = damaged.indexOf("PROXY=");
+        QVERIFY(proxyLine > 0);
+        damaged.replace(proxyLine + 2, damaged.size() - proxyLine - 2, QByteArray(damaged.size() - proxyLine - 2, '\0'));
+        QVERIFY(writeFileBytes(ini, damaged));
+        ScriptedMessages messages;
+        auto w = makeWindow();
+        const QStringList shown = texts(messages.shown());
+        QVERIFY2(shown.size() == 1
+                     && shown[0].startsWith(QStringLiteral("Uyarı...|Ayar dosyası okunamadı: ") + QDir::toNativeSeparators(ini))
+                     && shown[0].contains(QStringLiteral("dosyada sıfır baytlar var")),
+                 qPrintable(shown.join(u'\n')));
+        QVERIFY(w->proxyField()->text().isEmpty());
+        QVERIFY(!w->useHttpBox()->isChecked());
+        QCOMPARE(readBytes(ini), damaged);
+        w->proxyField()->setText(QStringLiteral("yeni:3128"));
+        w->saveButton()->click();
+        QCOMPARE(readBytes(ini), damaged);
+        const QStringList after = texts(messages.shown());
+        QVERIFY2(after.size() == 2 && after[1].startsWith(QStringLiteral("Hata...|Ayarlar kaydedilemedi: "))
+                     && after[1].contains(QStringLiteral("dosyada sıfır baytlar var")),
+                 qPrintable(after.join(u'\n')));
     }
 
     // Every proxy the field takes survives a save and a new start as typed, or the save refuses it

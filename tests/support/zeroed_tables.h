@@ -1,0 +1,71 @@
+#pragma once
+// The shapes zero bytes take in a table the program wrote (its fields padded with blanks, the 0x1A end
+// mark after its records), as a power cut or a bad block leaves them, with and without the end mark
+// (other writers leave it out, and the program opens their files); and the same table as a writer
+// that pads its texts with zero bytes leaves it, which opens as the table written. Every reader of a
+// table meets them through the table's open.
+
+#include "platform/dbf_header.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QtEndian>
+
+#include <optional>
+#include <string>
+
+namespace vexo::test {
+
+struct ZeroedTable
+{
+    std::string what;
+    QByteArray bytes;
+    qint64 damaged = 0; // the record a refusal names; 0: it opens as the table written
+};
+
+// The shapes of `table` (bytes of a table of one record or more that the program wrote); none when the
+// bytes are no such table.
+inline QList<ZeroedTable> zeroedTables(const QByteArray &table)
+{
+    const qint64 records = qFromLittleEndian<quint32>(table.constData() + 4);
+    const std::optional<DbfHeader> h = DbfHeader::parse(table, table.size(), nullptr);
+    if (!h || records < 1)
+        return {};
+    const qsizetype last = h->recordPos(quint32(records));
+    const QByteArray noMark = table.left(h->dataEnd());
+    const auto zeroedFrom = [](QByteArray bytes, qsizetype from) {
+        return bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\0'));
+    };
+    // Every character field's trailing blanks as zero bytes, in every record.
+    const auto zeroPadded = [&](QByteArray bytes) {
+        for (qint64 r = 1; r <= records; ++r) {
+            for (qsizetype i = 0; i < h->fields.size(); ++i) {
+                if (h->fields[i].type != u'C')
+                    continue;
+                char *field = bytes.data() + h->recordPos(quint32(r)) + h->offsets[i];
+                for (int k = h->fields[i].width - 1; k >= 0 && field[k] == ' '; --k)
+                    field[k] = '\0';
+            }
+        }
+        return bytes;
+    };
+    QList<ZeroedTable> shapes = {
+        {"no end mark, zero bytes from inside the last record to the file's end",
+         zeroedFrom(noMark, last + h->recordLength / 2), records},
+        {"zero bytes from inside the last record through the end mark", zeroedFrom(table, last + h->recordLength / 2),
+         records},
+        {"no end mark, the last record zero bytes after its deletion flag", zeroedFrom(noMark, last + 1), records},
+        {"a writer padding with zero bytes, end mark", zeroPadded(table), 0},
+        // A table of one record shows such a writer only with the end mark after its record.
+        {"a writer padding with zero bytes, no end mark", zeroPadded(noMark), records == 1 ? 1 : 0},
+    };
+    // Two bytes inside the first record's first field, text or a blank after them in the field.
+    if (h->fields[0].width >= 3) {
+        QByteArray stretch = noMark;
+        stretch.replace(h->recordPos(1) + 1, 2, QByteArray(2, '\0'));
+        shapes.append({"no end mark, a zeroed stretch inside the first record's first field", stretch, 1});
+    }
+    return shapes;
+}
+
+} // namespace vexo::test
