@@ -29,10 +29,6 @@ const SolveObserver &observer()
     return g_observer.get();
 }
 
-// An artificial variable still above this after phase one (in the scaled units, where the entries of
-// every row lie near 1): the floating-point stage goes on to phase two only below it.
-constexpr double kInfeasible = 1e-7;
-
 } // namespace
 
 void KY_OPTIMIZER::notify(SolveEvent event) const
@@ -212,44 +208,12 @@ bool KY_OPTIMIZER::judge()
 
 KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::findBasis()
 {
-    // Big-M; where it ends with an artificial variable above 0, phase one and two on plain costs.
-    // Whatever the end, its basis is the exact stage's start.
+    // Big-M. Whatever the end, its basis is the exact stage's start; where an artificial variable is
+    // left above 0, the exact stage's guide goes on from there.
     const LoopEnd end = runLoop();
-    if (end != LoopEnd::Optimal)
-        return end;
-    CHKOPTI();
-    if (end == LoopEnd::Optimal && LOPTI_)
-        return end;
-    return phaseOneAndTwo();
-}
-
-void KY_OPTIMIZER::enterPhaseTwo(const std::vector<double> &cost)
-{
-    // Drive the artificial variables left at zero out of the basis where a real column can take
-    // their place (the right-hand side is zero, so no other row moves); a row where none can is
-    // redundant and keeps its artificial variable at zero, at no cost.
-    for (int i = 0; i < m_t.rows(); ++i) {
-        if (!m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])])
-            continue;
-        m_t.rhs[std::size_t(i)] = 0.0;
-        int best = -1;
-        for (int j = 0; j < m_t.columns(); ++j) {
-            if (m_t.artificial[std::size_t(j)])
-                continue;
-            if (std::fabs(m_t.at(i, j)) > 1e-9 && (best < 0 || std::fabs(m_t.at(i, j)) > std::fabs(m_t.at(i, best))))
-                best = j;
-        }
-        if (best >= 0)
-            m_t.pivot(i, best);
-    }
-    // The real costs, with the artificial columns barred from entering again.
-    m_t.cost = cost;
-    for (int j = 0; j < m_t.columns(); ++j)
-        m_t.barred[std::size_t(j)] = m_t.artificial[std::size_t(j)];
-    for (int i = 0; i < m_t.rows(); ++i) {
-        const int b = m_t.basis[std::size_t(i)];
-        m_t.cb[std::size_t(i)] = m_t.artificial[std::size_t(b)] ? 0.0 : m_t.cost[std::size_t(b)];
-    }
+    if (end == LoopEnd::Optimal)
+        CHKOPTI();
+    return end;
 }
 
 KY_OPTIMIZER::~KY_OPTIMIZER()
@@ -329,50 +293,12 @@ void KY_OPTIMIZER::CHKOPTI()
         if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])] && std::fabs(m_t.rhs[std::size_t(i)]) < 1e-15)
             m_t.cb[std::size_t(i)] = 0.0;
     }
-    // In phase two an artificial variable costs nothing: its value tells.
+    // An artificial variable left at 0 costs nothing: its value tells.
     for (int i = 0; i < m_t.rows(); ++i) {
         if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])]
             && (m_t.cb[std::size_t(i)] != 0.0 || std::fabs(m_t.rhs[std::size_t(i)]) >= 1e-15))
             LOPTI_ = false;
     }
-}
-
-KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::phaseOneAndTwo()
-{
-    // Phase one of the two-phase method on the same tableau: the sum of the artificial variables
-    // made least. Where it reaches 0 (as far as the floating point sees), phase two on the real
-    // costs with the artificial columns barred. Either end is only a basis to start from.
-    const SimplexTableau bigM = m_t;
-    const std::vector<double> realCost = m_t.cost;
-    for (int j = 0; j < m_t.columns(); ++j)
-        m_t.cost[std::size_t(j)] = m_t.artificial[std::size_t(j)] ? 1.0 : 0.0;
-    for (int i = 0; i < m_t.rows(); ++i)
-        m_t.cb[std::size_t(i)] = m_t.cost[std::size_t(m_t.basis[std::size_t(i)])];
-    m_t.blandMode = false;
-    m_t.degenerateRun = 0;
-    // Where phase one shows no formula, or does not end, the Big-M end is handed on: a basis of
-    // phase one too, whose broken limits the closest formula shows.
-    LoopEnd end = runLoop();
-    if (end == LoopEnd::Stopped)
-        return end;
-    if (end != LoopEnd::Optimal) {
-        m_t = bigM;
-        return end;
-    }
-    double shortfall = 0.0;
-    for (int i = 0; i < m_t.rows(); ++i) {
-        if (m_t.artificial[std::size_t(m_t.basis[std::size_t(i)])])
-            shortfall = std::max(shortfall, std::fabs(m_t.rhs[std::size_t(i)]));
-    }
-    if (shortfall > kInfeasible) {
-        m_t = bigM;
-        return end;
-    }
-    enterPhaseTwo(realCost);
-    m_t.blandMode = false;
-    m_t.degenerateRun = 0;
-    end = runLoop();
-    return end;
 }
 
 } // namespace vexo

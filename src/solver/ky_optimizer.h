@@ -284,10 +284,8 @@ private:
     // failed its own check: with a message).
     bool judge();
     LoopEnd runLoop();
-    // Big-M from the tableau as it stands; where it ends with an artificial variable above 0, phase
-    // one and two (phaseOneAndTwo).
+    // Big-M from the tableau as it stands.
     LoopEnd findBasis();
-    LoopEnd phaseOneAndTwo();
     // The verdict, settled and proved in rational arithmetic on the programme as typed
     // (exact_basis.h) from the basis the floating-point stage left, and the tableau set to the
     // proved basis with its exact values: an optimum, no formula (the closest one delivered) or an
@@ -295,9 +293,6 @@ private:
     void proveVerdict();
     // Sets LOPTI_: no artificial variable is left in the basis with a value above 0.
     void CHKOPTI();
-    // Phase two from a basis whose artificial variables stand at 0: they leave the basis where a
-    // real column can take their place, the columns take `cost` with the artificial ones barred.
-    void enterPhaseTwo(const std::vector<double> &cost);
 
     // Results.
     // Reads the final basis into the figures and the result tables AAUTOYM_ ... AAUTOBMO_, and writes

@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 #include <pthread.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +37,35 @@ std::size_t bytesOf(std::size_t sizeClass)
     return (sizeClass + 1) * kStep;
 }
 
+// Under the address sanitizer the pool marks what no caller may touch, so that a read or write there
+// is reported as it would be on the sanitizer's own allocator: a chunk's rest not yet handed out, a
+// block on a list (its link too: the pool opens it around its own reads and writes), and the bytes of
+// a block past the size it was asked for. Elsewhere these calls are nothing.
+void closeBytes(void *at, std::size_t bytes)
+{
+    ASAN_POISON_MEMORY_REGION(at, bytes);
+}
+
+void openBytes(void *at, std::size_t bytes)
+{
+    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
+}
+
+Block *nextOf(Block *b)
+{
+    openBytes(b, sizeof(Block));
+    Block *next = b->next;
+    closeBytes(b, sizeof(Block));
+    return next;
+}
+
+void setNext(Block *b, Block *next)
+{
+    openBytes(b, sizeof(Block));
+    b->next = next;
+    closeBytes(b, sizeof(Block));
+}
+
 // What threads that ended left, for the threads after them: their lists, and the rest of their
 // chunks. Never destroyed: numbers are still freed while the program ends.
 struct Shared
@@ -47,8 +77,7 @@ struct Shared
 };
 // A child forked while another thread held the lock would find it held for ever (the holder is not
 // in the child): fork takes it first and lets it go on both sides. Registered where the lock is
-// made, before any thread can hold it; so in every build, the sanitizer's too, where GMP leaves the
-// pool but the pool's own calls still take the lock.
+// made, before any thread can hold it.
 Shared &shared()
 {
     static auto *const s = [] {
@@ -90,9 +119,9 @@ struct Handover
             if (first == nullptr)
                 continue;
             Block *last = first;
-            while (last->next != nullptr)
-                last = last->next;
-            last->next = s.lists[c];
+            while (Block *next = nextOf(last))
+                last = next;
+            setNext(last, s.lists[c]);
             s.lists[c] = first;
             l.lists[c] = nullptr;
         }
@@ -108,6 +137,7 @@ thread_local Handover handover;
 char *newChunk(Shared &s)
 {
     auto *chunk = static_cast<char *>(::operator new(kChunk));
+    closeBytes(chunk, kChunk);
     s.chunks.push_back(chunk);
     return chunk;
 }
@@ -126,7 +156,7 @@ void *endedAllocate(std::size_t c)
     Shared &s = shared();
     const std::lock_guard guard(s.lock);
     if (Block *b = s.lists[c]) {
-        s.lists[c] = b->next;
+        s.lists[c] = nextOf(b);
         return b;
     }
     const std::size_t bytes = bytesOf(c);
@@ -165,7 +195,7 @@ __attribute__((noinline)) void *carve(std::size_t c)
         const std::lock_guard guard(s.lock);
         if (Block *b = s.lists[c]) {
             s.lists[c] = nullptr;
-            l.lists[c] = b->next;
+            l.lists[c] = nextOf(b);
             return b;
         }
         if (const auto fits = spareHolding(s, bytes); fits != s.spare.end()) {
@@ -189,11 +219,11 @@ void freeSlow(Block *b, std::size_t c)
     if (local.ended) {
         Shared &s = shared();
         const std::lock_guard guard(s.lock);
-        b->next = s.lists[c];
+        setNext(b, s.lists[c]);
         s.lists[c] = b;
         return;
     }
-    b->next = local.lists[c];
+    setNext(b, local.lists[c]);
     local.lists[c] = b;
 }
 
@@ -203,10 +233,8 @@ bool g_installed = false;
 // before those of the program's objects), so that every block GMP frees or grows is one of the pool's.
 __attribute__((constructor(101))) void installAtStart()
 {
-#if !defined(__SANITIZE_ADDRESS__)
     mp_set_memory_functions(poolAllocate, poolReallocate, poolFree);
     g_installed = true;
-#endif
 }
 
 } // namespace
@@ -235,13 +263,18 @@ void *poolAllocate(std::size_t size)
         return ::operator new(size);
     const std::size_t c = classOf(size);
     Local &l = local;
+    void *block = nullptr;
     if (Block *b = l.lists[c]) {
         // The next block of the list is read when it is taken: asked for now, it is in the cache by then.
-        l.lists[c] = b->next;
-        __builtin_prefetch(b->next);
-        return b;
+        l.lists[c] = nextOf(b);
+        __builtin_prefetch(l.lists[c]);
+        block = b;
     }
-    return carve(c);
+    else {
+        block = carve(c);
+    }
+    openBytes(block, size);
+    return block;
 }
 
 void poolFree(void *block, std::size_t size)
@@ -252,19 +285,24 @@ void poolFree(void *block, std::size_t size)
     }
     auto *b = static_cast<Block *>(block);
     const std::size_t c = classOf(size);
+    closeBytes(b, bytesOf(c));
     Local &l = local;
     if (!l.live) {
         freeSlow(b, c);
         return;
     }
-    b->next = l.lists[c];
+    setNext(b, l.lists[c]);
     l.lists[c] = b;
 }
 
 void *poolReallocate(void *block, std::size_t old, std::size_t size)
 {
-    if (old <= kLargestPooled && size <= kLargestPooled && classOf(old) == classOf(size))
+    if (old <= kLargestPooled && size <= kLargestPooled && classOf(old) == classOf(size)) {
+        // The block's bytes past the new size are closed again.
+        closeBytes(block, bytesOf(classOf(size)));
+        openBytes(block, size);
         return block;
+    }
     void *moved = poolAllocate(size);
     std::memcpy(moved, block, std::min(old, size));
     poolFree(block, old);

@@ -14,8 +14,9 @@
 
 namespace vexo::exact {
 
-// Whether GMP takes its memory from the pool: false in builds with the address sanitizer, which
-// keep every block on the allocator it watches.
+// Whether GMP takes its memory from the pool: true in every build. Under the address sanitizer the
+// pool marks a freed block, a chunk's rest and a block's bytes past its size as out of reach, so
+// that a use after free or an overrun there is reported.
 bool numberPoolInstalled();
 
 // The pool's own calls, as GMP makes them: `size` (and `old`) are the sizes the block was asked

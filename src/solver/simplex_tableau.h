@@ -91,7 +91,7 @@ public:
     std::vector<double> zj;         // z of each column, from the last pricing
     std::vector<double> zjcj;       // z minus cost of each column, from the last pricing
     std::vector<char> artificial;   // 1 for an artificial column
-    std::vector<char> barred;       // 1 for a column that may not enter (phase two)
+    std::vector<char> barred;       // 1 for a column that may not enter (an artificial one, at a proved optimum)
 
     int entering = -1;              // column of the current iteration
     int leaving = -1;               // row of the current iteration

@@ -196,15 +196,16 @@ TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
 
 TEST(ExactStageWork, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
 {
-    // An infeasible problem whose limit lies 1e-9 of its size beyond reach: its proof ends in some
-    // thirty rational pivots. Each pivot's change of the basis is kept as an update of its factors;
-    // the basis is factorized afresh only at the start, after a move of the guide, and after every
-    // 16 updates (it was factorized at every pivot).
-    const SolveWork w = solveNumbersFixture(QStringLiteral("U3_n001_hi_inf_1e-09"));
+    // The proof that takes the most rational pivots of the held problems: P1's, fourteen after
+    // the guide. Each pivot's change of the basis is kept as an update of its factors; the basis is
+    // factorized afresh only at the start, after a move of the guide, and after every 16 updates (it
+    // was factorized at every pivot). (U3, an infeasible problem 1e-9 beyond reach, took 28 pivots
+    // from the basis a phase two on the float tableau left; from the Big-M end it takes none.)
+    const SolveWork w = solveNumbersFixture(QStringLiteral("P1_slow_infeasible_proof_68x23"));
     EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
-    EXPECT_GE(w.pivots, 16);
+    EXPECT_GE(w.pivots, 10);
     EXPECT_LE(w.factorisations, 3 + w.pivots / 16);
-    std::printf("U3: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
+    std::printf("P1: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
                 w.factorisations, 1e3 * w.seconds);
 }
 

@@ -2,13 +2,16 @@
 // others, a block grown or shrunk keeps what it held across the sizes of the lists and past the
 // largest, a thread's blocks serve the threads after it when it ends (freed there or elsewhere,
 // before or after its end), a child forked while another thread holds the pool's lock makes numbers,
-// and numbers worked through it come out right.
+// and numbers worked through it come out right. Under the address sanitizer, which runs the pool as
+// every build does, a freed block and a block's bytes past its size are out of reach, and touching
+// them is reported.
 
 #include "solver/number_pool.h"
 
 #include "child_process.h"
 
 #include <gmpxx.h>
+#include <sanitizer/asan_interface.h>
 
 #include <gtest/gtest.h>
 
@@ -242,11 +245,7 @@ TEST(NumberPool, AChildForkedWhileAnotherThreadHoldsTheLockMakesNumbers)
 
 TEST(NumberPool, NumbersWorkedThroughThePoolComeOutRight)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_FALSE(numberPoolInstalled());
-#else
     EXPECT_TRUE(numberPoolInstalled());
-#endif
     // Grown a word at a time through every list and past the largest, and shrunk back.
     mpz_class power = 1;
     for (int k = 1; k <= 6000; ++k) {
@@ -281,5 +280,84 @@ TEST(NumberPool, NumbersWorkedThroughThePoolComeOutRight)
         t.join();
     EXPECT_EQ(right, std::vector<int>(8, 1));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+
+bool poisoned(const void *at, std::size_t bytes)
+{
+    return __asan_region_is_poisoned(const_cast<void *>(at), bytes) != nullptr;
+}
+
+// What the sanitizer sees of a block through its life: the size asked for open and the rest of its
+// list's size closed, on the list all of it closed, grown or shrunk where it stays open to its new
+// size only, and a GMP number's words closed once the number is gone.
+TEST(NumberPool, UnderTheSanitizerABlockIsOpenToItsSizeOnly)
+{
+    for (std::size_t size : edgeSizes()) {
+        if (size > kLargestPooled)
+            continue;
+        const std::size_t rest = (size + 15) / 16 * 16 - size;
+        auto *block = static_cast<unsigned char *>(poolAllocate(size));
+        EXPECT_FALSE(poisoned(block, size)) << size;
+        EXPECT_EQ(poisoned(block + size, rest), rest > 0) << size;
+        poolFree(block, size);
+        EXPECT_TRUE(poisoned(block, size)) << size;
+        // The list's next block is taken: it too is closed until it is handed out.
+        auto *again = static_cast<unsigned char *>(poolAllocate(size));
+        EXPECT_EQ(again, block) << size;
+        EXPECT_FALSE(poisoned(again, size)) << size;
+        poolFree(again, size);
+    }
+    // In place: grown to the end of its 48 bytes, then shrunk back below them.
+    auto *block = static_cast<unsigned char *>(poolAllocate(33));
+    ASSERT_EQ(poolReallocate(block, 33, 48), block);
+    EXPECT_FALSE(poisoned(block, 48));
+    ASSERT_EQ(poolReallocate(block, 48, 36), block);
+    EXPECT_FALSE(poisoned(block, 36));
+    EXPECT_TRUE(poisoned(block + 36, 1));
+    poolFree(block, 36);
+
+    mpz_class *number = new mpz_class(1);
+    *number <<= 300;
+    const mp_limb_t *words = mpz_limbs_read(number->get_mpz_t());
+    EXPECT_FALSE(poisoned(words, sizeof(mp_limb_t) * 5));
+    delete number;
+    EXPECT_TRUE(poisoned(words, sizeof(mp_limb_t)));
+}
+
+// The sanitizer stops the program at the first byte out of reach: a freed block read (its first
+// word, which links it into its list, and a word past it), a block written one byte past its size,
+// one byte past the size it was shrunk to in place, and a GMP number's words read after it is gone.
+TEST(NumberPoolDeathTest, TouchingABlockOutOfReachIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readFreed = [](std::size_t at) {
+        auto *block = static_cast<unsigned char *>(poolAllocate(48));
+        std::memset(block, 1, 48);
+        poolFree(block, 48);
+        return static_cast<int>(*static_cast<volatile unsigned char *>(block + at));
+    };
+    EXPECT_DEATH(readFreed(0), "AddressSanitizer: use-after-poison");
+    EXPECT_DEATH(readFreed(24), "AddressSanitizer: use-after-poison");
+    const auto writePast = [](std::size_t size, std::size_t shrunk) {
+        auto *block = static_cast<unsigned char *>(poolAllocate(size));
+        std::memset(block, 1, size);
+        block = static_cast<unsigned char *>(poolReallocate(block, size, shrunk));
+        std::memset(block, 2, shrunk);
+        *static_cast<volatile unsigned char *>(block + shrunk) = 3;
+    };
+    EXPECT_DEATH(writePast(40, 40), "AddressSanitizer: use-after-poison");
+    EXPECT_DEATH(writePast(48, 35), "AddressSanitizer: use-after-poison");
+    const auto readGoneNumber = [] {
+        mpz_class *number = new mpz_class(1);
+        *number <<= 300;
+        const mp_limb_t *words = mpz_limbs_read(number->get_mpz_t());
+        delete number;
+        return static_cast<unsigned long>(*static_cast<const volatile mp_limb_t *>(words + 2));
+    };
+    EXPECT_DEATH(readGoneNumber(), "AddressSanitizer: use-after-poison");
+}
+
+#endif
 
 } // namespace

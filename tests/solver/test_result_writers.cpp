@@ -197,8 +197,8 @@ TEST(Results, NegativeLimitsGiveTheRightOptimum)
 TEST(Results, TinyRequirementIsMetAfterAll)
 {
     // Meeting 0.0001 of N takes half B and costs 5 per unit of mix, more than the shortfall at the
-    // big cost (2): the Big-M run stops short, phase one shows that the limit can be met, and the
-    // optimum follows.
+    // big cost (2): the Big-M run stops short with an artificial variable above 0, and the exact stage
+    // goes on from there to the optimum.
     ScriptedMessages messages;
     FeedProblem fp;
     fp.ingredients = {ing("A", 10), ing("B", 20)};

@@ -213,7 +213,6 @@ public:
 struct Lockstep
 {
     std::unique_ptr<PlainTableau> plain;
-    bool resynced = false; // a change of costs (phase one or two) loaded the plain tableau afresh
     long pivots = 0;
     long pricedChecks = 0;
     long rebuilds = 0;
@@ -262,30 +261,23 @@ struct Lockstep
             return;
         if (e == SolveEvent::Rebuilt || e == SolveEvent::Rescaled) {
             // Computed afresh from the programme, or in other units: the plain tableau follows from
-            // there. A rebuild in phase one or two has other costs than the Big-M run, whose
-            // tableau may come back at the end.
-            if (e == SolveEvent::Rebuilt && (plain->cost != t.cost || plain->cb != t.cb))
-                resynced = true;
+            // there.
             plain->load(t);
             rebuilds += e == SolveEvent::Rebuilt ? 1 : 0;
             return;
         }
         if (e == SolveEvent::LoopEnded) {
             // The last pricing of the Big-M run is what the results read.
-            if (!resynced) {
-                expectSameState(t, seed, true);
-                expectSamePricing(t, seed);
-            }
+            expectSameState(t, seed, true);
+            expectSamePricing(t, seed);
             return;
         }
         // The exact stage and the results come after the loop; only its pivots are followed here.
         if (e != SolveEvent::BeforePivot)
             return;
-        // Phase one and two change the costs and pivot artificial variables out unobserved.
-        if (plain->cost != t.cost || plain->cb != t.cb || plain->barred != t.barred) {
-            plain->load(t);
-            resynced = true;
-        }
+        // The loop is the Big-M run alone: its costs never change between its pivots.
+        ASSERT_TRUE(plain->cost == t.cost && plain->cb == t.cb && plain->barred == t.barred)
+            << "seed " << seed << " pivot " << pivots;
         // Right-hand sides and basis always, every entry now and then (the plain pivot is slow).
         expectSameState(t, seed, pivots % 8 == 0);
         plain->blandMode = t.blandMode;

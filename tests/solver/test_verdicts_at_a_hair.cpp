@@ -207,10 +207,11 @@ TEST(VerdictsAtAHair, EveryInfeasibleReportMarksTheLimitsItBreaks)
     EXPECT_EQ(tally.infeasible, tally.solves);
 }
 
-// A limit 1e-6 beyond reach: the Big-M optimum held an artificial variable at 0, and phase two,
-// from there, ended with it above 0 on a rebuilt tableau, where it costs nothing. That is no
-// optimum, and the run goes on to the verdict GLPK finds.
-TEST(VerdictsAtAHair, PhaseTwoEndsOnlyWithItsArtificialVariablesAtZero)
+// A limit 1e-6 beyond reach: the Big-M run ends with an artificial variable above 0, which the
+// floating point would take for 0 (once, taken on to a phase two, it stayed above 0 on a rebuilt
+// tableau, where it cost nothing, and the run called that an optimum). The exact stage goes on from
+// there to the verdict GLPK finds.
+TEST(VerdictsAtAHair, AnArtificialVariableTheFloatsTakeForZeroEndsInfeasible)
 {
     const std::optional<FeedProblem> fp = beyondReachProblem(97, glpkExtremeLevel);
     ASSERT_TRUE(fp);
