@@ -240,7 +240,12 @@ bool Guide::load(const std::vector<int> &basis)
             std::copy_n(&inv(rowOf[std::size_t(k)], 0), m, &ordered[std::size_t(k) * std::size_t(m)]);
         m_inv = std::move(ordered);
         m_x.assign(std::size_t(m), 0.0);
-        solveRefined(m_rhs, m_x);
+        for (int k = 0; k < m; ++k) {
+            double v = 0.0;
+            for (int i = 0; i < m; ++i)
+                v += inv(k, i) * m_rhs[std::size_t(i)];
+            m_x[std::size_t(k)] = v;
+        }
         m_isBasic.assign(std::size_t(m_p->n), 0);
         for (int b : m_basis)
             m_isBasic[std::size_t(b)] = 1;
@@ -248,35 +253,6 @@ bool Guide::load(const std::vector<int> &basis)
         return true;
     }
     return false;
-}
-
-void Guide::solveRefined(const std::vector<double> &b, std::vector<double> &x)
-{
-    const int m = m_p->m;
-    std::vector<long double> residual(static_cast<std::size_t>(m));
-    std::vector<double> r(static_cast<std::size_t>(m));
-    for (int round = 0; round <= kRefinements; ++round) {
-        // The residual of the rows in extended precision (x starts at 0), then the inverse's answer to
-        // it added on.
-        for (int i = 0; i < m; ++i)
-            residual[std::size_t(i)] = b[std::size_t(i)];
-        for (int k = 0; k < m; ++k) {
-            const long double v = x[std::size_t(k)];
-            if (v == 0.0L)
-                continue;
-            for (const auto &[row, a] : m_p->columns[std::size_t(m_basis[std::size_t(k)])])
-                residual[std::size_t(row)] -= v * a;
-        }
-        for (int i = 0; i < m; ++i)
-            r[std::size_t(i)] = double(residual[std::size_t(i)]);
-        for (int k = 0; k < m; ++k) {
-            double v = 0.0;
-            const double *row = &inv(k, 0);
-            for (int i = 0; i < m; ++i)
-                v += row[i] * r[std::size_t(i)];
-            x[std::size_t(k)] += v;
-        }
-    }
 }
 
 double Guide::costOf(int j, Phase phase) const

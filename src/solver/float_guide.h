@@ -104,13 +104,6 @@ private:
 
     double costOf(int j, Phase phase) const;
 
-    // x with B x = b by the inverse, refined against the basis's columns with the residual summed in
-    // extended precision (kRefinements times): where nearly dependent rows make the basis near
-    // singular, the inverse's own answer is thousands off and the guide took a basis for a formula
-    // that was none.
-    void solveRefined(const std::vector<double> &b, std::vector<double> &x);
-    static constexpr int kRefinements = 2;
-
     // Dantzig's rule; a run of steps that move nothing raises the values at 0. At most 20 steps per
     // row and column of the programme; false where `keepGoing` said so.
     bool iterate(Phase phase, const std::function<bool()> &keepGoing);
