@@ -114,7 +114,13 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
             start[i] = p.startingBasis[i];
         taken[std::size_t(start[i])] = 1;
     }
-    RationalSimplex &s = impl->s.emplace(p, start, keepGoing, impl->guide);
+    // A stop is said once (the progress dialog closes on it), and every pass after it must hear it.
+    bool stopped = false;
+    const std::function<bool()> going = [&stopped, &keepGoing] {
+        stopped = stopped || !keepGoing();
+        return !stopped;
+    };
+    RationalSimplex &s = impl->s.emplace(p, start, going, impl->guide);
     start = s.basis(); // with any dependent column given way
     // The real costs are the ones the figures read the optimum with: its prices are computed once.
     const Scaled &real = impl->real;
@@ -136,6 +142,10 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
         }
         return proof;
     };
+    // A pass that ended without its end: stopped by the user, or at its limit of pivots.
+    const auto cut = [&](End end) {
+        return end == End::Stopped ? finish(ExactVerdict::Stopped, true) : finish(ExactVerdict::Unsettled, false);
+    };
     const auto optimise = [&]() {
         const End end = s.primal(real, true);
         if (end == End::Optimal)
@@ -143,7 +153,7 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
                                                      && pricesOptimal(p, s.basis(), s.pricesOf(real), real, true));
         if (end == End::Unbounded)
             return finish(ExactVerdict::Unbounded, valuesMeetRows(p, s.basis(), s.values(), true) && rayLowersCost(p, s.basis(), s.rayColumn(), s.ray(), real));
-        return finish(ExactVerdict::Stopped, true);
+        return cut(end);
     };
     // The common case: the basis meets the programme, and its reduced costs prove it optimal or
     // lead on to the optimum in a few pivots.
@@ -161,24 +171,27 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
         return finish(ExactVerdict::Infeasible, valuesMeetRows(p, s.basis(), s.values(), false) && pricesOptimal(p, s.basis(), s.pricesOf(phaseOne), phaseOne, false));
     // A basis a hair outside the limits whose prices are optimal: a few dual pivots reach the
     // optimum, or a row that proves no formula exists (phase one below then gives the closest one).
-    bool dualTried = false;
+    bool dualRan = false;
     if (!startFeasibleInPhaseOne && s.dualFeasible(real, true)) {
+        dualRan = true;
         const End end = s.dual(real, true, kDualBeforeGuide);
         if (end == End::Stopped)
             return finish(ExactVerdict::Stopped, true);
         if (end == End::Feasible)
             return optimise();
-        dualTried = end == End::Infeasible;
         s.setBasis(start);
     }
     // Otherwise the guide solves the programme again in floating point from this basis, and the
     // rational pivots go on from where it ends: none or a few.
-    if (!dualTried) {
+    {
         s.guide();
+        // (Where the guide stayed on the basis the dual pivots above started from, they would only
+        // go the same way again.)
+        const bool stayed = s.basis() == start;
         if (s.feasible(true))
             return optimise();
         const std::vector<int> guided = s.basis();
-        if (!s.feasible(false) && s.dualFeasible(real, true)) {
+        if (!s.feasible(false) && !(stayed && dualRan) && s.dualFeasible(real, true)) {
             const End end = s.dual(real, true);
             if (end == End::Stopped)
                 return finish(ExactVerdict::Stopped, true);
@@ -188,23 +201,15 @@ ExactProof proveBasisTimed(const ExactProgramme &e, const std::vector<int> &basi
         }
     }
     // Phase one: the sum of the artificial variables made least, from a basis whose values are at
-    // or above 0 (dual pivots on costs shifted so that the basis prices them out reach one).
+    // or above 0 (primal pivots that make the shortfalls of those below 0 least reach one).
     if (!s.feasible(false)) {
-        const Scaled d = s.reducedCosts(phaseOne);
-        Scaled shifted(static_cast<std::size_t>(p.n));
-        shifted.den = d.den;
-        for (int j = 0; j < p.n; ++j) {
-            const mpz_class &dj = d.num[std::size_t(j)];
-            shifted.num[std::size_t(j)] = phaseOne.num[std::size_t(j)] * d.den - (sgn(dj) < 0 ? dj : mpz_class(0));
-        }
-        const End end = s.dual(shifted, false);
-        if (end == End::Stopped)
-            return finish(ExactVerdict::Stopped, true);
-        // (The starting basis meets phase one's rows, so a proof that nothing does cannot come.)
+        const End end = s.mend();
+        if (end != End::Feasible)
+            return cut(end);
     }
     const End end = s.primal(phaseOne, false);
-    if (end == End::Stopped)
-        return finish(ExactVerdict::Stopped, true);
+    if (end == End::Stopped || end == End::Unfinished)
+        return cut(end);
     if (s.artificialSumAboveZero()) {
         // Phase one's least sum above 0, checked: its values meet the rows, and its prices price out
         // every column.

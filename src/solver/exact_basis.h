@@ -26,6 +26,7 @@ enum class ExactVerdict {
     Infeasible, // phase one ends above 0: no formula meets the limits
     Unbounded,  // a column lowers the cost without end
     Stopped,    // the user stopped the solve
+    Unsettled,  // a pass reached its limit of pivots or steps (never met): no verdict
 };
 
 struct ExactProof
@@ -75,7 +76,7 @@ ExactWork exactWorkSoFar();
 
 // Settles the programme from `basis` (one column per row; a column out of range, twice or dependent
 // on the others gives way to its row's starting column). `keepGoing` is asked before every rational
-// pivot; false stops.
+// pivot and every step of the guide; the first false stops the proof.
 ExactProof proveBasis(const ExactProgramme &programme, const std::vector<int> &basis,
                       const std::function<bool()> &keepGoing);
 

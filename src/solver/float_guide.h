@@ -6,6 +6,7 @@
 #include "solver/whole_programme.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct FloatProgramme
     int m = 0, n = 0;
     std::vector<std::vector<std::pair<int, double>>> columns;
     std::vector<double> rhs, cost;
+    std::vector<int> columnExponent; // each column's entries are the programme's times 2^-this
     std::vector<char> artificial;
     std::vector<int> startingBasis;
 
@@ -45,11 +47,22 @@ public:
 
     // From `basis`, phase one (the sum of the artificial variables least), then, where that sum
     // reaches 0, the real costs with the artificial variables held at 0. A basis whose values are
-    // not all at or above 0 gives way to the starting one first.
-    std::vector<int> solve(std::vector<int> basis);
+    // not all at or above 0 gives way to the starting one first. `keepGoing` is asked before every
+    // step; where it says false, the basis reached so far.
+    std::vector<int> solve(std::vector<int> basis, const std::function<bool()> &keepGoing);
 
     // From `basis`, the one phase; where the basis is not feasible for it, the basis as it is.
-    std::vector<int> solve(std::vector<int> basis, Phase phase);
+    std::vector<int> solve(std::vector<int> basis, Phase phase, const std::function<bool()> &keepGoing);
+
+    // The same, the phase's costs replaced by `reduced`, the reduced costs of the programme's columns
+    // at `basis` (0 on its own), which the rational stage computed exactly: their least below 0 is
+    // made -1 (times a power of two), so that the steps see what the phase's own costs hid below the
+    // rounding. Reduced costs differ from the costs by a sum of rows, so they have the same optimal
+    // bases; where the basis is hundreds of tiny gains from the optimum (nearly dependent rows:
+    // phase one's sum falling by 1e-10 a step), the rational pivots walked them one by one (300 to
+    // 700 pivots, 0.2 to 0.6 s at 85 x 60).
+    std::vector<int> solve(std::vector<int> basis, Phase phase, const std::vector<double> &reduced,
+                           const std::function<bool()> &keepGoing);
 
 private:
     static constexpr double kFeasible = 1e-9;
@@ -63,6 +76,8 @@ private:
     static constexpr int kStallRun = 50;
     // What a value at 0 is raised by: between one and two times this, in the rows' scaled units.
     static constexpr double kRaise = 1e-7;
+    // Times a phase goes on after its raised values were put back (below).
+    static constexpr int kRounds = 3;
 
     // The floating-point programme, made when the guide is first asked; every solve starts from its
     // own right-hand sides.
@@ -89,8 +104,31 @@ private:
 
     double costOf(int j, Phase phase) const;
 
-    // Dantzig's rule; a run of steps that move nothing raises the values at 0.
-    void iterate(Phase phase);
+    // Dantzig's rule; a run of steps that move nothing raises the values at 0. At most 20 steps per
+    // row and column of the programme; false where `keepGoing` said so.
+    bool iterate(Phase phase, const std::function<bool()> &keepGoing);
+
+    // One phase to its end on the programme's own right-hand sides: where values were raised on the
+    // way, they are put back, which leaves values below 0 where the basis the raised programme
+    // reached is no formula of the programme itself (a few of them, by up to thousands where the
+    // basis is near singular: the rational stage, left to mend them, ran for hours on a 77 x 44
+    // problem). That basis is still optimal, so dual steps take it back to a feasible one, and the
+    // phase goes on from there (kRounds times at most).
+    void runPhase(Phase phase, const std::function<bool()> &keepGoing);
+
+    // The dual simplex method in floating point for the phase's costs, from a basis whose reduced
+    // costs are at or above 0 (as far as the tolerance sees), until every value is at or above 0 (and
+    // of phase two, every artificial one at 0): the value furthest out leaves, and of the columns that
+    // move it back in, the one whose reduced cost over its entry is least enters (with room for
+    // rounding, the largest entry among those near the least). False where a row has no such column,
+    // or `keepGoing` said to stop; at most 20 steps per row and column of the programme.
+    bool dualIterate(Phase phase, const std::function<bool()> &keepGoing);
+
+    // The prices of the phase's costs at the basis.
+    void pricesOf(Phase phase, std::vector<double> &y);
+
+    // Column j's entries in the basis (its column times the inverse), per position.
+    void columnInBasis(int j, std::vector<double> &alpha);
 
     void pivot(int r, int e, const std::vector<double> &alpha, double theta);
 
@@ -103,8 +141,10 @@ private:
     std::vector<char> m_isBasic;
     std::vector<double> m_inv; // per position, its row of the basis inverse
     std::vector<double> m_x;
+    std::vector<double> m_cost; // where not empty, the costs of this solve (both phases), in the guide's units
     int m_sinceFresh = 0;
     long m_steps = 0;
+    bool m_raised = false; // values at 0 were raised since the right-hand sides were the programme's
 };
 
 } // namespace vexo::exact

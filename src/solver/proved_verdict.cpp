@@ -10,8 +10,8 @@ void KY_OPTIMIZER::proveVerdict()
 {
     if (m_t.scaled())
         m_t.unscale();
-    // The tableau's costs are the programme's own again (phase one's and phase two's were the float
-    // stage's), the big cost of an artificial column kept for the reports.
+    // The tableau's costs are the programme's own as built (the float loop's scaling undone), the big
+    // cost of an artificial column kept for the reports.
     if (AMALIYET_.size() == std::size_t(m_t.columns()))
         m_t.cost = AMALIYET_;
     for (int j = 0; j < m_t.columns(); ++j)

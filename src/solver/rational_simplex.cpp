@@ -1,5 +1,9 @@
 #include "solver/rational_simplex.h"
 
+#include "solver/simplex_tableau.h"
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vexo::exact {
@@ -11,9 +15,17 @@ RationalSimplex::RationalSimplex(const WholeProgramme &p, std::vector<int> posit
     , m_keepGoing(&keepGoing)
     , m_guide(guide)
     , m_rhs(static_cast<std::size_t>(p.m))
+    , m_passLimit(simplexLimits().exactPassCap >= 0 ? simplexLimits().exactPassCap : 10L * (p.m + p.n))
 {
     m_rhs.num = p.rhs;
     refactor();
+}
+
+void RationalSimplex::guide()
+{
+    const std::vector<int> guided = m_guide.solve(m_basis, *m_keepGoing);
+    if (guided != m_basis)
+        setBasis(guided);
 }
 
 void RationalSimplex::setBasis(const std::vector<int> &positions)
@@ -70,31 +82,48 @@ bool RationalSimplex::dualFeasible(const Scaled &cost, bool holdArtificial) cons
 
 End RationalSimplex::primal(const Scaled &cost, bool holdArtificial, const std::vector<char> *may)
 {
-    mpz_class f, t, c;
-    for (long since = 0;; ++since) {
+    mpz_class f, t, c, steepest;
+    for (long since = 0, taken = 0, still = 0;; ++since, ++taken) {
         if (since >= kGuideAfter && m_guidesLeft > 0) {
             --m_guidesLeft;
             since = 0;
             const std::vector<int> was = m_basis;
-            setBasis(m_guide.solve(m_basis, holdArtificial ? Guide::Phase::Two : Guide::Phase::One));
+            // The guide takes the exact reduced costs here (see Guide::solve): the phase's own costs
+            // leave it blind to gains below its rounding.
+            const std::vector<int> guided = m_guide.solve(m_basis, holdArtificial ? Guide::Phase::Two : Guide::Phase::One,
+                                                          nearestDoubles(reducedCosts(cost)), *m_keepGoing);
+            if (guided != was)
+                setBasis(guided);
+            // Where the guide sees no way on, or its basis lies a hair outside the bounds that its
+            // rounding cannot tell, the rule goes on alone.
+            if (guided == was || !feasible(holdArtificial))
+                m_guidesLeft = 0;
             if (!feasible(holdArtificial))
                 setBasis(was);
         }
         const Scaled &y = prices(cost);
         mpz_divexact(f.get_mpz_t(), y.den.get_mpz_t(), cost.den.get_mpz_t());
+        // The column whose reduced cost is most below 0 (all are over y's denominator); after a run of
+        // pivots that moved nothing, the first one below 0 until one moves again.
+        const bool bland = still >= kStillBeforeBland;
         int e = -1;
-        for (int j = 0; j < m_p.n && e < 0; ++j) {
+        for (int j = 0; j < m_p.n && !(bland && e >= 0); ++j) {
             if (!mayEnter(j, holdArtificial) || (may != nullptr && !(*may)[std::size_t(j)]))
                 continue;
             y.dot(m_p.columns[std::size_t(j)], t);
             mpz_mul(c.get_mpz_t(), cost.num[std::size_t(j)].get_mpz_t(), f.get_mpz_t());
-            if (cmp(c, t) < 0)
+            c -= t;
+            if (sgn(c) < 0 && (e < 0 || cmp(c, steepest) < 0)) {
                 e = j;
+                steepest = c;
+            }
         }
         if (e < 0)
             return End::Optimal;
         if (!(*m_keepGoing)())
             return End::Stopped;
+        if (taken >= m_passLimit)
+            return End::Unfinished;
         const Scaled alpha = ftran(columnByRow(e));
         int r = -1;
         Ratio best, ratio;
@@ -119,8 +148,24 @@ End RationalSimplex::primal(const Scaled &cost, bool holdArtificial, const std::
             m_ray = alpha;
             return End::Unbounded;
         }
+        still = sgn(best.num) == 0 ? still + 1 : 0;
         pivot(r, e, &alpha);
     }
+}
+
+std::vector<double> RationalSimplex::nearestDoubles(const Scaled &v)
+{
+    long denExponent = 0;
+    const double den = mpz_get_d_2exp(&denExponent, v.den.get_mpz_t());
+    std::vector<double> out(v.num.size(), 0.0);
+    for (std::size_t i = 0; i < v.num.size(); ++i) {
+        if (sgn(v.num[i]) == 0)
+            continue;
+        long exponent = 0;
+        const double num = mpz_get_d_2exp(&exponent, v.num[i].get_mpz_t());
+        out[i] = std::ldexp(num / den, int(std::clamp(exponent - denExponent, -2000L, 2000L)));
+    }
+    return out;
 }
 
 End RationalSimplex::dual(const Scaled &cost, bool holdArtificial, long most)
@@ -136,7 +181,7 @@ End RationalSimplex::dual(const Scaled &cost, bool holdArtificial, long most)
         }
         if (r < 0)
             return End::Feasible;
-        if (taken == most)
+        if (taken == most || taken >= m_passLimit)
             return End::Unfinished;
         if (!(*m_keepGoing)())
             return End::Stopped;
@@ -144,6 +189,62 @@ End RationalSimplex::dual(const Scaled &cost, bool holdArtificial, long most)
         if (e < 0)
             return End::Infeasible;
         pivot(r, e);
+    }
+}
+
+End RationalSimplex::mend()
+{
+    mpz_class t;
+    Scaled shortfall(static_cast<std::size_t>(m_p.m));
+    for (long taken = 0, still = 0;; ++taken) {
+        // The sum of the values below 0, turned: each such position costs -1 (it should rise).
+        bool any = false;
+        for (int k = 0; k < m_p.m; ++k) {
+            const bool below = sgn(m_x.num[std::size_t(k)]) < 0;
+            shortfall.num[std::size_t(k)] = below ? -1 : 0;
+            any = any || below;
+        }
+        if (!any)
+            return End::Feasible;
+        if (!(*m_keepGoing)())
+            return End::Stopped;
+        if (taken >= m_passLimit)
+            return End::Unfinished;
+        // The reduced cost of column j is -y a_j over y's denominator: the most below 0 is the one
+        // whose y a_j is greatest.
+        const Scaled y = btran(shortfall);
+        int e = -1;
+        mpz_class best;
+        for (int j = 0; j < m_p.n; ++j) {
+            if (m_isBasic[std::size_t(j)])
+                continue;
+            y.dot(m_p.columns[std::size_t(j)], t);
+            if (sgn(t) <= 0 || (e >= 0 && (still >= kStillBeforeBland || cmp(t, best) <= 0)))
+                continue;
+            e = j;
+            best = t;
+        }
+        if (e < 0)
+            return End::Unfinished; // never met: phase one's programme has a formula
+        const Scaled alpha = ftran(columnByRow(e));
+        // The first value to meet 0: one at or above 0 that falls, or one below 0 that rises.
+        int r = -1;
+        Ratio least, ratio;
+        for (int k = 0; k < m_p.m; ++k) {
+            const int a = sgn(alpha.num[std::size_t(k)]);
+            const int x = sgn(m_x.num[std::size_t(k)]);
+            if (a == 0 || (a > 0) != (x >= 0))
+                continue;
+            ratio = Ratio{abs(m_x.num[std::size_t(k)]), abs(alpha.num[std::size_t(k)])};
+            if (r < 0 || ratio < least || (ratio == least && m_basis[std::size_t(k)] < m_basis[std::size_t(r)])) {
+                r = k;
+                least = ratio;
+            }
+        }
+        if (r < 0)
+            return End::Unfinished; // never met: the sum is bounded below by 0
+        still = sgn(least.num) == 0 ? still + 1 : 0;
+        pivot(r, e, &alpha);
     }
 }
 

@@ -39,7 +39,7 @@ public:
     long eliminationSteps() const { return m_factor.eliminationSteps(); }
 
     // Goes to the basis the guide reaches from this one (both phases).
-    void guide() { setBasis(m_guide.solve(m_basis)); }
+    void guide();
     // No more guided passes: for pivots that must keep to columns the guide does not know of.
     void unguided() { m_guidesLeft = 0; }
 
@@ -55,16 +55,26 @@ public:
 
     bool dualFeasible(const Scaled &cost, bool holdArtificial) const;
 
-    // Primal simplex from a feasible basis, the smallest-index rule on both choices. After a few
+    // Primal simplex from a feasible basis: the column whose reduced cost is most below 0 enters,
+    // and of the values that stop it the smallest column leaves; after a run of pivots that move
+    // nothing, the smallest index enters until one moves again (which cannot cycle). After a few
     // rational pivots the guide goes on in floating point from where they are, and its basis is
-    // taken where it is feasible (a few times at most, so that the rule's end is never lost).
-    // `may`: where given, only the columns it marks may enter.
+    // taken where it is feasible (a few times at most, and no more once it saw no way on or missed).
+    // `may`: where given, only the columns it marks may enter. Unfinished at the pass limit.
     End primal(const Scaled &cost, bool holdArtificial, const std::vector<char> *may = nullptr);
 
     // Dual simplex from a basis whose reduced costs under `cost` are at or above 0, until its values
-    // are feasible; Infeasible where a row proves that none are, Unfinished after `most` pivots. The
-    // smallest-index rule on both choices.
+    // are feasible; Infeasible where a row proves that none are, Unfinished after `most` pivots or the
+    // pass limit. The smallest-index rule on both choices.
     End dual(const Scaled &cost, bool holdArtificial, long most = -1);
+
+    // From a basis with values below 0, primal pivots that make the sum of those values' shortfalls
+    // least, until every value is at or above 0 (the artificial ones free, as in phase one): Feasible.
+    // Each pivot enters the column whose reduced cost under that sum is most below 0 and stops at the
+    // first value that meets 0 on its way; after a run of pivots that move nothing, the smallest index
+    // enters instead (which cannot cycle) until one moves again. Phase one's programme always has a
+    // formula, so the sum reaches 0.
+    End mend();
 
     // Row k of the basis inverse: how the value at position k moves per unit of each right-hand side.
     Scaled inverseRow(int k) const;
@@ -79,6 +89,9 @@ private:
     bool mayEnter(int j, bool holdArtificial) const;
 
     const Scaled &prices(const Scaled &cost) const;
+
+    // Each value of v, near enough for the guide.
+    static std::vector<double> nearestDoubles(const Scaled &v);
 
     Scaled columnByRow(int j) const;
 
@@ -115,6 +128,9 @@ private:
     // Rational pivots before the guide is asked again, and how often it may be.
     static constexpr long kGuideAfter = 4;
 
+    // Pivots that move nothing in a row before primal() and mend() enter by the smallest index.
+    static constexpr long kStillBeforeBland = 8;
+
     // Factorizes the basis; columns that depend on the others give way to the starting columns
     // (unit columns) of the rows left uncovered.
     void refactor();
@@ -135,6 +151,10 @@ private:
     std::vector<char> m_isBasic;
     Scaled m_x;
     long m_pivots = 0;
+    // Rational pivots any one pass (primal, dual, mend) may take before it ends Unfinished: ten per
+    // row and column of the programme (simplexLimits().exactPassCap where set), far above what any
+    // proof took (a few dozen at most).
+    long m_passLimit = 0;
     long m_factorisations = 0;
     int m_rayColumn = -1;
     Scaled m_ray;

@@ -18,6 +18,9 @@ struct SimplexLimits
     // rational arithmetic takes no more dual pivots than this either (at most 200), and is otherwise
     // read off that programme.
     long entryPricePassCap = -1;
+    // Rational pivots one pass of the exact stage may take (below 0: 10 * (rows + columns) of its
+    // programme); a pass that reaches it ends the solve as not settled, with its message.
+    long exactPassCap = -1;
     // The largest tableau a solve may build, in bytes (every column of every row as a double); a
     // larger problem is refused before anything of that size is allocated.
     unsigned long long tableauBytesCap = 1ULL << 30; // 1 GB

@@ -6,9 +6,15 @@
 #include "solver/exact_basis.h"
 #include "solver/exact_optimum.h"
 #include "solver/exact_programme.h"
+#include "solver/float_guide.h"
+#include "solver/rational_simplex.h"
+#include "solver/whole_programme.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,4 +93,43 @@ TEST(ExactFactorShapes, RowsThatSettleOneAfterAnotherProveTheProgrammesOwnOptimu
             EXPECT_EQ(after.eliminationSteps - before.eliminationSteps, 2);
         }
     }
+}
+
+TEST(ExactFactorShapes, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
+{
+    // max over 30 rows of whole numbers, A x + s = b, from the slack basis and without the guide:
+    // dozens of rational pivots. Each pivot's change of the basis is kept as an update of its
+    // factors, which are made afresh only at the start and after every 16 updates (they were made
+    // at every pivot; the proofs of the solver's fixtures now take too few pivots to show it).
+    constexpr int rows = 30, structural = 60;
+    std::mt19937 rng(20240601u);
+    ExactProgramme p;
+    p.rows = rows;
+    p.columns = structural + rows;
+    p.entries.resize(rows);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < structural; ++j) {
+            if (rng() % 3 == 0)
+                p.entries[std::size_t(i)].emplace_back(j, mpq_class(long(1 + rng() % 9), long(1 + rng() % 4)));
+        }
+        p.entries[std::size_t(i)].emplace_back(structural + i, mpq_class(1));
+        p.rhs.emplace_back(long(100 + rng() % 900));
+        p.startingBasis.push_back(structural + i);
+    }
+    for (int j = 0; j < p.columns; ++j)
+        p.cost.emplace_back(j < structural ? -long(1 + rng() % 20) : 0L);
+    p.artificial.assign(std::size_t(p.columns), 0);
+
+    const exact::WholeProgramme whole(p);
+    exact::Guide guide(whole);
+    const std::function<bool()> keepGoing = [] { return true; };
+    exact::RationalSimplex simplex(whole, whole.startingBasis, keepGoing, guide);
+    simplex.unguided();
+    exact::Scaled cost(static_cast<std::size_t>(whole.n));
+    cost.num = whole.cost;
+    ASSERT_EQ(simplex.primal(cost, true), exact::End::Optimal);
+    EXPECT_GE(simplex.pivots(), 32);
+    EXPECT_LE(simplex.factorisations(), 1 + simplex.pivots() / 16);
+    EXPECT_EQ(guide.steps(), 0);
+    std::printf("%ld rational pivots, %ld factorizations\n", simplex.pivots(), simplex.factorisations());
 }

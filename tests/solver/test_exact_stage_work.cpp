@@ -4,6 +4,7 @@
 // change; the processor time is printed beside it.
 
 #include "degenerate_problems.h"
+#include "exact_lp.h"
 #include "quiet_file_host.h"
 #include "scripted_messages.h"
 #include "solver_fixture.h"
@@ -12,6 +13,7 @@
 #include "problem/open_problem.h"
 #include "problem/problem_file_commands.h"
 #include "solver/exact_basis.h"
+#include "solver/simplex_tableau.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -194,19 +198,26 @@ TEST(ExactStageWork, GeneratedProblemsAtTheCapTakeFewRationalSteps)
                 mostPivots, mostFactorisations, 1e3 * slowest, slowestOne.c_str(), infeasible);
 }
 
-TEST(ExactStageWork, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
+TEST(ExactStageWork, ProblemsThatGaveNoVerdictEndInFewRationalSteps)
 {
-    // The proof that takes the most rational pivots of the held problems: P1's, fourteen after
-    // the guide. Each pivot's change of the basis is kept as an update of its factors; the basis is
-    // factorized afresh only at the start, after a move of the guide, and after every 16 updates (it
-    // was factorized at every pivot). (U3, an infeasible problem 1e-9 beyond reach, took 28 pivots
-    // from the basis a phase two on the float tableau left; from the Big-M end it takes none.)
-    const SolveWork w = solveNumbersFixture(QStringLiteral("P1_slow_infeasible_proof_68x23"));
-    EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible);
-    EXPECT_GE(w.pivots, 10);
-    EXPECT_LE(w.factorisations, 3 + w.pivots / 16);
-    std::printf("P1: %ld rational pivots, %ld factorizations, %.1f ms of processor time\n", w.pivots,
-                w.factorisations, 1e3 * w.seconds);
+    // V1 (two nutrient rows one unit of the last decimal apart) and V2 (contents from 1e-3 to 1e4,
+    // ratios over divisors only ingredients out of stock hold) gave no verdict after 10 to 25
+    // minutes: the guide's basis was no formula of the programme (a value -8.8e-10 its rounding took
+    // for 0; values thousands below 0 where its steps had drifted from its near-singular basis), and
+    // the dual pivots on phase one's costs that were to mend it tied at every step and moved nothing.
+    // U3's limit lies 1e-9 of its size beyond reach: it took 28 rational pivots from the basis a
+    // phase two on the float tableau once left, before the guide was given the exact reduced costs.
+    for (const char *name : {"V1_near_dependent_rows_infeasible_28x34", "V2_mixed_scale_zero_divisors_infeasible_77x44",
+                             "U3_n001_hi_inf_1e-09"}) {
+        const SolveWork w = solveNumbersFixture(QString::fromLatin1(name));
+        EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible) << name;
+        EXPECT_EQ(w.proofs, 1) << name;
+        EXPECT_LE(w.pivots, 16) << name; // V1: the eight dual pivots tried before the guide among them
+        EXPECT_LE(w.factorisations, 5) << name;
+        EXPECT_LE(w.guideSteps, 1000) << name;
+        std::printf("%s: %ld rational pivots, %ld factorizations, %ld steps of the guide, %.1f ms of processor time\n",
+                    name, w.pivots, w.factorisations, w.guideSteps, 1e3 * w.seconds);
+    }
 }
 
 TEST(ExactStageWork, RowsLeftWithOneEntryTakeNoEliminationStep)
@@ -228,4 +239,141 @@ TEST(ExactStageWork, RowsLeftWithOneEntryTakeNoEliminationStep)
         EXPECT_GT(triangle, 0) << kind;
         std::printf("%s: %ld steps of the triangle, %ld of elimination\n", kind.c_str(), triangle, eliminated);
     }
+}
+
+namespace {
+
+// The kinds whose exact stage once walked the rational simplex from far away (for hours on some): two
+// nutrient rows one unit of the last decimal apart with limits through a random mix; contents from
+// 1e-3 to 1e4; ratios over divisors only ingredients out of stock hold.
+std::vector<std::pair<std::string, std::function<FeedProblem(unsigned, const RandomShape &)>>> hardKinds()
+{
+    return {
+        {"nearly dependent",
+         [](unsigned s, const RandomShape &shape) {
+             return nearlyDependentProblem(s, s % 2 == 0 ? Base::Random : Base::MixedScale, shape);
+         }},
+        {"mixed scale", [](unsigned s, const RandomShape &shape) { return mixedScaleProblem(s, shape); }},
+        {"zero divisors, stock off",
+         [](unsigned s, const RandomShape &shape) {
+             return zeroDivisorStockOffProblem(s, s % 3 == 0 ? Base::Random : Base::MixedScale, shape);
+         }},
+    };
+}
+
+// Problems drawn per kind and size (VEXO_HARD_KINDS_DRAWN sets it for a longer census).
+unsigned hardKindsDrawn()
+{
+    const char *given = std::getenv("VEXO_HARD_KINDS_DRAWN");
+    return given != nullptr && std::atoi(given) > 0 ? unsigned(std::atoi(given)) : 30u;
+}
+
+} // namespace
+
+TEST(ExactStageWork, TheHardKindsEndWithAVerdictInFewRationalPivots)
+{
+    // From the floating-point basis of such a problem the guide's basis was no formula of the
+    // programme (a value a hair below 0 its rounding could not see, or, of contents over seven orders
+    // of magnitude, values thousands below 0 where its steps had drifted from its basis), and the
+    // rational stage reached phase one's basis by dual pivots on phase one's costs, which are 0 on
+    // every column but the artificial ones: every ratio tied, the pivots moved nothing and went on
+    // by the smallest index for hours. Each proof's work is held to a small multiple of the
+    // problem's size; every 30th problem's verdict and cost are GLPK's in rational arithmetic.
+    const RandomShape shapes[] = {{28, 34, true}, {40, 20, true}, {77, 44, true}, {85, 60, true}};
+    const unsigned drawn = hardKindsDrawn();
+    int refereed = 0;
+    for (const auto &[kind, make] : hardKinds()) {
+        long mostPivots = 0, mostGuideSteps = 0, mostFactorisations = 0;
+        double slowest = 0.0;
+        int infeasible = 0, solves = 0;
+        for (const RandomShape &shape : shapes) {
+            const long size = shape.ingredients + shape.nutrients;
+            for (unsigned seed = 1; seed <= drawn; ++seed) {
+                make(seed, shape).install();
+                const SolveWork w = solveCounted();
+                const std::string what = kind + " " + std::to_string(shape.ingredients) + " x "
+                                         + std::to_string(shape.nutrients) + " seed " + std::to_string(seed);
+                ++solves;
+                EXPECT_TRUE(w.verdict.outcome == SolveOutcome::Optimum || w.verdict.outcome == SolveOutcome::Infeasible)
+                    << what << ": outcome " << int(w.verdict.outcome);
+                EXPECT_LE(w.proofs, 1) << what;
+                EXPECT_LE(w.pivots, size) << what;
+                EXPECT_LE(w.factorisations, 8) << what;
+                EXPECT_LE(w.guideSteps, 10 * size) << what;
+                infeasible += w.verdict.outcome == SolveOutcome::Infeasible;
+                mostPivots = std::max(mostPivots, w.pivots);
+                mostGuideSteps = std::max(mostGuideSteps, w.guideSteps);
+                mostFactorisations = std::max(mostFactorisations, w.factorisations);
+                slowest = std::max(slowest, w.seconds);
+                if (seed % 30 != 0)
+                    continue;
+                const std::optional<ExactLpVerdict> referee = glpsolExactVerdict();
+                if (!referee)
+                    continue;
+                ++refereed;
+                EXPECT_EQ(w.verdict.optimum, referee->optimum) << what;
+                if (w.verdict.optimum && referee->optimum) {
+                    EXPECT_NEAR(w.verdict.cost, referee->cost, 1e-9 * std::max(1.0, std::fabs(referee->cost))) << what;
+                }
+            }
+        }
+        std::printf("%s: %d solves, %d infeasible; at most %ld rational pivots, %ld factorizations, %ld steps of the "
+                    "guide a proof; slowest proof %.1f ms\n",
+                    kind.c_str(), solves, infeasible, mostPivots, mostFactorisations, mostGuideSteps, 1e3 * slowest);
+    }
+    EXPECT_GE(refereed, 9);
+    openProblem().reset();
+}
+
+
+// "Durdur" pressed (or the window closed, which presses it) once the floating-point loop has ended:
+// the exact stage hears it within a step or two of its guide, whose steps ask too (V2's guide takes
+// some hundred steps before any rational pivot), and every pass after the guide hears it as well
+// (the dialog says it once), so the solve ends stopped, with nothing said and nothing delivered.
+TEST(ExactStageWork, DurdurStopsTheExactStage)
+{
+    const QString name = QStringLiteral("V2_mixed_scale_zero_divisors_infeasible_77x44");
+    const SolveWork whole = solveNumbersFixture(name);
+    ASSERT_EQ(whole.verdict.outcome, SolveOutcome::Infeasible);
+    ASSERT_GE(whole.guideSteps, 20);
+
+    ProgressScope progress;
+    int loopEnded = 0;
+    KY_OPTIMIZER::setObserver([&](const SimplexTableau &, SolveEvent e) {
+        if (e == SolveEvent::LoopEnded) {
+            ++loopEnded;
+            progress.log.stopAfterCounts = progress.log.counted + 1;
+        }
+    });
+    const SolveWork stopped = solveNumbersFixture(name);
+    KY_OPTIMIZER::setObserver(nullptr);
+    EXPECT_EQ(loopEnded, 1);
+    EXPECT_EQ(stopped.verdict.outcome, SolveOutcome::Stopped);
+    EXPECT_EQ(stopped.verdict.result, 0);
+    EXPECT_TRUE(stopped.verdict.messages.isEmpty());
+    EXPECT_EQ(stopped.proofs, 1); // the exact stage began
+    EXPECT_EQ(stopped.pivots, 0);
+    EXPECT_LE(stopped.guideSteps, 4);
+    EXPECT_EQ(progress.log.closed, 1);
+}
+
+// Every pass of the exact stage has a limit of rational pivots (ten per row and column of its
+// programme, far above what any proof took): one that reaches it ends the solve as not settled, in
+// the words that say so, with no verdict and nothing delivered. U3's proof takes a few pivots; with
+// the limit lowered to none it reaches it.
+TEST(ExactStageWork, APassAtItsLimitEndsWithWordsNotAVerdict)
+{
+    const QString name = QStringLiteral("U3_n001_hi_inf_1e-09");
+    ASSERT_GE(solveNumbersFixture(name).pivots, 1);
+    const SimplexLimits saved = simplexLimits();
+    simplexLimits().exactPassCap = 0;
+    const SolveWork w = solveNumbersFixture(name);
+    simplexLimits() = saved;
+    EXPECT_EQ(w.verdict.outcome, SolveOutcome::Unsettled);
+    EXPECT_EQ(w.verdict.result, 0);
+    EXPECT_FALSE(w.verdict.optimum);
+    EXPECT_EQ(w.pivots, 0);
+    ASSERT_EQ(w.verdict.messages.size(), 1);
+    EXPECT_TRUE(w.verdict.messages[0].startsWith(QStringLiteral("Hesaplama sayısal olarak sonuçlandırılamadı...")))
+        << w.verdict.messages[0].toStdString();
 }

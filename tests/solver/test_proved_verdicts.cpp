@@ -144,9 +144,13 @@ TEST(ProvedVerdicts, FeasibleProblemsEndAtTheExactOptimum)
 TEST(ProvedVerdicts, InfeasibleProblemsEndInfeasibleWithTheirBreaksMarked)
 {
     // U3's maximum lies 1e-9 of its size below the least level any formula reaches; U2 ended
-    // unsettled after 24,781 iterations. Both said they could not settle.
+    // unsettled after 24,781 iterations. Both said they could not settle. V1 (two nutrient rows one
+    // unit of the last decimal apart) and V2 (contents from 1e-3 to 1e4, ratios over divisors only
+    // ingredients out of stock hold) gave no verdict at all, however long the user waited.
     for (const QString &name :
-         {QStringLiteral("U2_z2269_infeasible_unsettled"), QStringLiteral("U3_n001_hi_inf_1e-09")}) {
+         {QStringLiteral("U2_z2269_infeasible_unsettled"), QStringLiteral("U3_n001_hi_inf_1e-09"),
+          QStringLiteral("V1_near_dependent_rows_infeasible_28x34"),
+          QStringLiteral("V2_mixed_scale_zero_divisors_infeasible_77x44")}) {
         SCOPED_TRACE(name.toStdString());
         const QJsonObject out = solveWithReport(name);
         EXPECT_EQ(out[QStringLiteral("outcome")].toString(), QStringLiteral("infeasible"));
