@@ -212,7 +212,9 @@ TEST(ExactStageWork, ProblemsThatGaveNoVerdictEndInFewRationalSteps)
         const SolveWork w = solveNumbersFixture(QString::fromLatin1(name));
         EXPECT_EQ(w.verdict.outcome, SolveOutcome::Infeasible) << name;
         EXPECT_EQ(w.proofs, 1) << name;
-        EXPECT_LE(w.pivots, 16) << name; // V1: the eight dual pivots tried before the guide among them
+        // V1: eight dual pivots tried before the guide, twelve after it to the row that proves no
+        // formula meets the rows, and phase one's five to the closest formula.
+        EXPECT_LE(w.pivots, 32) << name;
         EXPECT_LE(w.factorisations, 5) << name;
         EXPECT_LE(w.guideSteps, 1000) << name;
         std::printf("%s: %ld rational pivots, %ld factorizations, %ld steps of the guide, %.1f ms of processor time\n",
@@ -359,11 +361,11 @@ TEST(ExactStageWork, DurdurStopsTheExactStage)
 
 // Every pass of the exact stage has a limit of rational pivots (ten per row and column of its
 // programme, far above what any proof took): one that reaches it ends the solve as not settled, in
-// the words that say so, with no verdict and nothing delivered. U3's proof takes a few pivots; with
-// the limit lowered to none it reaches it.
+// the words that say so, with no verdict and nothing delivered. V1's proof takes rational pivots in
+// each of its passes; with the limit lowered to none it reaches it.
 TEST(ExactStageWork, APassAtItsLimitEndsWithWordsNotAVerdict)
 {
-    const QString name = QStringLiteral("U3_n001_hi_inf_1e-09");
+    const QString name = QStringLiteral("V1_near_dependent_rows_infeasible_28x34");
     ASSERT_GE(solveNumbersFixture(name).pivots, 1);
     const SimplexLimits saved = simplexLimits();
     simplexLimits().exactPassCap = 0;
