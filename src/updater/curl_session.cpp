@@ -668,8 +668,13 @@ CURLcode CurlSession::run(Request &r)
             m_errbuf.fill(0);
             break;
         }
-        if (!decoding && !ended)
+        // The network is waited for only when nothing else can be done: not while the decoder has
+        // bytes to undo, nor while the transfer holds bytes back for it (it goes on next turn).
+        if (!ended && !r.paused && !(r.decoder && r.decoder->busy())) {
+            if (m_limits.networkWait)
+                m_limits.networkWait();
             curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
+        }
         QCoreApplication::processEvents();
     }
     curl_multi_remove_handle(m_multi, m_easy);

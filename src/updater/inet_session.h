@@ -48,6 +48,8 @@ public:
         int answerSeconds = kAnswerSeconds;    // a listing's or a command's whole time
         // The bytes free in a folder, or below 0 when unknown; empty: the file system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
+        // Told each time a transfer waits for the network (for tests that count the waits).
+        std::function<void()> networkWait;
     };
 
     virtual ~InetSession() = default;

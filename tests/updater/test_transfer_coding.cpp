@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -464,6 +465,40 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
     EXPECT_EQ(h->ErrorMsg(), QStringLiteral("Sunucunun sıkıştırarak gönderdiği veri açılamadı\r\n(bilinmeyen "
                                             "sıkıştırma: nonesuch)"));
     expectEarlierCopyAlone(program);
+}
+
+// A download that comes compressed waits for the network no more than the same download plain: the
+// transfer waits only when the decoder has nothing to undo and the transfer holds no bytes back for
+// it, never while bytes handed to the decoder wait to be undone. A setup that hardly compresses, as
+// fast as the loopback server sends it, in each coding; the waits are counted per megabyte (a wait
+// for bytes that were there already once cost 50 ms, every 16 KiB).
+TEST_F(TransferTest, ACompressedDownloadWaitsForTheNetworkNoMoreThanAPlainOne)
+{
+    constexpr int kMegabytes = 4;
+    const QByteArray program = vexo::test::programBytes(kMegabytes * 1024 * 1024, 21);
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    int waits = 0;
+    InetSession::Limits limits = fastLimits();
+    limits.networkWait = [&waits] { ++waits; };
+    auto s = connected(server, true, limits);
+    QMap<QByteArray, double> perMegabyte;
+    for (const QByteArray &coding : {QByteArray("identity"), QByteArray("gzip"), QByteArray("deflate"), QByteArray("br"),
+                                     QByteArray("zstd")}) {
+        SCOPED_TRACE(coding.toStdString());
+        serve(coding == "identity" ? program : compressed(coding, program),
+              R"({"encoding": [")" + coding + R"("]})");
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+        waits = 0;
+        ASSERT_TRUE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == program);
+        perMegabyte[coding] = double(waits) / kMegabytes;
+    }
+    for (auto it = perMegabyte.cbegin(); it != perMegabyte.cend(); ++it) {
+        EXPECT_LE(it.value(), 2 * perMegabyte["identity"] + 8) << it.key().toStdString();
+    }
 }
 
 namespace {
