@@ -57,6 +57,16 @@ public:
     // The most bytes one stage before the last has handed on so far: how far the reply unfolded on
     // its way to the file.
     qint64 innerBytes() const;
+    // The reply's bytes taken so far, as far as they count as the file arriving: a real stream holds
+    // back no more of them than mostCodedFor() allows for what it has handed to the file, so that
+    // the bytes of a block that comes slowly count as they come, while compressed data that unfolds
+    // to nothing (empty blocks or members, skippable frames, a stack that unfolds to filler) counts
+    // no further than that.
+    qint64 arrivedBytes() const;
+    // The most reply bytes a real stream in these codings may need to hand the file `fileBytes`
+    // bytes: at each coding, an eighth more than it hands on and its largest stretch that hands on
+    // nothing (content_decoder.cpp names each).
+    qint64 mostCodedFor(qint64 fileBytes) const;
 
     class Stage;
 

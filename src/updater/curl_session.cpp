@@ -286,6 +286,8 @@ private:
         std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte, in
                                           // steps of run()'s loop; the transfer waits meanwhile
         bool paused = false;              // ... the transfer waits for the steps (CURL_WRITEFUNC_PAUSE)
+        qint64 arrived = 0;               // ... what of the reply counts as the file arriving
+                                          // (ContentDecoder::arrivedBytes)
         bool decodeFailed = false;        // the bytes could not be decoded (`decodeError` why)
         QString decodeError;
         bool overDecodedLimit = false;    // the decoded bytes went past `decodedLimit`
@@ -656,10 +658,12 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        // A download's progress is the file's own bytes: whatever else comes, the idle time runs, and
-        // a file that trickles is given up however fast other bytes (compressed filler, chunk
-        // extensions) keep the connection busy.
-        const StallWatch::Verdict stall = watch.turn(now, r.activity, r.moved, r.wireBytes);
+        // A download's progress is the file's own bytes, as they come (coded, where they come coded,
+        // as far as a real stream of the coding holds them back): whatever else comes, the idle time
+        // runs, and a file that trickles is given up however fast other bytes (compressed filler,
+        // chunk extensions) keep the connection busy.
+        const StallWatch::Verdict stall =
+            watch.turn(now, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.wireBytes});
         if (stall != StallWatch::Verdict::Going) {
             r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
             r.slowFile = stall == StallWatch::Verdict::Slow;
@@ -962,6 +966,12 @@ bool CurlSession::decodeStep(Request &r)
     if (r.decoder->innerBytes() > r.innerLimit) {
         r.overInnerLimit = true;
         return false;
+    }
+    // The reply's bytes are the file arriving, as far as a real stream holds them back: a block that
+    // comes slowly is progress before it unfolds, filler that unfolds to nothing no further.
+    if (const qint64 arrived = r.decoder->arrivedBytes(); arrived > r.arrived) {
+        r.arrived = arrived;
+        ++r.activity;
     }
     return true;
 }

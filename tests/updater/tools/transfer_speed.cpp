@@ -4,12 +4,13 @@
 // lighttpd compressing with mod_deflate and holding each connection to that rate. Not a test: it
 // prints the median time of each download over its rounds, and how often it waited for the network.
 //
-//   updater_transfer_speed [MEGABYTES [KILOBYTES_A_SECOND [ROUNDS [mixed|random [CODINGS]]]]]
+//   updater_transfer_speed [MEGABYTES [KILOBYTES_A_SECOND [ROUNDS [mixed|random|narrow [CODINGS]]]]]
 //
 // 10 MB, 1024 KB/s (8 Mbit/s), 3 rounds, "mixed" and every coding by default. "mixed" is a setup
 // whose stretches alternate between runs of one byte and random bytes, so that it compresses to
-// about half; "random" one that compresses to nothing less, as the packed installers mostly are.
-// CODINGS names some of identity, gzip, deflate, br and zstd, with commas between.
+// about half; "random" one that compresses to nothing less, as the packed installers mostly are;
+// "narrow" one of random bytes of 100 kinds, which zstd sends in compressed blocks of nearly their
+// whole 128 KiB. CODINGS names some of identity, gzip, deflate, br and zstd, with commas between.
 // The session has the program's own limits (a low-speed rule of 512 bytes a second over 30 s).
 //
 // lighttpd's rows are left out where lighttpd is not installed (tools/deps.sh installs it).
@@ -97,9 +98,9 @@ int main(int argc, char **argv)
     const QByteArrayList codings = args.size() > 5 ? args[5].toLatin1().split(',') : every;
     const bool known = std::all_of(codings.begin(), codings.end(), [&](const QByteArray &c) { return every.contains(c); });
     if (megabytes <= 0 || rateKb <= 0 || rounds <= 0 || !known
-        || (kind != u"mixed" && kind != u"random")) {
+        || (kind != u"mixed" && kind != u"random" && kind != u"narrow")) {
         std::fprintf(stderr, "usage: updater_transfer_speed [MEGABYTES [KILOBYTES_A_SECOND [ROUNDS "
-                             "[mixed|random [CODINGS]]]]]\n");
+                             "[mixed|random|narrow [CODINGS]]]]]\n");
         return 2;
     }
     QTemporaryDir hostileRoot;
@@ -108,7 +109,9 @@ int main(int argc, char **argv)
     if (!hostileRoot.isValid() || !realRoot.isValid() || !local.isValid())
         return 1;
     const auto size = qsizetype(megabytes * 1024 * 1024);
-    const QByteArray setup = kind == u"random" ? vexo::test::programBytes(size, 1) : vexo::test::setupBytes(size, 1);
+    const QByteArray setup = kind == u"random"   ? vexo::test::programBytes(size, 1)
+                             : kind == u"narrow" ? vexo::test::narrowBytes(size, 1, 100)
+                                                 : vexo::test::setupBytes(size, 1);
     const QString plainName = QStringLiteral("VXO-setup.exe");
     // The hostile server sends each coding's bytes as they lie, once as fast as they go, once held
     // to the rate; lighttpd compresses the plain file itself.
