@@ -23,8 +23,8 @@ DIR/NAME.reply (JSON, optional) says how:
     "extension": N                      chunked without end: each chunk carries the file's next byte
                                         (round and round) behind a chunk extension of N bytes
     "rate":      N                      the body's bytes (with their chunk framing) at N bytes a
-                                        second, a few pieces a second, as a link of that speed
-                                        brings them (by default as fast as they go)
+                                        second, in pieces of at most 50 ms' worth, as a link of
+                                        that speed brings them (by default as fast as they go)
 
 A reply without end stops when the client goes, or after ENDLESS_FOR seconds. Nothing is logged.
 The server ends at SIGTERM, or when its standard input closes (the test that started it ended).

@@ -2,7 +2,8 @@
 // zstd), side by side in one run, through the program's own HTTP session: from the tests' hostile
 // server on loopback as fast as it sends, from the same server held to a rate, and from a real
 // lighttpd compressing with mod_deflate and holding each connection to that rate. Not a test: it
-// prints the median time of each download over its rounds, and how often it waited for the network.
+// prints the median time of each download over its rounds, how often it waited for the network, and
+// the longest the window's events waited meanwhile (a timer due at every turn of the event loop).
 //
 //   updater_transfer_speed [MEGABYTES [KILOBYTES_A_SECOND [ROUNDS [mixed|random|narrow [CODINGS]]]]]
 //
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +49,7 @@ struct Timing
 {
     double seconds = -1; // below 0: refused
     int waits = 0;       // for the network
+    qint64 longestGapMs = 0; // between two turns of the window's events
 };
 
 // One download of `name` from `server` into `folder`, as the updater asks for it (HEAD, then GET);
@@ -67,7 +70,16 @@ Timing timedDownload(const LoopbackServer &server, const QString &name, const QS
     timing.waits = 0;
     QElapsedTimer clock;
     clock.start();
+    qint64 lastTurn = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        timing.longestGapMs = qMax(timing.longestGapMs, clock.elapsed() - lastTurn);
+        lastTurn = clock.elapsed();
+    });
+    turn.start();
     const bool taken = s->getFile(name, local, expectedDownloadSize(listing, name), {});
+    turn.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     QFile::remove(earlierCopyPath(local));
     if (!taken) {
@@ -153,6 +165,7 @@ int main(int argc, char **argv)
         QByteArray coding;
         std::vector<double> seconds;
         int waits = 0; // over every round
+        qint64 longestGapMs = 0;
     };
     std::vector<Row> rows;
     const QString held = QStringLiteral("loopback at %1 KB/s").arg(rateKb);
@@ -175,9 +188,11 @@ int main(int argc, char **argv)
                                     local.path());
             row.seconds.push_back(timing.seconds);
             row.waits += timing.waits;
+            row.longestGapMs = qMax(row.longestGapMs, timing.longestGapMs);
         }
     }
-    std::printf("%g MB setup (%s), median of %d rounds (seconds; below 0: refused), network waits a MB\n",
+    std::printf("%g MB setup (%s), median of %d rounds (seconds; below 0: refused), network waits a MB, the "
+                "window's longest wait\n",
                 megabytes, qPrintable(kind), rounds);
     for (const Row &row : rows) {
         const auto plainRow = std::find_if(rows.begin(), rows.end(), [&](const Row &r) {
@@ -185,9 +200,10 @@ int main(int argc, char **argv)
         });
         const double plain = plainRow == rows.end() ? -1 : median(plainRow->seconds);
         const double t = median(row.seconds);
-        std::printf("%-26s %-9s %8.2f s  %7.2f MB/s  %5.2f x plain  %6.1f waits/MB\n", qPrintable(row.source),
-                    row.coding.constData(), t, t > 0 ? megabytes / t : 0.0, plain > 0 && t > 0 ? t / plain : 0.0,
-                    double(row.waits) / rounds / megabytes);
+        std::printf("%-26s %-9s %8.2f s  %7.2f MB/s  %5.2f x plain  %6.1f waits/MB  %4lld ms\n",
+                    qPrintable(row.source), row.coding.constData(), t, t > 0 ? megabytes / t : 0.0,
+                    plain > 0 && t > 0 ? t / plain : 0.0, double(row.waits) / rounds / megabytes,
+                    static_cast<long long>(row.longestGapMs));
     }
     return 0;
 }
