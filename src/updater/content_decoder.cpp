@@ -100,8 +100,9 @@ public:
     }
     // The stream reached its end and nothing waits after it.
     bool ended() const { return waiting() == 0 && streamEnded(); }
+    bool hasRoom() const { return waiting() < kStepBytes; }
     qint64 handedOn() const { return m_handedOn; }
-    qint64 taken() const { return m_taken; }
+    qint64 given() const { return m_taken + waiting(); }
     // The most bytes a real stream of this coding takes in to hand on `handedOn` bytes.
     qint64 mostTakenFor(qint64 handedOn) const { return withSilence(handedOn, m_silence); }
 
@@ -340,6 +341,11 @@ bool ContentDecoder::busy() const
     return false;
 }
 
+bool ContentDecoder::hasRoom() const
+{
+    return m_error.isEmpty() && (m_stages.empty() || m_stages.front()->hasRoom());
+}
+
 bool ContentDecoder::step(const Sink &sink)
 {
     if (!m_error.isEmpty())
@@ -407,7 +413,7 @@ qint64 ContentDecoder::arrivedBytes() const
 {
     if (m_stages.empty())
         return 0;
-    return qMin(m_stages.front()->taken(), mostCodedFor(m_stages.back()->handedOn()));
+    return qMin(m_stages.front()->given(), mostCodedFor(m_stages.back()->handedOn()));
 }
 
 } // namespace vexo

@@ -436,6 +436,10 @@ private:
     // One step of undoing a compressed reply (content_decoder.h), what it makes taken as the file's
     // bytes; false stops the transfer (a fault, or the limit of what a stack may unfold to).
     bool decodeStep(Request &r);
+    // The bytes of a compressed reply count as the file arriving, as far as a real stream holds
+    // them back (ContentDecoder::arrivedBytes): a block that comes slowly is progress before it
+    // unfolds, filler that unfolds to nothing no further.
+    static void noteArrival(Request &r);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
     Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
@@ -938,8 +942,9 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         if (!r.self->settleCoding(r))
             return 0;
     }
-    // Bytes that came compressed wait while what came before them is being undone (run()).
-    if (r.decoder && r.decoder->busy()) {
+    // Bytes that came compressed wait while a step's worth of what came before them waits to be
+    // undone (run()).
+    if (r.decoder && !r.decoder->hasRoom()) {
         r.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -951,6 +956,7 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     if (!r.decoder)
         return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
     r.decoder->give(data, qsizetype(n));
+    noteArrival(r);
     return r.self->blockDone(r) ? n : 0;
 }
 
@@ -967,13 +973,16 @@ bool CurlSession::decodeStep(Request &r)
         r.overInnerLimit = true;
         return false;
     }
-    // The reply's bytes are the file arriving, as far as a real stream holds them back: a block that
-    // comes slowly is progress before it unfolds, filler that unfolds to nothing no further.
+    noteArrival(r);
+    return true;
+}
+
+void CurlSession::noteArrival(Request &r)
+{
     if (const qint64 arrived = r.decoder->arrivedBytes(); arrived > r.arrived) {
         r.arrived = arrived;
         ++r.activity;
     }
-    return true;
 }
 
 bool CurlSession::settleCoding(Request &r)

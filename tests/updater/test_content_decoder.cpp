@@ -284,9 +284,9 @@ void feedInPieces(ContentDecoder &decoder, const QByteArray &coded, qsizetype pi
 } // namespace
 
 // A real stream's bytes count as the file arriving as they come, before they unfold: in each coding
-// and stacks of them, byte by byte, every byte taken counts at once, the bytes of a zstd block that
+// and stacks of them, byte by byte, every byte given counts at once, the bytes of a zstd block that
 // hands on nothing until it is whole included (narrow bytes come in compressed blocks of nearly
-// 128 KiB). deflate tells its kind by its first two bytes.
+// 128 KiB).
 TEST(ContentDecoder, EveryByteOfARealStreamCountsAsItArrives)
 {
     struct Data
@@ -315,14 +315,13 @@ TEST(ContentDecoder, EveryByteOfARealStreamCountsAsItArrives)
             const QByteArray coded = compressedInTurn(c.applied, d.bytes);
             ASSERT_FALSE(coded.isEmpty());
             ContentDecoder decoder(codingsOf(c.header));
-            qint64 behind = 0; // the most bytes given that did not count
+            qint64 uncounted = 0; // pieces given that did not all count
             feedInPieces(decoder, coded, 1, [&](const ContentDecoder &dec, qint64 given, qint64) {
-                EXPECT_LE(dec.arrivedBytes(), given);
-                behind = qMax(behind, given - dec.arrivedBytes());
+                uncounted += dec.arrivedBytes() != given ? 1 : 0;
             });
             EXPECT_TRUE(decoder.ended());
             EXPECT_EQ(decoder.arrivedBytes(), coded.size());
-            EXPECT_LE(behind, 1);
+            EXPECT_EQ(uncounted, 0);
         }
     }
 }

@@ -486,7 +486,7 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
 // transfer waits only when the decoder has nothing to undo and the transfer holds no bytes back for
 // it, never while bytes handed to the decoder wait to be undone. A setup that hardly compresses, as
 // fast as the loopback server sends it, in each coding; the waits are counted per megabyte (a wait
-// for bytes that were there already once cost 50 ms, every 16 KiB).
+// for bytes that were there already once cost 50 ms, every 16 KiB: 64 a megabyte).
 TEST_F(TransferTest, ACompressedDownloadWaitsForTheNetworkNoMoreThanAPlainOne)
 {
     constexpr int kMegabytes = 4;
@@ -512,7 +512,7 @@ TEST_F(TransferTest, ACompressedDownloadWaitsForTheNetworkNoMoreThanAPlainOne)
         perMegabyte[coding] = double(waits) / kMegabytes;
     }
     for (auto it = perMegabyte.cbegin(); it != perMegabyte.cend(); ++it) {
-        EXPECT_LE(it.value(), 2 * perMegabyte["identity"] + 8) << it.key().toStdString();
+        EXPECT_LE(it.value(), perMegabyte["identity"] + 4) << it.key().toStdString();
     }
 }
 
@@ -523,11 +523,12 @@ TEST_F(TransferTest, ACompressedDownloadWaitsForTheNetworkNoMoreThanAPlainOne)
 // rate is given up as before, with the same words, and the earlier copy stays.
 TEST_F(TransferTest, ACompressedSetupOverASlowSteadyLinkIsJudgedOnItsBytesAsTheyCome)
 {
-    const QByteArray program = vexo::test::narrowBytes(260000, 22, 100);
+    const QByteArray program = vexo::test::narrowBytes(150000, 22, 100);
     const QByteArray earlier = setupBytes(1100, 23);
     InetSession::Limits limits = fastLimits();
-    limits.lowSpeedBytes = 32 * 1024;
-    const QString slow = QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 32768 bayttan az geldi; "
+    limits.lowSpeedSeconds = 2;
+    limits.lowSpeedBytes = 16 * 1024;
+    const QString slow = QStringLiteral("Dosya çok yavaş geliyor: son 2 saniyede saniyede 16384 bayttan az geldi; "
                                         "indirme durduruldu");
     struct Case
     {
@@ -536,8 +537,8 @@ TEST_F(TransferTest, ACompressedSetupOverASlowSteadyLinkIsJudgedOnItsBytesAsThey
         QString message; // empty: taken
     };
     const QList<Case> cases{
-        {"zstd", 64 * 1024, {}}, {"gzip", 64 * 1024, {}}, {"br", 64 * 1024, {}},
-        {"zstd", 16 * 1024, slow}, {"gzip", 16 * 1024, slow},
+        {"zstd", 32 * 1024, {}}, {"gzip", 32 * 1024, {}}, {"br", 32 * 1024, {}},
+        {"zstd", 8 * 1024, slow}, {"gzip", 8 * 1024, slow},
     };
     LoopbackServer server(QStringLiteral("hostile"), m_root.path());
     ASSERT_GT(server.port(), 0);
