@@ -2,8 +2,10 @@
 // zstd), side by side in one run, through the program's own HTTP session: from the tests' hostile
 // server on loopback as fast as it sends, from the same server held to a rate, and from a real
 // lighttpd compressing with mod_deflate and holding each connection to that rate. Not a test: it
-// prints the median time of each download over its rounds, how often it waited for the network, and
-// the longest the window's events waited meanwhile (a timer due at every turn of the event loop).
+// prints the median time of each download over its rounds, whole and from the file's first block on
+// (the test server reads the file and builds its reply before the first byte, a busy machine's time
+// that is the same whatever the coding), how often it waited for the network, and the longest the
+// window's events waited meanwhile (a timer due at every turn of the event loop).
 //
 //   updater_transfer_speed [MEGABYTES [KILOBYTES_A_SECOND [ROUNDS [mixed|random|narrow [CODINGS]]]]]
 //
@@ -48,6 +50,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 struct Timing
 {
     double seconds = -1; // below 0: refused
+    double fromFirstBlock = -1;
     int waits = 0;       // for the network
     qint64 longestGapMs = 0; // between two turns of the window's events
 };
@@ -78,7 +81,12 @@ Timing timedDownload(const LoopbackServer &server, const QString &name, const QS
         lastTurn = clock.elapsed();
     });
     turn.start();
-    const bool taken = s->getFile(name, local, expectedDownloadSize(listing, name), {});
+    qint64 firstBlockNs = -1;
+    const bool taken = s->getFile(name, local, expectedDownloadSize(listing, name), [&](qint64) {
+        if (firstBlockNs < 0)
+            firstBlockNs = clock.nsecsElapsed();
+        return true;
+    });
     turn.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     QFile::remove(earlierCopyPath(local));
@@ -87,6 +95,7 @@ Timing timedDownload(const LoopbackServer &server, const QString &name, const QS
         return timing;
     }
     timing.seconds = seconds;
+    timing.fromFirstBlock = seconds - double(qMax<qint64>(firstBlockNs, 0)) / 1e9;
     return timing;
 }
 
@@ -117,7 +126,11 @@ int main(int argc, char **argv)
     }
     QTemporaryDir hostileRoot;
     QTemporaryDir realRoot;
-    QTemporaryDir local;
+    // The downloads go to memory where the system has a folder there: the file's sync before it
+    // replaces the earlier copy, the same whatever the coding, takes a busy disk's time, not the
+    // transfer's.
+    QTemporaryDir local(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vexo-speed-XXXXXX")
+                                                                 : QDir::tempPath() + QStringLiteral("/vexo-speed-XXXXXX"));
     if (!hostileRoot.isValid() || !realRoot.isValid() || !local.isValid())
         return 1;
     const auto size = qsizetype(megabytes * 1024 * 1024);
@@ -164,6 +177,7 @@ int main(int argc, char **argv)
         QString source;
         QByteArray coding;
         std::vector<double> seconds;
+        std::vector<double> fromFirstBlock;
         int waits = 0; // over every round
         qint64 longestGapMs = 0;
     };
@@ -171,10 +185,10 @@ int main(int argc, char **argv)
     const QString held = QStringLiteral("loopback at %1 KB/s").arg(rateKb);
     const QString real = QStringLiteral("lighttpd at %1 KB/s").arg(rateKb);
     for (const QByteArray &coding : codings) {
-        rows.push_back({QStringLiteral("loopback"), coding, {}});
-        rows.push_back({held, coding, {}});
+        rows.push_back({QStringLiteral("loopback"), coding, {}, {}});
+        rows.push_back({held, coding, {}, {}});
         if (lighttpd.count(coding))
-            rows.push_back({real, coding, {}});
+            rows.push_back({real, coding, {}, {}});
     }
     // Round by round, each row once, so that a busy spell of the machine falls on every coding alike.
     for (int round = 0; round < rounds; ++round) {
@@ -187,22 +201,25 @@ int main(int argc, char **argv)
                                     QStringLiteral("VXO-%1%2-setup.exe").arg(coding, row.source == held ? "-held" : ""),
                                     local.path());
             row.seconds.push_back(timing.seconds);
+            row.fromFirstBlock.push_back(timing.fromFirstBlock);
             row.waits += timing.waits;
             row.longestGapMs = qMax(row.longestGapMs, timing.longestGapMs);
         }
     }
-    std::printf("%g MB setup (%s), median of %d rounds (seconds; below 0: refused), network waits a MB, the "
-                "window's longest wait\n",
+    std::printf("%g MB setup (%s), median of %d rounds (seconds, whole and from the first block; below 0: "
+                "refused), network waits a MB, the window's longest wait\n",
                 megabytes, qPrintable(kind), rounds);
     for (const Row &row : rows) {
         const auto plainRow = std::find_if(rows.begin(), rows.end(), [&](const Row &r) {
             return r.source == row.source && r.coding == "identity";
         });
         const double plain = plainRow == rows.end() ? -1 : median(plainRow->seconds);
+        const double plainFromFirst = plainRow == rows.end() ? -1 : median(plainRow->fromFirstBlock);
         const double t = median(row.seconds);
-        std::printf("%-26s %-9s %8.2f s  %7.2f MB/s  %5.2f x plain  %6.1f waits/MB  %4lld ms\n",
-                    qPrintable(row.source), row.coding.constData(), t, t > 0 ? megabytes / t : 0.0,
-                    plain > 0 && t > 0 ? t / plain : 0.0, double(row.waits) / rounds / megabytes,
+        const double f = median(row.fromFirstBlock);
+        std::printf("%-24s %-8s %7.3f s %5.2f x plain | %7.3f s %5.2f x plain | %7.1f waits/MB %4lld ms\n",
+                    qPrintable(row.source), row.coding.constData(), t, plain > 0 && t > 0 ? t / plain : 0.0, f,
+                    plainFromFirst > 0 && f > 0 ? f / plainFromFirst : 0.0, double(row.waits) / rounds / megabytes,
                     static_cast<long long>(row.longestGapMs));
     }
     return 0;
