@@ -124,13 +124,14 @@ int main(int argc, char **argv)
                              "[mixed|random|narrow [CODINGS]]]]]\n");
         return 2;
     }
-    QTemporaryDir hostileRoot;
-    QTemporaryDir realRoot;
-    // The downloads go to memory where the system has a folder there: the file's sync before it
-    // replaces the earlier copy, the same whatever the coding, takes a busy disk's time, not the
-    // transfer's.
-    QTemporaryDir local(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vexo-speed-XXXXXX")
-                                                                 : QDir::tempPath() + QStringLiteral("/vexo-speed-XXXXXX"));
+    // Every file lies in memory where the system has a folder there: the servers' files written at
+    // the start would otherwise go to a busy disk during the first downloads, and each download's
+    // sync before it replaces the earlier copy, the same whatever the coding, would take the disk's
+    // time, not the transfer's.
+    const QString where = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QTemporaryDir hostileRoot(where + QStringLiteral("/vexo-speed-XXXXXX"));
+    QTemporaryDir realRoot(where + QStringLiteral("/vexo-speed-XXXXXX"));
+    QTemporaryDir local(where + QStringLiteral("/vexo-speed-XXXXXX"));
     if (!hostileRoot.isValid() || !realRoot.isValid() || !local.isValid())
         return 1;
     const auto size = qsizetype(megabytes * 1024 * 1024);
@@ -190,20 +191,26 @@ int main(int argc, char **argv)
         if (lighttpd.count(coding))
             rows.push_back({real, coding, {}, {}});
     }
-    // Round by round, each row once, so that a busy spell of the machine falls on every coding alike.
-    for (int round = 0; round < rounds; ++round) {
-        for (Row &row : rows) {
-            const QString coding = QString::fromLatin1(row.coding);
-            const Timing timing =
-                row.source == real
-                    ? timedDownload(*lighttpd[row.coding], plainName, local.path())
-                    : timedDownload(hostile,
-                                    QStringLiteral("VXO-%1%2-setup.exe").arg(coding, row.source == held ? "-held" : ""),
-                                    local.path());
-            row.seconds.push_back(timing.seconds);
-            row.fromFirstBlock.push_back(timing.fromFirstBlock);
-            row.waits += timing.waits;
-            row.longestGapMs = qMax(row.longestGapMs, timing.longestGapMs);
+    // Source by source, and in each round every coding once, so that a busy spell of the machine falls
+    // on every coding alike. lighttpd's rows come last: a download just after lighttpd compressed a
+    // large file takes several times as long, whatever its coding.
+    for (const QString &source : {QStringLiteral("loopback"), held, real}) {
+        for (int round = 0; round < rounds; ++round) {
+            for (Row &row : rows) {
+                if (row.source != source)
+                    continue;
+                const QString coding = QString::fromLatin1(row.coding);
+                const Timing timing =
+                    row.source == real ? timedDownload(*lighttpd[row.coding], plainName, local.path())
+                                       : timedDownload(hostile,
+                                                       QStringLiteral("VXO-%1%2-setup.exe")
+                                                           .arg(coding, row.source == held ? "-held" : ""),
+                                                       local.path());
+                row.seconds.push_back(timing.seconds);
+                row.fromFirstBlock.push_back(timing.fromFirstBlock);
+                row.waits += timing.waits;
+                row.longestGapMs = qMax(row.longestGapMs, timing.longestGapMs);
+            }
         }
     }
     std::printf("%g MB setup (%s), median of %d rounds (seconds, whole and from the first block; below 0: "
