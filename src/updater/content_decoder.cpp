@@ -21,12 +21,46 @@ void appendCodings(QByteArrayList &codings, const QByteArray &headerValue)
     }
 }
 
+namespace {
+
+// The most bytes of each coding a real stream may take in before it hands on its next byte. The
+// decoders below hand on what they decode as they decode it, but for the parts of a stream that
+// carry no byte of the file: heads, code tables and, in zstd, a whole block.
+//
+// deflate: a block with codes of its own opens with its code tables, under 300 bytes (a stored
+// block's head is 5, a block with the fixed codes has none); zlib's wrapper adds 2 bytes before and
+// 4 after. Every other byte is handed on as it is read.
+constexpr qint64 kDeflateSilence = 1024;
+// gzip: deflate's, and a member's head (10 bytes, an extra field of at most 2 + 65,535, a file's
+// name and a comment, taken here as at most 4 KiB each, and the head's own check of 2) after the
+// end of the member before (8).
+constexpr qint64 kGzipSilence = kDeflateSilence + 10 + 2 + 65535 + 2 * 4096 + 2 + 8;
+// br: a meta-block's head with its code tables and context maps. At their largest (256 block types
+// of each kind, each with its own tree) these are under 288 KiB: a literal context map of 16,384
+// entries in at most 15 bits (30 KiB), a distance one of 1,024 (2 KiB), and 256 trees each of
+// literals (170 bytes), insert-and-copy lengths (450) and distances (334). The encoder writes a few
+// KiB at most.
+constexpr qint64 kBrotliSilence = 288 * 1024;
+// zstd: a compressed block comes whole before any byte of it is handed on: at most ZSTD_BLOCKSIZE_MAX
+// (128 KiB) and its 3-byte head, after a frame's head (at most 18) and the check (4) of the frame
+// before, with 1 KiB for skippable frames that writers put between frames as marks (12 bytes each).
+constexpr qint64 kZstdSilence = ZSTD_BLOCKSIZE_MAX + 3 + 18 + 4 + 1024;
+
+// A coding may take more bytes than it hands on where it cannot compress: up to 9 bits for a byte
+// (deflate's fixed codes); the other writers' stored blocks take far less.
+qint64 withSilence(qint64 handedOn, qint64 silence)
+{
+    return handedOn + handedOn / 8 + silence;
+}
+
+} // namespace
+
 // One coding of the chain: the bytes it was given and has not yet taken, and its decoder, which
 // each step calls once.
 class ContentDecoder::Stage
 {
 public:
-    explicit Stage(QByteArray coding) : m_coding(std::move(coding)) {}
+    Stage(QByteArray coding, qint64 silence) : m_coding(std::move(coding)), m_silence(silence) {}
     virtual ~Stage() = default;
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;
@@ -55,6 +89,7 @@ public:
         if (taken == 0 && made == 0 && offered > 0)
             return fail(error, QStringLiteral("akış ilerlemiyor"));
         m_at += qsizetype(taken);
+        m_taken += qint64(taken);
         if (m_at == m_in.size()) {
             m_in.truncate(0);
             m_at = 0;
@@ -65,7 +100,11 @@ public:
     }
     // The stream reached its end and nothing waits after it.
     bool ended() const { return waiting() == 0 && streamEnded(); }
+    bool hasRoom() const { return waiting() < kStepBytes; }
     qint64 handedOn() const { return m_handedOn; }
+    qint64 given() const { return m_taken + waiting(); }
+    // The most bytes a real stream of this coding takes in to hand on `handedOn` bytes.
+    qint64 mostTakenFor(qint64 handedOn) const { return withSilence(handedOn, m_silence); }
 
 protected:
     // One call of the decoder over `size` bytes at `in` into m_out: *taken and *made say how many it
@@ -90,9 +129,11 @@ protected:
 
 private:
     QByteArray m_coding;
-    QByteArray m_in; // given, taken from m_at on
+    qint64 m_silence; // the most a real stream takes in before its next byte (kDeflateSilence ...)
+    QByteArray m_in;  // given, taken from m_at on
     qsizetype m_at = 0;
     bool m_more = false;
+    qint64 m_taken = 0;
     qint64 m_handedOn = 0;
 };
 
@@ -103,7 +144,10 @@ namespace {
 class ZlibStage final : public ContentDecoder::Stage
 {
 public:
-    ZlibStage(const QByteArray &coding, bool gzip) : Stage(coding), m_gzip(gzip) {}
+    ZlibStage(const QByteArray &coding, bool gzip)
+        : Stage(coding, gzip ? kGzipSilence : kDeflateSilence), m_gzip(gzip)
+    {
+    }
     ~ZlibStage() override
     {
         if (m_open)
@@ -168,7 +212,7 @@ class BrotliStage final : public ContentDecoder::Stage
 {
 public:
     explicit BrotliStage(const QByteArray &coding)
-        : Stage(coding), m_state(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr))
+        : Stage(coding, kBrotliSilence), m_state(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr))
     {
     }
     ~BrotliStage() override
@@ -213,7 +257,7 @@ private:
 class ZstdStage final : public ContentDecoder::Stage
 {
 public:
-    explicit ZstdStage(const QByteArray &coding) : Stage(coding), m_stream(ZSTD_createDStream())
+    explicit ZstdStage(const QByteArray &coding) : Stage(coding, kZstdSilence), m_stream(ZSTD_createDStream())
     {
         if (m_stream)
             ZSTD_initDStream(m_stream);
@@ -297,6 +341,11 @@ bool ContentDecoder::busy() const
     return false;
 }
 
+bool ContentDecoder::hasRoom() const
+{
+    return m_error.isEmpty() && (m_stages.empty() || m_stages.front()->hasRoom());
+}
+
 bool ContentDecoder::step(const Sink &sink)
 {
     if (!m_error.isEmpty())
@@ -348,6 +397,23 @@ qint64 ContentDecoder::innerBytes() const
     for (std::size_t i = 0; i + 1 < m_stages.size(); ++i)
         most = qMax(most, m_stages[i]->handedOn());
     return most;
+}
+
+qint64 ContentDecoder::mostCodedFor(qint64 fileBytes) const
+{
+    // From the file outwards: each coding may take what its own rule allows for what the coding
+    // after it took.
+    qint64 most = fileBytes;
+    for (auto it = m_stages.crbegin(); it != m_stages.crend(); ++it)
+        most = (*it)->mostTakenFor(most);
+    return most;
+}
+
+qint64 ContentDecoder::arrivedBytes() const
+{
+    if (m_stages.empty())
+        return 0;
+    return qMin(m_stages.front()->given(), mostCodedFor(m_stages.back()->handedOn()));
 }
 
 } // namespace vexo

@@ -39,10 +39,14 @@ public:
     ContentDecoder &operator=(const ContentDecoder &) = delete;
 
     // Holds the next `size` bytes of the reply for the steps to undo. Given while busy(), they wait
-    // behind what waits already (the caller then holds no bound on what it keeps).
+    // behind what waits already: a caller that gives only while hasRoom() holds at most a step's
+    // input and one piece.
     void give(const char *data, qsizetype size);
     // True while bytes given, or what a stage made of them, wait for a step.
     bool busy() const;
+    // True while fewer bytes given wait for the first coding than one step takes in: more may be
+    // given without the decoder holding more than a step's input and the piece given last.
+    bool hasRoom() const;
     // One step: the stage nearest the file that has work undoes a piece, handing what it made to the
     // next stage, or from the last stage to `sink`. False when the bytes cannot be decoded (error()
     // says why: bad data, bytes after a stream's end, a coding we do not know) or when the sink said
@@ -57,6 +61,16 @@ public:
     // The most bytes one stage before the last has handed on so far: how far the reply unfolded on
     // its way to the file.
     qint64 innerBytes() const;
+    // The reply's bytes given so far, as far as they count as the file arriving: a real stream holds
+    // back no more of them than mostCodedFor() allows for what it has handed to the file, so that
+    // the bytes of a block that comes slowly count as they come, while compressed data that unfolds
+    // to nothing (empty blocks or members, skippable frames, a stack that unfolds to filler) counts
+    // no further than that.
+    qint64 arrivedBytes() const;
+    // The most reply bytes a real stream in these codings may need to hand the file `fileBytes`
+    // bytes: at each coding, an eighth more than it hands on and its largest stretch that hands on
+    // nothing (content_decoder.cpp names each).
+    qint64 mostCodedFor(qint64 fileBytes) const;
 
     class Stage;
 

@@ -286,6 +286,8 @@ private:
         std::unique_ptr<ContentDecoder> decoder; // undoes them, made at the body's first byte, in
                                           // steps of run()'s loop; the transfer waits meanwhile
         bool paused = false;              // ... the transfer waits for the steps (CURL_WRITEFUNC_PAUSE)
+        qint64 arrived = 0;               // ... what of the reply counts as the file arriving
+                                          // (ContentDecoder::arrivedBytes)
         bool decodeFailed = false;        // the bytes could not be decoded (`decodeError` why)
         QString decodeError;
         bool overDecodedLimit = false;    // the decoded bytes went past `decodedLimit`
@@ -434,6 +436,10 @@ private:
     // One step of undoing a compressed reply (content_decoder.h), what it makes taken as the file's
     // bytes; false stops the transfer (a fault, or the limit of what a stack may unfold to).
     bool decodeStep(Request &r);
+    // The bytes of a compressed reply count as the file arriving, as far as a real stream holds
+    // them back (ContentDecoder::arrivedBytes): a block that comes slowly is progress before it
+    // unfolds, filler that unfolds to nothing no further.
+    static void noteArrival(Request &r);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
     Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
@@ -656,10 +662,12 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        // A download's progress is the file's own bytes: whatever else comes, the idle time runs, and
-        // a file that trickles is given up however fast other bytes (compressed filler, chunk
-        // extensions) keep the connection busy.
-        const StallWatch::Verdict stall = watch.turn(now, r.activity, r.moved, r.wireBytes);
+        // A download's progress is the file's own bytes, as they come (coded, where they come coded,
+        // as far as a real stream of the coding holds them back): whatever else comes, the idle time
+        // runs, and a file that trickles is given up however fast other bytes (compressed filler,
+        // chunk extensions) keep the connection busy.
+        const StallWatch::Verdict stall =
+            watch.turn(now, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.wireBytes});
         if (stall != StallWatch::Verdict::Going) {
             r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
             r.slowFile = stall == StallWatch::Verdict::Slow;
@@ -668,8 +676,13 @@ CURLcode CurlSession::run(Request &r)
             m_errbuf.fill(0);
             break;
         }
-        if (!decoding && !ended)
+        // The network is waited for only when nothing else can be done: not while the decoder has
+        // bytes to undo, nor while the transfer holds bytes back for it (it goes on next turn).
+        if (!ended && !r.paused && !(r.decoder && r.decoder->busy())) {
+            if (m_limits.networkWait)
+                m_limits.networkWait();
             curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
+        }
         QCoreApplication::processEvents();
     }
     curl_multi_remove_handle(m_multi, m_easy);
@@ -929,8 +942,9 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
         if (!r.self->settleCoding(r))
             return 0;
     }
-    // Bytes that came compressed wait while what came before them is being undone (run()).
-    if (r.decoder && r.decoder->busy()) {
+    // Bytes that came compressed wait while a step's worth of what came before them waits to be
+    // undone (run()).
+    if (r.decoder && !r.decoder->hasRoom()) {
         r.paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -942,6 +956,7 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
     if (!r.decoder)
         return r.self->takeFileBytes(r, data, qint64(n)) ? n : 0;
     r.decoder->give(data, qsizetype(n));
+    noteArrival(r);
     return r.self->blockDone(r) ? n : 0;
 }
 
@@ -958,7 +973,16 @@ bool CurlSession::decodeStep(Request &r)
         r.overInnerLimit = true;
         return false;
     }
+    noteArrival(r);
     return true;
+}
+
+void CurlSession::noteArrival(Request &r)
+{
+    if (const qint64 arrived = r.decoder->arrivedBytes(); arrived > r.arrived) {
+        r.arrived = arrived;
+        ++r.activity;
+    }
 }
 
 bool CurlSession::settleCoding(Request &r)

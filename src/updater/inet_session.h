@@ -48,6 +48,8 @@ public:
         int answerSeconds = kAnswerSeconds;    // a listing's or a command's whole time
         // The bytes free in a folder, or below 0 when unknown; empty: the file system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
+        // Told each time a transfer waits for the network (for tests that count the waits).
+        std::function<void()> networkWait;
     };
 
     virtual ~InetSession() = default;
@@ -97,7 +99,9 @@ public:
     // file of 0 bytes, a page or any other text, or a stream still compressed is never taken. What is
     // refused is named. Either way the earlier copy stays.
     // A transfer bringing the file no byte, or fewer than lowSpeedBytes a second, for lowSpeedSeconds
-    // is given up, whatever other bytes come; the bytes the reply brings are held to the file's limit.
+    // is given up, whatever other bytes come (a compressed reply's bytes count as the file as they
+    // come, as far as a real stream holds them back: ContentDecoder::arrivedBytes); the bytes the
+    // reply brings are held to the file's limit.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;
     // After a successful getFile: false when no size was named anywhere, so that a file the server

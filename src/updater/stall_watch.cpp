@@ -2,28 +2,30 @@
 
 namespace vexo {
 
-StallWatch::Verdict StallWatch::turn(qint64 now, quint64 activity, qint64 fileBytes, qint64 wireBytes)
+StallWatch::Verdict StallWatch::turn(qint64 now, const Counts &counts)
 {
-    if (activity != m_seen) {
-        m_seen = activity;
+    if (counts.activity != m_seen) {
+        m_seen = counts.activity;
         m_idleFrom = now;
-        m_wireAtProgress = wireBytes;
+        m_wireAtProgress = counts.wireBytes;
     } else if (m_seen != 0 && now - m_idleFrom >= m_limitMs) {
-        m_otherBytes = wireBytes - m_wireAtProgress;
+        m_otherBytes = counts.wireBytes - m_wireAtProgress;
         return Verdict::Idle;
     }
     if (!m_download || m_seen == 0)
         return Verdict::Going;
     if (!m_spanOpen || now - m_spanFrom >= m_limitMs) {
-        const qint64 grew = fileBytes - m_fileAtSpan;
+        const qint64 arrived = counts.arrivedBytes - m_arrivedAtSpan;
+        const qint64 grew = qMax(counts.fileBytes - m_fileAtSpan, arrived);
         if (m_spanOpen && grew < m_slowBytes) {
-            m_otherBytes = qMax<qint64>(wireBytes - m_wireAtSpan - grew, 0);
+            m_otherBytes = qMax<qint64>(counts.wireBytes - m_wireAtSpan - arrived, 0);
             return Verdict::Slow;
         }
         m_spanOpen = true;
         m_spanFrom = now;
-        m_fileAtSpan = fileBytes;
-        m_wireAtSpan = wireBytes;
+        m_fileAtSpan = counts.fileBytes;
+        m_arrivedAtSpan = counts.arrivedBytes;
+        m_wireAtSpan = counts.wireBytes;
     }
     return Verdict::Going;
 }

@@ -9,23 +9,33 @@ namespace vexo {
 // program from the turn or paused it between them.
 //
 // - Idle: nothing counted as progress (`activity`, which is 0 until the first) for `limitMs`. For a
-//   download that is the file's own bytes; whatever else comes meanwhile is told as other bytes.
+//   download that is the file's own bytes, as they come; whatever else comes meanwhile is told as
+//   other bytes.
 // - Slow (downloads only): over a span of `limitMs`, from the first progress on, the file grew by
-//   fewer than `slowBytes`. A span over which the file had no byte at all is idle as well, and told
-//   as such: the idle rule is asked first.
+//   fewer than `slowBytes`, counted either as it came or as written. A span over which the file had
+//   no byte at all is idle as well, and told as such: the idle rule is asked first.
 class StallWatch
 {
 public:
     enum class Verdict { Going, Idle, Slow };
+
+    // What a transfer has done so far.
+    struct Counts
+    {
+        quint64 activity = 0;   // grows with every progress
+        qint64 fileBytes = 0;   // the file's own bytes written
+        qint64 arrivedBytes = 0; // ... as they came: where they came compressed, the bytes received
+                                 // that count as the file arriving (content_decoder.h)
+        qint64 wireBytes = 0;   // every byte received
+    };
 
     StallWatch(qint64 limitMs, qint64 slowBytes, bool download)
         : m_limitMs(limitMs), m_slowBytes(slowBytes), m_download(download)
     {
     }
 
-    // One turn at `now` (milliseconds, any origin that does not move back), with the progress count,
-    // the file's bytes and the bytes received so far.
-    Verdict turn(qint64 now, quint64 activity, qint64 fileBytes, qint64 wireBytes);
+    // One turn at `now` (milliseconds, any origin that does not move back).
+    Verdict turn(qint64 now, const Counts &counts);
 
     // Since the watch gave its verdict: the bytes that came besides the file's over the time judged.
     qint64 otherBytes() const { return m_otherBytes; }
@@ -40,6 +50,7 @@ private:
     bool m_spanOpen = false;
     qint64 m_spanFrom = 0;
     qint64 m_fileAtSpan = 0;
+    qint64 m_arrivedAtSpan = 0;
     qint64 m_wireAtSpan = 0;
     qint64 m_otherBytes = 0;
 };

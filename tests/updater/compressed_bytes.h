@@ -33,6 +33,19 @@ inline QByteArray setupBytes(qsizetype n, quint32 seed)
     return b;
 }
 
+// A setup program's bytes that hardly compress: a Windows program's headers, then random bytes of
+// `kinds` kinds. zstd sends such bytes in compressed blocks of nearly their whole size, the longest
+// stretches a real stream takes in before it hands on anything.
+inline QByteArray narrowBytes(qsizetype n, quint32 seed, int kinds)
+{
+    QByteArray b = windowsProgramHead();
+    QRandomGenerator gen(seed);
+    while (b.size() < n)
+        b += char(gen.bounded(kinds));
+    b.truncate(n);
+    return b;
+}
+
 // `gzipHead`, where given, is the gzip member's head (a comment, a name).
 inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_header *gzipHead = nullptr)
 {

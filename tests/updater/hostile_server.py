@@ -22,6 +22,9 @@ DIR/NAME.reply (JSON, optional) says how:
     "between":   "HEX"                  with "repeat", these bytes once after every 64 KB
     "extension": N                      chunked without end: each chunk carries the file's next byte
                                         (round and round) behind a chunk extension of N bytes
+    "rate":      N                      the body's bytes (with their chunk framing) at N bytes a
+                                        second, in pieces of at most 50 ms' worth, as a link of
+                                        that speed brings them (by default as fast as they go)
 
 A reply without end stops when the client goes, or after ENDLESS_FOR seconds. Nothing is logged.
 The server ends at SIGTERM, or when its standard input closes (the test that started it ended).
@@ -40,6 +43,10 @@ import urllib.parse
 ENDLESS_FOR = 20
 REPEAT_BLOCK = 64 * 1024
 REPEAT_EVERY = 0.02
+# A body held to a rate goes in pieces of this many seconds' worth of bytes (at most RATE_PIECE), or
+# more at once where the thread came late.
+RATE_STEP = 0.05
+RATE_PIECE = 16 * 1024
 
 
 def reply_of(root, name):
@@ -53,6 +60,42 @@ def reply_of(root, name):
         with open(path + ".reply") as f:
             spec = json.load(f)
     return body, spec
+
+
+class Sender:
+    """Sends a reply's bytes, the body held to `rate` bytes a second where one is named: the bytes due
+    by each moment since the body began go then, so that a late turn of this thread is made up."""
+
+    def __init__(self, conn, rate):
+        self.conn = conn
+        self.rate = rate
+        self.start = None
+        self.sent = 0
+        self.pending = b""
+
+    def head(self, data):
+        self.pending = data  # goes with the body's first bytes
+
+    def body(self, data):
+        head, self.pending = self.pending, b""
+        if not self.rate:
+            self.conn.sendall(head + data)
+            return
+        if self.start is None:
+            self.conn.sendall(head)
+            self.start = time.monotonic()
+        piece = max(1, min(RATE_PIECE, int(self.rate * RATE_STEP)))
+        view = memoryview(data)
+        while view:
+            want = min(piece, view.nbytes)
+            due = int(self.rate * (time.monotonic() - self.start)) - self.sent
+            if due < want:
+                time.sleep((want - due) / self.rate)
+                continue
+            n = min(due, view.nbytes)
+            self.conn.sendall(view[:n])
+            self.sent += n
+            view = view[n:]
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -104,35 +147,35 @@ class Handler(socketserver.BaseRequestHandler):
 
     def send_get(self, conn, body, spec):
         framing = spec.get("framing", "length")
+        out = Sender(conn, spec.get("rate"))
         headers = ["Content-Type: application/octet-stream"]
         for coding in spec.get("encoding", []):
             headers.append("Content-Encoding: " + coding)
         deadline = time.monotonic() + ENDLESS_FOR
         if "extension" in spec:
             headers.append("Transfer-Encoding: chunked")
-            conn.sendall(self.lines("200 OK", headers))
+            out.head(self.lines("200 OK", headers))
             extension = b";x=" + b"a" * max(int(spec["extension"]) - 3, 0)
             i = 0
             while time.monotonic() < deadline:
-                conn.sendall(b"1" + extension + b"\r\n" + body[i % len(body):i % len(body) + 1] + b"\r\n")
+                out.body(b"1" + extension + b"\r\n" + body[i % len(body):i % len(body) + 1] + b"\r\n")
                 i += 1
             return
         if framing == "chunked":
             headers.append("Transfer-Encoding: " + ", ".join(spec.get("transfer", []) + ["chunked"]))
-            conn.sendall(self.lines("200 OK", headers))
-            for i in range(0, len(body), 1000):
-                piece = body[i:i + 1000]
-                conn.sendall(b"%x\r\n" % len(piece) + piece + b"\r\n")
-            conn.sendall(b"0\r\n\r\n")
+            out.head(self.lines("200 OK", headers))
+            out.body(b"".join(b"%x\r\n" % len(body[i:i + 1000]) + body[i:i + 1000] + b"\r\n"
+                              for i in range(0, len(body), 1000)) + b"0\r\n\r\n")
             return
         if framing == "length":
             headers.append("Content-Length: %d" % len(body))
-        conn.sendall(self.lines("200 OK", headers) + body)
+        out.head(self.lines("200 OK", headers))
+        out.body(body)
         if "repeat" in spec:
             unit = bytes.fromhex(spec["repeat"])
             block = unit * max(REPEAT_BLOCK // len(unit), 1) + bytes.fromhex(spec.get("between", ""))
             while time.monotonic() < deadline:
-                conn.sendall(block)
+                out.body(block)
                 time.sleep(REPEAT_EVERY)
 
 

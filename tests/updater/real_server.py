@@ -9,7 +9,7 @@ configuration of its own in a temporary folder and a free port, and stopped agai
     real_server.py squid
     real_server.py tinyproxy
         an HTTP proxy with the package's own rule for CONNECT: tunnels to port 443 (and 563) only
-    real_server.py lighttpd --root DIR --coding gzip|deflate|br|zstd
+    real_server.py lighttpd --root DIR --coding gzip|deflate|br|zstd|identity [--rate KB]
     real_server.py nginx --root DIR --coding gzip|br|gzip-static
     real_server.py apache2 --root DIR --coding gzip|br
         a web server whose folder is DIR, every file typed application/octet-stream and compressed
@@ -114,16 +114,19 @@ def tinyproxy_config(folder, port, args):
 
 def lighttpd_config(folder, port, args):
     conf = os.path.join(folder, "lighttpd.conf")
+    coding = [] if args.coding == "identity" else [
+        'server.modules = ("mod_deflate")',
+        'deflate.mimetypes = ("application/octet-stream")',
+        'deflate.allowed-encodings = ("%s")' % args.coding,
+    ]
+    rate = ["connection.kbytes-per-second = %d" % args.rate] if args.rate else []
     with open(conf, "w") as f:
         f.write("\n".join([
             'server.document-root = "%s"' % args.root, 'server.bind = "127.0.0.1"', "server.port = %d" % port,
-            'server.modules = ("mod_deflate")',
             'mimetype.assign = ("" => "application/octet-stream")',
-            'deflate.mimetypes = ("application/octet-stream")',
-            'deflate.allowed-encodings = ("%s")' % args.coding,
             # Files change under the same name from one request to the next.
             'server.stat-cache-engine = "disable"',
-        ]) + "\n")
+        ] + coding + rate) + "\n")
     return [PROGRAMS["lighttpd"], "-D", "-f", conf]
 
 
@@ -170,6 +173,7 @@ def main():
     p.add_argument("--tls-only", action="store_true")
     p.add_argument("--max-clients", type=int)
     p.add_argument("--coding")
+    p.add_argument("--rate", type=int)
     args = p.parse_args()
 
     program = PROGRAMS[args.kind]

@@ -262,3 +262,130 @@ TEST(ContentDecoder, ReadsTheChainFromEveryLine)
     EXPECT_EQ(none, QByteArrayList{"nones"});
     EXPECT_EQ(ContentDecoder(none).error(), QStringLiteral("bilinmeyen sıkıştırma: nones"));
 }
+
+namespace {
+
+// Feeds `coded` in pieces of `piece` bytes, each undone before the next, and calls `after` with the
+// decoder, the bytes given so far and the file's bytes so far after each piece.
+template <typename After>
+void feedInPieces(ContentDecoder &decoder, const QByteArray &coded, qsizetype piece, const After &after)
+{
+    qint64 file = 0;
+    for (qsizetype i = 0; i < coded.size(); i += piece) {
+        const qsizetype n = qMin(piece, coded.size() - i);
+        ASSERT_TRUE(decoder.feed(coded.constData() + i, n, [&file](const char *, qsizetype m) {
+            file += m;
+            return true;
+        })) << decoder.error().toStdString();
+        after(decoder, qint64(i + n), file);
+    }
+}
+
+} // namespace
+
+// A real stream's bytes count as the file arriving as they come, before they unfold: in each coding
+// and stacks of them, byte by byte, every byte given counts at once, the bytes of a zstd block that
+// hands on nothing until it is whole included (narrow bytes come in compressed blocks of nearly
+// 128 KiB).
+TEST(ContentDecoder, EveryByteOfARealStreamCountsAsItArrives)
+{
+    struct Data
+    {
+        const char *label;
+        QByteArray bytes;
+    };
+    const QList<Data> data{
+        {"random", vexo::test::programBytes(300000, 3)},
+        {"narrow", vexo::test::narrowBytes(300000, 4, 100)},
+        {"setup", setupBytes(300000, 5)},
+        {"compressible", compressibleBytes(300000, 6)},
+    };
+    struct Coding
+    {
+        const char *header;
+        QByteArrayList applied;
+    };
+    const QList<Coding> codings{
+        {"gzip", {"gzip"}}, {"deflate", {"deflate"}}, {"deflate", {"deflate-raw"}}, {"br", {"br"}},
+        {"zstd", {"zstd"}}, {"zstd, gzip", {"zstd", "gzip"}}, {"br, zstd", {"br", "zstd"}},
+    };
+    for (const Data &d : data) {
+        for (const Coding &c : codings) {
+            SCOPED_TRACE(std::string(d.label) + " in " + c.header);
+            const QByteArray coded = compressedInTurn(c.applied, d.bytes);
+            ASSERT_FALSE(coded.isEmpty());
+            ContentDecoder decoder(codingsOf(c.header));
+            qint64 uncounted = 0; // pieces given that did not all count
+            feedInPieces(decoder, coded, 1, [&](const ContentDecoder &dec, qint64 given, qint64) {
+                uncounted += dec.arrivedBytes() != given ? 1 : 0;
+            });
+            EXPECT_TRUE(decoder.ended());
+            EXPECT_EQ(decoder.arrivedBytes(), coded.size());
+            EXPECT_EQ(uncounted, 0);
+        }
+    }
+}
+
+// Compressed data that unfolds to nothing counts as the file arriving no further than the longest
+// stretch a real stream of its coding hands on nothing (named in content_decoder.cpp): empty
+// blocks, empty gzip members, zstd's skippable frames, brotli's metadata blocks, alone or after a
+// real stream, however much of it comes. A byte now and then among it adds no more than it allows
+// for that byte.
+TEST(ContentDecoder, DataThatUnfoldsToNothingCountsNoFurtherThanABlock)
+{
+    const auto repeated = [](const QByteArray &unit) {
+        QByteArray filler;
+        while (filler.size() < 2 * 1024 * 1024)
+            filler += unit;
+        return filler;
+    };
+    const QByteArray real = setupBytes(70000, 8);
+    struct Case
+    {
+        const char *label;
+        QByteArrayList codings;
+        QByteArray head; // before the filler
+        QByteArray unit; // the filler, again and again
+        qint64 most;     // the coding's longest stretch that hands on nothing, about
+    };
+    const QList<Case> cases{
+        {"gzip, empty stored blocks", {"gzip"}, QByteArray::fromHex("1f8b0800000000000003"), QByteArray::fromHex("000000ffff"),
+         80 * 1024},
+        {"gzip, empty members", {"gzip"}, {}, compressed("gzip", {}), 80 * 1024},
+        {"gzip, empty members after the file", {"gzip"}, compressed("gzip", real), compressed("gzip", {}), 80 * 1024},
+        {"deflate, empty stored blocks", {"deflate"}, QByteArray::fromHex("7801"), QByteArray::fromHex("000000ffff"), 1024},
+        {"zstd, empty raw blocks", {"zstd"}, QByteArray::fromHex("28b52ffd0000"), QByteArray::fromHex("000000"),
+         130 * 1024},
+        {"zstd, empty skippable frames", {"zstd"}, {}, vexo::test::zstdSkippableFrame(0), 130 * 1024},
+        {"zstd, a skippable frame of a megabyte after the file", {"zstd"}, compressed("zstd", real),
+         vexo::test::zstdSkippableFrame(1024 * 1024), 130 * 1024},
+        // The stream's head (a window of 64 KiB), then empty metadata blocks, not the last.
+        {"br, empty metadata blocks", {"br"}, QByteArray::fromHex("0c"), QByteArray::fromHex("06"), 288 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ContentDecoder decoder(c.codings);
+        const QByteArray coded = c.head + repeated(c.unit);
+        qint64 atHalf = -1;
+        qint64 file = 0;
+        feedInPieces(decoder, coded, 4096, [&](const ContentDecoder &dec, qint64 given, qint64 fileBytes) {
+            file = fileBytes;
+            if (atHalf < 0 && given >= coded.size() / 2)
+                atHalf = dec.arrivedBytes();
+        });
+        EXPECT_EQ(decoder.arrivedBytes(), atHalf); // nothing more counted over the last megabyte
+        EXPECT_EQ(decoder.arrivedBytes(), decoder.mostCodedFor(file));
+        EXPECT_LE(decoder.mostCodedFor(0), c.most);
+    }
+    // Among empty stored blocks, a block of one byte after each 64 KiB of them.
+    QByteArray sparse = QByteArray::fromHex("1f8b0800000000000003");
+    const QByteArray empty = repeated(QByteArray::fromHex("000000ffff")).left(65535);
+    for (int i = 0; i < 32; ++i)
+        sparse += empty + QByteArray::fromHex("000100feff41");
+    ContentDecoder decoder({"gzip"});
+    qint64 file = 0;
+    feedInPieces(decoder, sparse, 4096, [&file](const ContentDecoder &, qint64, qint64 fileBytes) { file = fileBytes; });
+    EXPECT_EQ(file, 32);
+    EXPECT_EQ(decoder.arrivedBytes(), decoder.mostCodedFor(32));
+    EXPECT_LE(decoder.arrivedBytes(), decoder.mostCodedFor(0) + 32 * 2);
+}

@@ -13,8 +13,9 @@ struct Turn
 {
     qint64 now;
     quint64 activity;
-    qint64 file; // the file's bytes so far
-    qint64 wire; // every byte received so far
+    qint64 file;         // the file's bytes so far
+    qint64 wire;         // every byte received so far
+    qint64 arrived = -1; // the bytes received that count as the file arriving; below 0: the file's
 };
 
 struct Timeline
@@ -29,7 +30,8 @@ struct Timeline
 // A turn is judged at one instant. The low-speed time is a second and the low-speed rate 512 bytes
 // a second. A turn the machine held back (here by seconds) is judged like any other: where the file
 // has had no byte since the watch began, the cause is that, never a slow file, whichever time ran
-// out first.
+// out first. Where the file comes compressed, the bytes that count as it arriving (the caller's)
+// keep it going as they come, and the file's own growth does too.
 TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
 {
     const std::vector<Timeline> timelines{
@@ -76,6 +78,26 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
          89},
         {"a listing: a trickle is progress", false, {{0, 1, 0, 0}, {900, 2, 0, 10}, {1800, 3, 0, 20}},
          Verdict::Going},
+        // Compressed: the bytes that count as the file arriving come before the file grows.
+        {"a compressed block coming at the rate, none of it unfolded yet",
+         true,
+         {{0, 1, 0, 0, 0}, {1000, 2, 0, 610, 600}, {2000, 3, 0, 1220, 1200}, {3000, 4, 0, 1830, 1800},
+          {3999, 4, 0, 1830, 1800}},
+         Verdict::Going},
+        {"a compressed block coming below the rate",
+         true,
+         {{0, 1, 0, 0, 0}, {500, 2, 0, 150, 140}, {1000, 3, 0, 300, 290}},
+         Verdict::Slow,
+         10},
+        {"a few compressed bytes unfolding to much of the file",
+         true,
+         {{0, 1, 0, 0, 0}, {1000, 2, 60000, 100, 90}, {2000, 3, 120000, 200, 180}, {2999, 3, 120000, 200, 180}},
+         Verdict::Going},
+        {"filler past the longest block: nothing more counts, bytes keep coming",
+         true,
+         {{0, 1, 0, 0, 0}, {300, 2, 0, 130000, 130000}, {600, 2, 0, 300000, 130000}, {1300, 2, 0, 500000, 130000}},
+         Verdict::Idle,
+         370000},
         {"a listing that stops", false, {{0, 1, 0, 0}, {900, 2, 0, 10}, {1900, 2, 0, 12}}, Verdict::Idle, 2},
     };
     for (const Timeline &t : timelines) {
@@ -83,7 +105,8 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
         StallWatch watch(1000, 512, t.download);
         for (size_t i = 0; i < t.turns.size(); ++i) {
             const Turn &turn = t.turns[i];
-            const Verdict v = watch.turn(turn.now, turn.activity, turn.file, turn.wire);
+            const Verdict v =
+                watch.turn(turn.now, {turn.activity, turn.file, turn.arrived < 0 ? turn.file : turn.arrived, turn.wire});
             if (i + 1 < t.turns.size()) {
                 ASSERT_EQ(v, Verdict::Going) << "turn at " << turn.now;
             } else {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -266,8 +267,10 @@ TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
 }
 
 // Replies without end are ended by the program, with their cause: a compressed reply of empty
-// blocks that decode to nothing (in three codings) ends when the file has had no new byte for the
-// idle time, however many bytes come meanwhile; with a byte of the file now and then among them,
+// blocks, empty gzip members, zstd skippable frames or brotli metadata blocks, all of which decode
+// to nothing, ends when the file has had no new byte for the idle time, however many bytes come
+// meanwhile, and whether they come fast or at a steady rate above the low-speed rate (counted as the
+// file arriving no further than a real stream's longest block); with a byte of the file now and then among them,
 // when the file comes slower than the low-speed rate; chunks that each carry a byte of the file
 // behind a megabyte of chunk extension (a byte rate no low-speed rule would stop) end when the bytes
 // received pass what the file may take. The earlier copy stays. The servers would go on for 20
@@ -296,6 +299,19 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         // A zstd frame head, then raw blocks of no bytes, not the last.
         {"zstd filler", QByteArray::fromHex("28b52ffd0000"),
          R"({"encoding": ["zstd"], "framing": "close", "repeat": "000000"})", kUnknownSizeCeiling, 512, idle},
+        {"gzip empty members", compressed("gzip", {}),
+         R"({"encoding": ["gzip"], "framing": "close", "repeat": ")" + compressed("gzip", {}).toHex() + R"("})",
+         kUnknownSizeCeiling, 512, idle},
+        {"zstd skippable frames", vexo::test::zstdSkippableFrame(0),
+         R"({"encoding": ["zstd"], "framing": "close", "repeat": ")" + vexo::test::zstdSkippableFrame(0).toHex() + R"("})",
+         kUnknownSizeCeiling, 512, idle},
+        {"zstd skippable frames at 256 KiB a second", vexo::test::zstdSkippableFrame(0),
+         R"({"encoding": ["zstd"], "framing": "close", "rate": 262144, "repeat": ")"
+             + vexo::test::zstdSkippableFrame(0).toHex() + R"("})",
+         kUnknownSizeCeiling, 512, idle},
+        // A brotli stream's head, then metadata blocks of no bytes, not the last.
+        {"br filler", QByteArray::fromHex("0c"), R"({"encoding": ["br"], "framing": "close", "repeat": "06"})",
+         kUnknownSizeCeiling, 512, idle},
         // Among empty stored blocks, now and then one that holds a byte.
         {"gzip filler with a byte now and then", QByteArray::fromHex("1f8b0800000000000003"),
          R"({"encoding": ["gzip"], "framing": "close", "repeat": "000000ffff", "between": "000100feff41"})",
@@ -466,6 +482,85 @@ TEST_F(TransferTest, BytesSentAsTheyAreArriveAsTheyAre)
     expectEarlierCopyAlone(program);
 }
 
+// A download that comes compressed waits for the network no more than the same download plain: the
+// transfer waits only when the decoder has nothing to undo and the transfer holds no bytes back for
+// it, never while bytes handed to the decoder wait to be undone. A setup that hardly compresses, as
+// fast as the loopback server sends it, in each coding; the waits are counted per megabyte (a wait
+// for bytes that were there already once cost 50 ms, every 16 KiB: 64 a megabyte).
+TEST_F(TransferTest, ACompressedDownloadWaitsForTheNetworkNoMoreThanAPlainOne)
+{
+    constexpr int kMegabytes = 4;
+    const QByteArray program = vexo::test::programBytes(kMegabytes * 1024 * 1024, 21);
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    int waits = 0;
+    InetSession::Limits limits = fastLimits();
+    limits.networkWait = [&waits] { ++waits; };
+    auto s = connected(server, true, limits);
+    QMap<QByteArray, double> perMegabyte;
+    for (const QByteArray &coding : {QByteArray("identity"), QByteArray("gzip"), QByteArray("deflate"), QByteArray("br"),
+                                     QByteArray("zstd")}) {
+        SCOPED_TRACE(coding.toStdString());
+        serve(coding == "identity" ? program : compressed(coding, program),
+              R"({"encoding": [")" + coding + R"("]})");
+        const QList<ListingEntry> listing = s->Directory(kSetup);
+        ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+        waits = 0;
+        ASSERT_TRUE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}))
+            << s->ErrorMsg().toStdString();
+        EXPECT_TRUE(readBytes(local(kSetup)) == program);
+        perMegabyte[coding] = double(waits) / kMegabytes;
+    }
+    for (auto it = perMegabyte.cbegin(); it != perMegabyte.cend(); ++it) {
+        EXPECT_LE(it.value(), perMegabyte["identity"] + 4) << it.key().toStdString();
+    }
+}
+
+// Over a slow but steady link, a setup that comes compressed is taken whole in every coding: the
+// bytes of the reply are the file arriving, for the idle and for the low-speed rule, before they
+// unfold; a zstd block (nearly 128 KiB of these bytes, sent at twice the low-speed rate) hands on
+// nothing for longer than the low-speed time until it is whole. One that truly trickles below the
+// rate is given up as before, with the same words, and the earlier copy stays.
+TEST_F(TransferTest, ACompressedSetupOverASlowSteadyLinkIsJudgedOnItsBytesAsTheyCome)
+{
+    const QByteArray program = vexo::test::narrowBytes(150000, 22, 100);
+    const QByteArray earlier = setupBytes(1100, 23);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 2;
+    limits.lowSpeedBytes = 16 * 1024;
+    const QString slow = QStringLiteral("Dosya çok yavaş geliyor: son 2 saniyede saniyede 16384 bayttan az geldi; "
+                                        "indirme durduruldu");
+    struct Case
+    {
+        QByteArray coding;
+        int rate;        // bytes a second
+        QString message; // empty: taken
+    };
+    const QList<Case> cases{
+        {"zstd", 32 * 1024, {}}, {"gzip", 32 * 1024, {}}, {"br", 32 * 1024, {}},
+        {"zstd", 8 * 1024, slow}, {"gzip", 8 * 1024, slow},
+    };
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.coding.toStdString() + " at " + std::to_string(c.rate));
+        serve(compressed(c.coding, program),
+              QStringLiteral(R"({"encoding": ["%1"], "rate": %2})").arg(QString::fromLatin1(c.coding)).arg(c.rate).toUtf8());
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        auto s = connected(server, true, limits);
+        const bool taken = fetch(*s);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(taken) << s->ErrorMsg().toStdString();
+            EXPECT_TRUE(readBytes(local(kSetup)) == program);
+            QFile::remove(earlierCopyPath(local(kSetup)));
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(s->ErrorMsg(), c.message);
+            expectEarlierCopyAlone(earlier);
+        }
+    }
+}
+
 namespace {
 
 // A real web server from Debian compressing in transit in one coding (tests/updater/real_server.py).
@@ -508,7 +603,8 @@ ReplyHead replyHead(const QString &url, bool head)
         return size * count;
     });
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+    // The head is all that is wanted: the transfer stops at the body's first bytes.
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char *, size_t, size_t, void *) { return size_t(0); });
     curl_easy_perform(h);
     curl_easy_cleanup(h);
     curl_slist_free_all(accept);
@@ -573,3 +669,35 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealServerTest,
                              return std::string(info.param.server) + "_"
                                     + QByteArray(info.param.coding).replace('-', '_').toStdString();
                          });
+
+namespace {
+
+class RateLimitedLighttpdTest : public TransferTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+} // namespace
+
+// Through a real lighttpd compressing in transit and holding the connection to its rate (a burst
+// each second), a setup whose first zstd block comes for longer than the low-speed time before it
+// unfolds is taken whole: at three times the low-speed rate, in each of its codings.
+TEST_P(RateLimitedLighttpdTest, ACompressedSetupAtASteadyRateIsTaken)
+{
+    const QByteArray coding(GetParam());
+    const QByteArray program = vexo::test::narrowBytes(140000, 24, 100);
+    ASSERT_TRUE(writeFile(remote(kSetup), program));
+    vexo::test::openToAll(m_root.path());
+    START_REAL_SERVER(server, "lighttpd", m_root.path(),
+                      (QStringList{QStringLiteral("--coding"), QString::fromLatin1(coding), QStringLiteral("--rate"),
+                                   QStringLiteral("24")}));
+    ASSERT_EQ(replyHead(QStringLiteral("http://%1/%2").arg(server.address(), kSetup), false).encoding, coding);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedSeconds = 3; // lighttpd's bursts come a second or two apart
+    limits.lowSpeedBytes = 8 * 1024;
+    auto s = connected(server, true, limits);
+    EXPECT_TRUE(fetch(*s)) << s->ErrorMsg().toStdString();
+    EXPECT_TRUE(readBytes(local(kSetup)) == program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, RateLimitedLighttpdTest, ::testing::Values("gzip", "br", "zstd"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
