@@ -5,7 +5,10 @@
 // dialog's stop is pressed then), those whose proof took over 100 ms, the slowest proof and the most
 // rational pivots. Run it by hand from a Release build:
 //
-//     exact_census [problems per kind and size, 200] [deadline in seconds, 20]
+//     exact_census [problems per kind and size, 200] [deadline in seconds, 20] [first seed, 1000]
+//
+// The slowest proof of each kind and size is told with its work: rational pivots, factorizations and
+// steps of the guide.
 
 #include "degenerate_problems.h"
 #include "solver_fixture.h"
@@ -63,6 +66,7 @@ int main(int argc, char **argv)
     const unsigned drawn = argc > 1 ? unsigned(std::max(1, std::atoi(argv[1]))) : 200u;
     if (argc > 2)
         g_deadline = std::atof(argv[2]);
+    const unsigned firstSeed = argc > 3 ? unsigned(std::max(0, std::atoi(argv[3]))) : 1000u;
     QuietMessages quiet;
     setMessageSink(&quiet);
     setProgressFactory([](QWidget *) { return std::make_unique<DeadlineProgress>(); });
@@ -83,8 +87,9 @@ int main(int argc, char **argv)
             double slowest = 0.0;
             long mostPivots = 0;
             unsigned slowestSeed = 0;
+            ExactWork slowestWork;
             int noVerdict = 0, over100 = 0, infeasible = 0;
-            for (unsigned seed = 1000; seed < 1000 + drawn; ++seed) {
+            for (unsigned seed = firstSeed; seed < firstSeed + drawn; ++seed) {
                 make(seed, shape).install();
                 const ExactWork before = exactWorkSoFar();
                 g_start = std::chrono::steady_clock::now();
@@ -102,12 +107,17 @@ int main(int argc, char **argv)
                 if (seconds > slowest) {
                     slowest = seconds;
                     slowestSeed = seed;
+                    slowestWork.pivots = after.pivots - before.pivots;
+                    slowestWork.factorisations = after.factorisations - before.factorisations;
+                    slowestWork.guideSteps = after.guideSteps - before.guideSteps;
                 }
             }
             std::printf("%s %d x %d: %u drawn (%d infeasible), %d without a verdict in %.0f s, %d proofs over 100 ms, "
-                        "slowest %.1f ms (seed %u), at most %ld rational pivots\n",
+                        "slowest %.1f ms (seed %u: %ld rational pivots, %ld factorizations, %ld guide steps), "
+                        "at most %ld rational pivots\n",
                         kind.c_str(), shape.ingredients, shape.nutrients, drawn, infeasible, noVerdict, g_deadline,
-                        over100, 1e3 * slowest, slowestSeed, mostPivots);
+                        over100, 1e3 * slowest, slowestSeed, slowestWork.pivots, slowestWork.factorisations,
+                        slowestWork.guideSteps, mostPivots);
             std::fflush(stdout);
         }
     }
