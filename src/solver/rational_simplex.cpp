@@ -170,13 +170,23 @@ std::vector<double> RationalSimplex::nearestDoubles(const Scaled &v)
 
 End RationalSimplex::dual(const Scaled &cost, bool holdArtificial, long most)
 {
-    for (long taken = 0;; ++taken) {
+    for (long taken = 0, still = 0;; ++taken) {
+        // The row furthest outside its bound leaves (all values are over one denominator); after a
+        // run of pivots that moved no price, the smallest index, until one moves again.
+        const bool bland = still >= kStillBeforeBland;
         int r = -1;
         for (int k = 0; k < m_p.m; ++k) {
             const int s = sgn(m_x.num[std::size_t(k)]);
             const int b = m_basis[std::size_t(k)];
             const bool off = s < 0 || (s > 0 && holdArtificial && m_p.artificial[std::size_t(b)]);
-            if (off && (r < 0 || b < m_basis[std::size_t(r)]))
+            if (!off)
+                continue;
+            if (r < 0) {
+                r = k;
+                continue;
+            }
+            const int c = bland ? 0 : mpz_cmpabs(m_x.num[std::size_t(k)].get_mpz_t(), m_x.num[std::size_t(r)].get_mpz_t());
+            if (c > 0 || (c == 0 && b < m_basis[std::size_t(r)]))
                 r = k;
         }
         if (r < 0)
@@ -185,9 +195,11 @@ End RationalSimplex::dual(const Scaled &cost, bool holdArtificial, long most)
             return End::Unfinished;
         if (!(*m_keepGoing)())
             return End::Stopped;
-        const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1);
+        bool moved = false;
+        const int e = dualEntering(cost, holdArtificial, r, sgn(m_x.num[std::size_t(r)]) < 0 ? -1 : 1, &moved);
         if (e < 0)
             return End::Infeasible;
+        still = moved ? 0 : still + 1;
         pivot(r, e);
     }
 }
@@ -255,7 +267,7 @@ Scaled RationalSimplex::inverseRow(int k) const
     return btran(std::move(unit));
 }
 
-int RationalSimplex::dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction) const
+int RationalSimplex::dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction, bool *moved) const
 {
     const Scaled d = reducedCosts(cost);
     Scaled unit(static_cast<std::size_t>(m_p.m));
@@ -276,6 +288,8 @@ int RationalSimplex::dualEntering(const Scaled &cost, bool holdArtificial, int r
             best = ratio;
         }
     }
+    if (moved != nullptr)
+        *moved = e >= 0 && sgn(best.num) != 0;
     return e;
 }
 

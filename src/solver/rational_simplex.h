@@ -65,7 +65,9 @@ public:
 
     // Dual simplex from a basis whose reduced costs under `cost` are at or above 0, until its values
     // are feasible; Infeasible where a row proves that none are, Unfinished after `most` pivots or the
-    // pass limit. The smallest-index rule on both choices.
+    // pass limit. The row furthest outside its bound leaves (from near-singular bases a hair outside,
+    // the smallest index walked 86 pivots where this takes 30); the smallest index after a run of
+    // pivots that moved no price, until one moves again, and the first of equal ratios entering.
     End dual(const Scaled &cost, bool holdArtificial, long most = -1);
 
     // From a basis with values below 0, primal pivots that make the sum of those values' shortfalls
@@ -83,8 +85,9 @@ private:
     // The column a dual pivot on row r takes in: of those whose entry in row r has the sign
     // `direction` (raising column j moves the leaving value by minus its entry: a value below 0 needs
     // an entry below 0, an artificial value above 0 one above 0), the one whose reduced cost over the
-    // entry's magnitude is least, the first of equals; -1 where none has.
-    int dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction) const;
+    // entry's magnitude is least, the first of equals; -1 where none has. `moved`: whether that
+    // least is above 0 (the pivot moves the prices).
+    int dualEntering(const Scaled &cost, bool holdArtificial, int r, int direction, bool *moved = nullptr) const;
 
     bool mayEnter(int j, bool holdArtificial) const;
 
@@ -128,7 +131,8 @@ private:
     // Rational pivots before the guide is asked again, and how often it may be.
     static constexpr long kGuideAfter = 4;
 
-    // Pivots that move nothing in a row before primal() and mend() enter by the smallest index.
+    // Pivots that move nothing in a row before primal() and mend() enter, and dual() leaves, by the
+    // smallest index.
     static constexpr long kStillBeforeBland = 8;
 
     // Factorizes the basis; columns that depend on the others give way to the starting columns

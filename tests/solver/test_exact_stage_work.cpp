@@ -5,6 +5,7 @@
 
 #include "degenerate_problems.h"
 #include "exact_lp.h"
+#include "glpk_oracle.h"
 #include "quiet_file_host.h"
 #include "scripted_messages.h"
 #include "solver_fixture.h"
@@ -327,6 +328,25 @@ TEST(ExactStageWork, TheHardKindsEndWithAVerdictInFewRationalPivots)
     openProblem().reset();
 }
 
+TEST(ExactStageWork, DualPivotsFromANearSingularBasisLeaveByTheRowFurthestOutside)
+{
+    // Of a nearly-dependent 85 x 60 problem the guide reaches an optimal basis, near singular, whose
+    // exact values leave one row 2e-6 below 0. The dual pivots from there move values by hundreds;
+    // leaving by the smallest index, they walked 86 pivots (150 ms) to the optimum, by the row
+    // furthest outside 30.
+    nearlyDependentProblem(1659, Base::MixedScale, RandomShape{85, 60, true}).install();
+    const SolveWork w = solveCounted();
+    EXPECT_EQ(w.verdict.outcome, SolveOutcome::Optimum);
+    EXPECT_EQ(w.proofs, 1);
+    EXPECT_LE(w.pivots, 40);
+    // GLPK's floating-point simplex on the same problem (its exact mode takes half a minute here).
+    const OracleResult referee = glpkOracle();
+    EXPECT_TRUE(referee.optimum);
+    EXPECT_NEAR(w.verdict.cost, referee.cost, 1e-6 * std::max(1.0, std::fabs(referee.cost)));
+    std::printf("%ld rational pivots, %ld factorizations, %ld steps of the guide\n", w.pivots, w.factorisations,
+                w.guideSteps);
+    openProblem().reset();
+}
 
 // "Durdur" pressed (or the window closed, which presses it) once the floating-point loop has ended:
 // the exact stage hears it within a step or two of its guide, whose steps ask too (V2's guide takes

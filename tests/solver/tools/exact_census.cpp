@@ -2,8 +2,8 @@
 // walking without end: two nutrient rows one unit of the last decimal apart with limits through a
 // random mix, contents from 1e-3 to 1e4, ratios over divisors only ingredients out of stock hold.
 // Per kind and size: the problems drawn, those without a verdict within the deadline (the progress
-// dialog's stop is pressed then), those whose proof took over 100 ms, the slowest proof and the most
-// rational pivots. Run it by hand from a Release build:
+// dialog's stop is pressed then), those whose proof took over 100 ms, the slowest proof, the most
+// rational pivots, and the rational pivots and processor time of all the proofs together. Run it by hand from a Release build:
 //
 //     exact_census [problems per kind and size, 200] [deadline in seconds, 20] [first seed, 1000]
 //
@@ -85,7 +85,8 @@ int main(int argc, char **argv)
     for (const auto &[kind, make] : kinds) {
         for (const RandomShape &shape : shapes) {
             double slowest = 0.0;
-            long mostPivots = 0;
+            long mostPivots = 0, allPivots = 0;
+            double allSeconds = 0.0;
             unsigned slowestSeed = 0;
             ExactWork slowestWork;
             int noVerdict = 0, over100 = 0, infeasible = 0;
@@ -104,6 +105,8 @@ int main(int argc, char **argv)
                 const double seconds = after.processorSeconds - before.processorSeconds;
                 over100 += seconds > 0.1;
                 mostPivots = std::max(mostPivots, after.pivots - before.pivots);
+                allPivots += after.pivots - before.pivots;
+                allSeconds += seconds;
                 if (seconds > slowest) {
                     slowest = seconds;
                     slowestSeed = seed;
@@ -114,10 +117,10 @@ int main(int argc, char **argv)
             }
             std::printf("%s %d x %d: %u drawn (%d infeasible), %d without a verdict in %.0f s, %d proofs over 100 ms, "
                         "slowest %.1f ms (seed %u: %ld rational pivots, %ld factorizations, %ld guide steps), "
-                        "at most %ld rational pivots\n",
+                        "at most %ld rational pivots; in all %ld rational pivots, %.0f ms\n",
                         kind.c_str(), shape.ingredients, shape.nutrients, drawn, infeasible, noVerdict, g_deadline,
                         over100, 1e3 * slowest, slowestSeed, slowestWork.pivots, slowestWork.factorisations,
-                        slowestWork.guideSteps, mostPivots);
+                        slowestWork.guideSteps, mostPivots, allPivots, 1e3 * allSeconds);
             std::fflush(stdout);
         }
     }
