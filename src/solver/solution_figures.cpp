@@ -701,8 +701,9 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     f.entryPriceFigures.assign(b.ingredients, Figure());
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
+        ExactOptimum::Moved worth;
         if (exact != nullptr) {
-            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
             // The price less the magnitude of the reduced cost: the worth where it is below the price.
@@ -727,7 +728,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
                     ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
             }
             const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen);
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen, &worth.value);
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
                 f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);
