@@ -267,6 +267,8 @@ const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const F
     }
     scratch[std::size_t(from.basic[std::size_t(r)])] = u.den;
     scratchSet.push_back(from.basic[std::size_t(r)]);
+    std::sort(scratchSet.begin(), scratchSet.end());
+    scratchSet.erase(std::unique(scratchSet.begin(), scratchSet.end()), scratchSet.end());
     return scratch;
 }
 
@@ -277,7 +279,8 @@ std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::dualPivot(con
     // Of the ratios d_j / |a_j|, compared by cross products where they stand (every |a_j| is a_j
     // times `direction`, which turns both sides alike).
     mpz_class left, right;
-    for (int j = 0; j < p.n; ++j) {
+    // Only a column the product set may have a number other than 0 there (in their order).
+    for (int j : scratchSet) {
         if (from.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
             continue;
         const mpz_class &a = across[std::size_t(j)];
