@@ -194,20 +194,27 @@ struct Exact
     std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
     {
         std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        const auto whole = [](double term) { return std::nearbyint(term) == term && std::fabs(term) < 0x1p50; };
         for (std::size_t z = 0; z < zeroRow.size(); ++z) {
             if (zeroRow[z] < 0)
                 continue;
             const int i = zeroRow[z];
-            double v = -tableau.at(i, j);
+            const double first = -tableau.at(i, j);
+            double v = first;
             int terms = v != 0.0 ? 1 : 0;
-            bool whole = std::nearbyint(v) == v && std::fabs(v) < 0x1p50;
             for (const auto &[t, entry] : ownRows) {
                 const double own = entry * tableau.at(i, start[std::size_t(t)]);
                 v += own;
                 terms += own != 0.0 ? 1 : 0;
-                whole = whole && std::nearbyint(own) == own && std::fabs(own) < 0x1p50;
             }
-            out[z] = screened(z, v, terms <= 1 || whole);
+            // Whether the terms were whole numbers is asked of a sum of 0 alone (screened).
+            bool exact = terms <= 1;
+            if (!exact && v == 0.0) {
+                exact = whole(first);
+                for (const auto &[t, entry] : ownRows)
+                    exact = exact && whole(entry * tableau.at(i, start[std::size_t(t)]));
+            }
+            out[z] = screened(z, v, exact);
         }
         return out;
     }
