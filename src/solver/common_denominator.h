@@ -45,7 +45,9 @@ struct Scaled
         for (const mpz_class &v : num) {
             if (g == 1)
                 return;
-            if (sgn(v) != 0)
+            // The divisor found so far divides most numbers after the first few: a division tells
+            // that sooner than a greatest common divisor would.
+            if (sgn(v) != 0 && !mpz_divisible_p(v.get_mpz_t(), g.get_mpz_t()))
                 mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
         }
         if (g == 1 || sgn(g) == 0)

@@ -250,20 +250,25 @@ const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const F
     }
     const auto mayEnter = [&](int j) { return !from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]; };
     const Scaled &u = *from.rows[std::size_t(r)];
+    // Only the numbers the last product set are other than 0: they are cleared, not every column.
     scratch.resize(std::size_t(p.n));
-    for (int j = 0; j < p.n; ++j) {
-        if (mayEnter(j))
-            scratch[std::size_t(j)] = 0;
-    }
+    for (int j : scratchSet)
+        scratch[std::size_t(j)] = 0;
+    scratchSet.clear();
     for (int i : *from.nonZero[std::size_t(r)]) {
         const mpz_class &w = u.num[std::size_t(i)];
         for (std::size_t k = byRowStart[std::size_t(i)]; k < byRowStart[std::size_t(i) + 1]; ++k) {
             const auto &[j, a] = byRow[k];
-            if (mayEnter(j))
+            if (mayEnter(j)) {
                 mpz_addmul(scratch[std::size_t(j)].get_mpz_t(), w.get_mpz_t(), a->get_mpz_t());
+                scratchSet.push_back(j);
+            }
         }
     }
     scratch[std::size_t(from.basic[std::size_t(r)])] = u.den;
+    scratchSet.push_back(from.basic[std::size_t(r)]);
+    std::sort(scratchSet.begin(), scratchSet.end());
+    scratchSet.erase(std::unique(scratchSet.begin(), scratchSet.end()), scratchSet.end());
     return scratch;
 }
 
@@ -271,18 +276,23 @@ std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::dualPivot(con
 {
     const std::vector<mpz_class> &across = leavingRowTimesColumns(from, r);
     int e = -1;
-    Ratio least, ratio;
-    for (int j = 0; j < p.n; ++j) {
+    // Of the ratios d_j / |a_j|, compared by cross products where they stand (every |a_j| is a_j
+    // times `direction`, which turns both sides alike).
+    mpz_class left, right;
+    // Only a column the product set may have a number other than 0 there (in their order).
+    for (int j : scratchSet) {
         if (from.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
             continue;
         const mpz_class &a = across[std::size_t(j)];
         if (sgn(a) * direction <= 0)
             continue;
-        ratio = Ratio{from.reduced->num[std::size_t(j)], abs(a)};
-        if (e < 0 || ratio < least) {
-            e = j;
-            least = ratio;
+        if (e >= 0) {
+            mpz_mul(left.get_mpz_t(), from.reduced->num[std::size_t(j)].get_mpz_t(), across[std::size_t(e)].get_mpz_t());
+            mpz_mul(right.get_mpz_t(), from.reduced->num[std::size_t(e)].get_mpz_t(), a.get_mpz_t());
+            if (cmp(left, right) * direction >= 0)
+                continue;
         }
+        e = j;
     }
     if (e < 0)
         return nullptr;
@@ -636,7 +646,7 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
 }
 
 ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot,
-                                              const std::vector<signed char> *screened)
+                                              const std::vector<signed char> *screened, const Fraction *atBasis)
 {
     ready();
     Moved out;
@@ -683,6 +693,10 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     if (at != nullptr) {
         const Fraction v = m->pricesTimes(at, countedEntries());
         out.value = Fraction(v.num * m->p.costFactor.get_den(), v.den * m->p.costFactor.get_num());
+        return out;
+    }
+    if (atBasis != nullptr) {
+        out.value = *atBasis;
         return out;
     }
     mpz_class sum = 0;

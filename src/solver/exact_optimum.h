@@ -75,8 +75,10 @@ public:
     // entry over the counted rows): `direction` 0 at the basis's own prices, +1 the least worth over
     // every optimal set of prices (what raising the column's value against the counted rows costs
     // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them.
+    // `atBasis`: its worth at the basis's own prices (direction 0) where the caller has it, taken
+    // as it is where the move leaves the basis optimal rather than summed again.
     Moved columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot = true,
-                      const std::vector<signed char> *screened = nullptr);
+                      const std::vector<signed char> *screened = nullptr, const Fraction *atBasis = nullptr);
 
     // The least (`direction` -1) or greatest (+1) of Σ weights[j] × value of column j over every
     // optimal formula, not only this basis's (where the optimum is not the only one): the primal

@@ -46,6 +46,7 @@ struct ExactOptimum::Impl
     std::vector<std::vector<int>> inverseNonZero; // and where that row is not 0 (once it is known)
     std::optional<exact::Scaled> reduced; // reducedCosts()
     std::vector<mpz_class> scratch;       // dualPivot: the leaving row times each column
+    std::vector<int> scratchSet;          // the columns whose number there may not be 0, in order
     // The programme's entries other than 0 by row (column and whole number, in column order), row i
     // from byRowStart[i] to byRowStart[i + 1]: made when a dual pivot first wants them.
     std::vector<std::pair<int, const mpz_class *>> byRow;

@@ -166,13 +166,18 @@ double nearestQuotient(mpz_srcptr num, mpz_srcptr den)
     const long shift = 55 - (long(mpz_sizeinbase(num, 2)) - long(mpz_sizeinbase(den, 2)));
     // Kept from call to call, so that their room is made once (a solve makes hundreds of these).
     thread_local mpz_class a, b, quotient, remainder, mantissa;
-    mpz_abs(a.get_mpz_t(), num);
-    mpz_set(b.get_mpz_t(), den);
-    if (shift >= 0)
-        mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), mp_bitcnt_t(shift));
-    else
-        mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), mp_bitcnt_t(-shift));
-    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    // Only the shifted one is copied; the quotient, truncated, is the magnitude's with the sign of
+    // num, and so is the remainder.
+    mpz_srcptr dividend = num, divisor = den;
+    if (shift > 0) {
+        mpz_mul_2exp(a.get_mpz_t(), num, mp_bitcnt_t(shift));
+        dividend = a.get_mpz_t();
+    } else if (shift < 0) {
+        mpz_mul_2exp(b.get_mpz_t(), den, mp_bitcnt_t(-shift));
+        divisor = b.get_mpz_t();
+    }
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend, divisor);
+    mpz_abs(quotient.get_mpz_t(), quotient.get_mpz_t());
     // The quotient has 55 or 56 bits; keep 53 of them.
     const long extra = long(mpz_sizeinbase(quotient.get_mpz_t(), 2)) - 53;
     bool sticky = sgn(remainder) != 0;

@@ -50,6 +50,19 @@ bool isPrime(std::uint64_t n)
     return true;
 }
 
+// (a x + minus y) / R mod p, for a and minus up to p and x and y below 2 p: the sum is below
+// 4 p^2 < p R (p below 2^62), and Montgomery's reduction without its last subtraction leaves it
+// below 2 p. An elimination keeps its numbers so, and brings them below p where it reads them.
+// (p and -1/p mod R are passed as values: held in a Field that the rows could alias, they would be
+// read from memory at every entry.)
+std::uint64_t mulAddBelowTwice(std::uint64_t a, std::uint64_t x, std::uint64_t minus, std::uint64_t y, std::uint64_t p,
+                               std::uint64_t neg)
+{
+    const Wide t = static_cast<Wide>(a) * x + static_cast<Wide>(minus) * y;
+    const std::uint64_t q = std::uint64_t(t) * neg;
+    return std::uint64_t((t + static_cast<Wide>(q) * p) >> 64);
+}
+
 // log2 of the length of a vector of whole numbers, not below the true one (minus infinity for 0).
 // Each entry is below (|d| + 2^-52) 2^e for the mantissa d GMP truncates it to.
 class LengthBits
@@ -238,7 +251,17 @@ bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *
     }
     // Per row, the product of the pivots it was multiplied by.
     std::vector<std::uint64_t> scale(N, f.one);
+    // The rows' numbers are kept below 2 p (mulAddBelowTwice): each step's column is brought below
+    // p before it is read, and every entry once at the end, so that the numbers kept are those a
+    // full reduction gives.
+    const std::uint64_t prime = f.p, neg = f.neg;
+    const auto below = [prime](std::uint64_t &v) {
+        if (v >= prime)
+            v -= prime;
+    };
     for (std::size_t k = 0; k < N; ++k) {
+        for (std::size_t i = k; i < N; ++i)
+            below(a[i * N + k]);
         if (search != nullptr && a[k * N + k] == 0) {
             std::size_t i = k + 1;
             while (i < N && a[i * N + k] == 0)
@@ -259,11 +282,14 @@ bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *
             const std::uint64_t m = row[k];
             if (m == 0)
                 continue; // the multiplier 0 is kept, and the row is left as it is
+            const std::uint64_t minus = prime - m;
             for (std::size_t j = k + 1; j < N; ++j)
-                row[j] = f.mulSub(pivot, row[j], m, pivotRow[j]);
+                row[j] = mulAddBelowTwice(pivot, row[j], minus, pivotRow[j], prime, neg);
             scale[i] = f.mul(scale[i], pivot);
         }
     }
+    for (std::uint64_t &v : a)
+        below(v);
     // The diagonal's inverses and that of the scalings' product, with one inverse taken.
     std::vector<std::uint64_t> prefix(N + 1);
     std::uint64_t running = f.one;
@@ -362,25 +388,28 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
     for (std::size_t j = 0; j < k; ++j) {
         const Residue &z = m_residues[j];
         const Field f = z.f;
+        const std::uint64_t prime = f.p, neg = f.neg;
         const std::vector<std::uint64_t> &a = z.a;
         const std::uint64_t det = f.in(z.det);
         if (!transposed) {
             for (std::size_t s = 0; s < N; ++s)
                 w[s] = f.in(mpz_fdiv_ui(rhs[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
-            // The elimination's steps on b, then the triangle left, last row first.
+            // The elimination's steps on b (each number kept below 2 p, as the factorization's),
+            // then the triangle left, last row first.
             for (std::size_t s = 0; s < N; ++s) {
                 const std::uint64_t pivot = a[s * N + s];
                 for (std::size_t i = s + 1; i < N; ++i) {
                     const std::uint64_t m = a[i * N + s];
                     if (m != 0)
-                        w[i] = f.mulSub(pivot, w[i], m, w[s]);
+                        w[i] = mulAddBelowTwice(pivot, w[i], prime - m, w[s], prime, neg);
                 }
             }
             for (std::size_t s = N; s-- > 0;) {
-                std::uint64_t acc = w[s];
+                Dot dot{f};
                 for (std::size_t c = s + 1; c < N; ++c)
-                    acc = f.sub(acc, f.mul(a[s * N + c], y[c]));
-                y[s] = f.mul(acc, z.invDiag[s]);
+                    dot.add(a[s * N + c], y[c]);
+                const std::uint64_t ws = w[s] >= prime ? w[s] - prime : w[s];
+                y[s] = f.mul(f.sub(ws, dot.value()), z.invDiag[s]);
             }
             for (std::size_t c = 0; c < N; ++c)
                 remainders[c * k + j] = f.out(f.mul(y[c], det));
@@ -389,22 +418,22 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
         // Transposed: the triangle's transpose first, then the elimination's steps transposed,
         // last step first.
         for (std::size_t s = 0; s < N; ++s) {
-            std::uint64_t acc = f.in(mpz_fdiv_ui(rhs[s].get_mpz_t(), f.p));
+            Dot dot{f};
             for (std::size_t r = 0; r < s; ++r)
-                acc = f.sub(acc, f.mul(a[r * N + s], y[r]));
-            y[s] = f.mul(acc, z.invDiag[s]);
+                dot.add(a[r * N + s], y[r]);
+            y[s] = f.mul(f.sub(f.in(mpz_fdiv_ui(rhs[s].get_mpz_t(), f.p)), dot.value()), z.invDiag[s]);
         }
         for (std::size_t s = N; s-- > 0;) {
             const std::uint64_t pivot = a[s * N + s];
-            std::uint64_t acc = y[s];
+            Dot dot{f};
             for (std::size_t i = s + 1; i < N; ++i) {
                 const std::uint64_t m = a[i * N + s];
                 if (m == 0)
                     continue;
-                acc = f.sub(acc, f.mul(m, y[i]));
+                dot.add(m, y[i]);
                 y[i] = f.mul(pivot, y[i]);
             }
-            y[s] = acc;
+            y[s] = f.sub(y[s], dot.value());
         }
         for (std::size_t s = 0; s < N; ++s)
             remainders[std::size_t(m_rowOrder[s]) * k + j] = f.out(f.mul(y[s], det));

@@ -74,16 +74,30 @@ private:
             return u >= p ? u - p : u;
         }
         std::uint64_t mul(std::uint64_t a, std::uint64_t b) const { return reduce(static_cast<Wide>(a) * b); }
-        // a x - b y, in one reduction.
-        std::uint64_t mulSub(std::uint64_t a, std::uint64_t x, std::uint64_t b, std::uint64_t y) const
-        {
-            return reduce(static_cast<Wide>(a) * x + static_cast<Wide>(p - b) * y);
-        }
         std::uint64_t add(std::uint64_t a, std::uint64_t b) const { return a + b >= p ? a + b - p : a + b; }
         std::uint64_t sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a + p - b; }
         std::uint64_t in(std::uint64_t x) const { return mul(x, r2); } // x < p
         std::uint64_t out(std::uint64_t x) const { return reduce(x); }
         std::uint64_t inverse(std::uint64_t a) const; // of a Montgomery form that is not 0
+    };
+    // Σ a b over Montgomery forms below p: four products are summed in two words before one
+    // reduction (4 p^2 < p R), which gives what a reduction per product gives.
+    struct Dot
+    {
+        const Field &f;
+        Wide sum = 0;
+        int terms = 0;
+        std::uint64_t total = 0;
+        void add(std::uint64_t a, std::uint64_t b)
+        {
+            sum += static_cast<Wide>(a) * b;
+            if (++terms == 4) {
+                total = f.add(total, f.reduce(sum));
+                sum = 0;
+                terms = 0;
+            }
+        }
+        std::uint64_t value() const { return f.add(total, f.reduce(sum)); }
     };
     // A factorized modulo one prime: every row below a step's pivot row that has an entry in its
     // column is made pivot * row - entry * pivot row, with no inverse taken; the entries below the

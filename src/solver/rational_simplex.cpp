@@ -385,7 +385,7 @@ void RationalSimplex::applyEtaToRow(const Eta &eta, Scaled &s)
 
 Scaled RationalSimplex::ftran(const Scaled &r) const
 {
-    Scaled z = m_factor.solve(r);
+    Scaled z = m_factor->solve(r);
     for (const Eta &eta : m_etas) {
         applyEta(eta, z);
         z.reduce();
@@ -399,13 +399,15 @@ Scaled RationalSimplex::btran(Scaled s) const
         applyEtaToRow(*it, s);
         s.reduce();
     }
-    return m_factor.solveTransposed(s);
+    return m_factor->solveTransposed(s);
 }
 
 void RationalSimplex::refactor()
 {
     std::vector<int> dependent, uncovered;
-    for (int round = 0; !m_factor.factor(m_p, m_basis, dependent, uncovered); ++round) {
+    if (m_factor.use_count() > 1)
+        m_factor = std::make_shared<BasisFactors>(*m_factor);
+    for (int round = 0; !m_factor->factor(m_p, m_basis, dependent, uncovered); ++round) {
         if (round > 0 || dependent.size() != uncovered.size())
             m_basis = m_p.startingBasis; // never met: unit columns are regular
         else {
@@ -419,7 +421,7 @@ void RationalSimplex::refactor()
     m_isBasic.assign(std::size_t(m_p.n), 0);
     for (int b : m_basis)
         m_isBasic[std::size_t(b)] = 1;
-    m_x = m_factor.solve(m_rhs);
+    m_x = m_factor->solve(m_rhs);
 }
 
 } // namespace vexo::exact

@@ -9,6 +9,7 @@
 #include "solver/whole_programme.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vexo::exact {
@@ -35,8 +36,8 @@ public:
     const Scaled &ray() const { return m_ray; }
     long pivots() const { return m_pivots; }
     long factorisations() const { return m_factorisations; }
-    long triangleSteps() const { return m_factor.triangleSteps(); }
-    long eliminationSteps() const { return m_factor.eliminationSteps(); }
+    long triangleSteps() const { return m_factor->triangleSteps(); }
+    long eliminationSteps() const { return m_factor->eliminationSteps(); }
 
     // Goes to the basis the guide reaches from this one (both phases).
     void guide();
@@ -150,7 +151,9 @@ private:
     Guide &m_guide;
     int m_guidesLeft = 3;
     Scaled m_rhs;
-    BasisFactors m_factor;
+    // A copy of the simplex shares the factors it was made with until one of the two factorizes
+    // afresh (refactor): most copies take a few pivots and are dropped.
+    std::shared_ptr<BasisFactors> m_factor = std::make_shared<BasisFactors>();
     std::vector<Eta> m_etas; // the pivots since m_factor was made, in order
     std::vector<char> m_isBasic;
     Scaled m_x;

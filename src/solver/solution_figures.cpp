@@ -194,20 +194,27 @@ struct Exact
     std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
     {
         std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
+        const auto whole = [](double term) { return std::nearbyint(term) == term && std::fabs(term) < 0x1p50; };
         for (std::size_t z = 0; z < zeroRow.size(); ++z) {
             if (zeroRow[z] < 0)
                 continue;
             const int i = zeroRow[z];
-            double v = -tableau.at(i, j);
+            const double first = -tableau.at(i, j);
+            double v = first;
             int terms = v != 0.0 ? 1 : 0;
-            bool whole = std::nearbyint(v) == v && std::fabs(v) < 0x1p50;
             for (const auto &[t, entry] : ownRows) {
                 const double own = entry * tableau.at(i, start[std::size_t(t)]);
                 v += own;
                 terms += own != 0.0 ? 1 : 0;
-                whole = whole && std::nearbyint(own) == own && std::fabs(own) < 0x1p50;
             }
-            out[z] = screened(z, v, terms <= 1 || whole);
+            // Whether the terms were whole numbers is asked of a sum of 0 alone (screened).
+            bool exact = terms <= 1;
+            if (!exact && v == 0.0) {
+                exact = whole(first);
+                for (const auto &[t, entry] : ownRows)
+                    exact = exact && whole(entry * tableau.at(i, start[std::size_t(t)]));
+            }
+            out[z] = screened(z, v, exact);
         }
         return out;
     }
@@ -701,8 +708,9 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     f.entryPriceFigures.assign(b.ingredients, Figure());
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
+        ExactOptimum::Moved worth;
         if (exact != nullptr) {
-            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
             // The price less the magnitude of the reduced cost: the worth where it is below the price.
@@ -727,7 +735,7 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
                     ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
             }
             const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen);
+            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen, &worth.value);
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
                 f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);

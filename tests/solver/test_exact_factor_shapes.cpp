@@ -2,6 +2,7 @@
 // column, then a row holding that column and one more) before a part that must be eliminated: the
 // values, the cost and the prices it proves are the programme's own, from the basis given, from the
 // starting basis, and from a basis with a column twice (one gives way to its row's starting column).
+// Rational pivots update the factors; a copy of a simplex pivots on its own.
 
 #include "solver/exact_basis.h"
 #include "solver/exact_optimum.h"
@@ -45,6 +46,31 @@ ExactProgramme settlingProgramme()
     p.cost = {q(-8), q(-4), q(-4), q(-3), q(0), q(0), q(0), q(0), q(-7)};
     p.artificial.assign(9, 0);
     p.startingBasis = {4, 5, 6, 7};
+    return p;
+}
+
+// max over 30 rows of whole numbers, A x + s = b, from the slack basis: dozens of rational pivots
+// without the guide.
+ExactProgramme manyPivotsProgramme()
+{
+    constexpr int rows = 30, structural = 60;
+    std::mt19937 rng(20240601u);
+    ExactProgramme p;
+    p.rows = rows;
+    p.columns = structural + rows;
+    p.entries.resize(rows);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < structural; ++j) {
+            if (rng() % 3 == 0)
+                p.entries[std::size_t(i)].emplace_back(j, mpq_class(long(1 + rng() % 9), long(1 + rng() % 4)));
+        }
+        p.entries[std::size_t(i)].emplace_back(structural + i, mpq_class(1));
+        p.rhs.emplace_back(long(100 + rng() % 900));
+        p.startingBasis.push_back(structural + i);
+    }
+    for (int j = 0; j < p.columns; ++j)
+        p.cost.emplace_back(j < structural ? -long(1 + rng() % 20) : 0L);
+    p.artificial.assign(std::size_t(p.columns), 0);
     return p;
 }
 
@@ -97,29 +123,10 @@ TEST(ExactFactorShapes, RowsThatSettleOneAfterAnotherProveTheProgrammesOwnOptimu
 
 TEST(ExactFactorShapes, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
 {
-    // max over 30 rows of whole numbers, A x + s = b, from the slack basis and without the guide:
-    // dozens of rational pivots. Each pivot's change of the basis is kept as an update of its
-    // factors, which are made afresh only at the start and after every 16 updates (they were made
-    // at every pivot; the proofs of the solver's fixtures now take too few pivots to show it).
-    constexpr int rows = 30, structural = 60;
-    std::mt19937 rng(20240601u);
-    ExactProgramme p;
-    p.rows = rows;
-    p.columns = structural + rows;
-    p.entries.resize(rows);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < structural; ++j) {
-            if (rng() % 3 == 0)
-                p.entries[std::size_t(i)].emplace_back(j, mpq_class(long(1 + rng() % 9), long(1 + rng() % 4)));
-        }
-        p.entries[std::size_t(i)].emplace_back(structural + i, mpq_class(1));
-        p.rhs.emplace_back(long(100 + rng() % 900));
-        p.startingBasis.push_back(structural + i);
-    }
-    for (int j = 0; j < p.columns; ++j)
-        p.cost.emplace_back(j < structural ? -long(1 + rng() % 20) : 0L);
-    p.artificial.assign(std::size_t(p.columns), 0);
-
+    // Each pivot's change of the basis is kept as an update of its factors, which are made afresh
+    // only at the start and after every 16 updates (they were made at every pivot; the proofs of
+    // the solver's fixtures now take too few pivots to show it).
+    const ExactProgramme p = manyPivotsProgramme();
     const exact::WholeProgramme whole(p);
     exact::Guide guide(whole);
     const std::function<bool()> keepGoing = [] { return true; };
@@ -132,4 +139,36 @@ TEST(ExactFactorShapes, RationalPivotsUpdateTheFactorsInsteadOfMakingThemAfresh)
     EXPECT_LE(simplex.factorisations(), 1 + simplex.pivots() / 16);
     EXPECT_EQ(guide.steps(), 0);
     std::printf("%ld rational pivots, %ld factorizations\n", simplex.pivots(), simplex.factorisations());
+}
+
+TEST(ExactFactorShapes, ACopyOfTheSimplexPivotsOnWithoutChangingTheOriginal)
+{
+    // A copy shares the factors it was made with: its pivots and fresh factorizations must leave
+    // the original's solves on the original's basis, and the original's own pivots after, as they
+    // were.
+    const ExactProgramme p = manyPivotsProgramme();
+    const exact::WholeProgramme whole(p);
+    exact::Guide guide(whole);
+    const std::function<bool()> keepGoing = [] { return true; };
+    exact::RationalSimplex original(whole, whole.startingBasis, keepGoing, guide);
+    original.unguided();
+    const auto same = [](const exact::Scaled &a, const exact::Scaled &b) {
+        return a.num == b.num && a.den == b.den;
+    };
+    std::vector<exact::Scaled> rows;
+    for (int k = 0; k < whole.m; ++k)
+        rows.push_back(original.inverseRow(k));
+    exact::Scaled cost(static_cast<std::size_t>(whole.n));
+    cost.num = whole.cost;
+
+    exact::RationalSimplex copy(original);
+    ASSERT_EQ(copy.primal(cost, true), exact::End::Optimal);
+    ASSERT_GT(copy.factorisations(), original.factorisations());
+    EXPECT_EQ(original.basis(), whole.startingBasis);
+    for (int k = 0; k < whole.m; ++k)
+        EXPECT_TRUE(same(original.inverseRow(k), rows[std::size_t(k)])) << "row " << k;
+
+    ASSERT_EQ(original.primal(cost, true), exact::End::Optimal);
+    EXPECT_EQ(original.basis(), copy.basis());
+    EXPECT_TRUE(same(original.values(), copy.values()));
 }
