@@ -3,6 +3,7 @@
 #include "platform/cp1254_codec.h"
 #include "platform/crypt.h"
 #include "platform/posix_io.h"
+#include "platform/text_damage.h"
 #include "problem/app_globals.h"
 #include "problem/ini_file.h"
 #include "problem/number_text.h"
@@ -47,12 +48,12 @@ std::optional<QString> settingsText(const QString &file, QString *why = nullptr)
             *why = readFailureCause(errno);
         return std::nullopt;
     }
-    if (iniEncoding(bytes) != IniEncoding::Unreadable) {
-        if (const QString damage = iniUnreadableText(bytes); !damage.isEmpty()) {
-            if (why)
-                *why = damage;
-            return std::nullopt;
-        }
+    // UTF-16 text reads as nothing (iniText); zero bytes among 8-bit text are damage.
+    if (const QString damage = zeroBytesInTextCause(bytes);
+        !damage.isEmpty() && iniEncoding(bytes) != IniEncoding::Unreadable) {
+        if (why)
+            *why = damage;
+        return std::nullopt;
     }
     return iniText(bytes);
 }
