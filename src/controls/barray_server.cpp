@@ -20,6 +20,7 @@ BARRAYSERVER::BARRAYSERVER(ServerFields fields, ServerRows rows)
         rows_.append(std::move(row));
     }
     deleted_.assign(std::size_t(rows_.size()), false);
+    tags_ = QVariantList(rows_.size());
     recNo_ = 1;
 }
 
@@ -277,6 +278,23 @@ bool BARRAYSERVER::FIELDPUT(int pos, const QVariant &value)
     return true;
 }
 
+void BARRAYSERVER::setRowTags(const QVariantList &tags)
+{
+    for (qsizetype i = 0; i < tags_.size(); ++i)
+        tags_[i] = tags.value(i);
+}
+
+QVariant BARRAYSERVER::rowTag(int recNo) const
+{
+    return tags_.value(recNo - 1);
+}
+
+void BARRAYSERVER::setRowTag(int recNo, const QVariant &tag)
+{
+    if (recNo >= 1 && recNo <= tags_.size())
+        tags_[recNo - 1] = tag;
+}
+
 bool BARRAYSERVER::APPEND()
 {
     if (!used_ || (appendGate_ && !appendGate_()))
@@ -288,6 +306,7 @@ bool BARRAYSERVER::APPEND()
         row.append(blankValue(f));
     rows_.append(std::move(row));
     deleted_.push_back(false);
+    tags_.append(QVariant());
     recNo_ = LASTREC();
     bof_ = false;
     shapeChanged();
@@ -320,15 +339,19 @@ bool BARRAYSERVER::PACK()
     if (!used_)
         return false;
     ServerRows kept;
+    QVariantList keptTags;
     kept.reserve(rows_.size());
     int removedBefore = 0; // marked rows ahead of the current one
     for (int i = 0; i < rows_.size(); ++i) {
-        if (!deleted_[std::size_t(i)])
+        if (!deleted_[std::size_t(i)]) {
             kept.append(std::move(rows_[i]));
-        else if (i + 1 < recNo_)
+            keptTags.append(tags_.value(i));
+        } else if (i + 1 < recNo_) {
             ++removedBefore;
+        }
     }
     rows_ = std::move(kept);
+    tags_ = std::move(keptTags);
     deleted_.assign(std::size_t(rows_.size()), false);
     shapeChanged();
     // The current row keeps its place: the row that follows a removed current row takes it, and

@@ -124,6 +124,14 @@ public:
     const ServerRows &DATA() const { return rows_; }
     QList<QStringList> textRows() const; // DATA with every value as text
 
+    // A value the owner ties to each row, which goes with the row wherever it goes (a pack moves it
+    // up) and is never shown: where the row came from, say. Rows take the tags in order (those past
+    // the list none); an appended row has none (an invalid QVariant). An owner that moves a row's
+    // values to another row by FIELDPUT moves its tag with them (setRowTag).
+    void setRowTags(const QVariantList &tags);
+    QVariant rowTag(int recNo) const;
+    void setRowTag(int recNo, const QVariant &tag);
+
     // One order: rows run by the key the function gives for a row (stable for equal keys); an
     // empty function puts the natural order back. Sends GoTop.
     using OrderKey = std::function<QString(const ServerRow &row)>;
@@ -168,6 +176,7 @@ private:
     ServerFields fields_;
     ServerRows rows_;
     std::vector<bool> deleted_;
+    QVariantList tags_; // one for each row
     std::vector<ServerClient *> clients_;
     OrderKey orderKey_;
     std::function<bool()> appendGate_;

@@ -4,12 +4,16 @@
 #include "platform/number_value.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
+#include <QtEndian>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace vexo::dbf {
 
@@ -54,7 +58,145 @@ QString withoutTrailingZeros(QString text)
     return text;
 }
 
+// Visual FoxPro's binary fields: little-endian integers, doubles, currency in ten-thousandths, and
+// date-times as a Julian day and the milliseconds since midnight.
+constexpr qint64 kCurrencyScale = 10000;
+
+QVariant decodeBinary(const DbfField &field, const char *bytes)
+{
+    const QChar t = field.type;
+    if (t == u'I' && field.width == 4)
+        return double(qFromLittleEndian<qint32>(bytes));
+    if (t == u'B' && field.width == 8)
+        return qFromLittleEndian<double>(bytes);
+    if (t == u'Y' && field.width == 8)
+        return double(qFromLittleEndian<qint64>(bytes)) / double(kCurrencyScale);
+    if (t == u'T' && field.width == 8) {
+        const qint32 day = qFromLittleEndian<qint32>(bytes);
+        const qint32 ms = qFromLittleEndian<qint32>(bytes + 4);
+        if (day == 0 && ms == 0)
+            return QDateTime();
+        const QDate date = QDate::fromJulianDay(day);
+        if (!date.isValid() || ms < 0 || ms >= 86400000)
+            return QDateTime();
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
+    }
+    return {};
+}
+
+bool isBinaryNumber(const DbfField &field)
+{
+    return ((field.type == u'B' || field.type == u'Y' || field.type == u'T') && field.width == 8)
+           || (field.type == u'I' && field.width == 4);
+}
+
+// A number typed or stored for a binary number field; nullopt when the value is none.
+std::optional<double> numberOf(const QVariant &value)
+{
+    bool ok = false;
+    const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+PutResult encodeBinary(const DbfField &field, const QVariant &value, bool blank, char *bytes)
+{
+    const QChar t = field.type;
+    if (blank) {
+        std::memset(bytes, 0, size_t(field.width));
+        return PutResult::Ok;
+    }
+    if (t == u'T') {
+        QDateTime when;
+        if (value.typeId() == QMetaType::QDateTime)
+            when = value.toDateTime();
+        else if (value.typeId() == QMetaType::QDate)
+            when = value.toDate().startOfDay();
+        if (!when.isValid())
+            return PutResult::BadType;
+        qToLittleEndian<qint32>(qint32(when.date().toJulianDay()), bytes);
+        qToLittleEndian<qint32>(when.time().msecsSinceStartOfDay(), bytes + 4);
+        return PutResult::Ok;
+    }
+    if (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return PutResult::BadType;
+    const std::optional<double> v = numberOf(value);
+    if (!v)
+        return PutResult::BadType;
+    if (t == u'B') {
+        qToLittleEndian<double>(*v, bytes);
+        return PutResult::Ok;
+    }
+    const double scaled = t == u'Y' ? *v * double(kCurrencyScale) : *v;
+    const double whole = std::round(scaled);
+    if (std::fabs(scaled - whole) > 1e-6 * std::max(1.0, std::fabs(scaled)))
+        return PutResult::TooPrecise;
+    if (t == u'I') {
+        if (whole < double(std::numeric_limits<qint32>::min()) || whole > double(std::numeric_limits<qint32>::max()))
+            return PutResult::TooWide;
+        qToLittleEndian<qint32>(qint32(whole), bytes);
+        return PutResult::Ok;
+    }
+    if (std::fabs(whole) >= 9.2e18)
+        return PutResult::TooWide;
+    qToLittleEndian<qint64>(qint64(whole), bytes);
+    return PutResult::Ok;
+}
+
+// A date as a table stores it (yyyyMMdd) or as the program shows one (yyyy-MM-dd).
+QDate typedDate(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    const QDate stored = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    return stored.isValid() ? stored : QDate::fromString(text, Qt::ISODate);
+}
+
+// The logical a text names: T, Y (true), F, N (false), each also as .T. and the like, true/false as
+// the program shows a logical, and ? (not known); nothing for any other text.
+std::optional<char> logicalByte(const QString &typed)
+{
+    QString s = typed.trimmed().toUpper();
+    if (s.size() == 3 && s.startsWith(u'.') && s.endsWith(u'.'))
+        s = s.mid(1, 1);
+    if (s == u"T" || s == u"Y" || s == u"TRUE")
+        return 'T';
+    if (s == u"F" || s == u"N" || s == u"FALSE")
+        return 'F';
+    if (s == u"?")
+        return '?';
+    return std::nullopt;
+}
+
+// Pads the last `room` bytes of a text field: blanks, or the zero bytes of a table whose writer pads
+// with them (whose text then ends without the blanks it was handed with).
+void padText(char *field, qsizetype used, qsizetype width, char pad)
+{
+    if (pad != ' ') {
+        while (used > 0 && field[used - 1] == ' ')
+            --used;
+    }
+    std::memset(field + used, pad, size_t(width - used));
+}
+
 } // namespace
+
+bool holdsText(const DbfField &field)
+{
+    const QChar t = field.type;
+    if (t == u'C' || t == u'N' || t == u'F' || t == u'D' || t == u'L')
+        return true;
+    // A dBASE memo field holds its block number as ten digits; FoxPro's holds it as four bytes.
+    return (t == u'M' || t == u'G' || t == u'P' || t == u'B') && field.width == 10;
+}
+
+void blankField(const DbfField &field, char *bytes, char textPad)
+{
+    if (field.type == u'C')
+        std::memset(bytes, textPad, size_t(field.width));
+    else
+        std::memset(bytes, holdsText(field) ? ' ' : '\0', size_t(field.width));
+}
 
 QString valueText(const DbfField &field, const QVariant &value)
 {
@@ -113,10 +255,12 @@ QVariant decodeValue(const DbfField &field, const char *bytes)
         const QDate d = QDate::fromString(QString::fromLatin1(bytes, 8), QStringLiteral("yyyyMMdd"));
         return d.isValid() ? QVariant(d) : QVariant(QDate());
     }
+    if (isBinaryNumber(field))
+        return decodeBinary(field, bytes);
     return fieldText(field, bytes);
 }
 
-PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
+PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes, char textPad)
 {
     const QChar t = field.type;
     const int w = field.width;
@@ -148,12 +292,23 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
             bytes[0] = ' ';
             return PutResult::Ok;
         }
+        char logical = 0;
         if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed().toUpper();
-            bytes[0] = (s == u"T" || s == u"Y" || s == u".T.") ? 'T' : 'F';
+            if (value.toString().trimmed().isEmpty()) {
+                logical = ' ';
+            } else {
+                const std::optional<char> named = logicalByte(value.toString());
+                if (!named)
+                    return PutResult::BadType;
+                logical = *named;
+            }
+        } else if (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::Int
+                   || value.typeId() == QMetaType::LongLong) {
+            logical = value.toBool() ? 'T' : 'F';
         } else {
-            bytes[0] = value.toBool() ? 'T' : 'F';
+            return PutResult::BadType;
         }
+        bytes[0] = logical;
         std::memset(bytes + 1, ' ', size_t(w - 1));
         return PutResult::Ok;
     }
@@ -163,7 +318,7 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
             if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
                 d = value.toDate();
             else if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
-                d = QDate::fromString(value.toString().trimmed(), QStringLiteral("yyyyMMdd"));
+                d = typedDate(value.toString());
             else if (value.typeId() != QMetaType::QString)
                 return PutResult::BadType;
             if (!blank && !d.isValid() && !value.toString().trimmed().isEmpty())
@@ -177,8 +332,17 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
         }
         return PutResult::Ok;
     }
-    // Character fields, and any other type, take the value's text cut to the width; a number is
-    // never cut.
+    if (isBinaryNumber(field))
+        return encodeBinary(field, value, blank || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()), bytes);
+    // A memo's block number, and the bytes of any other type the program does not know, are another
+    // program's to write: only a blank (a new record's) is taken.
+    if (t != u'C') {
+        if (!blank && !value.toString().trimmed().isEmpty())
+            return PutResult::BadType;
+        blankField(field, bytes, textPad);
+        return PutResult::Ok;
+    }
+    // Character fields take the value's text cut to the width; a number is never cut.
     if (!blank && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {
         const double v = value.toDouble();
         if (!std::isfinite(v))
@@ -187,14 +351,14 @@ PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes)
         if (text.size() > w)
             return PutResult::TooWide;
         std::memcpy(bytes, text.constData(), size_t(text.size()));
-        std::memset(bytes + text.size(), ' ', size_t(w - text.size()));
+        padText(bytes, text.size(), w, textPad);
         return PutResult::Ok;
     }
     const QString s = blank ? QString() : value.toString();
     const QByteArray enc = Cp1254Codec::encode(s.left(w));
     const qsizetype n = std::min<qsizetype>(enc.size(), w);
     std::memcpy(bytes, enc.constData(), size_t(n));
-    std::memset(bytes + n, ' ', size_t(w - n));
+    padText(bytes, n, w, textPad);
     return PutResult::Ok;
 }
 

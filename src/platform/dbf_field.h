@@ -25,19 +25,33 @@ using DbfStructure = QList<DbfField>;
 // logicals come back as bool, dates as QDate (null when blank). A numeric field (N, F) gives its
 // number as double; a blank cell, and one filled with '*' as other writers store NULL, is no value
 // (an invalid QVariant, never 0); a cell holding anything else gives its stored text, trimmed, so a
-// reader can name it. Types the program never writes (memo, integer, ...) read as their raw text.
+// reader can name it. Visual FoxPro's binary numbers (integer I, double B, currency Y) give their
+// number as double and its date-time (T) a QDateTime; the types the program cannot read (memo block
+// numbers, general, ...) read as their raw text.
 namespace dbf {
 
 enum class PutResult { Ok, BadType, TooWide, TooPrecise };
 
 QVariant decodeValue(const DbfField &field, const char *bytes);
-// Writes exactly field.width bytes. Character values are cut to the width; a number that does not fit
-// the width is refused rather than stored as asterisks, and the bytes are then left untouched. A
-// number a numeric field's decimals cannot hold (12.5 into a field of 0 decimals, as another program
-// may have made a column whose numbers were all whole) is refused too (TooPrecise), never rounded.
-// A number put into a character field is written as plain decimal text (no exponent, never cut):
-// TooWide when it does not fit.
-PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes);
+// Writes exactly field.width bytes. Character values are cut to the width and padded with `textPad`
+// (blanks, or the zero bytes of a table whose writer pads with them); a number that does not fit the
+// width is refused rather than stored as asterisks, and the bytes are then left untouched. A number a
+// numeric field's decimals cannot hold (12.5 into a field of 0 decimals, as another program may have
+// made a column whose numbers were all whole) is refused too (TooPrecise), never rounded. A number put
+// into a character field is written as plain decimal text (no exponent, never cut): TooWide when it
+// does not fit. A logical takes a bool or the texts T, F, Y, N, ? (.T. and the like, true and false as
+// shown) and blank; a date a QDate, yyyyMMdd or yyyy-MM-dd; a binary number a number that it holds
+// (whole for I, to four decimals for Y); a date-time a QDateTime. Anything else is BadType, and so is
+// any value but a blank for a field whose bytes only another program writes (memo block numbers and
+// the other types the program does not know): a blank writes the field's blank.
+PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes, char textPad = ' ');
+// Whether the field's bytes are text (character, numeric, float, date, logical, and a dBASE memo's
+// ten-digit block number), which writers pad with blanks or zero bytes; the others are binary
+// (FoxPro's integers, doubles, currency, date-times and memo block numbers), where zero bytes are data.
+bool holdsText(const DbfField &field);
+// A new record's bytes for the field: a character field all `textPad`, the other text fields blanks,
+// the binary ones zero bytes (0, and no memo).
+void blankField(const DbfField &field, char *bytes, char textPad = ' ');
 
 // A value as text, the way readers of number texts take it. A numeric field's number becomes plain
 // decimal text with the column's decimals (more when the number holds more), never an exponent, and

@@ -52,7 +52,7 @@ QString dbfMiscountText(qint64 counted, qint64 held);
 
 // Why a table is refused whose record `recNo` (one the header counts) is no record: its deletion flag
 // is neither blank nor '*', zero bytes begin inside it and run on past it, or it holds zero bytes in
-// its text while the table shows a writer that pads with blanks (see firstDamagedRecord in
+// its text while the table shows a writer that pads with blanks (see judgeRecords in
 // dbf_table.cpp). A power cut leaves the last blocks of a file as zero bytes with its size intact;
 // read as an end or as blanks, the records there would be lost to the next save.
 QString dbfDamagedRecordText(qint64 recNo);

@@ -134,39 +134,63 @@ ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record)
     return found;
 }
 
-// The first record the header counts that is no record; 0 when every counted record is one; -1 when
-// the file cannot be read (errno set). The rule, the only one of the program for damage inside the
-// records (every reader of a table meets it at the open):
+// Whether a record pads a character field with blanks: a field whose last byte is a blank, its text
+// shorter than the field (or none). A writer that pads with zero bytes ends such a field with a zero
+// byte; a text that fills its field ends with its own last character. Only a record holding no zero
+// byte in its text counts as padding with blanks: some writers that pad with zero bytes leave blanks
+// past the part of a wide field they know (its width's low byte, say), but none of their records is
+// without zero bytes, since nearly every record has a text shorter than its field.
+bool padsWithBlanks(const DbfHeader &h, const char *record)
+{
+    for (qsizetype i = 0; i < h.fields.size(); ++i) {
+        if (h.fields[i].type == u'C' && h.fields[i].width > 0 && record[h.offsets[i] + h.fields[i].width - 1] == ' ')
+            return true;
+    }
+    return false;
+}
+
+// What the open learns of a table's records.
+struct RecordsVerdict
+{
+    qint64 damaged = 0;      // the first record that is no record; 0 when none; -1 when unreadable
+    bool zeroPadded = false; // the table's writer pads its texts with zero bytes
+};
+
+// The first record the header counts that is no record, and the table's writer. The rule, the only
+// one of the program for damage inside the records (every reader of a table meets it at the open):
 // - a deletion flag neither blank nor '*' (a record turned to zero bytes, say) is damage;
 // - so is a record whose last byte is zero with a zero byte right after it (the next record's flag,
 //   or the place of the end mark after the last record): zero bytes that began inside it and ran on;
-// - a table shows a writer that pads with zero bytes when one of its counted records holds zero bytes
-//   only as padding (ZeroBytes::Padding) and a byte that is no zero follows that record in the file
-//   (the next record's flag, or the end mark). Such a table holds its zero bytes as text, as it did
-//   before. A table that shows no such writer pads with blanks, and its first record holding a zero
-//   byte in its text is damage: above all zero bytes from inside the last record to the file's end,
-//   what a power cut leaves of a file written without the end mark. Nothing after the last record
-//   tells its zero bytes from padding, which is why a record followed by nothing shows no writer.
-//   So a table of one record holding zero bytes in its text opens only when the end mark follows it;
-//   without the mark it is refused: it cannot be told from one a power cut cut short, and a refusal
-//   leaves the file as it is, where an open would let the next save keep the loss. A table that pads
-//   with zero bytes cannot tell its last record cut so without the end mark (with the mark, the second
-//   rule tells it), nor a zeroed stretch of a record that ends where a field ends.
-qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
+// - the writer is judged from the table as a whole. A table any of whose records pads a character
+//   field with blanks and holds no zero byte in its text is a blank-padding writer's (the program's
+//   among them): a zero byte in the text of any of its records is damage, wherever the zero run ends,
+//   at a field's end and at the record's end included; the first such record is the one named. A table with no such record
+//   shows a writer that pads with zero bytes when one of its records holds zero bytes only as padding
+//   (ZeroBytes::Padding) and a byte that is no zero follows that record in the file (the next
+//   record's flag, or the end mark); its zero bytes are text, and it opens with or without the end
+//   mark. Nothing after the last record tells its zero bytes from padding, which is why a record
+//   followed by nothing shows no writer: a table of one record holding zero bytes in its text opens
+//   only when the end mark follows it (without the mark it cannot be told from one a power cut cut
+//   short, and a refusal leaves the file as it is, where an open would let the next save keep the
+//   loss). A table that pads with zero bytes throughout cannot tell its last record cut so without
+//   the end mark (with the mark, the second rule tells it), nor a zeroed stretch of a record that
+//   ends where a field ends.
+RecordsVerdict judgeRecords(int fd, const DbfHeader &h, qint64 size)
 {
     const qint64 length = h.recordLength;
     const qint64 perRead = std::max<qint64>(1, (1 << 16) / length);
     QByteArray bytes;
     qint64 broken = 0;       // the first record the first two rules refuse
     qint64 zeroed = 0;       // the first record holding a zero byte in its text
-    bool zeroPadded = false; // a record shows a writer that pads with zero bytes
+    bool zeroPadding = false; // a record shows a writer that pads with zero bytes
+    bool blankPadding = false; // a record pads a character field with blanks
     for (qint64 first = 1; first <= qint64(h.recordCount); first += perRead) {
         const qint64 count = std::min<qint64>(perRead, qint64(h.recordCount) - first + 1);
         const qint64 from = h.recordPos(quint32(first));
         const qint64 wanted = std::min(count * length + 1, size - from);
         bytes.resize(wanted);
         if (!preadAll(fd, bytes.data(), wanted, from))
-            return -1;
+            return {-1, false};
         for (qint64 i = 0; i < count; ++i) {
             const char *record = bytes.constData() + i * length;
             const qint64 after = (i + 1) * length;
@@ -177,23 +201,24 @@ qint64 firstDamagedRecord(int fd, const DbfHeader &h, qint64 size)
                     broken = first + i;
                 continue;
             }
-            if (zeroPadded)
-                continue;
             const ZeroBytes zeros = zeroBytesIn(h, record);
-            if (zeros == ZeroBytes::None)
+            if (zeros == ZeroBytes::None) {
+                blankPadding = blankPadding || padsWithBlanks(h, record);
                 continue;
+            }
             if (zeroed == 0)
                 zeroed = first + i;
-            zeroPadded = zeros == ZeroBytes::Padding && followed && bytes.at(after) != '\0';
+            zeroPadding = zeroPadding || (zeros == ZeroBytes::Padding && followed && bytes.at(after) != '\0');
         }
-        // Past a broken record the rest matters only for a zeroed record before it, which a writer
-        // padding with zero bytes (shown later) would leave whole.
-        if (broken != 0 && (zeroPadded || zeroed == 0 || zeroed > broken))
+        // The verdict is known once the first refused record can no longer change: a broken record
+        // before any zeroed one, or a zeroed one in a table that shows blank padding.
+        if ((broken != 0 && (zeroed == 0 || zeroed > broken)) || (zeroed != 0 && blankPadding))
             break;
     }
+    const bool zeroPadded = zeroPadding && !blankPadding;
     if (zeroPadded || zeroed == 0)
-        return broken;
-    return broken == 0 ? zeroed : std::min(broken, zeroed);
+        return {broken, zeroPadded};
+    return {broken == 0 ? zeroed : std::min(broken, zeroed), false};
 }
 
 // A file's identity, size, modification time and change time (DbfTable::FileState).
@@ -405,7 +430,7 @@ bool DbfTable::open(const QString &path, bool shared, bool readOnly)
     m_shared = shared;
     m_readOnly = readOnly;
     DbfHeader h;
-    const int fd = openFile(m_path, shared, readOnly, &h);
+    const int fd = openFile(m_path, shared, readOnly, &h, &m_textPad);
     if (fd < 0)
         return false;
     m_fd = fd;
@@ -621,7 +646,7 @@ bool DbfTable::fileInPlace(int fd, const QByteArray &name, IdenticalCopy *copy)
                     m_label + QStringLiteral(": dosya açıldıktan sonra taşınmış ya da adı değiştirilmiş"));
 }
 
-int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeader *header)
+int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeader *header, char *textPad)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
@@ -671,14 +696,16 @@ int DbfTable::openFile(const QString &path, bool shared, bool readOnly, DbfHeade
         return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + miscount);
     // So is one whose counted records are not all records: read as an end, the records from the
     // damaged one on would be lost to the next save.
-    const qint64 damaged = firstDamagedRecord(fd, *h, st.st_size);
-    if (damaged < 0)
+    const RecordsVerdict records = judgeRecords(fd, *h, st.st_size);
+    if (records.damaged < 0)
         return unread();
-    if (damaged > 0)
-        return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + dbfDamagedRecordText(damaged));
+    if (records.damaged > 0)
+        return fail(DbfErrorCode::Corrupt, QStringLiteral(": ") + dbfDamagedRecordText(records.damaged));
     if (appendsOff)
         lockByte(fd, kAppendLockOffset, false);
     *header = *h;
+    if (textPad)
+        *textPad = records.zeroPadded ? '\0' : ' ';
     return fd;
 }
 
@@ -979,18 +1006,32 @@ QVariant DbfTable::fieldGet(const QString &name)
     return fieldGet(pos);
 }
 
-bool DbfTable::fieldPut(int pos, const QVariant &value)
+char *DbfTable::fieldToWrite(int pos)
 {
     if (!writable("FIELDPUT"))
+        return nullptr;
+    if (pos < 1 || pos > m_hdr.fields.size()) {
+        setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
+        return nullptr;
+    }
+    if (m_eof) {
+        setError(DbfErrorCode::NoRecord, m_label);
+        return nullptr;
+    }
+    if (m_unread) {
+        (void)unreadRecord();
+        return nullptr;
+    }
+    return m_rec.data() + m_hdr.offsets[pos - 1];
+}
+
+bool DbfTable::fieldPut(int pos, const QVariant &value)
+{
+    char *bytes = fieldToWrite(pos);
+    if (bytes == nullptr)
         return false;
-    if (pos < 1 || pos > m_hdr.fields.size())
-        return setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
-    if (m_eof)
-        return setError(DbfErrorCode::NoRecord, m_label);
-    if (m_unread)
-        return unreadRecord();
     const DbfField &f = m_hdr.fields[pos - 1];
-    switch (dbf::encodeValue(f, value, m_rec.data() + m_hdr.offsets[pos - 1])) {
+    switch (dbf::encodeValue(f, value, bytes, m_textPad)) {
     case dbf::PutResult::Ok:
         m_dirty = true;
         return true;
@@ -1007,6 +1048,44 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
                             .arg(value.toString().trimmed()));
     }
     return false;
+}
+
+QByteArray DbfTable::fieldBytes(int pos)
+{
+    if (m_fd < 0) {
+        setError(DbfErrorCode::NotOpen, m_label);
+        return {};
+    }
+    if (pos < 1 || pos > m_hdr.fields.size()) {
+        setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
+        return {};
+    }
+    if (m_eof || m_unread || m_rec.size() != m_hdr.recordLength)
+        return {};
+    return m_rec.mid(m_hdr.offsets[pos - 1], m_hdr.fields[pos - 1].width);
+}
+
+bool DbfTable::fieldPutBytes(int pos, const QByteArray &bytes)
+{
+    char *field = fieldToWrite(pos);
+    if (field == nullptr)
+        return false;
+    const DbfField &f = m_hdr.fields[pos - 1];
+    if (bytes.size() != f.width)
+        return setError(DbfErrorCode::DataWidth, f.name);
+    if (std::memcmp(field, bytes.constData(), size_t(f.width)) != 0) {
+        std::memcpy(field, bytes.constData(), size_t(f.width));
+        m_dirty = true;
+    }
+    return true;
+}
+
+QByteArray DbfTable::blankRecord() const
+{
+    QByteArray rec(m_hdr.recordLength, ' ');
+    for (qsizetype i = 0; i < m_hdr.fields.size(); ++i)
+        dbf::blankField(m_hdr.fields[i], rec.data() + m_hdr.offsets[i], m_textPad);
+    return rec;
 }
 
 bool DbfTable::fieldPut(const QString &name, const QVariant &value)
@@ -1079,7 +1158,7 @@ bool DbfTable::appendRecord()
     bool ok = refreshCount();
     if (ok) {
         const quint32 recNo = m_hdr.recordCount + 1;
-        QByteArray rec(m_hdr.recordLength, ' ');
+        QByteArray rec = blankRecord();
         rec.append('\x1A');
         if (!pwriteAll(m_fd, rec.constData(), rec.size(), m_hdr.recordPos(recNo))) {
             ok = writeFailed(DbfErrorCode::Write, errno);
@@ -1365,6 +1444,7 @@ bool DbfTable::fillCopyFrom(DbfTable &source)
         return takeReadFailure(source);
     }
     m_hdr = source.m_hdr;
+    m_textPad = source.m_textPad;
     m_rec.clear();
     return goTop();
 }

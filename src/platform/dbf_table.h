@@ -157,7 +157,7 @@ public:
     // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end, and so is
     // a record holding zero bytes in its text in a table whose writer pads with blanks, as the
     // program's does (the rule, and what it decides for a table of one record, is written down once,
-    // at firstDamagedRecord in dbf_table.cpp).
+    // at judgeRecords in dbf_table.cpp).
     qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }
@@ -169,6 +169,18 @@ public:
     QVariant fieldGet(const QString &name);
     [[nodiscard]] virtual bool fieldPut(int pos, const QVariant &value);
     [[nodiscard]] bool fieldPut(const QString &name, const QVariant &value);
+    // A field's bytes in the current record as the file holds them (empty at eof or on a record that
+    // could not be read), and the same bytes put back, into this record or another: what a save
+    // writes for a field nobody changed, byte for byte as another program wrote it. fieldPutBytes
+    // refuses bytes of another width (DataWidth).
+    QByteArray fieldBytes(int pos);
+    [[nodiscard]] bool fieldPutBytes(int pos, const QByteArray &bytes);
+    // Whether the table's writer pads texts with zero bytes, as the open judged it from the records
+    // (see judgeRecords in dbf_table.cpp); the character fields this table writes are then padded so
+    // too, new records' included, so that the table stays one writer's.
+    bool padsWithZeroBytes() const { return m_textPad == '\0'; }
+    // For a table written anew in place of another whose writer pads with zero bytes.
+    void padTextsWithZeroBytes(bool on) { m_textPad = on ? '\0' : ' '; }
 
     // A blank record at the end, made current.
     [[nodiscard]] virtual bool append();
@@ -276,7 +288,13 @@ private:
     bool flush();
     // The descriptor of the file at the path, flock-ed in the table's mode, and its header; -1 with
     // the status set when it cannot be opened or is no table.
-    int openFile(const QString &path, bool shared, bool readOnly, DbfHeader *header);
+    // *textPad, when given, takes the byte the table's writer pads its texts with.
+    int openFile(const QString &path, bool shared, bool readOnly, DbfHeader *header, char *textPad = nullptr);
+    // A new record: every field blank as the table's writer leaves it (dbf::blankField).
+    QByteArray blankRecord() const;
+    // Where field `pos` of the current record is to be written; null, with the status set, when the
+    // table takes no write, there is no such field, or no record that could be read is current.
+    char *fieldToWrite(int pos);
     bool lockCurrentFileForSave();
     // Remembers the file's identity, size and times as this table last read or wrote it; the digest
     // of its bytes follows at the next settleDigest.
@@ -378,6 +396,7 @@ private:
     bool m_changed = false; // the header date is due
     bool m_found = false;
     bool m_unread = false; // the current record could not be read (see the moves)
+    char m_textPad = ' ';  // what the table's writer pads texts with: a blank, or a zero byte
     std::optional<DbfError> m_status;
     std::optional<DbfError> m_writeError;
     std::optional<DbfError> m_readError;

@@ -10,6 +10,7 @@
 #include "problem/number_text.h"
 #include "problem/reference_tables.h"
 #include "refdb/read_failures.h"
+#include "refdb/row_origin.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,24 @@ constexpr int kName = 2, kAbbreviation = 3, kUnit = 4, kDecimals = 5;
 QString padded(const QString &text, int width)
 {
     return text.trimmed().isEmpty() ? QString(width, u' ') : text;
+}
+
+// The header of the live definitions table counting no record, its writer's descriptors kept (the
+// fields' places and flags some writers store, a FoxPro table's version and backlink); the program's
+// own header for the structure where the live one cannot be read or no longer has that structure.
+QByteArray emptyHeaderLike(const QString &live, const DbfStructure &structure)
+{
+    QFile file(live);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray head = file.read(DbfHeader::kMaxHeader);
+        const std::optional<DbfHeader> h = DbfHeader::parse(head, file.size(), nullptr);
+        if (h && h->fields == structure && head.size() >= h->headerLength) {
+            head.truncate(h->headerLength);
+            head.replace(4, 4, QByteArray(4, '\0'));
+            return head;
+        }
+    }
+    return DbfHeader::forStructure(structure).bytes();
 }
 
 } // namespace
@@ -55,16 +74,22 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
     ReferenceTables &r = referenceTables();
     DBSERVERR &t = *r.OBMDESCDBF;
     ServerRows rows;
+    QList<RowOrigin> origins;
+    const ServerFields fields = definitionFields();
     const QByteArray read = t.contentDigest();
     // A table read in part is never shown, nor saved, as the whole (its digest read included).
     const bool whole = t.forEachRecord([&] {
         ServerRow row;
         for (int i = 1; i <= t.fCount(); ++i)
             row.append(t.fieldGet(i));
+        RowOrigin origin = recordOrigin(t);
+        for (qsizetype i = 0; i < fields.size() && i < row.size(); ++i)
+            origin.shown.append(BARRAYSERVER::convert(fields.at(i), row.at(i)));
         // A blank decimals cell is shown, and saved, as the decimals the program gives the nutrient.
         if (row.size() >= kDecimals)
             row[kDecimals - 1] = definitionDecimals(row.at(kDecimals - 1));
         rows.append(row);
+        origins.append(std::move(origin));
         return true;
     });
     if (!whole)
@@ -75,7 +100,8 @@ std::shared_ptr<BARRAYSERVER> NutrientDefinitionRows::loadDefinitions(QByteArray
         return nullptr;
     if (digest)
         *digest = read;
-    auto server = std::make_shared<BARRAYSERVER>(definitionFields(), rows);
+    auto server = std::make_shared<BARRAYSERVER>(fields, rows);
+    tagRowsWithOrigins(*server, std::move(origins));
     server->GOTOP();
     return server;
 }
@@ -160,11 +186,13 @@ bool NutrientDefinitionRows::INSBLNKREC()
             m_server->FIELDPUT(f, above);
         }
         m_server->FIELDPUT(1, double(r));
+        m_server->setRowTag(r, m_server->rowTag(r - 1)); // the row's origin moves with it
     }
     m_server->GOTO(n);
     for (const ServerField &f : m_server->fields().mid(kName - 1))
         m_server->FIELDPUT(f.name, BARRAYSERVER::blankValue(f));
     m_server->FIELDPUT(1, double(n));
+    m_server->setRowTag(n, QVariant());
     return true;
 }
 
@@ -248,6 +276,7 @@ void NutrientDefinitionRows::BMSKAYDIR()
         m_server->GOTO(t);
         m_server->FIELDPUT(f, v);
     }
+    m_server->setRowTag(t, m_server->rowTag(NSECKAY));
     m_server->GOTO(NSECKAY);
     DODELETE();
     renumberFrom(std::min(NSECKAY, m_server->LASTREC()));
@@ -309,11 +338,12 @@ bool NutrientDefinitionRows::applyDialog(int row, const NutrientDialogResult &d)
     return true;
 }
 
-DbfStructure NutrientDefinitionRows::unchangedStructure()
+DbfStructure NutrientDefinitionRows::unchangedStructure(bool *zeroPadded)
 {
     if (!BMDATAFOPEN(TableUse::Write))
         return {};
     ReferenceTables &r = referenceTables();
+    *zeroPadded = r.OBMDESCDBF->padsWithZeroBytes();
     const bool readOnly = r.OBMDESCDBF->isReadOnly();
     const bool changed = !m_digest.isEmpty() && r.OBMDESCDBF->contentDigest() != m_digest;
     const DbfStructure structure = r.OBMDESCDBF->dbStruct();
@@ -331,22 +361,22 @@ DbfStructure NutrientDefinitionRows::unchangedStructure()
     return structure;
 }
 
-QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const QString &target, OwnTempFile *into)
+QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, bool zeroPadded, const QString &target,
+                                          OwnTempFile *into)
 {
     *into = OwnTempFile::create(target, OwnTempFile::Hold::Shared);
     QString why = into->errorString();
-    bool ok = into->isOpen() && into->write(DbfHeader::forStructure(structure).bytes() + '\x1A');
+    bool ok = into->isOpen() && into->write(emptyHeaderLike(nutrientDefinitionPath(), structure) + '\x1A');
     if (!ok && why.isEmpty())
         why = kNutrientDefinitionFile + QStringLiteral(": ") + into->errorString(); // the system's text of the write
     if (ok) {
         DbfTable t(into->path(), true, false);
         t.setLabel(kNutrientDefinitionFile); // messages name the user's table, not the temporary
+        t.padTextsWithZeroBytes(zeroPadded); // the table stays its writer's
         ok = !t.status();
-        for (const ServerRow &row : m_server->DATA()) {
-            ok = ok && t.append();
-            for (int f = 0; ok && f < t.fCount() && f < row.size(); ++f)
-                ok = t.fieldPut(f + 1, row[f]);
-        }
+        // What the user did not change, other programs' columns included, is written as it was read.
+        for (int r = 1; ok && r <= m_server->LASTREC(); ++r)
+            ok = t.append() && putRow(t, m_server->DATA().at(r - 1), rowOrigin(m_server->rowTag(r)));
         ok = ok && t.commit();
         if (!ok && t.status())
             why = t.status()->text();
@@ -362,13 +392,14 @@ QString NutrientDefinitionRows::writeRows(const DbfStructure &structure, const Q
 
 bool NutrientDefinitionRows::BMKAYDI()
 {
-    const DbfStructure structure = unchangedStructure();
+    bool zeroPadded = false;
+    const DbfStructure structure = unchangedStructure(&zeroPadded);
     if (structure.isEmpty())
         return false;
     const QString path = nutrientDefinitionPath();
     // The rows become a whole new table beside the old one, which then replaces it in one rename.
     OwnTempFile built;
-    if (writeRows(structure, path, &built).isEmpty())
+    if (writeRows(structure, zeroPadded, path, &built).isEmpty())
         return false;
     FileSpec file(built.path());
     if (!file.copy(path)) {
@@ -395,7 +426,8 @@ bool NutrientDefinitionRows::KAYDET(const RebuildFault &fault)
     }
     // The matrix's columns change: the new definitions are written in Temp_Data and replace the live
     // ones together with the matrix rebuilt to them.
-    const DbfStructure structure = unchangedStructure();
+    bool zeroPadded = false;
+    const DbfStructure structure = unchangedStructure(&zeroPadded);
     if (structure.isEmpty())
         return false;
     // The rebuild replaces the matrix too.
@@ -409,7 +441,8 @@ bool NutrientDefinitionRows::KAYDET(const RebuildFault &fault)
     }
     const bool wrote = BMCHANGE;
     OwnTempFile built;
-    const QString newDefinitions = writeRows(structure, QDir(rebuildFolder()).filePath(kNutrientDefinitionFile), &built);
+    const QString newDefinitions =
+        writeRows(structure, zeroPadded, QDir(rebuildFolder()).filePath(kNutrientDefinitionFile), &built);
     if (newDefinitions.isEmpty())
         return false;
     if (!rebuildReferenceMatrixFromDefinitions(m_owner, fault, {}, m_deletedColumns, newDefinitions))

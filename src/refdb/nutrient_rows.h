@@ -80,12 +80,14 @@ public:
 
 private:
     bool appendRow(); // up to three tries
-    // The live table's structure when it still holds what the rows were read from; otherwise empty,
-    // with the user told why.
-    DbfStructure unchangedStructure();
-    // The rows as a whole definitions table with that structure, in one of the program's own
-    // temporaries beside `target`; its path, or empty with the reason told.
-    QString writeRows(const DbfStructure &structure, const QString &target, OwnTempFile *into);
+    // The live table's structure when it still holds what the rows were read from, and whether its
+    // writer pads texts with zero bytes; otherwise empty, with the user told why.
+    DbfStructure unchangedStructure(bool *zeroPadded);
+    // The rows as a whole definitions table with that structure (its texts padded with zero bytes
+    // where the live table's are), in one of the program's own temporaries beside `target`: every
+    // field the user did not change as the live table held it, other programs' columns included. Its
+    // path, or empty with the reason told.
+    QString writeRows(const DbfStructure &structure, bool zeroPadded, const QString &target, OwnTempFile *into);
     void renumberFrom(int row);
     QString abbreviationAt(int row) const;
     void info(const QString &caption, const QString &text) const;

@@ -140,6 +140,7 @@ std::optional<RmTableData> readReferenceMatrix()
         for (int j = 1; j <= n; ++j)
             row.append(t.fieldGet(j));
         out.rows.append(std::move(row));
+        out.origins.append(recordOrigin(t));
         return true;
     });
     if (!whole)
@@ -150,20 +151,6 @@ std::optional<RmTableData> readReferenceMatrix()
         return std::nullopt;
     return out;
 }
-
-namespace {
-
-// The text the editor shows for a stored price or content (0-based field j): the program's own form,
-// blanks for a cell that holds no number.
-QString shownNumberCell(const DbfField &f, qsizetype j, const QVariant &stored, const RmDescriptions &descriptions)
-{
-    const QString text = dbf::valueText(f, stored);
-    const std::optional<QString> own =
-        j == 2 ? tablePriceText(text) : tableContentText(text, rmNutrientDecimals(descriptions, f.name));
-    return own.value_or(emptyNumberText());
-}
-
-} // namespace
 
 void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QWidget *owner)
 {
@@ -404,6 +391,7 @@ ReferenceMatrixRows::ReferenceMatrixRows(QWidget *owner, RmTableData table, RmDe
       m_descriptions(std::move(descriptions)),
       m_server(std::make_shared<BARRAYSERVER>(rmServerFields(m_structure), std::move(table.rows)))
 {
+    tagRowsWithOrigins(*m_server, std::move(table.origins));
 }
 
 int ReferenceMatrixRows::fieldWidth(int field) const
@@ -514,7 +502,6 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     if (!t.beginReplacement())
         return done(reason(u"Referans matris dosyasının kopyası yazılamadı."_s));
     const int n = int(rows.size());
-    const int fields = t.fCount();
     bool ok = true;
     // Rows go over the records by position, deleted ones included (they are taken back), so that no
     // row lands in a record the pack below would drop.
@@ -529,22 +516,14 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     for (int i = 0; i < n && ok; ++i) {
         if (t.deleted())
             ok = t.recall();
-        for (int j = 1; j <= fields && ok; ++j) {
-            // A cell nobody changed keeps the bytes it has in the file (the table is the one read):
-            // its number as the other program wrote it, a text that is no number included.
-            const QVariant stored = t.fieldGet(j);
-            const QVariant &cell = rows[i].value(j - 1);
-            const bool same = rmNumberField(j) && (m_structure[j - 1].type == u'C' || isNumericField(m_structure[j - 1]))
-                                  ? shownNumberCell(m_structure[j - 1], j - 1, stored, m_descriptions) == cell.toString()
-                                  : stored == cell;
-            if (same)
-                continue;
-            ok = t.fieldPut(j, cell);
-            if (!ok)
-                refusedRow = rows[i].value(1).toString().trimmed();
-        }
-        if (!ok)
+        // A cell nobody changed keeps the bytes its record had in the file (the table is the one
+        // read): its number as the other program wrote it, a text that is no number, another
+        // program's logical, date, binary number or memo link.
+        ok = ok && putRow(t, rows[i], rowOrigin(m_server->rowTag(i + 1)));
+        if (!ok) {
+            refusedRow = rows[i].value(1).toString().trimmed();
             break;
+        }
         // The move writes the row: a write that fails fails the save.
         ok = t.skip() && (!t.eof() || i == n - 1 || t.append());
     }
@@ -675,10 +654,12 @@ bool ReferenceMatrixRows::INSBLNKYM()
         m_server->GOTO(rec);
         for (int j = 2; j <= fields; ++j)
             m_server->FIELDPUT(j, data[rec - 2][j - 1]);
+        m_server->setRowTag(rec, m_server->rowTag(rec - 1)); // the row's origin moves with it
     }
     m_server->GOTO(r);
     for (int j = 2; j <= fields; ++j)
         m_server->FIELDPUT(j, BARRAYSERVER::blankValue(*m_server->field(j)));
+    m_server->setRowTag(r, QVariant());
     renumber(r);
     m_server->GOTO(r);
     return true;
@@ -749,6 +730,7 @@ bool ReferenceMatrixRows::YMKAYDIR()
     m_server->GOTO(t);
     for (int j = 2; j <= fields; ++j)
         m_server->FIELDPUT(j, source[j - 1]);
+    m_server->setRowTag(t, m_server->rowTag(s));
     changed = true;
     m_server->GOTO(s);
     DODELETE();

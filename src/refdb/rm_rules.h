@@ -6,6 +6,7 @@
 #include "controls/barray_server.h"
 #include "platform/dbf_field.h"
 #include "refdb/rm_form.h"
+#include "refdb/row_origin.h"
 
 #include <QList>
 #include <QString>
@@ -46,11 +47,13 @@ int rmNutrientDecimals(const RmDescriptions &descriptions, const QString &field)
 // when the name is blank or the column has no definition.
 QString rmCaptionText(const RmDescriptions &descriptions, const QString &field);
 
-// The reference matrix as read at opening: its structure and its records as rows.
+// The reference matrix as read at opening: its structure and its records as rows, with each
+// record's bytes (the rows' origins).
 struct RmTableData
 {
     DbfStructure structure;
     ServerRows rows;
+    QList<RowOrigin> origins;
     QByteArray digest; // of the table's bytes as read (DbfTable::contentDigest)
 };
 // Opens MATNRC6.DBF with RMDATAFOPEN, reads every record and closes it again; nothing when it cannot
@@ -146,10 +149,12 @@ public:
     // How the 1-based field writes its numbers (the price column 3, a nutrient its own decimals).
     ColumnDecimals columnDecimals(int field) const;
 
-    // RMATRIXKAYDI: writes the rows over the table (more rows append, fewer delete and pack). Nothing is
-    // written when the table cannot be opened, another program changed it since it was read (or last
-    // saved here), it no longer has the structure read at opening, or a KOD does not fit its field;
-    // the user is told and the changed flag stays. True when written.
+    // RMATRIXKAYDI: writes the rows over the table (more rows append, fewer delete and pack). A cell
+    // the user did not change keeps its record's bytes as read, wherever its row moved (see
+    // putRow); a changed one is written by its field's type. Nothing is written when the table cannot
+    // be opened, another program changed it since it was read (or last saved here), it no longer has
+    // the structure read at opening, a KOD does not fit its field, or a field cannot hold a changed
+    // value; the user is told and the changed flag stays. True when written.
     bool RMATRIXKAYDI();
     // Saves only when something changed; true when nothing needed saving or the save went through.
     bool KAYDET();

@@ -162,7 +162,7 @@ TEST(DbfPeer, TablesOfOtherWritersReadTheSameAsTheIndependentReaderReadsThem)
 
 // Zero bytes after the records (after the end mark, or where a record would start in a file without
 // one), as tools pad and file systems leave, are no damage: such files of other writers still open and
-// read as the independent reader reads them (one of them pads a text with zero bytes too).
+// read as the independent reader reads them.
 TEST(DbfPeer, TablesOfOtherWritersPaddedWithZeroBytesReadAsTheIndependentReaderReadsThem)
 {
     if (!haveDbfread())

@@ -553,13 +553,13 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
 // the next save. A counted record whose deletion flag is neither blank nor '*', or in which zero bytes
 // begin that run on past it, refuses the open in every mode, naming the file and the record, and the
 // file stays as it was; a record that turns so after the open is a read error of the move that meets
-// it. Zero bytes in a record's text are damage too unless the table shows a writer that pads with
-// them: a record holding zero bytes only as the padding of its fields, with a record or the end mark
-// after it. The program pads with blanks, and so do most writers: in their tables zero bytes from
-// inside the last record to the file's end (a file written without the end mark), or a zeroed stretch
-// inside a record, refuse the open, with or without the mark. A table written by a writer that pads
-// with zero bytes opens with and without the mark, as before. A table of one record shows its writer
-// only with the end mark after it. Zero bytes in the binary fields of other writers are data.
+// it. A table any of whose records pads a text with blanks is a writer's that pads with blanks, as the
+// program does: a zero byte in any record's text is damage there, wherever its run ends (inside a
+// field, at a field's end, at the record's end with the end mark after it, from inside the last
+// record to the file's end). A table padded with zero bytes throughout (a record holding zero bytes
+// only as the padding of its fields, with a record or the end mark after it, shows its writer) opens
+// with and without the mark, as before. A table of one record shows its writer only with the end mark
+// after it. Zero bytes in the binary fields of other writers are data.
 TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
 {
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
@@ -605,9 +605,17 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
         {"a record of zero bytes before the end", with(at(3), QByteArray(rl, '\0'), good), 3},
         {"a deletion flag that is neither blank nor *", with(at(2), "X", good), 2},
         {"a zero flag, the rest of the record as written", with(at(6), QByteArray(1, '\0'), good), 6},
-        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 0},
-        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 0},
-        {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0'), good), 0},
+        // The other records pad their texts with blanks: zero bytes are damage wherever their run ends.
+        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 6},
+        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 3},
+        {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0'), good), 2},
+        {"zero bytes from inside the last record to its end, the end mark after it",
+         with(at(6, 5), QByteArray(rl - 5, '\0'), good), 6},
+        {"zero bytes from inside a middle record to its end", with(at(4, 5), QByteArray(rl - 5, '\0'), good), 4},
+        {"the same in the first record, a writer padding with zero bytes after it",
+         with(at(1, 5), QByteArray(rl - 5, '\0'), zeroPadded(good)), 0},
+        {"the same in the last record, a writer padding with zero bytes, end mark",
+         with(at(6, 5), QByteArray(rl - 5, '\0'), zeroPadded(good)), 0},
         {"the end mark a zero byte", with(at(7), QByteArray(1, '\0'), good), 0},
         // Without the end mark nothing follows the last record: its zero bytes show no padding writer.
         {"no end mark, zero bytes from inside the last record on", zeroedFrom(noMark, at(6, 20)), 6},
@@ -699,10 +707,39 @@ TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)
         ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
         EXPECT_EQ(t.dbStruct().at(1), (DbfField{QStringLiteral("ACIKLAMA"), u'C', 300, 0}));
         EXPECT_EQ(t.fieldGet(2).toString().trimmed(), QStringLiteral("Çok uzun alan"));
-        EXPECT_EQ(t.fieldGet(3).toString(), QStringLiteral("ab      ")); // NUL padding reads as blanks
+        EXPECT_EQ(t.fieldGet(3).toString(), QStringLiteral("ab      "));
         EXPECT_TRUE(t.skip());
         EXPECT_EQ(t.fieldGet(1).toDouble(), 12.0);
         EXPECT_EQ(t.fieldGet(2).toString(), QString(300, u'x'));
+    }
+    {
+        // The same table as a writer that pads every text with zero bytes leaves it reads the same,
+        // its padding as blanks; a writer's table whose texts pad with blanks holding one that pads
+        // with zero bytes is damaged there.
+        const QByteArray blanks = readBytes(fixture(QStringLiteral("foxpro_cp.dbf")));
+        const int headerLength = qFromLittleEndian<quint16>(blanks.constData() + 8);
+        const int kisa = headerLength + 1 + 3 + 300;
+        ASSERT_EQ(blanks.mid(kisa, 8), QByteArray("ab      "));
+        QByteArray zeros = blanks;
+        zeros.replace(kisa + 2, 6, QByteArray(6, '\0'));
+        QByteArray allZeros = zeros;
+        const int aciklama = headerLength + 1 + 3;
+        const int recordLength = qFromLittleEndian<quint16>(blanks.constData() + 10);
+        allZeros.replace(aciklama + 13, 287, QByteArray(287, '\0'));
+        ASSERT_EQ(allZeros.mid(kisa + recordLength + 3, 5), QByteArray(5, ' '));
+        allZeros.replace(kisa + recordLength + 3, 5, QByteArray(5, '\0'));
+        const QString path = dir.filePath(QStringLiteral("FOXPRO.DBF"));
+        writeBytes(path, allZeros);
+        DbfTable padded(path, true, true);
+        ASSERT_FALSE(padded.status()) << padded.status()->text().toStdString();
+        EXPECT_TRUE(padded.padsWithZeroBytes());
+        EXPECT_EQ(padded.fieldGet(2).toString(), QStringLiteral("Çok uzun alan").leftJustified(300, u' '));
+        EXPECT_EQ(padded.fieldGet(3).toString(), QStringLiteral("ab      "));
+        padded.close();
+        writeBytes(path, zeros);
+        DbfTable mixed(path, true, true);
+        ASSERT_TRUE(mixed.status());
+        EXPECT_EQ(mixed.status()->description, QStringLiteral("FOXPRO.DBF: ") + dbfDamagedRecordText(1));
     }
     {
         DbfTable t(fixture(QStringLiteral("clipper_wide.dbf")), true, true);

@@ -6,6 +6,7 @@
 #include "glpk_oracle.h"
 #include "solver_fixture.h"
 
+#include "platform/dbf_table.h"
 #include "problem/open_problem.h"
 #include "problem/problem_file_commands.h"
 #include "quiet_file_host.h"
@@ -260,4 +261,65 @@ TEST(PaddedProblemFiles, ZeroBytesAreDamageUnlessTheWriterPadsWithThem)
         EXPECT_EQ(driverCost(path), expected.cost);
         EXPECT_EQ(readFile(path), before);
     }
+
+    // Solved and saved, the problem stays its writer's: the solution and every blank the save writes
+    // are padded with zero bytes, so the file opens again as that problem, not as a table of blanks
+    // holding zero bytes.
+    {
+        ScriptedMessages messages;
+        QuietHost host;
+        openProblem().reset();
+        ASSERT_TRUE(DOOPENFILE(host, padded));
+        openProblem().LAMATHAZIR = true;
+        KY_OPTIMIZER solver;
+        solveShown(solver, SolveRequest{openProblem()});
+        ASSERT_TRUE(solver.LOPTI_);
+        ASSERT_TRUE(KAYDET(host)) << (messages.shown().isEmpty() ? std::string() : messages.shown().last().text.toStdString());
+        openProblem().reset();
+    }
+    EXPECT_NE(readFile(padded), paddedBytes);
+    {
+        DbfTable saved(padded, true, true);
+        ASSERT_FALSE(saved.status()) << saved.status()->text().toStdString();
+        EXPECT_TRUE(saved.padsWithZeroBytes());
+    }
+    const Solved again = openAndSolve(padded);
+    ASSERT_TRUE(again.opened) << again.messages.join(u'|').toStdString();
+    EXPECT_EQ(again.cost, expected.cost);
+    EXPECT_EQ(again.shares, expected.shares);
+}
+
+// The same problem written with the end mark, whose last record turned to zero bytes from inside its
+// price to the record's end with the mark still after it: the zero run ends where a field and the
+// record end, as a writer padding with zero bytes would leave it, but every other record pads with
+// blanks. Its open, its solve and a save over it are refused naming record 57, here and in the solve
+// driver, and the file stays as it was.
+TEST(PaddedProblemFiles, AZeroRunEndingAtTheRecordsEndIsDamageInATableOfBlanks)
+{
+    const QString fixtures = sourceTree() + QStringLiteral("/tests/solver/fixtures/files/");
+    const QString name = QStringLiteral("problem_last_record_zeroed_end_mark_kept");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    ASSERT_TRUE(QFile::copy(fixtures + name + QStringLiteral(".VKD"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile truthFile(fixtures + name + QStringLiteral(".truth.json"));
+    ASSERT_TRUE(truthFile.open(QIODevice::ReadOnly));
+    ASSERT_EQ(QJsonDocument::fromJson(truthFile.readAll()).object()[QStringLiteral("outcome")].toString(),
+              QStringLiteral("refused"));
+    const QByteArray bytes = readFile(path);
+    ASSERT_EQ(bytes.back(), '\x1A');
+    ASSERT_EQ(bytes.at(bytes.size() - 2), '\0');
+
+    const Solved refused = openAndSolve(path);
+    EXPECT_FALSE(refused.opened);
+    ASSERT_EQ(refused.messages.size(), 1);
+    EXPECT_TRUE(refused.messages[0].startsWith(name + QStringLiteral(".VKD veri dosyası açılamadı! : ")))
+        << refused.messages[0].toStdString();
+    EXPECT_TRUE(refused.messages[0].contains(QStringLiteral("kayıt 57 bozuk"))) << refused.messages[0].toStdString();
+    EXPECT_FALSE(openProblem().isOpen());
+    EXPECT_TRUE(std::isnan(driverCost(path)));
+    DbfTable table(path, false, false);
+    EXPECT_FALSE(table.isOpen());
+    EXPECT_FALSE(table.beginReplacement());
+    EXPECT_EQ(readFile(path), bytes);
 }

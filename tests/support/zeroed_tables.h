@@ -1,9 +1,9 @@
 #pragma once
 // The shapes zero bytes take in a table the program wrote (its fields padded with blanks, the 0x1A end
 // mark after its records), as a power cut or a bad block leaves them, with and without the end mark
-// (other writers leave it out, and the program opens their files); and the same table as a writer
-// that pads its texts with zero bytes leaves it, which opens as the table written. Every reader of a
-// table meets them through the table's open.
+// (other writers leave it out, and the program opens their files), wherever the zero run ends; and
+// the same table as a writer that pads its texts with zero bytes leaves it, which opens as the table
+// written. Every reader of a table meets them through the table's open.
 
 #include "platform/dbf_header.h"
 
@@ -59,6 +59,36 @@ inline QList<ZeroedTable> zeroedTables(const QByteArray &table)
         // A table of one record shows such a writer only with the end mark after its record.
         {"a writer padding with zero bytes, no end mark", zeroPadded(noMark), records == 1 ? 1 : 0},
     };
+    // Zero runs that end where a record or a field ends, as a writer padding with zero bytes would leave
+    // them, in a table whose other records pad with blanks: damage wherever they end.
+    const auto padsWithBlanks = [&](const QByteArray &bytes, qint64 record) {
+        for (qsizetype i = 0; i < h->fields.size(); ++i) {
+            if (h->fields[i].type == u'C' && bytes.at(h->recordPos(quint32(record)) + h->offsets[i] + h->fields[i].width - 1) == ' ')
+                return true;
+        }
+        return false;
+    };
+    if (records >= 2 && padsWithBlanks(table, 1) && padsWithBlanks(table, records)) {
+        const auto zeroedStretch = [](QByteArray bytes, qsizetype from, qsizetype to) {
+            return bytes.replace(from, to - from, QByteArray(to - from, '\0'));
+        };
+        shapes.append({"zero bytes from inside the last record to its end, the end mark after it",
+                       zeroedStretch(table, last + h->recordLength / 2, last + h->recordLength), records});
+        const qsizetype before = h->recordPos(quint32(records - 1));
+        shapes.append({"zero bytes from inside the record before the last to its end",
+                       zeroedStretch(table, before + h->recordLength / 2, before + h->recordLength), records - 1});
+        // The first record's first field that pads with blanks, its blanks zero bytes.
+        QByteArray field = table;
+        for (qsizetype i = 0; i < h->fields.size(); ++i) {
+            char *bytes = field.data() + h->recordPos(1) + h->offsets[i];
+            if (h->fields[i].type != u'C' || bytes[h->fields[i].width - 1] != ' ')
+                continue;
+            for (int k = h->fields[i].width - 1; k >= 0 && bytes[k] == ' '; --k)
+                bytes[k] = '\0';
+            break;
+        }
+        shapes.append({"the first record's text padded with zero bytes, the others' with blanks", field, 1});
+    }
     // Two bytes inside the first record's first field, text or a blank after them in the field.
     if (h->fields[0].width >= 3) {
         QByteArray stretch = noMark;

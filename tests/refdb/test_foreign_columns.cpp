@@ -1,0 +1,510 @@
+// Reference tables another program keeps too, with columns of its own: logicals (T, F, Y, N, ?),
+// dates set and empty, and Visual FoxPro's binary integers, doubles, currency, date-times and memo
+// links beside their memo file. A save in the matrix editor or the definitions editor writes every
+// byte of every field the user did not change as it was, wherever its row moved; a changed value is
+// written by its field's type, and one its field cannot hold is refused with words before anything is
+// written. The tables are written byte by byte here (or were made by another writer: fixtures/), never
+// by the program's table code.
+#include "refdb/nutrient_rows.h"
+#include "refdb/rm_rules.h"
+
+#include "file_bytes.h"
+#include "platform/dbf_table.h"
+#include "problem/app_globals.h"
+#include "problem/open_problem.h"
+#include "problem/reference_tables.h"
+#include "scripted_messages.h"
+#include "source_tree.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace vexo;
+
+namespace {
+
+struct RawField
+{
+    QByteArray name;
+    char type = 'C';
+    int width = 11;
+};
+
+QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le64(qint64 v)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray leDouble(double v)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray dateTime(const QDate &day, int msecs)
+{
+    return le32(qint32(day.toJulianDay())) + le32(msecs);
+}
+
+QByteArray text(const QByteArray &t, int width)
+{
+    return t.leftJustified(width, ' ', true);
+}
+
+QByteArray number(const QByteArray &t, int width)
+{
+    return t.rightJustified(width, ' ', true);
+}
+
+// A table file as dBASE III writes it (0x03), or as Visual FoxPro does with a memo file (0x30, the
+// 263-byte backlink after the descriptors, no end mark); each record the fields' bytes as given.
+QByteArray rawTable(bool foxPro, const QList<RawField> &fields, const QList<QList<QByteArray>> &records,
+                    char pad = ' ')
+{
+    int recordLength = 1;
+    for (const RawField &f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 + 32 * int(fields.size()) + 1 + (foxPro ? 263 : 0);
+    QByteArray bytes(32, '\0');
+    bytes[0] = foxPro ? char(0x30) : char(0x03);
+    bytes[1] = char(124);
+    bytes[2] = 5;
+    bytes[3] = 1;
+    qToLittleEndian(quint32(records.size()), bytes.data() + 4);
+    qToLittleEndian(quint16(headerLength), bytes.data() + 8);
+    qToLittleEndian(quint16(recordLength), bytes.data() + 10);
+    bytes[28] = foxPro ? char(0x02) : char(0); // a memo file beside the table
+    bytes[29] = char(DbfHeader::kCodePage);
+    int offset = 1;
+    for (const RawField &f : fields) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(f.name.size()), f.name);
+        d[11] = f.type;
+        if (foxPro)
+            qToLittleEndian(quint32(offset), d.data() + 12);
+        d[16] = char(f.width);
+        bytes += d;
+        offset += f.width;
+    }
+    bytes += '\x0D';
+    if (foxPro)
+        bytes += QByteArray(263, '\0');
+    for (const QList<QByteArray> &record : records) {
+        bytes += ' ';
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QByteArray field = record.value(i);
+            if (fields[i].type == 'C' && pad != ' ') {
+                qsizetype used = field.size();
+                while (used > 0 && field[used - 1] == ' ')
+                    --used;
+                field.replace(used, field.size() - used, QByteArray(field.size() - used, pad));
+            }
+            bytes += field;
+        }
+    }
+    return foxPro ? bytes : bytes + '\x1A';
+}
+
+// A table's records as bytes by field name, read by this test, not by the program's table code.
+struct Records
+{
+    QByteArray header; // without the date of the last change (bytes 1 to 3) and the code page byte
+    QList<QMap<QByteArray, QByteArray>> records;
+};
+
+Records recordsOf(const QByteArray &file)
+{
+    Records out;
+    if (file.size() < 32)
+        return out;
+    const quint32 count = qFromLittleEndian<quint32>(file.constData() + 4);
+    const int headerLength = qFromLittleEndian<quint16>(file.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(file.constData() + 10);
+    out.header = file.left(headerLength);
+    out.header.replace(1, 3, "...");
+    out.header[29] = '.';
+    QList<std::pair<QByteArray, std::pair<int, int>>> fields;
+    int offset = 1;
+    for (int at = 32; at + 32 <= headerLength && file.at(at) != '\x0D'; at += 32) {
+        const QByteArray name = file.mid(at, 11).split('\0').first();
+        const int width = quint8(file.at(at + 16));
+        fields.append({name, {offset, width}});
+        offset += width;
+    }
+    for (quint32 r = 0; r < count; ++r) {
+        const QByteArray record = file.mid(headerLength + qsizetype(r) * recordLength, recordLength);
+        QMap<QByteArray, QByteArray> byName;
+        byName.insert("*", record.left(1));
+        for (const auto &[name, place] : fields)
+            byName.insert(name, record.mid(place.first, place.second));
+        out.records.append(byName);
+    }
+    return out;
+}
+
+const QList<RawField> kMatrixLead = {{"KOD", 'N', 5}, {"YM_ADI", 'C', 25}, {"FIATI", 'C', 11}, {"GRUBU", 'C', 11},
+                                     {"KM", 'C', 11}};
+
+QList<QByteArray> matrixLead(int kod, const QByteArray &name, const QByteArray &price, const QByteArray &km)
+{
+    return {number(QByteArray::number(kod), 5), text(name, 25), number(price, 11), text("TAHIL", 11),
+            number(km, 11)};
+}
+
+// dBASE III with a logical and a date column of its own, every kind of logical and a blank date.
+QByteArray dbaseMatrix()
+{
+    QList<RawField> fields = kMatrixLead;
+    fields += {{"AKTIF", 'L', 1}, {"TARIH", 'D', 8}};
+    return rawTable(false, fields,
+                    {matrixLead(1, "MISIR", "0.310", "88.0000") + QList<QByteArray>{"T", "20240501"},
+                     matrixLead(2, "ARPA", "0.250", "89.0000") + QList<QByteArray>{"F", "        "},
+                     matrixLead(3, "YULAF", "0.280", "89.0000") + QList<QByteArray>{"?", "20231231"},
+                     matrixLead(4, "KEPEK", "0.200", "87.0000") + QList<QByteArray>{"Y", "20200229"},
+                     matrixLead(5, "BUGDAY", "0.330", "88.5000") + QList<QByteArray>{"N", "19991231"}});
+}
+
+// Visual FoxPro with an integer, a double, a currency, a date-time, a logical and a memo link each.
+QByteArray foxProMatrix()
+{
+    QList<RawField> fields = kMatrixLead;
+    fields += {{"SAYI", 'I', 4}, {"ORAN", 'B', 8}, {"PARA", 'Y', 8}, {"ZAMAN", 'T', 8}, {"AKTIF", 'L', 1},
+               {"NOT", 'M', 4}};
+    const QDate day(2024, 5, 1);
+    return rawTable(true, fields,
+                    {matrixLead(1, "MISIR", "0.310", "88.0000")
+                         + QList<QByteArray>{le32(7), leDouble(2.5), le64(32500), dateTime(day, 37800000), "T", le32(8)},
+                     matrixLead(2, "ARPA", "0.250", "89.0000")
+                         + QList<QByteArray>{le32(-3), leDouble(-0.125), le64(-10000), dateTime(day, 0), "F", le32(9)},
+                     matrixLead(3, "YULAF", "0.280", "89.0000")
+                         + QList<QByteArray>{le32(0), leDouble(0), le64(0), QByteArray(8, '\0'), " ", le32(0)},
+                     matrixLead(4, "KEPEK", "0.200", "87.0000")
+                         + QList<QByteArray>{le32(100000), leDouble(1e10), le64(123456789), dateTime(day.addDays(-1), 1),
+                                             "?", le32(10)},
+                     matrixLead(5, "BUGDAY", "0.330", "88.5000")
+                         + QList<QByteArray>{le32(42), leDouble(3), le64(1), dateTime(day.addYears(-30), 86399999), "N",
+                                             le32(11)}});
+}
+
+// A memo file as Visual FoxPro writes it: the next free block, the block size, then the blocks.
+QByteArray foxProMemo()
+{
+    QByteArray memo(512, '\0');
+    qToBigEndian(quint32(12), memo.data());
+    qToBigEndian(quint16(64), memo.data() + 6);
+    for (const QByteArray &note : {QByteArray("bir not"), QByteArray("ikinci not"), QByteArray("üçüncü"), QByteArray("son")}) {
+        QByteArray block(64, '\0');
+        qToBigEndian(quint32(1), block.data());
+        qToBigEndian(quint32(note.size()), block.data() + 4);
+        block.replace(8, int(note.size()), note);
+        memo += block;
+    }
+    return memo;
+}
+
+QByteArray definitions(const QList<QList<QByteArray>> &extra = {}, char pad = ' ')
+{
+    QList<RawField> fields = {{"NUM", 'N', 3}, {"NAME", 'C', 30}, {"ABRRE", 'C', 15}, {"UNIT", 'C', 11}, {"DECIM", 'N', 3}};
+    if (!extra.isEmpty())
+        fields += {{"AKTIF", 'L', 1}, {"TARIH", 'D', 8}};
+    const QList<QByteArray> names = {"Kuru Madde", "Ham Protein", "Kalsiyum", "Fosfor", "Lizin"};
+    const QList<QByteArray> abbreviations = {"KM", "HP", "CA", "P", "LIZIN"};
+    QList<QList<QByteArray>> records;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        records.append(QList<QByteArray>{number(QByteArray::number(i + 1), 3), text(names[i], 30),
+                                         text(abbreviations[i], 15), text("%", 11), number("4", 3)}
+                       + extra.value(i));
+    return rawTable(false, fields, records, pad);
+}
+
+class ForeignColumns : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        appGlobals().CVERIKOK = m_root.path();
+        openProblem().reset();
+        referenceTables().ABMDESC.clear();
+    }
+    void TearDown() override { openProblem().reset(); }
+
+    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::writeFileBytes(path(name), bytes)); }
+    // A reference pair another writer made (fixtures/), writable here.
+    void copyFixture(const QString &folder)
+    {
+        const QDir from(test::sourceTree() + QStringLiteral("/tests/refdb/fixtures/") + folder);
+        const QStringList names = from.entryList(QDir::Files);
+        ASSERT_FALSE(names.isEmpty()) << folder.toStdString();
+        for (const QString &name : names) {
+            QFile::remove(path(name));
+            ASSERT_TRUE(QFile::copy(from.filePath(name), path(name)));
+            QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    std::unique_ptr<ReferenceMatrixRows> openMatrixEditor()
+    {
+        std::optional<RmTableData> table = readReferenceMatrix();
+        const std::optional<RmDescriptions> descriptions = GETBMDATA();
+        EXPECT_TRUE(table && descriptions);
+        if (!table || !descriptions)
+            return nullptr;
+        ownMatrixNumbers(*table, *descriptions, nullptr);
+        return std::make_unique<ReferenceMatrixRows>(nullptr, std::move(*table), *descriptions);
+    }
+    // A cell typed into the current row as the editor stores it.
+    static void type(ReferenceMatrixRows &rows, int record, const QString &field, const QString &typed)
+    {
+        rows.server()->GOTO(record);
+        const int pos = rows.server()->FIELDPOS(field);
+        ASSERT_GT(pos, 0);
+        const std::optional<QString> cell = rmTypedCell(pos, typed, rows.decimalsOf(pos), false);
+        ASSERT_TRUE(cell.has_value()) << typed.toStdString();
+        ASSERT_TRUE(rows.server()->FIELDPUT(pos, *cell));
+        rows.changed = true;
+    }
+    QString lastMessage() const
+    {
+        return m_messages.shown().isEmpty() ? QString() : m_messages.shown().last().text;
+    }
+
+    QTemporaryDir m_root;
+    test::ScriptedMessages m_messages;
+};
+
+} // namespace
+
+// One price typed and saved in the matrix editor: every other byte of every record is as it was,
+// other programs' logicals, dates, binary numbers and memo links included, and the memo file is not
+// touched; in the tables two other writers made and in tables of every kind of such value.
+TEST_F(ForeignColumns, TheMatrixEditorsSaveKeepsEveryFieldTheUserDidNotChange)
+{
+    const struct
+    {
+        const char *what;
+        QString fixture;        // a reference pair from fixtures/
+        QByteArray matrix = {}; // or this matrix, with definitions of KM, and a memo file where given
+        QByteArray memo = {};
+    } cases[] = {
+        {"another dBASE III writer's logical and date columns", QStringLiteral("reference_with_logical_and_date_fields")},
+        {"a Visual FoxPro table with binary fields and a memo file",
+         QStringLiteral("reference_visual_foxpro_binary_fields")},
+        {"logicals T, F, ?, Y, N and a blank date", {}, dbaseMatrix()},
+        {"Visual FoxPro integers, doubles, currency, date-times, logicals and memo links", {}, foxProMatrix(),
+         foxProMemo()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        QFile::remove(path(QStringLiteral("MATNRC6.FPT")));
+        if (!c.fixture.isEmpty()) {
+            copyFixture(c.fixture);
+        } else {
+            write(kReferenceMatrixFile, c.matrix);
+            write(kNutrientDefinitionFile, definitions());
+            if (!c.memo.isEmpty())
+                write(QStringLiteral("MATNRC6.FPT"), c.memo);
+        }
+        const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+        const QByteArray memoBefore = test::readBytes(path(QStringLiteral("MATNRC6.FPT")));
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        type(*rows, 2, QStringLiteral("FIATI"), QStringLiteral("0,5"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+
+        Records expected = recordsOf(before);
+        ASSERT_EQ(expected.records.size(), 16 - (c.fixture.isEmpty() ? 11 : 0));
+        expected.records[1]["FIATI"] = "      0.500";
+        const Records saved = recordsOf(test::readBytes(path(kReferenceMatrixFile)));
+        EXPECT_EQ(saved.header, expected.header);
+        ASSERT_EQ(saved.records.size(), expected.records.size());
+        for (qsizetype r = 0; r < saved.records.size(); ++r)
+            EXPECT_EQ(saved.records[r], expected.records[r]) << "record " << r + 1;
+        EXPECT_EQ(test::readBytes(path(QStringLiteral("MATNRC6.FPT"))), memoBefore);
+    }
+}
+
+// Rows inserted, moved and deleted before the save: each record takes its row's own bytes of every
+// column the user did not change, whichever record the row came from, and the row the user added has
+// each such column blank as a new record holds it (a blank logical and date, zero and no memo).
+TEST_F(ForeignColumns, ARowKeepsItsOwnColumnsWhereverItMoves)
+{
+    for (const bool foxPro : {false, true}) {
+        SCOPED_TRACE(foxPro ? "Visual FoxPro" : "dBASE III");
+        m_messages.clear();
+        write(kReferenceMatrixFile, foxPro ? foxProMatrix() : dbaseMatrix());
+        write(kNutrientDefinitionFile, definitions());
+        const Records before = recordsOf(test::readBytes(path(kReferenceMatrixFile)));
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        BARRAYSERVER &server = *rows->server();
+        // MISIR ARPA YULAF KEPEK BUGDAY, then SORGUM inserted before ARPA.
+        server.GOTO(2);
+        ASSERT_TRUE(rows->INSBLNKYM());
+        ASSERT_TRUE(server.FIELDPUT(2, QStringLiteral("SORGUM")));
+        type(*rows, 2, QStringLiteral("FIATI"), QStringLiteral("0.27"));
+        // KEPEK (now the fifth row) moved to the top, then YULAF deleted.
+        server.GOTO(5);
+        rows->YMSEC();
+        server.GOTO(1);
+        ASSERT_TRUE(rows->YMKAYDIR());
+        server.GOTO(5);
+        ASSERT_EQ(server.FIELDGET(2).toString().trimmed(), QStringLiteral("YULAF"));
+        ASSERT_TRUE(rows->DODELETE());
+        rows->changed = true;
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+
+        const Records saved = recordsOf(test::readBytes(path(kReferenceMatrixFile)));
+        const QList<QByteArray> order = {"KEPEK", "MISIR", "SORGUM", "ARPA", "BUGDAY"};
+        ASSERT_EQ(saved.records.size(), order.size());
+        const auto source = [&](const QByteArray &name) {
+            for (const auto &record : before.records) {
+                if (record.value("YM_ADI").trimmed() == name)
+                    return record;
+            }
+            return QMap<QByteArray, QByteArray>();
+        };
+        for (qsizetype r = 0; r < order.size(); ++r) {
+            SCOPED_TRACE(order[r].toStdString());
+            const QMap<QByteArray, QByteArray> &record = saved.records[r];
+            EXPECT_EQ(record.value("YM_ADI"), text(order[r], 25));
+            for (auto field = record.cbegin(); field != record.cend(); ++field) {
+                if (field.key() == "KOD" || field.key() == "YM_ADI" || field.key() == "*")
+                    continue;
+                if (order[r] != "SORGUM") {
+                    EXPECT_EQ(field.value(), source(order[r]).value(field.key())) << field.key().constData();
+                    continue;
+                }
+                if (field.key() == "FIATI")
+                    EXPECT_EQ(field.value(), number("0.270", 11));
+                else if (field.key() == "SAYI" || field.key() == "ORAN" || field.key() == "PARA"
+                         || field.key() == "ZAMAN" || field.key() == "NOT")
+                    EXPECT_EQ(field.value(), QByteArray(field.value().size(), '\0')) << field.key().constData();
+                else
+                    EXPECT_EQ(field.value(), QByteArray(field.value().size(), ' ')) << field.key().constData();
+            }
+        }
+    }
+}
+
+// A changed value of another program's column is written by its field's type; one the field cannot
+// hold is refused with the field's name and why, and nothing is written.
+TEST_F(ForeignColumns, AChangedValueIsWrittenByItsTypeOrRefusedBeforeAnythingIsWritten)
+{
+    const struct
+    {
+        const char *what;
+        bool foxPro;
+        QString field;
+        QString typed;
+        QByteArray stored; // empty: refused
+        QString why;
+    } cases[] = {
+        {"a whole number into an integer", true, QStringLiteral("SAYI"), QStringLiteral("8"), le32(8), {}},
+        {"a number into a double", true, QStringLiteral("ORAN"), QStringLiteral("0,75"), leDouble(0.75), {}},
+        {"a price into currency", true, QStringLiteral("PARA"), QStringLiteral("4.5"), le64(45000), {}},
+        {"a fraction into an integer", true, QStringLiteral("SAYI"), QStringLiteral("8,5"), {},
+         QStringLiteral("Sayı, alanın ondalık hanelerine yuvarlanmadan sığmıyor: SAYI")},
+        {"a number into a logical", false, QStringLiteral("AKTIF"), QStringLiteral("1"), {},
+         QStringLiteral("Değer alanın türüne uymuyor: AKTIF")},
+        {"a number into a date", false, QStringLiteral("TARIH"), QStringLiteral("20240502"), {},
+         QStringLiteral("Değer alanın türüne uymuyor: TARIH")},
+        {"a number into a memo link", true, QStringLiteral("NOT"), QStringLiteral("3"), {},
+         QStringLiteral("Değer alanın türüne uymuyor: NOT")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        write(kReferenceMatrixFile, c.foxPro ? foxProMatrix() : dbaseMatrix());
+        write(kNutrientDefinitionFile, definitions());
+        const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        type(*rows, 3, c.field, c.typed);
+        if (c.stored.isEmpty()) {
+            EXPECT_FALSE(rows->KAYDET());
+            EXPECT_TRUE(rows->changed);
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            EXPECT_TRUE(lastMessage().contains(QStringLiteral("\"YULAF\" yem maddesinin satırı yazılamadı")))
+                << lastMessage().toStdString();
+            EXPECT_TRUE(lastMessage().contains(c.why)) << lastMessage().toStdString();
+            EXPECT_EQ(test::readBytes(path(kReferenceMatrixFile)), before);
+            continue;
+        }
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        Records expected = recordsOf(before);
+        expected.records[2][c.field.toLatin1()] = c.stored;
+        EXPECT_EQ(recordsOf(test::readBytes(path(kReferenceMatrixFile))).records, expected.records);
+    }
+}
+
+// A unit typed in the definitions editor and saved: every other byte of every definition is as it
+// was, another writer's logical and date columns included, and a table whose writer pads its texts
+// with zero bytes stays one: the new unit is padded so too, and the table opens as before.
+TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChange)
+{
+    const QList<QList<QByteArray>> extra = {
+        {"T", "20240501"}, {"F", "        "}, {"?", "20231231"}, {"N", "20200229"}, {" ", "        "}};
+    const struct
+    {
+        const char *what;
+        QString fixture;
+        QByteArray table = {};
+        char pad = ' ';
+    } cases[] = {
+        {"another dBASE III writer's logical column", QStringLiteral("reference_with_logical_and_date_fields")},
+        {"logicals T, F, ?, N and blank, dates set and blank", {}, definitions(extra)},
+        {"a writer that pads its texts with zero bytes", {}, definitions(extra, '\0'), '\0'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        if (!c.fixture.isEmpty()) {
+            copyFixture(c.fixture);
+        } else {
+            write(kNutrientDefinitionFile, c.table);
+            write(kReferenceMatrixFile, dbaseMatrix());
+        }
+        const QByteArray before = test::readBytes(path(kNutrientDefinitionFile));
+        QByteArray digest;
+        NutrientDefinitionRows rows(NutrientDefinitionRows::loadDefinitions(&digest), nullptr, digest);
+        ASSERT_TRUE(rows.usable());
+        rows.server().GOTO(3);
+        const QStringList shown = rows.dialogValues();
+        NutrientDialogResult typed;
+        typed.result = 1;
+        typed.LBDEG = true;
+        typed.SBMADI = shown[0];
+        typed.SBRIM = QStringLiteral("g/kg");
+        typed.SDESIM = shown[3];
+        ASSERT_TRUE(rows.applyDialog(3, typed));
+        ASSERT_TRUE(rows.KAYDET()) << lastMessage().toStdString();
+
+        Records expected = recordsOf(before);
+        ASSERT_GE(expected.records.size(), 3);
+        expected.records[2]["UNIT"] = "g/kg" + QByteArray(7, c.pad);
+        const Records saved = recordsOf(test::readBytes(path(kNutrientDefinitionFile)));
+        EXPECT_EQ(saved.header, expected.header);
+        EXPECT_EQ(saved.records, expected.records);
+        DbfTable reopened(path(kNutrientDefinitionFile), true, true);
+        EXPECT_FALSE(reopened.status()) << reopened.status()->text().toStdString();
+        EXPECT_EQ(reopened.padsWithZeroBytes(), c.pad == '\0');
+    }
+}
