@@ -48,9 +48,9 @@ constexpr qint64 kZstdSilence = ZSTD_BLOCKSIZE_MAX + 3 + 18 + 4 + 1024;
 
 // A coding may take more bytes than it hands on where it cannot compress: up to 9 bits for a byte
 // (deflate's fixed codes); the other writers' stored blocks take far less.
-qint64 withSilence(qint64 handedOn, qint64 silence)
+qint64 withEighth(qint64 handedOn)
 {
-    return handedOn + handedOn / 8 + silence;
+    return handedOn + handedOn / 8;
 }
 
 } // namespace
@@ -102,9 +102,10 @@ public:
     bool ended() const { return waiting() == 0 && streamEnded(); }
     bool hasRoom() const { return waiting() < kStepBytes; }
     qint64 handedOn() const { return m_handedOn; }
+    qint64 taken() const { return m_taken; }
     qint64 given() const { return m_taken + waiting(); }
-    // The most bytes a real stream of this coding takes in to hand on `handedOn` bytes.
-    qint64 mostTakenFor(qint64 handedOn) const { return withSilence(handedOn, m_silence); }
+    // The longest stretch a real stream of this coding takes in and hands on nothing.
+    qint64 silence() const { return m_silence; }
 
 protected:
     // One call of the decoder over `size` bytes at `in` into m_out: *taken and *made say how many it
@@ -328,6 +329,7 @@ void ContentDecoder::give(const char *data, qsizetype size)
 {
     if (!m_stages.empty() && size > 0)
         m_stages.front()->take(data, size);
+    noteSilence();
 }
 
 bool ContentDecoder::busy() const
@@ -355,15 +357,21 @@ bool ContentDecoder::step(const Sink &sink)
     for (std::size_t i = m_stages.size(); i-- > 0;) {
         if (!m_stages[i]->hasWork())
             continue;
-        if (i + 1 == m_stages.size())
-            return m_stages[i]->step(sink, &m_error);
-        Stage &next = *m_stages[i + 1];
-        return m_stages[i]->step(
-            [&next](const char *data, qsizetype size) {
-                next.take(data, size);
-                return true;
-            },
-            &m_error);
+        bool stepped = false;
+        if (i + 1 == m_stages.size()) {
+            stepped = m_stages[i]->step(sink, &m_error);
+        } else {
+            Stage &next = *m_stages[i + 1];
+            stepped = m_stages[i]->step(
+                [&next](const char *data, qsizetype size) {
+                    next.take(data, size);
+                    return true;
+                },
+                &m_error);
+        }
+        if (stepped)
+            noteSilence();
+        return stepped;
     }
     return true;
 }
@@ -399,21 +407,61 @@ qint64 ContentDecoder::innerBytes() const
     return most;
 }
 
-qint64 ContentDecoder::mostCodedFor(qint64 fileBytes) const
+qint64 ContentDecoder::codedFor(qint64 fileBytes) const
 {
-    // From the file outwards: each coding may take what its own rule allows for what the coding
-    // after it took.
+    // From the file outwards: each coding an eighth more than the coding after it took.
     qint64 most = fileBytes;
     for (auto it = m_stages.crbegin(); it != m_stages.crend(); ++it)
-        most = (*it)->mostTakenFor(most);
+        most = withEighth(most);
     return most;
+}
+
+qint64 ContentDecoder::grace() const
+{
+    // A stretch of one coding reaches the reply through the codings undone before it, each taking
+    // an eighth more than it hands on.
+    qint64 most = 0;
+    for (std::size_t i = 0; i < m_stages.size(); ++i) {
+        if (m_stages[i]->given() == 0)
+            continue;
+        qint64 stretch = m_stages[i]->silence();
+        for (std::size_t outer = i; outer-- > 0;)
+            stretch = withEighth(stretch);
+        most = qMax(most, stretch);
+    }
+    return most;
+}
+
+qint64 ContentDecoder::mostCodedFor(qint64 fileBytes) const
+{
+    return codedFor(fileBytes) + grace();
+}
+
+void ContentDecoder::noteSilence()
+{
+    // Judged only where every stage has taken what it could: bytes that wait for a step are no
+    // stretch of the stream.
+    if (m_stages.empty() || busy())
+        return;
+    const qint64 over = m_stages.front()->taken() - codedFor(m_stages.back()->handedOn());
+    m_leastOver = qMin(m_leastOver, over);
+    if (m_graceSpent) {
+        m_leastOverSince = qMin(m_leastOverSince, over);
+    } else if (over > m_leastOver + grace()) {
+        m_graceSpent = true;
+        m_leastOverSince = over;
+    }
 }
 
 qint64 ContentDecoder::arrivedBytes() const
 {
     if (m_stages.empty())
         return 0;
-    return qMin(m_stages.front()->given(), mostCodedFor(m_stages.back()->handedOn()));
+    qint64 beyond = m_leastOver + grace();
+    if (m_graceSpent)
+        beyond = qMin(beyond, m_leastOverSince);
+    const qint64 most = codedFor(m_stages.back()->handedOn()) + beyond;
+    return qMax<qint64>(0, qMin(m_stages.front()->given(), most));
 }
 
 } // namespace vexo

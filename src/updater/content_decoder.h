@@ -61,22 +61,40 @@ public:
     // The most bytes one stage before the last has handed on so far: how far the reply unfolded on
     // its way to the file.
     qint64 innerBytes() const;
-    // The reply's bytes given so far, as far as they count as the file arriving: a real stream holds
-    // back no more of them than mostCodedFor() allows for what it has handed to the file, so that
-    // the bytes of a block that comes slowly count as they come, while compressed data that unfolds
-    // to nothing (empty blocks or members, skippable frames, a stack that unfolds to filler) counts
-    // no further than that.
+    // The reply's bytes given so far, as far as they count as the file arriving: a real stream
+    // holds back no more of them than it may need for what it has handed to the file, so that the
+    // bytes of a block that comes slowly count as they come, while compressed data that unfolds to
+    // nothing (empty blocks or members, skippable frames, metadata, a stack that unfolds to filler)
+    // counts no further. Over any stretch of the download, the bytes taken count up to an eighth
+    // more at each coding than the file received over it, and beyond that by one grace: the longest
+    // stretch that hands on nothing of one coding that has been given bytes (grace()). The grace is
+    // had once per download: once bytes went past it (no real stream would), the bytes taken after
+    // count only as far as the file grows after them.
     qint64 arrivedBytes() const;
-    // The most reply bytes a real stream in these codings may need to hand the file `fileBytes`
-    // bytes: at each coding, an eighth more than it hands on and its largest stretch that hands on
-    // nothing (content_decoder.cpp names each).
+    // The most reply bytes a real stream in these codings may take in to hand the file `fileBytes`
+    // bytes: at each coding an eighth more than it hands on, and the grace.
     qint64 mostCodedFor(qint64 fileBytes) const;
+    // The longest stretch that hands on nothing of the codings given bytes so far, as it reaches the
+    // reply through the codings undone before it (content_decoder.cpp names each); a coding never
+    // given a byte has none, and the stretches of a stack count once, not each.
+    qint64 grace() const;
+    // True once bytes went past the grace: data that no real stream would take without handing on.
+    bool graceSpent() const { return m_graceSpent; }
 
     class Stage;
 
 private:
+    // The reply bytes `fileBytes` may take at an eighth more at each coding.
+    qint64 codedFor(qint64 fileBytes) const;
+    // Where no step waits: how far the bytes taken run beyond what the file's bytes take, and
+    // whether that spent the grace.
+    void noteSilence();
+
     std::vector<std::unique_ptr<Stage>> m_stages; // in the order they are undone
     QString m_error;
+    qint64 m_leastOver = 0;      // the least, over the download, of the bytes taken less codedFor()
+    bool m_graceSpent = false;   // the bytes taken went past it by more than the grace
+    qint64 m_leastOverSince = 0; // ... the least since then
 };
 
 } // namespace vexo

@@ -270,6 +270,8 @@ private:
         bool noFileProgress = false;      // a download brought no byte of the file for the idle time
         bool slowFile = false;            // the file came slower than the low-speed rate
         qint64 otherBytes = 0;            // ... either way, the bytes that came meanwhile besides the file
+        qint64 fillerMs = 0;              // ... a compressed reply that kept coming: how long it had
+        qint64 fillerBytes = 0;           // brought no byte of the file, and its bytes over that time
         qint64 nextBlock = 2500;
         const Progress *progress = nullptr;
         bool countAsSent = false;         // the progress counts `bodyBytes`, not the file's (`moved`)
@@ -607,6 +609,12 @@ CURLcode CurlSession::run(Request &r)
     // checks below and the window's events come between any two: the transfer waits meanwhile, and
     // the bytes that came before its end are undone after it.
     bool ended = false;
+    // Since when (a turn's instant) the body has brought bytes but the file none, and the body's
+    // bytes then; below 0 while the file grows.
+    qint64 fileless = -1;
+    qint64 fileAtTurn = r.moved;
+    qint64 bodyAtFile = r.bodyBytes;
+    qint64 turnAt = 0;
     for (;;) {
         if (m_abortCall) {
             r.aborted = true;
@@ -662,6 +670,14 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
+        if (r.moved != fileAtTurn) {
+            fileAtTurn = r.moved;
+            bodyAtFile = r.bodyBytes;
+            fileless = -1;
+        } else if (fileless < 0 && r.bodyBytes != bodyAtFile) {
+            fileless = turnAt;
+        }
+        turnAt = now;
         // A download's progress is the file's own bytes, as they come (coded, where they come coded,
         // as far as a real stream of the coding holds them back): whatever else comes, the idle time
         // runs, and a file that trickles is given up however fast other bytes (compressed filler,
@@ -672,6 +688,14 @@ CURLcode CurlSession::run(Request &r)
             r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
             r.slowFile = stall == StallWatch::Verdict::Slow;
             r.otherBytes = watch.otherBytes();
+            // Compressed bytes that kept coming over the whole time judged, past what a real stream
+            // holds back, and unfolded to no byte of the file: told for as long as they came so (a
+            // real block that trickles is a slow file).
+            if (r.decoder && r.decoder->graceSpent() && fileless >= 0 && r.otherBytes > 0
+                && now - fileless >= qint64(m_limits.lowSpeedSeconds) * 1000) {
+                r.fillerMs = now - fileless;
+                r.fillerBytes = r.bodyBytes - bodyAtFile;
+            }
             result = CURLE_OPERATION_TIMEDOUT;
             m_errbuf.fill(0);
             break;
@@ -711,6 +735,9 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(code), QStringLiteral("%1 %2 saniye boyunca gelmedi; bağlantı kesildi")
                                 .arg(what)
                                 .arg(m_limits.lowSpeedSeconds));
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.fillerMs > 0) {
+        setError(int(code), fillerSentence(r.fillerMs, r.fillerBytes));
+        return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.noFileProgress && r.otherBytes > slowBytes()) {
         // Bytes that bring the file nothing (compressed filler, chunk extensions) are no progress.
         setError(int(code), QStringLiteral("Sunucu %1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede %2 "
@@ -724,6 +751,9 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
                                 .arg(m_limits.lowSpeedSeconds)
                                 .arg(m_limits.lowSpeedBytes)
                                 .arg(r.otherBytes));
+        return;
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.noFileProgress && r.otherBytes == 0) {
+        setError(int(code), silenceSentence(m_limits.lowSpeedSeconds));
         return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy) {
         // A download that trickles (or stops) is no download: it would never end by itself.

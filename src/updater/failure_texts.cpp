@@ -131,6 +131,19 @@ QString failureSentence(int curlCode, long httpStatus)
     }
 }
 
+QString fillerSentence(qint64 ms, qint64 bytes)
+{
+    return QStringLiteral("Sunucu %1 saniye boyunca sıkıştırılmış veri gönderdi (%2 bayt), ama açılınca dosyanın "
+                          "tek baytı çıkmadı; indirme durduruldu")
+        .arg(qMax<qint64>(1, (ms + 500) / 1000))
+        .arg(bytes);
+}
+
+QString silenceSentence(int seconds)
+{
+    return QStringLiteral("Sunucu %1 saniye boyunca hiç veri göndermedi; indirme durduruldu").arg(seconds);
+}
+
 QString withDetail(const QString &sentence, const QString &detail)
 {
     if (detail.isEmpty() || detail == sentence)

@@ -13,6 +13,13 @@ QString failureSentence(int curlCode, long httpStatus);
 // An HTTP status as a Turkish word with its number, e.g. "İçerik yok (HTTP 204)".
 QString httpStatusWord(long status);
 
+// A download given up after the server sent, for `ms` milliseconds, `bytes` bytes of compressed
+// data that unfolded to no byte of the file.
+QString fillerSentence(qint64 ms, qint64 bytes);
+
+// A download given up after the server sent no byte at all for `seconds`.
+QString silenceSentence(int seconds);
+
 // The sentence, with the technical text on a line of its own after it when there is one.
 QString withDetail(const QString &sentence, const QString &detail);
 

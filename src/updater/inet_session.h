@@ -100,8 +100,9 @@ public:
     // refused is named. Either way the earlier copy stays.
     // A transfer bringing the file no byte, or fewer than lowSpeedBytes a second, for lowSpeedSeconds
     // is given up, whatever other bytes come (a compressed reply's bytes count as the file as they
-    // come, as far as a real stream holds them back: ContentDecoder::arrivedBytes); the bytes the
-    // reply brings are held to the file's limit.
+    // come, as far as a real stream holds them back: ContentDecoder::arrivedBytes); the error then
+    // says for how long compressed bytes came that unfolded to no byte of the file, or that no byte
+    // came at all. The bytes the reply brings are held to the file's limit.
     virtual bool getFile(const QString &name, const QString &localPath, qint64 expectedSize,
                          const Progress &progress) = 0;
     // After a successful getFile: false when no size was named anywhere, so that a file the server

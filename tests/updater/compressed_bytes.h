@@ -46,8 +46,10 @@ inline QByteArray narrowBytes(qsizetype n, quint32 seed, int kinds)
     return b;
 }
 
-// `gzipHead`, where given, is the gzip member's head (a comment, a name).
-inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_header *gzipHead = nullptr)
+// `gzipHead`, where given, is the gzip member's head (a comment, a name). `flush` Z_SYNC_FLUSH leaves
+// the stream open after the bytes, flushed to the end of a byte.
+inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_header *gzipHead = nullptr,
+                                 int flush = Z_FINISH)
 {
     z_stream z{};
     if (deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -59,10 +61,10 @@ inline QByteArray zlibCompressed(const QByteArray &bytes, int windowBits, gz_hea
     z.avail_in = uInt(bytes.size());
     z.next_out = reinterpret_cast<Bytef *>(out.data());
     z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
+    const int rc = deflate(&z, flush);
     out.resize(qsizetype(z.total_out));
     deflateEnd(&z);
-    return rc == Z_STREAM_END ? out : QByteArray();
+    return rc == (flush == Z_FINISH ? Z_STREAM_END : Z_OK) && z.avail_in == 0 ? out : QByteArray();
 }
 
 // `bytes` in one coding; empty for a coding not listed above.
@@ -92,6 +94,36 @@ inline QByteArray compressed(const QByteArray &coding, const QByteArray &bytes)
         return out;
     }
     return {};
+}
+
+// `bytes` in one coding, its stream left open after them: deflate and br flushed to the end of a
+// byte but not ended, so that more blocks of the stream may follow; gzip and zstd whole, as another
+// member or frame may follow.
+inline QByteArray openEnded(const QByteArray &coding, const QByteArray &bytes)
+{
+    if (coding == "deflate")
+        return zlibCompressed(bytes, MAX_WBITS, nullptr, Z_SYNC_FLUSH);
+    if (coding == "br") {
+        BrotliEncoderState *state = BrotliEncoderCreateInstance(nullptr, nullptr, nullptr);
+        if (!state)
+            return {};
+        BrotliEncoderSetParameter(state, BROTLI_PARAM_QUALITY, 5);
+        std::size_t availIn = std::size_t(bytes.size());
+        const auto *nextIn = reinterpret_cast<const uint8_t *>(bytes.constData());
+        std::vector<uint8_t> buffer(64 * 1024);
+        QByteArray out;
+        bool ok = true;
+        do {
+            std::size_t availOut = buffer.size();
+            uint8_t *nextOut = buffer.data();
+            ok = BrotliEncoderCompressStream(state, BROTLI_OPERATION_FLUSH, &availIn, &nextIn, &availOut, &nextOut,
+                                             nullptr);
+            out.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - availOut));
+        } while (ok && (availIn > 0 || BrotliEncoderHasMoreOutput(state)));
+        BrotliEncoderDestroyInstance(state);
+        return ok ? out : QByteArray();
+    }
+    return compressed(coding, bytes);
 }
 
 // Bytes that compress well but not to nothing: a Windows program's headers, then runs of one byte

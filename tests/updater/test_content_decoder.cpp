@@ -374,7 +374,12 @@ TEST(ContentDecoder, DataThatUnfoldsToNothingCountsNoFurtherThanABlock)
                 atHalf = dec.arrivedBytes();
         });
         EXPECT_EQ(decoder.arrivedBytes(), atHalf); // nothing more counted over the last megabyte
-        EXPECT_EQ(decoder.arrivedBytes(), decoder.mostCodedFor(file));
+        // Filler after the file counts no further than the grace beyond the file's bytes
+        // (DataThatUnfoldsToNothingCountsOncePerDownload); filler alone, just the grace.
+        EXPECT_LE(decoder.arrivedBytes(), decoder.mostCodedFor(file));
+        if (file == 0) {
+            EXPECT_EQ(decoder.arrivedBytes(), decoder.mostCodedFor(0));
+        }
         EXPECT_LE(decoder.mostCodedFor(0), c.most);
     }
     // Among empty stored blocks, a block of one byte after each 64 KiB of them.
@@ -388,4 +393,85 @@ TEST(ContentDecoder, DataThatUnfoldsToNothingCountsNoFurtherThanABlock)
     EXPECT_EQ(file, 32);
     EXPECT_EQ(decoder.arrivedBytes(), decoder.mostCodedFor(32));
     EXPECT_LE(decoder.arrivedBytes(), decoder.mostCodedFor(0) + 32 * 2);
+}
+
+namespace {
+
+// Bytes that unfold to nothing in one coding, again and again to `size`: after a stream of the
+// coding left open (openEnded), empty gzip members, empty stored deflate blocks, zstd skippable
+// frames, brotli metadata blocks.
+QByteArray fillerOf(const QByteArray &coding, qsizetype size)
+{
+    const QByteArray unit = coding == "gzip"   ? compressed("gzip", {})
+                            : coding == "zstd" ? vexo::test::zstdSkippableFrame(0)
+                            : coding == "br"   ? QByteArray::fromHex("06")
+                                               : QByteArray::fromHex("000000ffff");
+    QByteArray filler;
+    while (filler.size() < size)
+        filler += unit;
+    return filler;
+}
+
+// Feeds `coded` in pieces of 4 KiB; the bytes that count as arriving after it.
+qint64 arrivedAfter(ContentDecoder &decoder, const QByteArray &coded)
+{
+    feedInPieces(decoder, coded, 4096, [](const ContentDecoder &, qint64, qint64) {});
+    return decoder.arrivedBytes();
+}
+
+} // namespace
+
+// Compressed data that unfolds to nothing counts once a download, never more than one coding's
+// longest stretch that hands on nothing: after a real stream that compressed well (the eighth more
+// a coding may take for what it hands on is no room for filler), in a declared stack of which only
+// one coding is given bytes, in a stack that unfolds to filler of an inner coding. The real
+// stream's own bytes count, every one.
+TEST(ContentDecoder, DataThatUnfoldsToNothingCountsOncePerDownload)
+{
+    const QByteArray file = compressibleBytes(1024 * 1024, 31);
+    QByteArray randomFrames; // zstd skippable frames of bytes that do not compress
+    for (int i = 0; i < 32; ++i)
+        randomFrames += vexo::test::zstdSkippableHead(64 * 1024) + vexo::test::programBytes(64 * 1024, quint32(40 + i));
+    struct Case
+    {
+        const char *label;
+        QByteArrayList codings; // as applied
+        QByteArray real;        // a real stream before the filler
+        QByteArray filler;
+        qint64 most; // one coding's longest stretch that hands on nothing, about
+    };
+    const QList<Case> cases{
+        {"gzip, empty members after a file", {"gzip"}, vexo::test::openEnded("gzip", file),
+         fillerOf("gzip", 2 * 1024 * 1024), 80 * 1024},
+        {"deflate, empty blocks after a file", {"deflate"}, vexo::test::openEnded("deflate", file),
+         fillerOf("deflate", 2 * 1024 * 1024), 1024},
+        {"zstd, skippable frames after a file", {"zstd"}, vexo::test::openEnded("zstd", file),
+         fillerOf("zstd", 2 * 1024 * 1024), 130 * 1024},
+        {"br, metadata after a file", {"br"}, vexo::test::openEnded("br", file), fillerOf("br", 2 * 1024 * 1024),
+         288 * 1024},
+        // "br, br, br, br, br" over one brotli stream of metadata: four codings never get a byte.
+        {"br five times over one stream of metadata", {"br", "br", "br", "br", "br"}, QByteArray::fromHex("0c"),
+         fillerOf("br", 2 * 1024 * 1024), 288 * 1024},
+        {"zstd skippable frames sent in br", {"zstd", "br"}, {}, compressed("br", randomFrames), 288 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.filler.isEmpty());
+        ContentDecoder decoder(c.codings);
+        EXPECT_EQ(arrivedAfter(decoder, c.real), c.real.size());
+        EXPECT_LE(arrivedAfter(decoder, c.filler) - c.real.size(), c.most);
+    }
+}
+
+// The grace is had once: filler that spent it, a real stream, then filler again, which counts no
+// further than the bytes before it, however well the real stream compressed.
+TEST(ContentDecoder, TheGraceForFillerIsNotHadAgainAfterARealStream)
+{
+    const QByteArray member = compressed("gzip", compressibleBytes(1024 * 1024, 32));
+    ContentDecoder decoder({"gzip"});
+    const qint64 afterFiller = arrivedAfter(decoder, fillerOf("gzip", 512 * 1024));
+    EXPECT_LE(afterFiller, 80 * 1024);
+    const qint64 afterMember = arrivedAfter(decoder, member);
+    EXPECT_GE(afterMember, afterFiller + member.size());
+    EXPECT_EQ(arrivedAfter(decoder, fillerOf("gzip", 2 * 1024 * 1024)), afterMember);
 }

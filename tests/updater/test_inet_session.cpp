@@ -1492,27 +1492,40 @@ TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
 }
 
 // A download whose body comes a byte at a time (the whole file would take 200 s) is given up with a
-// word saying so, not before the low-speed time; the earlier copy stays.
-TEST_F(SessionTest, ADownloadThatTricklesEndsWithAWord)
+// word saying so, not before the low-speed time; one whose server sends part of the file and then
+// nothing at all, with a word saying that no byte came. The earlier copy stays.
+TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
 {
-    const QString name = QStringLiteral("trickle.exe");
-    ASSERT_TRUE(writeFile(remote(name), bytesOf(2000, 71)));
+    struct Case
+    {
+        QString name;
+        qint64 size;
+        QString message;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("trickle.exe"), 2000,
+         QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi; indirme durduruldu")},
+        {QStringLiteral("stall.exe"), 6000, QStringLiteral("Sunucu 1 saniye boyunca hiç veri göndermedi; indirme durduruldu")},
+    };
     const QByteArray earlier = bytesOf(1100, 71);
-    for (bool http : {false, true}) {
-        SCOPED_TRACE(http ? "HTTP" : "FTP");
-        LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
-        ASSERT_GT(server.port(), 0);
-        auto s = connected(server, http);
-        ASSERT_TRUE(writeFile(local(name), earlier));
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(s->getFile(name, local(name), 2000, {}));
-        EXPECT_GE(clock.elapsed(), 1000); // the low-speed time of fastLimits()
-        EXPECT_EQ(s->Error(), 28);
-        EXPECT_EQ(s->ErrorMsg(), QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az "
-                                                "geldi; indirme durduruldu"));
-        EXPECT_EQ(readFile(local(name)), earlier);
-        EXPECT_EQ(folderNames(m_local.path()), QStringList{name});
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(remote(c.name), bytesOf(c.size, 71)));
+        for (bool http : {false, true}) {
+            SCOPED_TRACE(c.name.toStdString() + (http ? " over HTTP" : " over FTP"));
+            LoopbackServer server(http ? QStringLiteral("http") : QStringLiteral("ftp"), m_root.path(), ftpArgs());
+            ASSERT_GT(server.port(), 0);
+            auto s = connected(server, http);
+            ASSERT_TRUE(writeFile(local(c.name), earlier));
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_FALSE(s->getFile(c.name, local(c.name), c.size, {}));
+            EXPECT_GE(clock.elapsed(), 1000); // the low-speed time of fastLimits()
+            EXPECT_EQ(s->Error(), 28);
+            EXPECT_EQ(s->ErrorMsg(), c.message);
+            EXPECT_EQ(readFile(local(c.name)), earlier);
+            EXPECT_EQ(folderNames(m_local.path()), QStringList{c.name});
+            ASSERT_TRUE(QFile::remove(local(c.name)));
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 using namespace vexo;
 using vexo::test::compressed;
 using vexo::test::compressedInTurn;
+using vexo::test::compressibleBytes;
 using vexo::test::LoopbackServer;
 using vexo::test::readBytes;
 using vexo::test::setupBytes;
@@ -279,7 +281,9 @@ TEST_F(TransferTest, ASizeIsHeldAgainstTheBytesOfItsOwnCoding)
 TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
 {
     const QByteArray earlier = setupBytes(1100, 7);
-    const QString idle = QStringLiteral("Sunucu 1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede ");
+    // Filler, told with how long it came and how many bytes: a reply's time, not the idle time's.
+    const QString idle = QStringLiteral("Sunucu ");
+    const QString fillerEnd = QStringLiteral("bayt), ama açılınca dosyanın tek baytı çıkmadı; indirme durduruldu");
     struct Case
     {
         const char *label;
@@ -345,6 +349,63 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
         EXPECT_TRUE(s->ErrorMsg().startsWith(c.messageStart.contains(u"%1") ? c.messageStart.arg(wireLimit)
                                                                              : c.messageStart))
             << s->ErrorMsg().toStdString();
+        if (c.messageStart == idle) {
+            EXPECT_TRUE(s->ErrorMsg().endsWith(fillerEnd)) << s->ErrorMsg().toStdString();
+        }
+        expectEarlierCopyAlone(earlier);
+    }
+}
+
+// Compressed data that unfolds to nothing keeps a download going once, for no more than one
+// coding's longest stretch that hands on nothing: trickled above the low-speed rate after a real
+// stream that compressed well (whose eighth more is no room for filler), or in a stack of codings
+// declared over one brotli stream of metadata (four of which never get a byte). The box says for
+// how long and how many bytes the server sent that unfolded to nothing, counted from the file's
+// last byte; the bytes are the grace and what came over the idle time (room left for a busy
+// machine), far fewer than a coding's slack or five codings' stretches would be.
+TEST_F(TransferTest, DataThatUnfoldsToNothingKeepsADownloadGoingOnce)
+{
+    const QByteArray earlier = setupBytes(1100, 15);
+    const QByteArray file = compressibleBytes(2 * 1024 * 1024, 16);
+    const QByteArray gzipMember = compressed("gzip", {});
+    constexpr int kRate = 256 * 1024;
+    struct Case
+    {
+        const char *label;
+        QByteArray head; // before the filler: a real stream, left open
+        QByteArray reply;
+        qint64 most; // one coding's longest stretch that hands on nothing, about
+    };
+    const QList<Case> cases{
+        {"gzip after a file", vexo::test::openEnded("gzip", file),
+         R"({"encoding": ["gzip"], "framing": "close", "repeat": ")" + gzipMember.toHex() + '"', 80 * 1024},
+        {"deflate after a file", vexo::test::openEnded("deflate", file),
+         R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff")", 1024},
+        {"zstd after a file", vexo::test::openEnded("zstd", file),
+         R"({"encoding": ["zstd"], "framing": "close", "repeat": ")" + vexo::test::zstdSkippableFrame(0).toHex() + '"',
+         130 * 1024},
+        {"br after a file", vexo::test::openEnded("br", file), R"({"encoding": ["br"], "framing": "close", "repeat": "06")",
+         288 * 1024},
+        {"br five times", QByteArray::fromHex("0c"),
+         R"({"encoding": ["br", "br", "br", "br", "br"], "framing": "close", "repeat": "06")", 288 * 1024},
+    };
+    const QRegularExpression told(QStringLiteral("^Sunucu (\\d+) saniye boyunca sıkıştırılmış veri gönderdi \\((\\d+) "
+                                                 "bayt\\), ama açılınca dosyanın tek baytı çıkmadı; indirme durduruldu$"));
+    LoopbackServer server(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(server.port(), 0);
+    InetSession::Limits limits = fastLimits();
+    limits.lowSpeedBytes = kRate / 4;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.head.isEmpty());
+        serve(c.head, c.reply + R"(, "rate": )" + QByteArray::number(kRate) + '}');
+        ASSERT_TRUE(writeFile(local(kSetup), earlier));
+        auto s = connected(server, true, limits);
+        EXPECT_FALSE(fetch(*s));
+        const QRegularExpressionMatch words = told.match(s->ErrorMsg());
+        EXPECT_TRUE(words.hasMatch()) << s->ErrorMsg().toStdString();
+        EXPECT_GE(words.captured(1).toLongLong(), limits.lowSpeedSeconds);
+        EXPECT_LE(words.captured(2).toLongLong(), c.most + 4 * qint64(kRate) * limits.lowSpeedSeconds);
         expectEarlierCopyAlone(earlier);
     }
 }

@@ -751,6 +751,7 @@ private slots:
         QTest::addColumn<QByteArray>("served");
         QTest::addColumn<QByteArray>("reply"); // hostile_server.py's
         QTest::addColumn<QString>("word");     // empty: the file is taken
+        QTest::addColumn<QString>("wordEnd");  // ... and how the box ends, where it says more
         const QByteArray setup = setupBytes(178413, 12);
         const QByteArray gzip = compressed("gzip", setup);
         const QByteArray br = compressed("br", setup);
@@ -759,20 +760,25 @@ private slots:
         const qsizetype gzipCut = gzip.size() * 3 / 5;
         const qsizetype brCut = br.size() / 2;
         QTest::newRow("gzip cut, its length true") << gzip.left(gzipCut) << QByteArray(R"({"encoding": ["gzip"]})")
-                                                   << cut.arg(gzipCut);
+                                                   << cut.arg(gzipCut) << QString();
         QTest::newRow("br cut, in chunks") << br.left(brCut)
-                                           << QByteArray(R"({"encoding": ["br"], "framing": "chunked"})") << cut.arg(brCut);
+                                           << QByteArray(R"({"encoding": ["br"], "framing": "chunked"})") << cut.arg(brCut)
+                                           << QString();
+        // How long the filler came and how many bytes, from the reply's first byte.
         QTest::newRow("gzip filler without end")
             << QByteArray::fromHex("1f8b0800000000000003")
             << QByteArray(R"({"encoding": ["gzip"], "framing": "close", "repeat": "000000ffff"})")
-            << QStringLiteral("HTTP hatası 28|Sunucu 1 saniye boyunca dosyanın tek baytını göndermedi, bu sürede ");
-        QTest::newRow("gzip whole") << gzip << QByteArray(R"({"encoding": ["gzip"]})") << QString();
+            << QStringLiteral("HTTP hatası 28|Sunucu ")
+            << QStringLiteral(" saniye boyunca sıkıştırılmış veri gönderdi (%1 bayt), ama açılınca dosyanın tek baytı "
+                              "çıkmadı; indirme durduruldu");
+        QTest::newRow("gzip whole") << gzip << QByteArray(R"({"encoding": ["gzip"]})") << QString() << QString();
     }
     void aCompressedSetupFileIsTakenOnlyWhole()
     {
         QFETCH(QByteArray, served);
         QFETCH(QByteArray, reply);
         QFETCH(QString, word);
+        QFETCH(QString, wordEnd);
         ScriptedMessages messages;
         writeFile(remote(m_builtins.setupFile), served);
         writeFile(remote(m_builtins.setupFile + QStringLiteral(".reply")), reply);
@@ -792,6 +798,13 @@ private slots:
             return;
         }
         QVERIFY2(texts(messages).startsWith(word), qPrintable(texts(messages)));
+        if (!wordEnd.isEmpty()) {
+            const QString told = texts(messages);
+            const qsizetype open = told.lastIndexOf(u'(');
+            const QString bytes = told.mid(open + 1, told.indexOf(u' ', open) - open - 1);
+            QVERIFY2(bytes.toLongLong() > 0, qPrintable(told));
+            QVERIFY2(told.endsWith(wordEnd.arg(bytes)), qPrintable(told));
+        }
         QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
         QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
         QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
