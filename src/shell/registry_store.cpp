@@ -24,6 +24,8 @@ QString g_pathOverride;
 QString g_lastWriteFailure;
 // Why the last read of the registry file failed; empty when it worked.
 QString g_lastReadFailure;
+// The damage the last read found in the file's own bytes; empty when it found none.
+QString g_lastReadDamage;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -274,6 +276,7 @@ int RegistryStore::load(QList<Section> *sections) const
 {
     sections->clear();
     g_lastReadFailure.clear();
+    g_lastReadDamage.clear();
     if (!QFileInfo::exists(m_path))
         return REG_OK;
     // A read that fails is never a smaller registry: the caller gets the failure and changes nothing.
@@ -289,6 +292,7 @@ int RegistryStore::load(QList<Section> *sections) const
     // write the options after them back as their defaults.
     if (const QString damage = zeroBytesInTextCause(bytes); !damage.isEmpty()) {
         g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), damage);
+        g_lastReadDamage = damage;
         return REG_ERROR_IO_FAILED;
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -500,6 +504,11 @@ QString registryWriteFailure()
 QString registryReadFailure()
 {
     return g_lastReadFailure;
+}
+
+QString registryReadDamage()
+{
+    return g_lastReadDamage;
 }
 
 void setRegistryFilePath(const QString &path)

@@ -92,5 +92,9 @@ QString registryWriteFailure();
 // read), in words naming the file and the cause; empty when it worked. A change whose reading failed
 // gives the same words as its write failure.
 QString registryReadFailure();
+// When that read failed on the file's own bytes (zero bytes: platform/text_damage.h), the damage, in
+// the words that follow "okunamadı: "; empty otherwise. Such a file reads no better at the next try,
+// unlike one the disk refused or the user may not read.
+QString registryReadDamage();
 
 } // namespace vexo

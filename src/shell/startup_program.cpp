@@ -1,6 +1,8 @@
 #include "shell/startup_program.h"
 
 #include "platform/instance_lock.h"
+#include "platform/posix_io.h"
+#include "problem/messages.h"
 #include "problem/open_problem.h"
 #include "problem/system_queries.h"
 #include "shell/about_box.h"
@@ -11,9 +13,14 @@
 #include "shell/registry_store.h"
 #include "shell/shell_window.h"
 #include "shell/splash_screen.h"
+#include "shell/unreadable_file.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMainWindow>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -32,7 +39,26 @@ bool ProgramStartupEnvironment::anotherCopyRuns(const QString &name)
 
 QString ProgramStartupEnvironment::prepareInstallation()
 {
+    m_notSetAside.clear();
     QString why;
+    ensureProgramFolderRegistered(&why);
+    // A registry file whose bytes are damaged would keep the program out at every start: it goes
+    // aside under a name that says so, kept for the user, and the start goes on as on a machine
+    // without one. A read the disk refused, or one the user may not make, says nothing of the file,
+    // which stays where it is; so does a damaged file that cannot be renamed (told with the refusal).
+    const QString damage = registryReadDamage();
+    if (why.isEmpty() || damage.isEmpty())
+        return why;
+    const QString file = registryFilePath();
+    const QString aside = setAsideUnreadable(file);
+    if (aside.isEmpty()) {
+        const int err = errno;
+        m_notSetAside = QStringLiteral("%1 dosyası bir kenara konamadı: %2.").arg(QDir::toNativeSeparators(file), writeFailureCause(err));
+        return why;
+    }
+    MESS2(QDir::toNativeSeparators(file) + QStringLiteral(" ayar dosyası okunamadı (") + damage + QStringLiteral(").\n\n")
+          + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
+    why.clear();
     ensureProgramFolderRegistered(&why);
     return why;
 }
@@ -46,7 +72,8 @@ QString ProgramStartupEnvironment::registryString(const QString &name)
 
 QString ProgramStartupEnvironment::registryFailure()
 {
-    return registryReadFailure();
+    const QString unread = registryReadFailure();
+    return unread.isEmpty() || m_notSetAside.isEmpty() ? unread : unread + u' ' + m_notSetAside;
 }
 
 void ProgramStartupEnvironment::writeRegistryString(const QString &name, const QString &value)

@@ -11,7 +11,10 @@
 namespace vexo {
 
 // The machine as start-up finds it: the lock file of the single instance, the registry file, the
-// desktop's documents folder.
+// desktop's documents folder. A registry file holding damage (zero bytes) is renamed
+// "registry.ini.okunamadi" (setAsideUnreadable) by prepareInstallation, with a word naming both
+// files, and the setup's defaults are recorded afresh; when it cannot be renamed, registryFailure()
+// says so after the read's words, and the file stays as it is.
 class ProgramStartupEnvironment : public StartupEnvironment
 {
 public:
@@ -22,6 +25,9 @@ public:
     QString registryFailure() override;
     void writeRegistryString(const QString &name, const QString &value) override;
     QString documentsFolder() override;
+
+private:
+    QString m_notSetAside; // why a damaged registry file could not be set aside
 };
 
 // The program's start-up windows: the main window SSHELLWINDOW at the saved position; a problem file

@@ -483,11 +483,12 @@ TEST_F(StartupTest, TheProgramsEnvironmentStartsOnAFreshMachineAndHoldsTheInstan
     setRegistryFilePath(QString());
 }
 
-// A registry file whose last lines turned to zero bytes, its size intact (what a power cut leaves), is
-// damage, never a shorter registry: the start ends saying so, naming the file and the cause, and
-// writes nothing (read up to the zero bytes, it would record the setup's defaults over the options
-// and the folder they hid). A stray zero byte among the lines is damage too.
-TEST_F(StartupTest, ARegistryFileHoldingZeroBytesEndsTheStartAndIsLeftAsItIs)
+// A registry file holding zero bytes (what a power cut leaves of its last lines or of the whole file,
+// its size intact; a stray one among the lines too) is damage, never a shorter registry, and would keep
+// the program out at every start: it goes aside as "registry.ini.okunamadi" (numbered when that name is
+// taken) with its bytes as they were, one box names both files, and the start goes on with the setup's
+// defaults in a new file. The next start says nothing.
+TEST_F(StartupTest, ARegistryFileHoldingZeroBytesIsSetAsideAndTheStartGoesOnWithTheDefaults)
 {
     const QString file = m_dir.filePath("registry.ini");
     setRegistryFilePath(file);
@@ -506,7 +507,7 @@ TEST_F(StartupTest, ARegistryFileHoldingZeroBytesEndsTheStartAndIsLeftAsItIs)
     }
     CLASS_HKLM registry;
     registry.WORKING_SUBKEY(settingsRegistryKey());
-    ASSERT_EQ(registry.WRITESTRING(QString(), "VKlstrt", "0"), REG_OK);
+    ASSERT_EQ(registry.WRITESTRING(QString(), "VKlogo", "0"), REG_OK);
     const QByteArray good = test::readBytes(file);
     const qsizetype path = good.indexOf("\"VKpath\"");
     ASSERT_GT(path, 0) << good.toStdString();
@@ -514,27 +515,58 @@ TEST_F(StartupTest, ARegistryFileHoldingZeroBytesEndsTheStartAndIsLeftAsItIs)
     zeroedTail.replace(path + 3, good.size() - path - 3, QByteArray(good.size() - path - 3, '\0'));
     QByteArray stray = good;
     stray[path - 1] = '\0';
-    for (const QByteArray &bytes : {zeroedTail, stray}) {
-        ASSERT_TRUE(test::writeFileBytes(file, bytes));
-        const QMap<QString, QByteArray> program = test::folderFiles(defaultProgramFolder());
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *aside;
+    } cases[] = {
+        {"zero bytes from inside the program folder's line on", zeroedTail, "registry.ini.okunamadi"},
+        {"a stray zero byte among the lines", stray, "registry.ini.okunamadi-2"},
+        {"zero bytes only", QByteArray(good.size(), '\0'), "registry.ini.okunamadi-3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::writeFileBytes(file, c.bytes));
         appGlobals() = AppGlobals();
+        shellGlobals() = ShellGlobals();
         m_messages.clear();
         StartupSequence start(env, m_ui);
-        EXPECT_EQ(start.run({"VEXO_Zud"}), StartupSequence::Outcome::RegistryUnreadable);
-        ASSERT_EQ(texts().size(), 1);
-        EXPECT_TRUE(texts().at(0).startsWith("Programın ayarları okunamadı; program başlatılamadı.")) << texts().at(0).toStdString();
-        EXPECT_TRUE(texts().at(0).contains(QDir::toNativeSeparators(file) + " dosyası okunamadı: dosyada sıfır baytlar var"))
-            << texts().at(0).toStdString();
-        EXPECT_EQ(test::readBytes(file), bytes);
-        EXPECT_EQ(test::folderFiles(defaultProgramFolder()), program);
+        EXPECT_EQ(start.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+        const QString aside = m_dir.filePath(QString::fromLatin1(c.aside));
+        EXPECT_EQ(test::readBytes(aside), c.bytes) << "the damaged file is kept as it was";
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        const QString told = texts().at(0);
+        EXPECT_TRUE(told.startsWith(QDir::toNativeSeparators(file) + " ayar dosyası okunamadı (dosyada sıfır baytlar var"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("\n\n" + QString::fromLatin1(c.aside) + " adıyla bir kenara kondu; program varsayılan "
+                                  "ayarlarla başlıyor."))
+            << told.toStdString();
+        // A new file with the setup's defaults, the splash screen on again.
+        EXPECT_FALSE(test::readBytes(file).contains('\0'));
+        EXPECT_EQ(registry.GETSTRING(QString(), "VKpath"), defaultProgramFolder());
+        EXPECT_EQ(registry.GETSTRING(QString(), "VKlogo"), "1");
+        EXPECT_EQ(appGlobals().CPROGDIZIN, defaultProgramFolder());
+
+        m_messages.clear();
+        appGlobals() = AppGlobals();
+        StartupSequence next(env, m_ui);
+        EXPECT_EQ(next.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(test::readBytes(aside), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("registry.ini.okunamadi-4")));
+        if (HasFailure())
+            break;
     }
 
-    // The file as it was starts the program with the options it holds.
+    // The file as it was starts the program with the options it holds, and nothing is set aside.
     ASSERT_TRUE(test::writeFileBytes(file, good));
     appGlobals() = AppGlobals();
     shellGlobals() = ShellGlobals();
+    m_messages.clear();
     StartupSequence again(env, m_ui);
     EXPECT_EQ(again.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+    EXPECT_TRUE(texts().isEmpty());
     EXPECT_EQ(test::readBytes(file), good);
     QDir::setCurrent(m_savedCurrent);
     QDir(defaultProgramFolder()).removeRecursively();
@@ -838,6 +870,13 @@ QStringList everythingIn(const QString &folder)
     return out;
 }
 
+// The program's own environment, but for the instance name, which an earlier test of this process may
+// hold.
+struct OnlyCopy : ProgramStartupEnvironment
+{
+    bool anotherCopyRuns(const QString &) override { return false; }
+};
+
 } // namespace
 
 // A first start on a full disk, a read-only disk or in a home the user may not write: the program
@@ -853,12 +892,7 @@ TEST_F(StartupTest, AFirstStartThatCannotWriteNamesTheFolderAndLeavesNothing)
             setRegistryFilePath(QString());
             if (!test::makeFolderFault(f.fault, disk))
                 return false;
-            // The program's own environment, but for the instance name, which an earlier test of this
-            // process may hold.
-            struct OnlyCopy : ProgramStartupEnvironment
-            {
-                bool anotherCopyRuns(const QString &) override { return false; }
-            } env;
+            OnlyCopy env;
             StartupSequence first(env, m_ui);
             m_log.clear();
             const StartupSequence::Outcome outcome = first.run({"VEXO_Zud"});
@@ -872,6 +906,45 @@ TEST_F(StartupTest, AFirstStartThatCannotWriteNamesTheFolderAndLeavesNothing)
             if (!named)
                 std::fprintf(stderr, "%s: %s\nleft: %s\n", f.what, qPrintable(told), qPrintable(left.join(u' ')));
             return named;
+        });
+        if (status == test::kNoSmallDisk)
+            GTEST_SKIP() << "this machine allows no tmpfs mount";
+        EXPECT_EQ(status, 0) << f.what;
+    }
+}
+
+// A registry file holding zero bytes on a read-only disk, or in a folder the user may not write, cannot
+// be set aside: the start ends as before, its one box saying the file could not be read, that it could
+// not be set aside and why; the file stays as it is and nothing is made.
+TEST_F(StartupTest, ADamagedRegistryFileThatCannotBeSetAsideEndsTheStartAndIsLeftAsItIs)
+{
+    for (const test::FolderFaultCase &f : test::kFolderFaults) {
+        if (f.fault == test::FolderFault::FullDisk)
+            continue; // a rename takes no room
+        const int status = test::runOnSmallDisk(64 * 1024, [&](const QString &disk) {
+            qputenv("HOME", QFile::encodeName(disk));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk + QStringLiteral("/.config")));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(disk + QStringLiteral("/.local/share")));
+            const QString file = disk + QStringLiteral("/registry.ini");
+            setRegistryFilePath(file);
+            QByteArray damaged("[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]\n\"VKlogo\"=\"0\"\n");
+            damaged.append(40, '\0');
+            if (!test::writeFileBytes(file, damaged) || !test::makeFolderFault(f.fault, disk))
+                return false;
+            const QStringList before = everythingIn(disk);
+            OnlyCopy env;
+            StartupSequence start(env, m_ui);
+            m_log.clear();
+            const StartupSequence::Outcome outcome = start.run({"VEXO_Zud"});
+            const QString told = texts().join(u'|');
+            const bool refused = outcome == StartupSequence::Outcome::RegistryUnreadable && texts().size() == 1
+                                 && told.startsWith(QStringLiteral("Programın ayarları okunamadı; program başlatılamadı.\r\r"))
+                                 && told.contains(file + QStringLiteral(" dosyası okunamadı: dosyada sıfır baytlar var"))
+                                 && told.contains(file + QStringLiteral(" dosyası bir kenara konamadı: ") + QString::fromUtf8(f.cause))
+                                 && test::readBytes(file) == damaged && everythingIn(disk) == before && m_log.isEmpty();
+            if (!refused)
+                std::fprintf(stderr, "%s: %s\nleft: %s\n", f.what, qPrintable(told), qPrintable(everythingIn(disk).join(u' ')));
+            return refused;
         });
         if (status == test::kNoSmallDisk)
             GTEST_SKIP() << "this machine allows no tmpfs mount";

@@ -3,7 +3,9 @@
 # killed at its first write (strace's fault injection), leaving its single-instance lock file; the
 # next start shows the logon, not the word that another copy runs, and PLNV / KV47 logs on. Then the
 # users table is spoilt with random bytes: the next start says which file it set aside, and PLNV
-# still logs on. Screenshots go to the output folder to be looked at.
+# still logs on. Last the registry file turns to zero bytes, its size intact: the next start sets it
+# aside with a word, PLNV logs on, and the start after that says nothing. Screenshots go to the output
+# folder to be looked at.
 #
 #   killed_start.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -75,5 +77,26 @@ xdotool windowfocus --sync "$box"
 xdotool key Return
 log_on 3-after-set-aside
 stop_program
+
+# 3. A registry file of zero bytes only (what a power cut may leave) is set aside, its bytes kept, with
+# a word; the start goes on to the logon, and the next start has nothing to say.
+registry=$XDG_CONFIG_HOME/VEXO_Zud/registry.ini
+head -c "$(stat -c %s "$registry")" /dev/zero >"$registry"
+cp "$registry" "$out/registry.damaged"
+start_and_wait "$out/program.log" '^Hata\.\.\.$' "$program" >"$out/box" || fail "the damaged registry file was not told"
+main_pid=$started
+box=$(cat "$out/box")
+settled "$box" || fail "the error box did not settle"
+shot 4-registry-set-aside
+cmp -s "$registry.okunamadi" "$out/registry.damaged" || fail "the damaged registry file was not kept aside"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+log_on 5-after-registry-set-aside
+stop_program
+start_and_wait "$out/program.log" '^(Giriş|Hata\.\.\.)$' "$program" >/dev/null || fail "no logon after the registry was made anew"
+main_pid=$started
+[ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the start after the new registry file showed an error"
+log_on 6-registry-anew
+stop_program
 [ -z "$(find "$home" -name '*vexo-tmp*')" ] || fail "temporaries were left: $(find "$home" -name '*vexo-tmp*')"
-echo "end to end: a killed start and a damaged users table keep nobody out; screenshots in $out"
+echo "end to end: a killed start, a damaged users table and a damaged registry file keep nobody out; screenshots in $out"
