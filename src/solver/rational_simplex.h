@@ -162,7 +162,7 @@ private:
     long m_pivots = 0;
     // Rational pivots any one pass (primal, dual, mend) may take before it ends Unfinished: ten per
     // row and column of the programme (simplexLimits().exactPassCap where set), far above what any
-    // proof took (the tests hold each to one per ingredient and nutrient).
+    // proof took (41 at most over 24,000 generated problems of the hard kinds: exact_census).
     long m_passLimit = 0;
     long m_factorisations = 0;
     int m_rayColumn = -1;
