@@ -280,7 +280,7 @@ void toList(Block *b, std::size_t c)
 struct Checked
 {
     std::mutex lock;
-    std::unordered_map<void *, std::size_t> out; // each block handed out, with its list
+    std::unordered_map<void *, std::size_t> out;     // each block handed out, with its list
     std::deque<std::pair<void *, std::size_t>> held; // freed, oldest first, with their lists
     std::size_t heldBytes = 0;
 };
@@ -313,24 +313,33 @@ void noteTaken(void *block, std::size_t c)
     k.out[block] = c;
 }
 
-void checkLive(void *block, std::size_t size)
+// The record of a block freed, grown or shrunk with `size`, which must be out with the list of that
+// size (under the lock).
+std::unordered_map<void *, std::size_t>::iterator outEntry(Checked &k, void *block, std::size_t size)
 {
-    Checked &k = checked();
-    const std::lock_guard guard(k.lock);
     const auto it = k.out.find(block);
     if (it == k.out.end())
         reportFree(block, size, "attempting double-free, or free of a block the pool never gave out");
     if (it->second != classOf(size))
         reportFree(block, size, "free of a block with the size of another list");
+    return it;
 }
 
-// Holds the freed block back; gives the oldest block held back where they take more than their
-// room, for its list (nothing otherwise).
-void *holdBack(void *block, std::size_t &c)
+void checkLive(void *block, std::size_t size)
 {
     Checked &k = checked();
     const std::lock_guard guard(k.lock);
-    k.out.erase(block);
+    outEntry(k, block, size);
+}
+
+// Holds a freed block of `size` back, once it is known to be out (under the same lock, so that two
+// threads freeing one block are told apart); gives the oldest block held back where they take more
+// than their room, with its list in `c`, for that list (nothing otherwise).
+void *holdBack(void *block, std::size_t size, std::size_t &c)
+{
+    Checked &k = checked();
+    const std::lock_guard guard(k.lock);
+    k.out.erase(outEntry(k, block, size));
     k.held.emplace_back(block, c);
     k.heldBytes += slotOf(c);
     if (k.heldBytes <= kHeldBytes)
@@ -404,10 +413,9 @@ void poolFree(void *block, std::size_t size)
         return;
     }
     std::size_t c = classOf(size);
-    checkLive(block, size);
     closeBytes(block, bytesOf(c));
 #if VEXO_POOL_CHECKED
-    block = holdBack(block, c);
+    block = holdBack(block, size, c);
     if (block == nullptr)
         return;
 #endif
@@ -424,7 +432,7 @@ void *poolReallocate(void *block, std::size_t old, std::size_t size)
         return block;
     }
     if (old <= kLargestPooled)
-        checkLive(block, old);
+        checkLive(block, old); // before its bytes are read
     void *moved = poolAllocate(size);
     std::memcpy(moved, block, std::min(old, size));
     poolFree(block, old);
