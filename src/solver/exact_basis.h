@@ -3,11 +3,14 @@
 // The exact stage of a solve, and its only judge. The floating-point simplex ends on a basis (at its
 // optimum, at its iteration cap or wherever it stalled); here that basis is taken on the programme
 // as built in rationals from the texts typed (ExactProgramme: the kept rows, the real costs, no
-// penalty costs, no scaling), and the simplex method goes on from it in rational arithmetic, with
-// the smallest-index rule (which cannot cycle), until there is a verdict: an optimal basis (every
-// value at or above 0, every artificial variable at 0, no column that lowers the cost), a basis of
-// phase one (the sum of the artificial variables least) whose sum stays above 0, which proves that
-// no formula meets the limits, or a column that lowers the cost without end. Each verdict is then
+// penalty costs, no scaling), and the simplex method goes on from it in rational arithmetic, most of
+// the way taken by a guide in floating point (float_guide.h): the column whose reduced cost is most
+// below 0 enters, in a dual pass the row furthest outside its bound leaves, and after eight pivots in
+// a row that moved nothing the smallest index does, until one moves again (which cannot cycle; see
+// rational_simplex.h). It goes on until there is a verdict: an optimal basis (every value at or
+// above 0, every artificial variable at 0, no column that lowers the cost), a basis of phase one
+// (the sum of the artificial variables least) whose sum stays above 0, which proves that no
+// formula meets the limits, or a column that lowers the cost without end. Each verdict is then
 // checked on its own from the programme's rows and costs: the values recomputed against every row,
 // the reduced costs of every column, the ray against every row.
 

@@ -105,7 +105,9 @@ private:
     double costOf(int j, Phase phase) const;
 
     // Dantzig's rule; a run of steps that move nothing raises the values at 0. At most 20 steps per
-    // row and column of the programme; false where `keepGoing` said so.
+    // row and column of the programme a call (runPhase calls it kRounds times at most, and
+    // dualIterate as often: a phase takes 120 steps per row and column at most); false where
+    // `keepGoing` said so.
     bool iterate(Phase phase, const std::function<bool()> &keepGoing);
 
     // One phase to its end on the programme's own right-hand sides: where values were raised on the

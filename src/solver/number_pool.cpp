@@ -12,6 +12,23 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXO_POOL_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXO_POOL_CHECKED 1
+#endif
+#endif
+
+#if VEXO_POOL_CHECKED
+#include <sanitizer/common_interface_defs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+#endif
+
 namespace vexo::exact {
 
 namespace {
@@ -37,10 +54,25 @@ std::size_t bytesOf(std::size_t sizeClass)
     return (sizeClass + 1) * kStep;
 }
 
+// Under the address sanitizer every block is followed by a gap no caller may touch, so that an
+// overrun past a block meets it rather than the next block; elsewhere blocks lie side by side.
+#if VEXO_POOL_CHECKED
+constexpr std::size_t kGap = kStep;
+#else
+constexpr std::size_t kGap = 0;
+#endif
+
+// The room a block of a class takes in its chunk.
+std::size_t slotOf(std::size_t sizeClass)
+{
+    return bytesOf(sizeClass) + kGap;
+}
+
 // Under the address sanitizer the pool marks what no caller may touch, so that a read or write there
 // is reported as it would be on the sanitizer's own allocator: a chunk's rest not yet handed out, a
-// block on a list (its link too: the pool opens it around its own reads and writes), and the bytes of
-// a block past the size it was asked for. Elsewhere these calls are nothing.
+// block freed (held back or on a list; its link too: the pool opens it around its own reads and
+// writes), the bytes of a block past the size it was asked for, and the gap after it. Elsewhere these
+// calls are nothing.
 void closeBytes(void *at, std::size_t bytes)
 {
     ASAN_POISON_MEMORY_REGION(at, bytes);
@@ -159,7 +191,7 @@ void *endedAllocate(std::size_t c)
         s.lists[c] = nextOf(b);
         return b;
     }
-    const std::size_t bytes = bytesOf(c);
+    const std::size_t bytes = slotOf(c);
     if (const auto r = spareHolding(s, bytes); r != s.spare.end()) {
         char *block = r->first;
         r->first += bytes;
@@ -189,7 +221,7 @@ __attribute__((noinline)) void *carve(std::size_t c)
     if (local.ended)
         return endedAllocate(c);
     Local &l = local;
-    const std::size_t bytes = bytesOf(c);
+    const std::size_t bytes = slotOf(c);
     if (std::size_t(l.end - l.next) < bytes) {
         Shared &s = shared();
         const std::lock_guard guard(s.lock);
@@ -226,6 +258,102 @@ void freeSlow(Block *b, std::size_t c)
     setNext(b, local.lists[c]);
     local.lists[c] = b;
 }
+
+// A block whose bytes are closed goes on its thread's list of its class.
+void toList(Block *b, std::size_t c)
+{
+    Local &l = local;
+    if (!l.live) {
+        freeSlow(b, c);
+        return;
+    }
+    setNext(b, l.lists[c]);
+    l.lists[c] = b;
+}
+
+#if VEXO_POOL_CHECKED
+// Under the address sanitizer the pool keeps, as the sanitizer's own allocator does, what lets it see
+// every misuse it would see there: which blocks are out (each with its list), so that a free of a
+// block that is not out (freed twice, or never the pool's) stops the program at once rather than
+// hand one block to two owners; and the blocks freed last, held back closed before they go on a
+// list, so that a freed block is still out of reach when blocks of its size are taken again.
+struct Checked
+{
+    std::mutex lock;
+    std::unordered_map<void *, std::size_t> out;     // each block handed out, with its list
+    std::deque<std::pair<void *, std::size_t>> held; // freed, oldest first, with their lists
+    std::size_t heldBytes = 0;
+};
+
+// The room held back before the oldest freed block goes on its list.
+constexpr std::size_t kHeldBytes = std::size_t(8) << 20;
+
+Checked &checked()
+{
+    static auto *const k = [] {
+        auto *made = new Checked;
+        pthread_atfork([] { checked().lock.lock(); }, [] { checked().lock.unlock(); },
+                       [] { checked().lock.unlock(); });
+        return made;
+    }();
+    return *k;
+}
+
+[[noreturn]] void reportFree(const void *block, std::size_t size, const char *what)
+{
+    std::fprintf(stderr, "ERROR: number pool: %s: %p (size %zu)\n", what, block, size);
+    __sanitizer_print_stack_trace();
+    std::abort();
+}
+
+void noteTaken(void *block, std::size_t c)
+{
+    Checked &k = checked();
+    const std::lock_guard guard(k.lock);
+    k.out[block] = c;
+}
+
+// The record of a block freed, grown or shrunk with `size`, which must be out with the list of that
+// size (under the lock).
+std::unordered_map<void *, std::size_t>::iterator outEntry(Checked &k, void *block, std::size_t size)
+{
+    const auto it = k.out.find(block);
+    if (it == k.out.end())
+        reportFree(block, size, "attempting double-free, or free of a block the pool never gave out");
+    if (it->second != classOf(size))
+        reportFree(block, size, "free of a block with the size of another list");
+    return it;
+}
+
+void checkLive(void *block, std::size_t size)
+{
+    Checked &k = checked();
+    const std::lock_guard guard(k.lock);
+    outEntry(k, block, size);
+}
+
+// Holds a freed block of `size` back, once it is known to be out (under the same lock, so that two
+// threads freeing one block are told apart); gives the oldest block held back where they take more
+// than their room, with its list in `c`, for that list (nothing otherwise).
+void *holdBack(void *block, std::size_t size, std::size_t &c)
+{
+    Checked &k = checked();
+    const std::lock_guard guard(k.lock);
+    k.out.erase(outEntry(k, block, size));
+    k.held.emplace_back(block, c);
+    k.heldBytes += slotOf(c);
+    if (k.heldBytes <= kHeldBytes)
+        return nullptr;
+    const auto [oldest, itsClass] = k.held.front();
+    k.held.pop_front();
+    k.heldBytes -= slotOf(itsClass);
+    c = itsClass;
+    return oldest;
+}
+#else
+void noteTaken(void *, std::size_t) {}
+void checkLive(void *, std::size_t) {}
+#endif
 
 bool g_installed = false;
 
@@ -273,6 +401,7 @@ void *poolAllocate(std::size_t size)
     else {
         block = carve(c);
     }
+    noteTaken(block, c);
     openBytes(block, size);
     return block;
 }
@@ -283,30 +412,46 @@ void poolFree(void *block, std::size_t size)
         ::operator delete(block);
         return;
     }
-    auto *b = static_cast<Block *>(block);
-    const std::size_t c = classOf(size);
-    closeBytes(b, bytesOf(c));
-    Local &l = local;
-    if (!l.live) {
-        freeSlow(b, c);
+    std::size_t c = classOf(size);
+    closeBytes(block, bytesOf(c));
+#if VEXO_POOL_CHECKED
+    block = holdBack(block, size, c);
+    if (block == nullptr)
         return;
-    }
-    setNext(b, l.lists[c]);
-    l.lists[c] = b;
+#endif
+    toList(static_cast<Block *>(block), c);
 }
 
 void *poolReallocate(void *block, std::size_t old, std::size_t size)
 {
     if (old <= kLargestPooled && size <= kLargestPooled && classOf(old) == classOf(size)) {
+        checkLive(block, old);
         // The block's bytes past the new size are closed again.
         closeBytes(block, bytesOf(classOf(size)));
         openBytes(block, size);
         return block;
     }
+    if (old <= kLargestPooled)
+        checkLive(block, old); // before its bytes are read
     void *moved = poolAllocate(size);
     std::memcpy(moved, block, std::min(old, size));
     poolFree(block, old);
     return moved;
+}
+
+void poolReleaseHeld()
+{
+#if VEXO_POOL_CHECKED
+    std::deque<std::pair<void *, std::size_t>> held;
+    {
+        Checked &k = checked();
+        const std::lock_guard guard(k.lock);
+        held.swap(k.held);
+        k.heldBytes = 0;
+    }
+    for (const auto &[block, c] : held)
+        toList(static_cast<Block *>(block), c);
+#endif
 }
 
 } // namespace vexo::exact

@@ -15,8 +15,12 @@
 namespace vexo::exact {
 
 // Whether GMP takes its memory from the pool: true in every build. Under the address sanitizer the
-// pool marks a freed block, a chunk's rest and a block's bytes past its size as out of reach, so
-// that a use after free or an overrun there is reported.
+// pool lets the sanitizer see what it would see without the pool: a freed block, a chunk's rest, a
+// block's bytes past its size and a gap after every block are out of reach, so that a use after
+// free or an overrun there is reported; a freed block is held back (the last 8 MiB freed) before it
+// is handed out again, so that it stays out of reach for a while after; and a free of a block that
+// is not out (freed twice, or never the pool's), or of one with the size of another list, stops the
+// program at once with its stack. Elsewhere none of this is built.
 bool numberPoolInstalled();
 
 // The pool's own calls, as GMP makes them: `size` (and `old`) are the sizes the block was asked
@@ -24,6 +28,11 @@ bool numberPoolInstalled();
 void *poolAllocate(std::size_t size);
 void *poolReallocate(void *block, std::size_t old, std::size_t size);
 void poolFree(void *block, std::size_t size);
+
+// Under the address sanitizer, puts every block held back since its free on its list, where the
+// next block of its size is taken from (the last freed first): for tests of how blocks are taken
+// again. Elsewhere nothing (no block is held back).
+void poolReleaseHeld();
 
 // How many chunks the pool has taken from the C++ allocator: they are never given back, and the
 // blocks of a thread that ended serve the threads after it.

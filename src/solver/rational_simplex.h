@@ -1,7 +1,9 @@
 #pragma once
 
 // The simplex method in rational arithmetic on the programme in whole numbers: primal and dual pivots
-// by the smallest-index rule, the basis's factors updated pivot by pivot. Solver-internal (GMP).
+// by the most negative reduced cost or the row furthest outside, by the smallest index after a run of
+// pivots that moved nothing (which cannot cycle), the basis's factors updated pivot by pivot.
+// Solver-internal (GMP).
 
 #include "solver/basis_factors.h"
 #include "solver/common_denominator.h"
@@ -160,7 +162,7 @@ private:
     long m_pivots = 0;
     // Rational pivots any one pass (primal, dual, mend) may take before it ends Unfinished: ten per
     // row and column of the programme (simplexLimits().exactPassCap where set), far above what any
-    // proof took (a few dozen at most).
+    // proof took (41 at most over 24,000 generated problems of the hard kinds: exact_census).
     long m_passLimit = 0;
     long m_factorisations = 0;
     int m_rayColumn = -1;

@@ -3,8 +3,9 @@
 // largest, a thread's blocks serve the threads after it when it ends (freed there or elsewhere,
 // before or after its end), a child forked while another thread holds the pool's lock makes numbers,
 // and numbers worked through it come out right. Under the address sanitizer, which runs the pool as
-// every build does, a freed block and a block's bytes past its size are out of reach, and touching
-// them is reported.
+// every build does, the sanitizer sees what it would see without the pool: a freed block (before and
+// after blocks of its size are taken again), a block's bytes past its size and the gap after it are
+// out of reach, and touching them is reported; a free of a block that is not out stops the program.
 
 #include "solver/number_pool.h"
 
@@ -19,7 +20,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -113,6 +116,7 @@ TEST(NumberPool, EndedThreadsLeaveTheirBlocksToTheThreadsAfter)
             blocks.push_back(poolAllocate(64));
         for (void *b : blocks)
             poolFree(b, 64);
+        poolReleaseHeld(); // under the sanitizer, freed blocks are held back: they go to the lists now
     };
     std::thread(work).join();
     const std::size_t after = poolChunks();
@@ -135,6 +139,7 @@ TEST(NumberPool, BlocksFreedByAnotherThreadOrAfterTheirThreadEnded)
     std::thread([&] {
         for (void *b : made)
             poolFree(b, 24);
+        poolReleaseHeld();
         for (int i = 0; i < 5000; ++i)
             again.push_back(poolAllocate(24));
         for (void *b : again)
@@ -184,6 +189,7 @@ TEST(NumberPool, BlocksFreedByAnotherThreadOrAfterTheirThreadEnded)
     }).join();
     void *next = nullptr;
     std::thread([&next] {
+        poolReleaseHeld();
         next = poolAllocate(200);
         poolFree(next, 200);
     }).join();
@@ -289,7 +295,7 @@ bool poisoned(const void *at, std::size_t bytes)
 }
 
 // What the sanitizer sees of a block through its life: the size asked for open and the rest of its
-// list's size closed, on the list all of it closed, grown or shrunk where it stays open to its new
+// list's size and the gap after it closed, held back and on the list all of it closed, grown or shrunk where it stays open to its new
 // size only, and a GMP number's words closed once the number is gone.
 TEST(NumberPool, UnderTheSanitizerABlockIsOpenToItsSizeOnly)
 {
@@ -300,9 +306,12 @@ TEST(NumberPool, UnderTheSanitizerABlockIsOpenToItsSizeOnly)
         auto *block = static_cast<unsigned char *>(poolAllocate(size));
         EXPECT_FALSE(poisoned(block, size)) << size;
         EXPECT_EQ(poisoned(block + size, rest), rest > 0) << size;
+        EXPECT_TRUE(poisoned(block + size + rest, 16)) << size; // the gap after it
         poolFree(block, size);
         EXPECT_TRUE(poisoned(block, size)) << size;
-        // The list's next block is taken: it too is closed until it is handed out.
+        // Held back, then the list's next block: closed until it is handed out again.
+        poolReleaseHeld();
+        EXPECT_TRUE(poisoned(block, size)) << size;
         auto *again = static_cast<unsigned char *>(poolAllocate(size));
         EXPECT_EQ(again, block) << size;
         EXPECT_FALSE(poisoned(again, size)) << size;
@@ -325,37 +334,109 @@ TEST(NumberPool, UnderTheSanitizerABlockIsOpenToItsSizeOnly)
     EXPECT_TRUE(poisoned(words, sizeof(mp_limb_t)));
 }
 
-// The sanitizer stops the program at the first byte out of reach: a freed block read (its first
-// word, which links it into its list, and a word past it), a block written one byte past its size,
-// one byte past the size it was shrunk to in place, and a GMP number's words read after it is gone.
-TEST(NumberPoolDeathTest, TouchingABlockOutOfReachIsReported)
+// Blocks of `size` taken and written, as a number's digits are; kept out until the program ends.
+void takeMany(std::size_t size, int count)
+{
+    for (int i = 0; i < count; ++i)
+        std::memset(poolAllocate(size), 7, size);
+}
+
+// A block of 48 bytes freed, then `takenAfter` blocks of its size taken (which, without the blocks
+// held back, take it first), then the byte `at` of it read.
+int readFreed(std::size_t at, int takenAfter)
+{
+    auto *block = static_cast<unsigned char *>(poolAllocate(48));
+    std::memset(block, 1, 48);
+    poolFree(block, 48);
+    takeMany(48, takenAfter);
+    return static_cast<int>(*static_cast<volatile unsigned char *>(block + at));
+}
+
+// A block of `size` written to its end, shrunk in place to `shrunk`, then written one byte past it.
+void writePast(std::size_t size, std::size_t shrunk)
+{
+    auto *block = static_cast<unsigned char *>(poolAllocate(size));
+    std::memset(block, 1, size);
+    block = static_cast<unsigned char *>(poolReallocate(block, size, shrunk));
+    std::memset(block, 2, shrunk);
+    *static_cast<volatile unsigned char *>(block + shrunk) = 3;
+}
+
+// Two blocks of a size no list holds yet taken one after the other by a new thread (which carves
+// them from one chunk side by side, but for the gap), and the first written one byte past its end.
+void overrunIntoTheNext()
+{
+    std::thread([] {
+        auto *first = static_cast<unsigned char *>(poolAllocate(496));
+        auto *second = static_cast<unsigned char *>(poolAllocate(496));
+        std::memset(second, 4, 496);
+        std::memset(first, 5, 496);
+        *static_cast<volatile unsigned char *>(first + 496) = 6;
+    }).join();
+}
+
+// A GMP number's digits read after it is gone, once `madeAfter` numbers of its size were made.
+unsigned long readGoneNumber(int madeAfter)
+{
+    auto *number = new mpz_class(1);
+    *number <<= 300;
+    const mp_limb_t *words = mpz_limbs_read(number->get_mpz_t());
+    delete number;
+    for (int i = 0; i < madeAfter; ++i) {
+        auto *other = new mpz_class(1); // never freed: each keeps its digits out
+        *other <<= 300;
+    }
+    return static_cast<unsigned long>(*static_cast<const volatile mp_limb_t *>(words + 2));
+}
+
+// Without the check the program would go on (a block twice on its list loops it for ever at the
+// thread's end): it ends at once with status 0, which is no death.
+void freeTwice()
+{
+    void *block = poolAllocate(48);
+    poolFree(block, 48);
+    poolFree(block, 48);
+    std::_Exit(0);
+}
+
+void freeForeign()
+{
+    auto *foreign = new unsigned char[64];
+    poolFree(foreign + 16, 48);
+    std::_Exit(0);
+}
+
+// The sanitizer stops the program at the first misuse, as it would without the pool: a freed block
+// read (its first word, which links it into its list, and a word past it) before blocks of its size
+// are taken again and after, a block written one byte past its size (into the rest of its list's
+// size, or one past the size it was shrunk to in place), one byte past its end (where the next
+// block would lie), a GMP number's words read after it is gone (before numbers of its size are made
+// again and after), a block freed twice and a pointer the pool never gave out freed.
+TEST(NumberPoolDeathTest, EveryMisuseOfABlockIsReported)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto readFreed = [](std::size_t at) {
-        auto *block = static_cast<unsigned char *>(poolAllocate(48));
-        std::memset(block, 1, 48);
-        poolFree(block, 48);
-        return static_cast<int>(*static_cast<volatile unsigned char *>(block + at));
+    const char *const poisoned = "AddressSanitizer: use-after-poison";
+    const struct
+    {
+        const char *misuse;
+        std::function<void()> act;
+        const char *report;
+    } cases[] = {
+        {"freed block's link read", [] { readFreed(0, 0); }, poisoned},
+        {"freed block read", [] { readFreed(24, 0); }, poisoned},
+        {"freed block read after its size was taken again", [] { readFreed(24, 64); }, poisoned},
+        {"written into the rest of its list's size", [] { writePast(40, 40); }, poisoned},
+        {"written past the size it was shrunk to", [] { writePast(48, 35); }, poisoned},
+        {"overrun into the next block", overrunIntoTheNext, poisoned},
+        {"gone number's digits read", [] { readGoneNumber(0); }, poisoned},
+        {"gone number's digits read after its size was made again", [] { readGoneNumber(64); }, poisoned},
+        {"freed twice", freeTwice, "number pool: attempting double-free"},
+        {"never the pool's", freeForeign, "number pool: attempting double-free, or free of a block the pool never gave out"},
     };
-    EXPECT_DEATH(readFreed(0), "AddressSanitizer: use-after-poison");
-    EXPECT_DEATH(readFreed(24), "AddressSanitizer: use-after-poison");
-    const auto writePast = [](std::size_t size, std::size_t shrunk) {
-        auto *block = static_cast<unsigned char *>(poolAllocate(size));
-        std::memset(block, 1, size);
-        block = static_cast<unsigned char *>(poolReallocate(block, size, shrunk));
-        std::memset(block, 2, shrunk);
-        *static_cast<volatile unsigned char *>(block + shrunk) = 3;
-    };
-    EXPECT_DEATH(writePast(40, 40), "AddressSanitizer: use-after-poison");
-    EXPECT_DEATH(writePast(48, 35), "AddressSanitizer: use-after-poison");
-    const auto readGoneNumber = [] {
-        mpz_class *number = new mpz_class(1);
-        *number <<= 300;
-        const mp_limb_t *words = mpz_limbs_read(number->get_mpz_t());
-        delete number;
-        return static_cast<unsigned long>(*static_cast<const volatile mp_limb_t *>(words + 2));
-    };
-    EXPECT_DEATH(readGoneNumber(), "AddressSanitizer: use-after-poison");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.misuse);
+        EXPECT_DEATH(c.act(), c.report);
+    }
 }
 
 #endif
