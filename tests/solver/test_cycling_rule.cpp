@@ -195,3 +195,22 @@ TEST(RuleAgainstCycling, TheMendingPassEndsFeasible)
         EXPECT_TRUE(r.s.feasible(false));
     }
 }
+
+// The floating-point guide on the same programmes. It has no smallest-index rule: against stalling it
+// raises the values at 0 apart after fifty steps that moved nothing. It settles each in a few steps,
+// and the rational primal pass proves the basis it ends on optimal without a pivot.
+TEST(RuleAgainstCycling, TheFloatGuideEndsAtTheOptimum)
+{
+    for (const Example &x : {beale(), chvatal()}) {
+        SCOPED_TRACE(x.name);
+        Passes r(x);
+        const std::vector<int> basis = r.guide.solve(r.p.startingBasis, Guide::Phase::Two, kGoOn);
+        EXPECT_LE(r.guide.steps(), kFewPivots);
+        RationalSimplex proof(r.p, basis, kGoOn, r.guide);
+        proof.unguided();
+        ASSERT_TRUE(proof.feasible(true));
+        EXPECT_EQ(proof.primal(r.cost, true), End::Optimal);
+        EXPECT_EQ(proof.pivots(), 0);
+        EXPECT_EQ(costAt(proof, r.p), x.least);
+    }
+}
