@@ -981,16 +981,19 @@ int DbfTable::fieldPos(const QString &name) const
     return 0;
 }
 
+bool DbfTable::fieldToRead(int pos)
+{
+    if (m_fd < 0)
+        return setError(DbfErrorCode::NotOpen, m_label);
+    if (pos < 1 || pos > m_hdr.fields.size())
+        return setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
+    return true;
+}
+
 QVariant DbfTable::fieldGet(int pos)
 {
-    if (m_fd < 0) {
-        setError(DbfErrorCode::NotOpen, m_label);
+    if (!fieldToRead(pos))
         return {};
-    }
-    if (pos < 1 || pos > m_hdr.fields.size()) {
-        setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
-        return {};
-    }
     if (m_rec.size() != m_hdr.recordLength)
         m_rec = QByteArray(m_hdr.recordLength, ' ');
     return dbf::decodeValue(m_hdr.fields[pos - 1], m_rec.constData() + m_hdr.offsets[pos - 1]);
@@ -1052,14 +1055,8 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
 
 QByteArray DbfTable::fieldBytes(int pos)
 {
-    if (m_fd < 0) {
-        setError(DbfErrorCode::NotOpen, m_label);
+    if (!fieldToRead(pos))
         return {};
-    }
-    if (pos < 1 || pos > m_hdr.fields.size()) {
-        setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
-        return {};
-    }
     if (m_eof || m_unread || m_rec.size() != m_hdr.recordLength)
         return {};
     return m_rec.mid(m_hdr.offsets[pos - 1], m_hdr.fields[pos - 1].width);

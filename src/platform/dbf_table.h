@@ -292,6 +292,9 @@ private:
     int openFile(const QString &path, bool shared, bool readOnly, DbfHeader *header, char *textPad = nullptr);
     // A new record: every field blank as the table's writer leaves it (dbf::blankField).
     QByteArray blankRecord() const;
+    // Whether field `pos` can be read: false, with the status set, when the table is not open or has
+    // no such field.
+    bool fieldToRead(int pos);
     // Where field `pos` of the current record is to be written; null, with the status set, when the
     // table takes no write, there is no such field, or no record that could be read is current.
     char *fieldToWrite(int pos);
