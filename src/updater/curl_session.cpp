@@ -558,10 +558,9 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connectTimeoutMs));
-    // libcurl's own low-speed rule stops an FTP server that falls silent while logging in, before
-    // run()'s watch begins. Over HTTP the watch judges from the connection on, and libcurl's rule,
-    // whose time runs from a moment before, would speak first for a server that sent its head and
-    // then nothing, and name no cause: it is left out.
+    // Over HTTP run()'s watch judges every request from the connection on; libcurl's own low-speed
+    // rule, whose time runs from a moment before, would speak first for a server that sent its head
+    // and then nothing, and name no cause: it is left out. FTP keeps it beside its reply time.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(qMax(m_limits.lowSpeedBytes, 1)));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_http ? 0L : long(m_limits.lowSpeedSeconds));
     if (m_http) {
