@@ -418,16 +418,15 @@ qint64 ContentDecoder::codedFor(qint64 fileBytes) const
 
 qint64 ContentDecoder::grace() const
 {
-    // A stretch of one coding reaches the reply through the codings undone before it, each taking
-    // an eighth more than it hands on.
+    // One coding's longest stretch, wherever in the stack it lies: the codings undone before it
+    // hand it on as they take it, and a real writer of an outer coding keeps bytes that were
+    // compressed already near their size (stored, raw or uncompressed blocks, a few bytes each of
+    // 64 KiB or more), far less than the room each stretch above holds beyond its largest real
+    // form. The eighth more of each coding is the file's room (codedFor), not the stretch's.
     qint64 most = 0;
-    for (std::size_t i = 0; i < m_stages.size(); ++i) {
-        if (m_stages[i]->given() == 0)
-            continue;
-        qint64 stretch = m_stages[i]->silence();
-        for (std::size_t outer = i; outer-- > 0;)
-            stretch = withEighth(stretch);
-        most = qMax(most, stretch);
+    for (const auto &stage : m_stages) {
+        if (stage->given() > 0)
+            most = qMax(most, stage->silence());
     }
     return most;
 }

@@ -74,9 +74,10 @@ public:
     // The most reply bytes a real stream in these codings may take in to hand the file `fileBytes`
     // bytes: at each coding an eighth more than it hands on, and the grace.
     qint64 mostCodedFor(qint64 fileBytes) const;
-    // The longest stretch that hands on nothing of the codings given bytes so far, as it reaches the
-    // reply through the codings undone before it (content_decoder.cpp names each); a coding never
-    // given a byte has none, and the stretches of a stack count once, not each.
+    // The longest stretch that hands on nothing of the codings given bytes so far (content_decoder.cpp
+    // names each), in the reply's bytes whatever codings lie outside it: a coding never given a byte
+    // has none, and the stretches of a stack count once, not each, and get no eighth more for the
+    // codings around them (a real writer keeps compressed bytes near their size).
     qint64 grace() const;
     // True once bytes went past the grace: data that no real stream would take without handing on.
     bool graceSpent() const { return m_graceSpent; }

@@ -265,6 +265,7 @@ private:
         qint64 bodyBytes = 0;             // a download's body bytes as they came
         qint64 wireBytes = 0;             // every byte a download's reply brought: heads, chunk
                                           // framing and extensions, compressed bytes
+        qint64 dataBytes = 0;             // ... of them, all but the heads (a head is no data)
         qint64 wireLimit = -1;            // ... given up past this many
         bool overWire = false;            // more came than `wireLimit`
         bool noFileProgress = false;      // a download brought no byte of the file for the idle time
@@ -557,8 +558,11 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connectTimeoutMs));
+    // Over HTTP run()'s watch judges every request from the connection on; libcurl's own low-speed
+    // rule, whose time runs from a moment before, would speak first for a server that sent its head
+    // and then nothing, and name no cause: it is left out. FTP keeps it beside its reply time.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(qMax(m_limits.lowSpeedBytes, 1)));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(m_limits.lowSpeedSeconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_http ? 0L : long(m_limits.lowSpeedSeconds));
     if (m_http) {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -683,16 +687,18 @@ CURLcode CurlSession::run(Request &r)
         // runs, and a file that trickles is given up however fast other bytes (compressed filler,
         // chunk extensions) keep the connection busy.
         const StallWatch::Verdict stall =
-            watch.turn(now, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.wireBytes});
+            watch.turn(now, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.dataBytes});
         if (stall != StallWatch::Verdict::Going) {
             r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
             r.slowFile = stall == StallWatch::Verdict::Slow;
             r.otherBytes = watch.otherBytes();
-            // Compressed bytes that kept coming over the whole time judged, past what a real stream
-            // holds back, and unfolded to no byte of the file: told for as long as they came so (a
-            // real block that trickles is a slow file).
-            if (r.decoder && r.decoder->graceSpent() && fileless >= 0 && r.otherBytes > 0
-                && now - fileless >= qint64(m_limits.lowSpeedSeconds) * 1000) {
+            // Compressed bytes that came over the time the watch judged, past what a real stream
+            // holds back, where the file had no byte over it: told for as long as they came so
+            // since the file's last byte. Both rules judge the watch's own stretch, so that a stream
+            // gets one cause whichever turn the time ran out at (a real block that trickles, the
+            // grace unspent, or a file that had a byte in the span, is a slow file).
+            if (r.decoder && r.decoder->graceSpent() && watch.fileGrowth() == 0 && fileless >= 0
+                && r.otherBytes > 0) {
                 r.fillerMs = now - fileless;
                 r.fillerBytes = r.bodyBytes - bodyAtFile;
             }
@@ -1165,6 +1171,8 @@ int CurlSession::onDebug(CURL *, curl_infotype type, char *, size_t size, void *
     // The bytes as they came off the connection: heads, and bodies before chunks are undone.
     if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
         r.wireBytes += qint64(size);
+    if (type == CURLINFO_DATA_IN)
+        r.dataBytes += qint64(size);
     return 0;
 }
 

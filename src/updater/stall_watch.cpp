@@ -7,9 +7,11 @@ StallWatch::Verdict StallWatch::turn(qint64 now, const Counts &counts)
     if (counts.activity != m_seen) {
         m_seen = counts.activity;
         m_idleFrom = now;
-        m_wireAtProgress = counts.wireBytes;
+        m_dataAtProgress = counts.dataBytes;
+        m_fileAtProgress = counts.fileBytes;
     } else if (m_seen != 0 && now - m_idleFrom >= m_limitMs) {
-        m_otherBytes = counts.wireBytes - m_wireAtProgress;
+        m_otherBytes = counts.dataBytes - m_dataAtProgress;
+        m_fileGrowth = counts.fileBytes - m_fileAtProgress;
         return Verdict::Idle;
     }
     if (!m_download || m_seen == 0)
@@ -18,14 +20,15 @@ StallWatch::Verdict StallWatch::turn(qint64 now, const Counts &counts)
         const qint64 arrived = counts.arrivedBytes - m_arrivedAtSpan;
         const qint64 grew = qMax(counts.fileBytes - m_fileAtSpan, arrived);
         if (m_spanOpen && grew < m_slowBytes) {
-            m_otherBytes = qMax<qint64>(counts.wireBytes - m_wireAtSpan - arrived, 0);
+            m_otherBytes = qMax<qint64>(counts.dataBytes - m_dataAtSpan - arrived, 0);
+            m_fileGrowth = counts.fileBytes - m_fileAtSpan;
             return Verdict::Slow;
         }
         m_spanOpen = true;
         m_spanFrom = now;
         m_fileAtSpan = counts.fileBytes;
         m_arrivedAtSpan = counts.arrivedBytes;
-        m_wireAtSpan = counts.wireBytes;
+        m_dataAtSpan = counts.dataBytes;
     }
     return Verdict::Going;
 }

@@ -26,7 +26,8 @@ public:
         qint64 fileBytes = 0;   // the file's own bytes written
         qint64 arrivedBytes = 0; // ... as they came: where they came compressed, the bytes received
                                  // that count as the file arriving (content_decoder.h)
-        qint64 wireBytes = 0;   // every byte received
+        qint64 dataBytes = 0;    // every byte received but the replies' heads: a head is no data,
+                                 // so that a server that sends its head and then nothing is silent
     };
 
     StallWatch(qint64 limitMs, qint64 slowBytes, bool download)
@@ -37,8 +38,11 @@ public:
     // One turn at `now` (milliseconds, any origin that does not move back).
     Verdict turn(qint64 now, const Counts &counts);
 
-    // Since the watch gave its verdict: the bytes that came besides the file's over the time judged.
+    // Since the watch gave its verdict: the bytes that came besides the file's over the time judged,
+    // and the file's own growth over it (none for the idle rule; for the slow rule, the few bytes
+    // the span brought), so that a caller telling the cause judges the same stretch.
     qint64 otherBytes() const { return m_otherBytes; }
+    qint64 fileGrowth() const { return m_fileGrowth; }
 
 private:
     qint64 m_limitMs;
@@ -46,13 +50,15 @@ private:
     bool m_download;
     quint64 m_seen = 0; // not 0: a first progress was seen, and the idle time runs
     qint64 m_idleFrom = 0;
-    qint64 m_wireAtProgress = 0;
+    qint64 m_dataAtProgress = 0;
+    qint64 m_fileAtProgress = 0;
     bool m_spanOpen = false;
     qint64 m_spanFrom = 0;
     qint64 m_fileAtSpan = 0;
     qint64 m_arrivedAtSpan = 0;
-    qint64 m_wireAtSpan = 0;
+    qint64 m_dataAtSpan = 0;
     qint64 m_otherBytes = 0;
+    qint64 m_fileGrowth = 0;
 };
 
 } // namespace vexo

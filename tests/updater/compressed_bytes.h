@@ -169,6 +169,18 @@ inline QByteArray zstdSkippableFrame(quint32 n)
     return zstdSkippableHead(n) + QByteArray(qsizetype(n), 's');
 }
 
+// A brotli stream left open that unfolds to nothing: its head (a window of 64 KiB and an empty
+// metadata block), then `blocks` metadata blocks of 64 KiB of random bytes each, which no outer
+// coding compresses away. Each block's head: not the last, metadata, two bytes of length (65,535,
+// the length less one) from bit 6 on, then the rest of its byte.
+inline QByteArray brotliMetadata(int blocks, quint32 seed)
+{
+    QByteArray stream = QByteArray::fromHex("0c");
+    for (int i = 0; i < blocks; ++i)
+        stream += QByteArray::fromHex("e6ff3f") + programBytes(64 * 1024, seed + quint32(i));
+    return stream;
+}
+
 // A zstd frame that unfolds to `lead` and then `blocks` blocks of 128 KiB of zero bytes, each block
 // written as one repeated byte: a few bytes a block.
 inline QByteArray zstdRunsFrame(const QByteArray &lead, int blocks)

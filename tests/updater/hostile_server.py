@@ -25,6 +25,9 @@ DIR/NAME.reply (JSON, optional) says how:
     "rate":      N                      the body's bytes (with their chunk framing) at N bytes a
                                         second, in pieces of at most 50 ms' worth, as a link of
                                         that speed brings them (by default as fast as they go)
+    "wait":      S                      the head at once, the body's first byte S seconds later
+    "hold":      N                      framing "length" or "close": the body's first N bytes, then
+                                        nothing, the connection left open (a server that stopped)
 
 A reply without end stops when the client goes, or after ENDLESS_FOR seconds. Nothing is logged.
 The server ends at SIGTERM, or when its standard input closes (the test that started it ended).
@@ -32,6 +35,7 @@ The server ends at SIGTERM, or when its standard input closes (the test that sta
 import argparse
 import json
 import os
+import select
 import signal
 import socket
 import socketserver
@@ -73,8 +77,12 @@ class Sender:
         self.sent = 0
         self.pending = b""
 
-    def head(self, data):
-        self.pending = data  # goes with the body's first bytes
+    def head(self, data, wait=0):
+        self.pending = data  # goes with the body's first bytes, or first where the body waits
+        if wait:
+            self.conn.sendall(self.pending)
+            self.pending = b""
+            time.sleep(wait)
 
     def body(self, data):
         head, self.pending = self.pending, b""
@@ -169,7 +177,11 @@ class Handler(socketserver.BaseRequestHandler):
             return
         if framing == "length":
             headers.append("Content-Length: %d" % len(body))
-        out.head(self.lines("200 OK", headers))
+        out.head(self.lines("200 OK", headers), spec.get("wait", 0))
+        if "hold" in spec:
+            out.body(body[:int(spec["hold"])])
+            self.hold(conn, deadline)
+            return
         out.body(body)
         if "repeat" in spec:
             unit = bytes.fromhex(spec["repeat"])
@@ -177,6 +189,15 @@ class Handler(socketserver.BaseRequestHandler):
             while time.monotonic() < deadline:
                 out.body(block)
                 time.sleep(REPEAT_EVERY)
+
+
+    @staticmethod
+    def hold(conn, deadline):
+        """Sends nothing more until the client goes or the deadline passes."""
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([conn], [], [], 0.1)
+            if readable and not conn.recv(4096):
+                return
 
 
 def main():

@@ -284,7 +284,7 @@ void feedInPieces(ContentDecoder &decoder, const QByteArray &coded, qsizetype pi
 } // namespace
 
 // A real stream's bytes count as the file arriving as they come, before they unfold: in each coding
-// and stacks of them, byte by byte, every byte given counts at once, the bytes of a zstd block that
+// and stacks of them (a zstd stream under four real gzip streams), byte by byte, every byte given counts at once, the bytes of a zstd block that
 // hands on nothing until it is whole included (narrow bytes come in compressed blocks of nearly
 // 128 KiB).
 TEST(ContentDecoder, EveryByteOfARealStreamCountsAsItArrives)
@@ -308,6 +308,7 @@ TEST(ContentDecoder, EveryByteOfARealStreamCountsAsItArrives)
     const QList<Coding> codings{
         {"gzip", {"gzip"}}, {"deflate", {"deflate"}}, {"deflate", {"deflate-raw"}}, {"br", {"br"}},
         {"zstd", {"zstd"}}, {"zstd, gzip", {"zstd", "gzip"}}, {"br, zstd", {"br", "zstd"}},
+        {"zstd, gzip, gzip, gzip, gzip", {"zstd", "gzip", "gzip", "gzip", "gzip"}},
     };
     for (const Data &d : data) {
         for (const Coding &c : codings) {
@@ -474,4 +475,41 @@ TEST(ContentDecoder, TheGraceForFillerIsNotHadAgainAfterARealStream)
     const qint64 afterMember = arrivedAfter(decoder, member);
     EXPECT_GE(afterMember, afterFiller + member.size());
     EXPECT_EQ(arrivedAfter(decoder, fillerOf("gzip", 2 * 1024 * 1024)), afterMember);
+}
+
+// A stream that unfolds to nothing under real outer codings (each a whole stream of the bytes inside
+// it, as a server stacking them writes it) counts no further than its own coding's longest stretch,
+// 288 KiB for brotli and about 130 KiB for zstd, however many codings lie around it: brotli metadata
+// of random bytes under gzip four times and under zstd and deflate, zstd skippable frames of random
+// bytes under gzip twice.
+TEST(ContentDecoder, AStreamUnderRealOuterCodingsCountsNoFurtherThanItsOwnStretch)
+{
+    const QByteArray metadata = vexo::test::brotliMetadata(10, 60);
+    QByteArray randomFrames;
+    for (int i = 0; i < 8; ++i)
+        randomFrames += vexo::test::zstdSkippableHead(64 * 1024) + vexo::test::programBytes(64 * 1024, quint32(70 + i));
+    struct Case
+    {
+        const char *label;
+        QByteArrayList codings; // as applied, the first innermost
+        QByteArray inner;       // the first coding's stream
+        qint64 most;            // its longest stretch that hands on nothing
+    };
+    const QList<Case> cases{
+        {"br, gzip, gzip, gzip, gzip", {"br", "gzip", "gzip", "gzip", "gzip"}, metadata, 288 * 1024},
+        {"br, zstd, deflate", {"br", "zstd", "deflate"}, metadata, 288 * 1024},
+        {"zstd, gzip, gzip", {"zstd", "gzip", "gzip"}, randomFrames, 130 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray coded = compressedInTurn(c.codings.mid(1), c.inner);
+        ASSERT_FALSE(coded.isEmpty());
+        ContentDecoder decoder(c.codings);
+        qint64 file = -1;
+        feedInPieces(decoder, coded, 4096, [&file](const ContentDecoder &, qint64, qint64 fileBytes) { file = fileBytes; });
+        EXPECT_TRUE(decoder.error().isEmpty()) << decoder.error().toStdString();
+        EXPECT_EQ(file, 0);
+        EXPECT_TRUE(decoder.graceSpent());
+        EXPECT_LE(decoder.arrivedBytes(), c.most);
+    }
 }

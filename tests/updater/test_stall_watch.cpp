@@ -14,7 +14,7 @@ struct Turn
     qint64 now;
     quint64 activity;
     qint64 file;         // the file's bytes so far
-    qint64 wire;         // every byte received so far
+    qint64 wire;         // every byte received so far but the heads
     qint64 arrived = -1; // the bytes received that count as the file arriving; below 0: the file's
 };
 
@@ -25,13 +25,16 @@ struct Timeline
     std::vector<Turn> turns; // every turn but the last goes on
     Verdict verdict;         // the last turn's
     qint64 otherBytes = 0;   // told with a verdict
+    qint64 fileGrowth = 0;   // ... and the file's bytes over the time judged
 };
 
 // A turn is judged at one instant. The low-speed time is a second and the low-speed rate 512 bytes
 // a second. A turn the machine held back (here by seconds) is judged like any other: where the file
 // has had no byte since the watch began, the cause is that, never a slow file, whichever time ran
 // out first. Where the file comes compressed, the bytes that count as it arriving (the caller's)
-// keep it going as they come, and the file's own growth does too.
+// keep it going as they come, and the file's own growth does too. With its verdict the watch tells
+// the other bytes and the file's growth over the stretch it judged (a caller names the cause by
+// them): none of the file over an idle time, the few bytes of a slow span.
 TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
 {
     const std::vector<Timeline> timelines{
@@ -51,7 +54,8 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
          true,
          {{0, 1, 0, 0}, {300, 2, 1, 65537}, {600, 3, 2, 131074}, {900, 4, 3, 196611}, {1000, 4, 3, 200000}},
          Verdict::Slow,
-         199997},
+         199997,
+         3},
         {"the file at the rate, then trickling",
          true,
          {{0, 1, 0, 0},
@@ -61,12 +65,14 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
           {1900, 5, 1000, 1000},
           {2000, 5, 1000, 1000}},
          Verdict::Slow,
-         0},
+         0,
+         200},
         {"a byte of the file just before the span ends, the turn held back",
          true,
          {{0, 1, 0, 0}, {990, 2, 1, 5000}, {1980, 2, 1, 9000}},
          Verdict::Slow,
-         8999},
+         8999,
+         1},
         {"the file at the rate for spans on end",
          true,
          {{0, 1, 0, 0}, {1000, 2, 600, 600}, {2000, 3, 1200, 1200}, {3000, 4, 1712, 1712}, {3999, 4, 1712, 1712}},
@@ -75,7 +81,8 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
          true,
          {{0, 1, 0, 0}, {1000, 2, 600, 600}, {2000, 3, 1111, 1200}},
          Verdict::Slow,
-         89},
+         89,
+         511},
         {"a listing: a trickle is progress", false, {{0, 1, 0, 0}, {900, 2, 0, 10}, {1800, 3, 0, 20}},
          Verdict::Going},
         // Compressed: the bytes that count as the file arriving come before the file grows.
@@ -113,6 +120,7 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
                 EXPECT_EQ(v, t.verdict);
                 if (t.verdict != Verdict::Going) {
                     EXPECT_EQ(watch.otherBytes(), t.otherBytes);
+                    EXPECT_EQ(watch.fileGrowth(), t.fileGrowth);
                 }
             }
         }

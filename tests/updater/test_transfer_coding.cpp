@@ -356,38 +356,42 @@ TEST_F(TransferTest, RepliesWithoutEndAreEndedByTheProgram)
     }
 }
 
-// Compressed data that unfolds to nothing keeps a download going once, for no more than one
-// coding's longest stretch that hands on nothing: trickled above the low-speed rate after a real
-// stream that compressed well (whose eighth more is no room for filler), or in a stack of codings
-// declared over one brotli stream of metadata (four of which never get a byte). The box says for
-// how long and how many bytes the server sent that unfolded to nothing, counted from the file's
-// last byte; the bytes are the grace and what came over the idle time (room left for a busy
-// machine), far fewer than a coding's slack or five codings' stretches would be.
+// Compressed data that unfolds to nothing keeps a download going once, and is then told as such:
+// trickled above the low-speed rate after a real stream that compressed well, in a stack of codings
+// declared over one brotli stream of metadata (four of which never get a byte), and in a real stack,
+// a brotli stream of random metadata under four whole gzip streams each of the bytes inside it. The
+// box says for how long and how many bytes the server sent that unfolded to nothing, counted from
+// the file's last byte: at least the low-speed time, and some bytes. How far such data counts, one
+// coding's longest stretch whatever the stack, is held where no clock runs
+// (test_content_decoder.cpp): the bytes here come at a rate, and a busy machine that judges late
+// takes more of them, so they bound no time.
 TEST_F(TransferTest, DataThatUnfoldsToNothingKeepsADownloadGoingOnce)
 {
     const QByteArray earlier = setupBytes(1100, 15);
     const QByteArray file = compressibleBytes(2 * 1024 * 1024, 16);
     const QByteArray gzipMember = compressed("gzip", {});
+    const QByteArrayList fourGzip{"gzip", "gzip", "gzip", "gzip"};
     constexpr int kRate = 256 * 1024;
     struct Case
     {
         const char *label;
         QByteArray head; // before the filler: a real stream, left open
         QByteArray reply;
-        qint64 most; // one coding's longest stretch that hands on nothing, about
     };
     const QList<Case> cases{
         {"gzip after a file", vexo::test::openEnded("gzip", file),
-         R"({"encoding": ["gzip"], "framing": "close", "repeat": ")" + gzipMember.toHex() + '"', 80 * 1024},
+         R"({"encoding": ["gzip"], "framing": "close", "repeat": ")" + gzipMember.toHex() + '"'},
         {"deflate after a file", vexo::test::openEnded("deflate", file),
-         R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff")", 1024},
+         R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff")"},
         {"zstd after a file", vexo::test::openEnded("zstd", file),
-         R"({"encoding": ["zstd"], "framing": "close", "repeat": ")" + vexo::test::zstdSkippableFrame(0).toHex() + '"',
-         130 * 1024},
-        {"br after a file", vexo::test::openEnded("br", file), R"({"encoding": ["br"], "framing": "close", "repeat": "06")",
-         288 * 1024},
+         R"({"encoding": ["zstd"], "framing": "close", "repeat": ")" + vexo::test::zstdSkippableFrame(0).toHex() + '"'},
+        {"br after a file", vexo::test::openEnded("br", file), R"({"encoding": ["br"], "framing": "close", "repeat": "06")"},
         {"br five times", QByteArray::fromHex("0c"),
-         R"({"encoding": ["br", "br", "br", "br", "br"], "framing": "close", "repeat": "06")", 288 * 1024},
+         R"({"encoding": ["br", "br", "br", "br", "br"], "framing": "close", "repeat": "06")"},
+        // Each piece whole gzip members four deep, which the gzip decoders take one after another.
+        {"br under four real gzip streams", compressedInTurn(fourGzip, vexo::test::brotliMetadata(1, 90)),
+         R"({"encoding": ["br", "gzip", "gzip", "gzip", "gzip"], "framing": "close", "repeat": ")"
+             + compressedInTurn(fourGzip, vexo::test::brotliMetadata(1, 91).mid(1)).toHex() + '"'},
     };
     const QRegularExpression told(QStringLiteral("^Sunucu (\\d+) saniye boyunca sıkıştırılmış veri gönderdi \\((\\d+) "
                                                  "bayt\\), ama açılınca dosyanın tek baytı çıkmadı; indirme durduruldu$"));
@@ -405,7 +409,7 @@ TEST_F(TransferTest, DataThatUnfoldsToNothingKeepsADownloadGoingOnce)
         const QRegularExpressionMatch words = told.match(s->ErrorMsg());
         EXPECT_TRUE(words.hasMatch()) << s->ErrorMsg().toStdString();
         EXPECT_GE(words.captured(1).toLongLong(), limits.lowSpeedSeconds);
-        EXPECT_LE(words.captured(2).toLongLong(), c.most + 4 * qint64(kRate) * limits.lowSpeedSeconds);
+        EXPECT_GT(words.captured(2).toLongLong(), 0);
         expectEarlierCopyAlone(earlier);
     }
 }

@@ -119,6 +119,27 @@ class UpdaterWindowOnLoopback : public QObject
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)), QFileDevice::FileModificationTime));
     }
+    // The window after an update over HTTP from the hostile server, which serves `served` as the
+    // setup file the way `reply` says (hostile_server.py's ".reply"), over an earlier copy of
+    // earlierBytes(); the server stays until the window goes. No window where the server did not start.
+    struct HostileUpdate
+    {
+        std::unique_ptr<LoopbackServer> server;
+        std::unique_ptr<FTPWIN> w;
+    };
+    static QByteArray earlierBytes() { return bytesOf(1100); }
+    HostileUpdate updateFromHostile(const QByteArray &served, const QByteArray &reply, int lowSpeedSeconds = 1)
+    {
+        writeFile(remote(m_builtins.setupFile), served);
+        writeFile(remote(m_builtins.setupFile + QStringLiteral(".reply")), reply);
+        placeEarlierCopy(earlierBytes());
+        HostileUpdate u{std::make_unique<LoopbackServer>(QStringLiteral("hostile"), root()), nullptr};
+        if (u.server->port() > 0) {
+            u.w = window(*u.server, lowSpeedSeconds);
+            updateOverHttp(*u.w);
+        }
+        return u;
+    }
     // Connects over HTTP, finds the setup file and asks for the update.
     static void updateOverHttp(FTPWIN &w)
     {
@@ -780,16 +801,12 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, wordEnd);
         ScriptedMessages messages;
-        writeFile(remote(m_builtins.setupFile), served);
-        writeFile(remote(m_builtins.setupFile + QStringLiteral(".reply")), reply);
-        const QByteArray earlier = bytesOf(1100);
-        placeEarlierCopy(earlier);
-        LoopbackServer server(QStringLiteral("hostile"), root());
-        QVERIFY(server.port() > 0);
-        auto w = window(server);
-        updateOverHttp(*w);
+        const HostileUpdate u = updateFromHostile(served, reply);
+        QVERIFY(u.w);
         if (QTest::currentTestFailed())
             return;
+        FTPWIN *w = u.w.get();
+        const QByteArray earlier = earlierBytes();
         QCOMPARE(messages.shown().size(), 1);
         if (word.isEmpty()) {
             QCOMPARE(messages.shown()[0].caption, QStringLiteral("Durum..."));
@@ -808,6 +825,50 @@ private slots:
         QCOMPARE(w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
         QCOMPARE(readBytes(local(m_builtins.setupFile)), earlier);
         QCOMPARE(QDir(m_builtins.setupDir).entryList(QDir::Files | QDir::Hidden), QStringList{m_builtins.setupFile});
+    }
+
+    // A stop names its cause, with the low-speed time at 3 seconds. A server that sends its reply's
+    // head (with a length or without, plain or compressed) and then nothing sent no data: a head is
+    // none, and it is no slow file. Empty deflate blocks at 64 KiB a second, whose body began a second
+    // and a half after the connection, spend their allowance (about a kilobyte, under the 1,536 bytes
+    // the slow rule asks of a span) at once: the slow rule's span and the filler's time judge the
+    // same stretch, so the box names the filler, however the turns fall.
+    void aStopNamesItsCause_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QByteArray>("reply"); // hostile_server.py's
+        QTest::addColumn<QString>("word");     // the box, as a pattern
+        const QString silence = QRegularExpression::escape(
+            QStringLiteral("HTTP hatası 28|Sunucu 3 saniye boyunca hiç veri göndermedi; indirme durduruldu"));
+        const QByteArray setup = setupBytes(178413, 13);
+        QTest::newRow("a head with a length, then nothing") << setup << QByteArray(R"({"hold": 0})") << silence;
+        QTest::newRow("a head without a length, then nothing")
+            << setup << QByteArray(R"({"framing": "close", "hold": 0})") << silence;
+        QTest::newRow("a head naming gzip, then nothing")
+            << compressed("gzip", setup) << QByteArray(R"({"encoding": ["gzip"], "hold": 0})") << silence;
+        QTest::newRow("part of the file, then nothing") << setup << QByteArray(R"({"hold": 60000})") << silence;
+        QTest::newRow("deflate filler after a pause")
+            << QByteArray::fromHex("7801")
+            << QByteArray(R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff", "wait": 1.5,)"
+                          R"( "rate": 65536})")
+            << QStringLiteral("HTTP hatası 28\\|Sunucu \\d+ saniye boyunca sıkıştırılmış veri gönderdi \\([1-9]\\d* "
+                              "bayt\\), ama açılınca dosyanın tek baytı çıkmadı; indirme durduruldu");
+    }
+    void aStopNamesItsCause()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, word);
+        ScriptedMessages messages;
+        const HostileUpdate u = updateFromHostile(served, reply, 3);
+        QVERIFY(u.w);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(word)).match(texts(messages)).hasMatch(),
+                 qPrintable(texts(messages)));
+        QCOMPARE(u.w->FTPSTATUS(), "Dosya " + m_builtins.setupFile + " alınamıyor");
+        QCOMPARE(readBytes(local(m_builtins.setupFile)), earlierBytes());
     }
 
     // squid and tinyproxy with their own rules (CONNECT to port 443 only) refuse the tunnel to the FTP

@@ -35,11 +35,11 @@ log_on() {
   xdotool type KV47
   xdotool key Return
   wait_for -t 10 gone '^Giriş$' || fail "PLNV was not let in ($1)"
-  [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"
   kill -0 "$main_pid" 2>/dev/null || fail "the program ended after the logon ($1; $(how_it_ended "$main_pid"))"
   main=$(window '^VEXO_Zud 2\.6' 5)
   [ -n "$main" ] || fail "no main window ($1)"
   settled "$main" || fail "the main window did not settle ($1)"
+  [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the logon showed an error ($1)"
   shot "$1-logged-on"
 }
 
@@ -93,8 +93,10 @@ xdotool windowfocus --sync "$box"
 xdotool key Return
 log_on 5-after-registry-set-aside
 stop_program
-start_and_wait "$out/program.log" '^(Giriş|Hata\.\.\.)$' "$program" >/dev/null || fail "no logon after the registry was made anew"
+start_and_wait "$out/program.log" '^(Giriş|Hata\.\.\.)$' "$program" >"$out/first" || fail "no logon after the registry was made anew"
 main_pid=$started
+# The window that came has taken everything before it: an error box would be there by now.
+settled "$(cat "$out/first")" || fail "the first window after the new registry file did not settle"
 [ -z "$(window '^Hata\.\.\.$' 1)" ] || fail "the start after the new registry file showed an error"
 log_on 6-registry-anew
 stop_program
