@@ -17,7 +17,9 @@
 #include "shell/registry_store.h"
 #include "shell/shell_window.h"
 #include "shell/tip_of_the_day_dialog.h"
+#include "shell/unreadable_file.h"
 #include "shell/user_table.h"
+#include "platform/seam.h"
 #include "platform/special_folders.h"
 #include "child_process.h"
 #include "file_bytes.h"
@@ -39,6 +41,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -693,6 +696,38 @@ TEST_F(StartupTest, ARegistryFileTheStartCannotTakeInWholeIsSetAsideAndItsFolder
     setRegistryFilePath(QString());
 }
 
+// Where the file system refuses the no-replace rename (NFS and FUSE answer EINVAL), a damaged
+// registry file still goes aside, never over a file already under the name; before, the start ended
+// after its box at every try.
+TEST_F(StartupTest, ADamagedRegistryFileGoesAsideWhereTheNoReplaceRenameIsRefused)
+{
+    struct NoReplaceRefused : AsideCalls
+    {
+        int renameNoReplace(const char *, const char *) override
+        {
+            errno = EINVAL;
+            return -1;
+        }
+    } refused;
+    ScopedSeam<AsideCalls> seam(asideCalls, setAsideCalls, &refused);
+    const QString file = m_dir.filePath("registry.ini");
+    setRegistryFilePath(file);
+    QDir(defaultProgramFolder()).removeRecursively();
+    const OwnFolderRegistry registry = ownFolderRegistry(m_dir.filePath("Kendi"));
+    ASSERT_TRUE(test::writeFileBytes(file + QStringLiteral(".okunamadi"), "an earlier one"));
+    OwnMachine env;
+    env.documents = m_env.documents;
+    EXPECT_EQ(startOnRegistry(file, registry.cut, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+    EXPECT_EQ(test::readBytes(file + QStringLiteral(".okunamadi-2")), registry.cut);
+    EXPECT_EQ(test::readBytes(file + QStringLiteral(".okunamadi")), "an earlier one");
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().at(0).contains("registry.ini.okunamadi-2 adıyla bir kenara kondu")) << texts().at(0).toStdString();
+    EXPECT_EQ(appGlobals().CPROGDIZIN, defaultProgramFolder());
+    QDir::setCurrent(m_savedCurrent);
+    QDir(defaultProgramFolder()).removeRecursively();
+    setRegistryFilePath(QString());
+}
+
 } // namespace
 
 // A fresh data root gets the starter reference tables; a root that holds one of them keeps it alone.
@@ -1070,6 +1105,51 @@ TEST_F(StartupTest, ADamagedRegistryFileThatCannotBeSetAsideEndsTheStartAndIsLef
             GTEST_SKIP() << "this machine allows no tmpfs mount";
         EXPECT_EQ(status, 0) << f.what;
     }
+}
+
+// On a FUSE mount (bindfs here; NFS, sshfs and encrypted homes alike), which refuses the no-replace
+// rename, a damaged registry file, and then a damaged settings store and users table, still go aside
+// with their bytes and the start goes on; before, it ended after its box at every try.
+TEST_F(StartupTest, OnAFuseMountDamagedSettingsFilesGoAsideAndTheStartGoesOn)
+{
+    const int status = test::runOnFuseMount([&](const QString &home) {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        const QString file = home + QStringLiteral("/registry.ini");
+        setRegistryFilePath(file);
+        const QByteArray cut = ownFolderRegistry(home + QStringLiteral("/Kendi")).cut;
+        if (!test::writeFileBytes(file, cut))
+            return false;
+        bool ok = true;
+        auto check = [&](bool condition, const char *what) {
+            if (!condition)
+                std::fprintf(stderr, "on FUSE: %s; told: %s\n", what, qPrintable(texts().join(u'|')));
+            ok = ok && condition;
+        };
+        OnlyCopy env;
+        m_messages.clear();
+        StartupSequence start(env, m_ui);
+        check(start.run({"VEXO_Zud"}) == StartupSequence::Outcome::Running, "the start with the cut registry file ended");
+        check(test::readBytes(file + QStringLiteral(".okunamadi")) == cut, "the registry file was not set aside");
+        check(texts().size() == 1, "one box");
+
+        const QDir program(defaultProgramFolder());
+        const QStringList damaged = {QStringLiteral("VEXO_Rir26.VSF"), QStringLiteral("KULLANICIID.DBF")};
+        for (const QString &name : damaged)
+            check(program.exists(name) && test::writeFileBytes(program.filePath(name), "damaged"), "a table to damage");
+        appGlobals() = AppGlobals();
+        shellGlobals() = ShellGlobals();
+        m_messages.clear();
+        StartupSequence next(env, m_ui);
+        check(next.run({"VEXO_Zud"}) == StartupSequence::Outcome::Running, "the start with the damaged tables ended");
+        for (const QString &name : damaged)
+            check(test::readBytes(program.filePath(name + QStringLiteral(".okunamadi"))) == "damaged", "a table was not set aside");
+        return ok;
+    });
+    if (status == test::kNoFuseMount)
+        GTEST_SKIP() << "no FUSE mount here (bindfs and /dev/fuse are needed, and a mount of its own)";
+    EXPECT_EQ(status, 0);
 }
 
 // The program is recorded, but its folder takes no more: the settings store and the users table that
