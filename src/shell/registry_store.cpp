@@ -177,19 +177,33 @@ bool onlyBlanksFrom(const QString &line, qsizetype pos)
     return line.mid(pos).trimmed().isEmpty();
 }
 
-bool parseValueLine(const QString &line, RegistryStore::Entry *entry)
+// How a line of the file that is no section, comment or blank line reads as a value.
+enum class ValueLine {
+    Read,
+    NotOne,    // no "Name"=value line at all
+    OpenQuote, // a quote left open: a write cut short inside the name or the value
+};
+
+// A quote at pos that is not closed before the line's end.
+bool quoteLeftOpen(const QString &line, qsizetype pos)
+{
+    QString ignored;
+    return pos < line.size() && line.at(pos) == u'"' && !unquote(line, pos, &ignored);
+}
+
+ValueLine parseValueLine(const QString &line, RegistryStore::Entry *entry)
 {
     qsizetype pos = 0;
     QString name;
     if (line.startsWith(u'@')) {
         pos = 1;
     } else if (!unquote(line, pos, &name)) {
-        return false;
+        return quoteLeftOpen(line, pos) ? ValueLine::OpenQuote : ValueLine::NotOne;
     }
     while (pos < line.size() && line.at(pos).isSpace())
         ++pos;
     if (pos >= line.size() || line.at(pos) != u'=')
-        return false;
+        return ValueLine::NotOne;
     ++pos;
     while (pos < line.size() && line.at(pos).isSpace())
         ++pos;
@@ -197,14 +211,20 @@ bool parseValueLine(const QString &line, RegistryStore::Entry *entry)
     RegValue value;
     static const QString expandTag = QStringLiteral("expand:");
     static const QString dwordTag = QStringLiteral("dword:");
-    qsizetype p = pos;
-    QString text;
-    if (unquote(line, p, &text) && onlyBlanksFrom(line, p)) {
-        value.type = RegType::String;
-        value.text = text;
-    } else if (rest.startsWith(expandTag, Qt::CaseInsensitive)
-               && (p = pos + expandTag.size(), unquote(line, p, &text)) && onlyBlanksFrom(line, p)) {
-        value.type = RegType::ExpandString;
+    // A value in quotes is one quoted text and nothing after it.
+    qsizetype quote = -1;
+    if (rest.startsWith(u'"'))
+        quote = pos;
+    else if (rest.startsWith(expandTag + u'"', Qt::CaseInsensitive))
+        quote = pos + expandTag.size();
+    if (quote >= 0) {
+        if (quoteLeftOpen(line, quote))
+            return ValueLine::OpenQuote;
+        qsizetype p = quote;
+        QString text;
+        if (!unquote(line, p, &text) || !onlyBlanksFrom(line, p))
+            return ValueLine::NotOne;
+        value.type = quote == pos ? RegType::String : RegType::ExpandString;
         value.text = text;
     } else if (rest.startsWith(dwordTag, Qt::CaseInsensitive)) {
         bool ok = false;
@@ -223,7 +243,7 @@ bool parseValueLine(const QString &line, RegistryStore::Entry *entry)
     }
     entry->name = name;
     entry->value = value;
-    return true;
+    return ValueLine::Read;
 }
 
 QString valueLine(const RegistryStore::Entry &e)
@@ -251,6 +271,74 @@ bool keyLess(const RegistryStore::Section &a, const RegistryStore::Section &b)
             return c < 0;
     }
     return pa.size() < pb.size();
+}
+
+// The file's text: UTF-8 (after a byte order mark), or Windows-1254 when it is no UTF-8.
+QString registryText(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = Cp1254Codec::decode(bytes);
+    return text;
+}
+
+bool ignoredLine(const QString &line)
+{
+    return line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#');
+}
+
+bool sectionLine(const QString &line)
+{
+    return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+// Reads the file's sections from its bytes (that hold no zero byte). The program writes a line end
+// after every line, every value's quotes closed; what it cannot take in whole (an empty file, a last
+// line without its line end, a line that is no section, comment, blank or "Name"=value line, a quote
+// left open) is damage, whose words this answers (they follow "okunamadı: "); empty when none.
+// Blank lines, CR LF line ends and values of types the program does not know are no damage.
+QString readSections(const QByteArray &bytes, Sections *sections)
+{
+    const QString text = registryText(bytes);
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("dosya boş");
+    const QStringList lines = text.split(u'\n');
+    if (!lines.constLast().trimmed().isEmpty())
+        return QStringLiteral("dosya %1. satırın ortasında bitiyor; dosyanın yazılması yarıda kalmış olabilir").arg(lines.size());
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (ignoredLine(line))
+            continue;
+        if (sectionLine(line)) {
+            const QString key = line.mid(1, line.size() - 2);
+            current = findSection(*sections, key);
+            if (current < 0) {
+                sections->append({key, {}});
+                current = sections->size() - 1;
+            }
+            continue;
+        }
+        RegistryStore::Entry entry;
+        switch (parseValueLine(line, &entry)) {
+        case ValueLine::Read: break;
+        case ValueLine::OpenQuote: return QStringLiteral("%1. satırdaki tırnak kapanmamış").arg(i + 1);
+        case ValueLine::NotOne:
+            return QStringLiteral("%1. satır bir bölüm başlığı, açıklama ya da \"Ad\"=değer satırı değil").arg(i + 1);
+        }
+        if (current < 0)
+            continue;
+        RegistryStore::Section &section = (*sections)[current];
+        const qsizetype at = findEntry(section, entry.name);
+        if (at >= 0)
+            section.entries[at].value = entry.value;
+        else
+            section.entries.append(entry);
+    }
+    return {};
 }
 
 } // namespace
@@ -288,44 +376,17 @@ int RegistryStore::load(QList<Section> *sections) const
         g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), readFailureCause(err));
         return err == EACCES || err == EPERM ? REG_ERROR_ACCESS_DENIED : REG_ERROR_IO_FAILED;
     }
-    // Zero bytes are damage (a power cut's), never the file's end: read up to them, the start would
-    // write the options after them back as their defaults.
-    if (const QString damage = zeroBytesInTextCause(bytes); !damage.isEmpty()) {
+    // Zero bytes are damage (a power cut's), never the file's end, and so is a file the program
+    // cannot take in whole: read as far as it goes, the start would write the setup's defaults over
+    // the options and the program folder it lost.
+    QString damage = zeroBytesInTextCause(bytes);
+    if (damage.isEmpty())
+        damage = readSections(bytes, sections);
+    if (!damage.isEmpty()) {
+        sections->clear();
         g_lastReadFailure = QStringLiteral("%1 dosyası okunamadı: %2.").arg(QDir::toNativeSeparators(m_path), damage);
         g_lastReadDamage = damage;
         return REG_ERROR_IO_FAILED;
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = Cp1254Codec::decode(bytes);
-
-    qsizetype current = -1;
-    const QStringList lines = text.split(u'\n');
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString key = line.mid(1, line.size() - 2);
-            current = findSection(*sections, key);
-            if (current < 0) {
-                sections->append({key, {}});
-                current = sections->size() - 1;
-            }
-            continue;
-        }
-        Entry entry;
-        if (current < 0 || !parseValueLine(line, &entry))
-            continue;
-        Section &section = (*sections)[current];
-        const qsizetype at = findEntry(section, entry.name);
-        if (at >= 0)
-            section.entries[at].value = entry.value;
-        else
-            section.entries.append(entry);
     }
     return REG_OK;
 }
@@ -509,6 +570,40 @@ QString registryReadFailure()
 QString registryReadDamage()
 {
     return g_lastReadDamage;
+}
+
+std::optional<QString> textInDamagedRegistry(const QByteArray &bytes, const QString &key, const QString &name)
+{
+    std::optional<QString> found;
+    bool inKey = false;
+    for (const QString &raw : registryText(bytes).split(u'\n')) {
+        // What zero bytes hid is gone.
+        const QString line = raw.section(QChar(0), 0, 0).trimmed();
+        if (sectionLine(line)) {
+            inKey = sameName(line.mid(1, line.size() - 2), key);
+            continue;
+        }
+        qsizetype pos = 0;
+        QString lineName;
+        if (!inKey || ignoredLine(line) || !unquote(line, pos, &lineName) || !sameName(lineName, name))
+            continue;
+        const QString rest = line.mid(pos).trimmed();
+        if (!rest.startsWith(u'='))
+            continue;
+        QString value = rest.mid(1).trimmed();
+        const QString expandTag = QStringLiteral("expand:");
+        if (value.startsWith(expandTag, Qt::CaseInsensitive))
+            value = value.mid(expandTag.size());
+        qsizetype at = 0;
+        QString text;
+        if (!value.startsWith(u'"'))
+            found = QString();
+        else if (unquote(value, at, &text))
+            found = text;
+        else
+            found = value.mid(1); // a quote left open: what is left of the value
+    }
+    return found;
 }
 
 void setRegistryFilePath(const QString &path)

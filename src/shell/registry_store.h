@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vexo {
 
 // The Windows error codes the registry layer reports, with their Windows meaning.
@@ -39,7 +41,10 @@ struct RegValue
 //   "Name"=dword:0000000c    a 32-bit number (REG_DWORD), hexadecimal
 // Inside quotes a backslash escapes \\ \" \n \r \t and \xHH (other control characters). Keys and value
 // names are found without regard to case and keep the spelling they were created with. The file is
-// UTF-8 (a file that is not valid UTF-8 is read as Windows-1254); it is replaced as a whole through a
+// UTF-8 (a file that is not valid UTF-8 is read as Windows-1254); blank lines, CR LF line ends and
+// comments (";" or "#") are allowed. A file the store cannot take in whole (zero bytes, nothing in it,
+// a last line without its line end, a line that is none of these, a quote left open) is refused as
+// damage, never read as far as it goes (registryReadDamage). It is replaced as a whole through a
 // temporary file at every change, under a lock file, so that a reader never sees half a file and two
 // processes never lose each other's change. No handle is kept between operations.
 class RegistryStore
@@ -92,9 +97,15 @@ QString registryWriteFailure();
 // read), in words naming the file and the cause; empty when it worked. A change whose reading failed
 // gives the same words as its write failure.
 QString registryReadFailure();
-// When that read failed on the file's own bytes (zero bytes: platform/text_damage.h), the damage, in
-// the words that follow "okunamadı: "; empty otherwise. Such a file reads no better at the next try,
+// When that read failed on the file's own bytes (zero bytes: platform/text_damage.h; a file the store
+// cannot take in whole), the damage, in the words that follow "okunamadı: "; empty otherwise. Such a file reads no better at the next try,
 // unlike one the disk refused or the user may not read.
 QString registryReadDamage();
+
+// The text value `name` of the key `key` (its full path, the hive first) as the bytes of a registry
+// file still tell it, read line by line as far as they go: for a damaged file, which the store refuses
+// whole, what it named (a value cut short gives what is left of it; a value of another type, the
+// empty text). nullopt when no line of the key names the value.
+std::optional<QString> textInDamagedRegistry(const QByteArray &bytes, const QString &key, const QString &name);
 
 } // namespace vexo

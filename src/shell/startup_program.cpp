@@ -56,10 +56,21 @@ QString ProgramStartupEnvironment::prepareInstallation()
         m_notSetAside = QStringLiteral("%1 dosyası bir kenara konamadı: %2.").arg(QDir::toNativeSeparators(file), writeFailureCause(err));
         return why;
     }
-    MESS2(QDir::toNativeSeparators(file) + QStringLiteral(" ayar dosyası okunamadı (") + damage + QStringLiteral(").\n\n")
-          + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
     why.clear();
-    ensureProgramFolderRegistered(&why);
+    const QString folder = ensureProgramFolderRegistered(&why);
+    QString told = QDir::toNativeSeparators(file) + QStringLiteral(" ayar dosyası okunamadı (") + damage + QStringLiteral(").\n\n")
+                   + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor.");
+    // A program folder of the user's own that the damaged file named (one the user put there, as the
+    // README tells) is no longer the one in use: said, so that the user can name it again.
+    QByteArray kept;
+    const std::optional<QString> named =
+        readWholeFile(aside, &kept)
+            ? textInDamagedRegistry(kept, QStringLiteral("HKEY_LOCAL_MACHINE\\") + settingsRegistryKey(), QStringLiteral("VKpath"))
+            : std::nullopt;
+    if (!folder.isEmpty() && named && QDir::cleanPath(named->trimmed()) != QDir::cleanPath(folder))
+        told += QStringLiteral("\n\nDosyanın adını verdiği program klasörü artık kullanılmıyor; program klasörü şimdi ")
+                + QDir::toNativeSeparators(folder) + u'.';
+    MESS2(told);
     return why;
 }
 

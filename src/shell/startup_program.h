@@ -11,10 +11,11 @@
 namespace vexo {
 
 // The machine as start-up finds it: the lock file of the single instance, the registry file, the
-// desktop's documents folder. A registry file holding damage (zero bytes) is renamed
-// "registry.ini.okunamadi" (setAsideUnreadable) by prepareInstallation, with a word naming both
-// files, and the setup's defaults are recorded afresh; when it cannot be renamed, registryFailure()
-// says so after the read's words, and the file stays as it is.
+// desktop's documents folder. A registry file holding damage (registryReadDamage: zero bytes, a file
+// cut short or garbled) is renamed "registry.ini.okunamadi" (setAsideUnreadable) by
+// prepareInstallation and the setup's defaults are recorded afresh, with a word naming both files and,
+// when the damaged file named another program folder, saying that one is no longer used; when it
+// cannot be renamed, registryFailure() says so after the read's words, and the file stays as it is.
 class ProgramStartupEnvironment : public StartupEnvironment
 {
 public:

@@ -28,17 +28,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <random>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -672,70 +667,20 @@ TEST(SaveRights, AGroupThatCannotBeKeptGivesNobodyMoreAccess)
 
 namespace {
 
-constexpr int kNoModelessDisk = 77;
+constexpr int kNoModelessDisk = test::kNoFuseMount;
 
-// Runs the work in a child with a folder mounted through FUSE (bindfs over a folder of its own, in a
-// mount namespace of its own) that shows every file with mode 0644, refuses every change of mode and
-// owner and cannot exchange two names, as FAT through FUSE and some network mounts do; 77 when the
-// machine has no bindfs or allows no such mount.
+// Runs the work in a child with a folder mounted through FUSE (test::runOnFuseMount) that shows every
+// file with mode 0644, refuses every change of mode and owner and cannot exchange two names, as FAT
+// through FUSE and some network mounts do; 77 when the machine has no bindfs or allows no such mount.
 // `options` are bindfs's; by default every file shows 0644.
 int runOnModelessDisk(const std::function<bool(const QString &folder)> &work,
                       const QList<QByteArray> &options = {"--perms=0644,a+X", "--chmod-deny", "--chown-deny"})
 {
-    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
-    if (bindfs.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
-        return kNoModelessDisk;
-    return test::runInChild([&] {
-        char folder[] = "/tmp/vexo-modeless-XXXXXX";
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || !::mkdtemp(folder))
-            ::_exit(kNoModelessDisk);
-        const QString root = QString::fromLocal8Bit(folder);
-        const QString source = root + QStringLiteral("/src");
-        const QString mountPoint = root + QStringLiteral("/mnt");
-        auto cleanUp = [&] { QDir(root).removeRecursively(); };
-        if (!QDir().mkpath(source) || !QDir().mkpath(mountPoint)) {
-            cleanUp();
-            ::_exit(kNoModelessDisk);
-        }
-        const QByteArray program = native(bindfs), sourceArg = native(source), mountArg = native(mountPoint);
-        const pid_t daemon = ::fork();
-        if (daemon == 0) {
-            // bindfs needs a working folder that exists; the test's own may be a removed temporary one.
-            if (::chdir("/") != 0)
-                ::_exit(127);
-            const int devNull = ::open("/dev/null", O_RDWR);
-            ::dup2(devNull, 1);
-            ::dup2(devNull, 2);
-            QList<char *> argv = {const_cast<char *>(program.constData()), const_cast<char *>("-f")};
-            for (const QByteArray &option : options)
-                argv << const_cast<char *>(option.constData());
-            argv << const_cast<char *>(sourceArg.constData()) << const_cast<char *>(mountArg.constData()) << nullptr;
-            ::execv(program.constData(), argv.data());
-            ::_exit(127);
-        }
-        constexpr long kFuseMagic = 0x65735546;
-        bool mounted = false;
-        for (int i = 0; i < 500 && !mounted; ++i) {
-            struct statfs fs = {};
-            mounted = ::statfs(mountArg.constData(), &fs) == 0 && fs.f_type == kFuseMagic;
-            if (!mounted)
-                ::usleep(10000);
-        }
-        if (!mounted) {
-            ::kill(daemon, SIGKILL);
-            ::waitpid(daemon, nullptr, 0);
-            cleanUp();
-            ::_exit(kNoModelessDisk);
-        }
-        const bool ok = work(mountPoint);
+    return test::runOnFuseMount([&](const QString &folder) {
+        const bool ok = work(folder);
         openProblem().reset();
-        ::umount2(mountArg.constData(), MNT_DETACH);
-        ::kill(daemon, SIGTERM);
-        ::waitpid(daemon, nullptr, 0);
-        cleanUp();
         return ok;
-    });
+    }, options);
 }
 
 } // namespace

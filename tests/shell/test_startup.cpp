@@ -17,13 +17,16 @@
 #include "shell/registry_store.h"
 #include "shell/shell_window.h"
 #include "shell/tip_of_the_day_dialog.h"
+#include "shell/unreadable_file.h"
 #include "shell/user_table.h"
+#include "platform/seam.h"
 #include "platform/special_folders.h"
 #include "child_process.h"
 #include "file_bytes.h"
 #include "foreign_files.h"
 #include "platform/own_temp_files.h"
 #include "shell_fixture.h"
+#include "source_tree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +41,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -483,6 +487,27 @@ TEST_F(StartupTest, TheProgramsEnvironmentStartsOnAFreshMachineAndHoldsTheInstan
     setRegistryFilePath(QString());
 }
 
+// The machine's own registry, setup and folders; this process holds the program's name already.
+struct OwnMachine : ProgramStartupEnvironment
+{
+    QString documents;
+    bool anotherCopyRuns(const QString &) override { return false; }
+    QString documentsFolder() override { return documents; }
+};
+
+// A start of the machine's own environment on a registry file of these bytes, the globals and the
+// boxes fresh.
+StartupSequence::Outcome startOnRegistry(const QString &file, const QByteArray &bytes, OwnMachine &env, StartupUi &ui,
+                                         test::ScriptedMessages &messages)
+{
+    EXPECT_TRUE(test::writeFileBytes(file, bytes));
+    appGlobals() = AppGlobals();
+    shellGlobals() = ShellGlobals();
+    messages.clear();
+    StartupSequence start(env, ui);
+    return start.run({"VEXO_Zud"});
+}
+
 // A registry file holding zero bytes (what a power cut leaves of its last lines or of the whole file,
 // its size intact; a stray one among the lines too) is damage, never a shorter registry, and would keep
 // the program out at every start: it goes aside as "registry.ini.okunamadi" (numbered when that name is
@@ -493,13 +518,7 @@ TEST_F(StartupTest, ARegistryFileHoldingZeroBytesIsSetAsideAndTheStartGoesOnWith
     const QString file = m_dir.filePath("registry.ini");
     setRegistryFilePath(file);
     QDir(defaultProgramFolder()).removeRecursively();
-    // The machine's own registry, setup and folders; this process holds the program's name already.
-    struct Environment : ProgramStartupEnvironment
-    {
-        QString documents;
-        bool anotherCopyRuns(const QString &) override { return false; }
-        QString documentsFolder() override { return documents; }
-    } env;
+    OwnMachine env;
     env.documents = m_env.documents;
     {
         StartupSequence first(env, m_ui);
@@ -527,12 +546,7 @@ TEST_F(StartupTest, ARegistryFileHoldingZeroBytesIsSetAsideAndTheStartGoesOnWith
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(test::writeFileBytes(file, c.bytes));
-        appGlobals() = AppGlobals();
-        shellGlobals() = ShellGlobals();
-        m_messages.clear();
-        StartupSequence start(env, m_ui);
-        EXPECT_EQ(start.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
+        EXPECT_EQ(startOnRegistry(file, c.bytes, env, m_ui, m_messages), StartupSequence::Outcome::Running);
         const QString aside = m_dir.filePath(QString::fromLatin1(c.aside));
         EXPECT_EQ(test::readBytes(aside), c.bytes) << "the damaged file is kept as it was";
         ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
@@ -568,6 +582,147 @@ TEST_F(StartupTest, ARegistryFileHoldingZeroBytesIsSetAsideAndTheStartGoesOnWith
     EXPECT_EQ(again.run({"VEXO_Zud"}), StartupSequence::Outcome::Running);
     EXPECT_TRUE(texts().isEmpty());
     EXPECT_EQ(test::readBytes(file), good);
+    QDir::setCurrent(m_savedCurrent);
+    QDir(defaultProgramFolder()).removeRecursively();
+    setRegistryFilePath(QString());
+}
+
+// The registry file of the user's own program folder (fixtures/registry_cut_inside_a_value): whole,
+// and cut inside the folder's value as a write cut short leaves it.
+struct OwnFolderRegistry
+{
+    QByteArray whole;
+    QByteArray cut;
+};
+
+OwnFolderRegistry ownFolderRegistry(const QString &folder)
+{
+    const QString fixture = test::sourceTree() + QStringLiteral("/tests/shell/fixtures/registry_cut_inside_a_value/");
+    return {test::readBytes(fixture + QStringLiteral("registry.ini.whole")).replace("@PROGRAM@", folder.toUtf8()),
+            test::readBytes(fixture + QStringLiteral("registry.ini"))};
+}
+
+const QString kFolderNoLongerUsed = QStringLiteral("\n\nDosyanın adını verdiği program klasörü artık kullanılmıyor; program klasörü şimdi ");
+
+// A registry file the start cannot take in whole (empty, cut inside a line, a line that is none of the
+// file's, a quote left open) is damage as zero bytes are: read as far as it goes, the start wrote the
+// setup's defaults over it without a word, and a program folder the user had named was forgotten. It
+// goes aside as "registry.ini.okunamadi" with its bytes, one box names both files and the damage and,
+// when the file named a program folder other than the one now used, says that folder is no longer
+// used; the start goes on with the defaults.
+TEST_F(StartupTest, ARegistryFileTheStartCannotTakeInWholeIsSetAsideAndItsFolderToldAsNoLongerUsed)
+{
+    const QString file = m_dir.filePath("registry.ini");
+    setRegistryFilePath(file);
+    QDir(defaultProgramFolder()).removeRecursively();
+    const QString own = m_dir.filePath("Kendi");
+    ASSERT_TRUE(QDir().mkpath(own));
+    const OwnFolderRegistry registry = ownFolderRegistry(own);
+    ASSERT_TRUE(registry.whole.contains("\"VKpath\"=\"" + own.toUtf8() + "\"\n")) << registry.whole.toStdString();
+    auto replaced = [&](const QByteArray &bytes, const QByteArray &line, const QByteArray &by) {
+        return QByteArray(bytes).replace(line, by);
+    };
+    const QByteArray setupsOwn = replaced(registry.whole, own.toUtf8(), defaultProgramFolder().toUtf8());
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *damage;
+        bool folderNamed;
+    } cases[] = {
+        {"an empty file", QByteArray(), "dosya boş", false},
+        {"blank lines only", "\n\r\n  \n", "dosya boş", false},
+        {"cut inside the program folder's value", registry.cut, "dosya 12. satırın ortasında bitiyor", true},
+        {"cut before the last line's end", registry.whole.chopped(1), "dosya 14. satırın ortasında bitiyor", true},
+        {"a line that is none of the file's", replaced(registry.whole, "\"VKlogo\"=\"0\"", "VKlogo=0"),
+         "13. satır bir bölüm başlığı, açıklama ya da \"Ad\"=değer satırı değil", true},
+        {"garbled bytes without a zero byte", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\x9c\xe1\x7f\x03\xb4=\x01\"\xfe"),
+         "11. satır bir bölüm başlığı", true},
+        {"more after a value's closing quote", replaced(registry.whole, "\"VKlogo\"=\"0\"", "\"VKlogo\"=\"0\"0\"\""),
+         "13. satır bir bölüm başlığı", true},
+        {"a quote left open", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\"VKlstrt\"=\"0"), "11. satırdaki tırnak kapanmamış", true},
+        {"a name's quote left open", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\"VKlst"), "11. satırdaki tırnak kapanmamış", true},
+        {"the setup's own folder, the file damaged below it", setupsOwn.chopped(1), "dosya 14. satırın ortasında bitiyor", false},
+    };
+    OwnMachine env;
+    env.documents = m_env.documents;
+    CLASS_HKLM reg;
+    reg.WORKING_SUBKEY(settingsRegistryKey());
+    const QString aside = file + QStringLiteral(".okunamadi");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.clear();
+        EXPECT_EQ(startOnRegistry(file, c.bytes, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+        EXPECT_EQ(test::readBytes(aside), c.bytes) << "the damaged file is kept as it was";
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        const QString told = texts().at(0);
+        EXPECT_TRUE(told.startsWith(QDir::toNativeSeparators(file) + " ayar dosyası okunamadı (" + QString::fromUtf8(c.damage)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("\n\nregistry.ini.okunamadi adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."))
+            << told.toStdString();
+        EXPECT_EQ(told.contains(kFolderNoLongerUsed + QDir::toNativeSeparators(defaultProgramFolder()) + u'.'), c.folderNamed)
+            << told.toStdString();
+        // A new file with the setup's defaults: the logon off, nobody kept out.
+        EXPECT_EQ(reg.GETSTRING(QString(), "VKpath"), defaultProgramFolder());
+        EXPECT_EQ(reg.GETSTRING(QString(), "VKldlg"), "0");
+        EXPECT_EQ(appGlobals().CPROGDIZIN, defaultProgramFolder());
+        EXPECT_FALSE(m_log.contains("logon"));
+        ASSERT_TRUE(QFile::remove(aside));
+        if (HasFailure())
+            break;
+    }
+
+    // The same file whole, and written by hand in the program's form (CR LF line ends, a byte order
+    // mark, blank lines, comments of either kind, no heading, Windows-1254, a value of a type the
+    // program does not know), reads as it is: the user's folder and the logon, nothing set aside.
+    QByteArray byHand = "\xEF\xBB\xBF# by hand\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]\r\n"
+                        "  \"VKpath\" = \"" + own.toUtf8() + "\"  \r\n\r\n; the logon\r\n\"VKldlg\"=\"1\"\r\n"
+                        "\"Odd\"=hex:01,02\r\n\r\n";
+    const QByteArray windows1254 = "[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]\n\"VKpath\"=\"" + own.toUtf8()
+                                   + "\"\n\"VKldlg\"=\"1\"\n\"Not\"=\"\xD0\xFD\xFE\"\n";
+    m_ui.logonAnswer = QStringLiteral("PLNV");
+    for (const QByteArray &bytes : {registry.whole, byHand, windows1254}) {
+        SCOPED_TRACE(bytes.toStdString());
+        m_log.clear();
+        EXPECT_EQ(startOnRegistry(file, bytes, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(appGlobals().CPROGDIZIN, own);
+        EXPECT_TRUE(m_log.contains("logon"));
+        EXPECT_EQ(test::readBytes(file), bytes);
+        EXPECT_FALSE(QFileInfo::exists(aside));
+    }
+    QDir::setCurrent(m_savedCurrent);
+    QDir(defaultProgramFolder()).removeRecursively();
+    setRegistryFilePath(QString());
+}
+
+// Where the file system refuses the no-replace rename (NFS and FUSE answer EINVAL), a damaged
+// registry file still goes aside, never over a file already under the name; before, the start ended
+// after its box at every try.
+TEST_F(StartupTest, ADamagedRegistryFileGoesAsideWhereTheNoReplaceRenameIsRefused)
+{
+    struct NoReplaceRefused : AsideCalls
+    {
+        int renameNoReplace(const char *, const char *) override
+        {
+            errno = EINVAL;
+            return -1;
+        }
+    } refused;
+    ScopedSeam<AsideCalls> seam(asideCalls, setAsideCalls, &refused);
+    const QString file = m_dir.filePath("registry.ini");
+    setRegistryFilePath(file);
+    QDir(defaultProgramFolder()).removeRecursively();
+    const OwnFolderRegistry registry = ownFolderRegistry(m_dir.filePath("Kendi"));
+    ASSERT_TRUE(test::writeFileBytes(file + QStringLiteral(".okunamadi"), "an earlier one"));
+    OwnMachine env;
+    env.documents = m_env.documents;
+    EXPECT_EQ(startOnRegistry(file, registry.cut, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+    EXPECT_EQ(test::readBytes(file + QStringLiteral(".okunamadi-2")), registry.cut);
+    EXPECT_EQ(test::readBytes(file + QStringLiteral(".okunamadi")), "an earlier one");
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().at(0).contains("registry.ini.okunamadi-2 adıyla bir kenara kondu")) << texts().at(0).toStdString();
+    EXPECT_EQ(appGlobals().CPROGDIZIN, defaultProgramFolder());
     QDir::setCurrent(m_savedCurrent);
     QDir(defaultProgramFolder()).removeRecursively();
     setRegistryFilePath(QString());
@@ -950,6 +1105,51 @@ TEST_F(StartupTest, ADamagedRegistryFileThatCannotBeSetAsideEndsTheStartAndIsLef
             GTEST_SKIP() << "this machine allows no tmpfs mount";
         EXPECT_EQ(status, 0) << f.what;
     }
+}
+
+// On a FUSE mount (bindfs here; NFS, sshfs and encrypted homes alike), which refuses the no-replace
+// rename, a damaged registry file, and then a damaged settings store and users table, still go aside
+// with their bytes and the start goes on; before, it ended after its box at every try.
+TEST_F(StartupTest, OnAFuseMountDamagedSettingsFilesGoAsideAndTheStartGoesOn)
+{
+    const int status = test::runOnFuseMount([&](const QString &home) {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        const QString file = home + QStringLiteral("/registry.ini");
+        setRegistryFilePath(file);
+        const QByteArray cut = ownFolderRegistry(home + QStringLiteral("/Kendi")).cut;
+        if (!test::writeFileBytes(file, cut))
+            return false;
+        bool ok = true;
+        auto check = [&](bool condition, const char *what) {
+            if (!condition)
+                std::fprintf(stderr, "on FUSE: %s; told: %s\n", what, qPrintable(texts().join(u'|')));
+            ok = ok && condition;
+        };
+        OnlyCopy env;
+        m_messages.clear();
+        StartupSequence start(env, m_ui);
+        check(start.run({"VEXO_Zud"}) == StartupSequence::Outcome::Running, "the start with the cut registry file ended");
+        check(test::readBytes(file + QStringLiteral(".okunamadi")) == cut, "the registry file was not set aside");
+        check(texts().size() == 1, "one box");
+
+        const QDir program(defaultProgramFolder());
+        const QStringList damaged = {QStringLiteral("VEXO_Rir26.VSF"), QStringLiteral("KULLANICIID.DBF")};
+        for (const QString &name : damaged)
+            check(program.exists(name) && test::writeFileBytes(program.filePath(name), "damaged"), "a table to damage");
+        appGlobals() = AppGlobals();
+        shellGlobals() = ShellGlobals();
+        m_messages.clear();
+        StartupSequence next(env, m_ui);
+        check(next.run({"VEXO_Zud"}) == StartupSequence::Outcome::Running, "the start with the damaged tables ended");
+        for (const QString &name : damaged)
+            check(test::readBytes(program.filePath(name + QStringLiteral(".okunamadi"))) == "damaged", "a table was not set aside");
+        return ok;
+    });
+    if (status == test::kNoFuseMount)
+        GTEST_SKIP() << "no FUSE mount here (bindfs and /dev/fuse are needed, and a mount of its own)";
+    EXPECT_EQ(status, 0);
 }
 
 // The program is recorded, but its folder takes no more: the settings store and the users table that

@@ -1,7 +1,10 @@
 #include "child_process.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +101,64 @@ int runOnSmallDisk(qint64 bytes, const std::function<bool(const QString &folder)
         const bool ok = work(QString::fromLocal8Bit(folder));
         ::umount(folder);
         ::rmdir(folder);
+        return ok;
+    });
+}
+
+int runOnFuseMount(const std::function<bool(const QString &folder)> &work, const QList<QByteArray> &options)
+{
+    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+    if (bindfs.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        return kNoFuseMount;
+    return runInChild([&] {
+        char folder[] = "/tmp/vexo-fuse-XXXXXX";
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || !::mkdtemp(folder))
+            ::_exit(kNoFuseMount);
+        const QString root = QString::fromLocal8Bit(folder);
+        const QString source = root + QStringLiteral("/src");
+        const QString mountPoint = root + QStringLiteral("/mnt");
+        auto cleanUp = [&] { QDir(root).removeRecursively(); };
+        if (!QDir().mkpath(source) || !QDir().mkpath(mountPoint)) {
+            cleanUp();
+            ::_exit(kNoFuseMount);
+        }
+        const QByteArray program = QFile::encodeName(bindfs), sourceArg = QFile::encodeName(source),
+                         mountArg = QFile::encodeName(mountPoint);
+        const pid_t daemon = ::fork();
+        if (daemon == 0) {
+            // bindfs needs a working folder that exists; the test's own may be a removed temporary one.
+            if (::chdir("/") != 0)
+                ::_exit(127);
+            const int devNull = ::open("/dev/null", O_RDWR);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            QList<char *> argv = {const_cast<char *>(program.constData()), const_cast<char *>("-f")};
+            for (const QByteArray &option : options)
+                argv << const_cast<char *>(option.constData());
+            argv << const_cast<char *>(sourceArg.constData()) << const_cast<char *>(mountArg.constData()) << nullptr;
+            ::execv(program.constData(), argv.data());
+            ::_exit(127);
+        }
+        constexpr long kFuseMagic = 0x65735546;
+        bool mounted = false;
+        for (int i = 0; i < 500 && !mounted; ++i) {
+            struct statfs fs = {};
+            mounted = ::statfs(mountArg.constData(), &fs) == 0 && fs.f_type == kFuseMagic;
+            if (!mounted)
+                ::usleep(10000);
+        }
+        if (!mounted) {
+            ::kill(daemon, SIGKILL);
+            ::waitpid(daemon, nullptr, 0);
+            cleanUp();
+            ::_exit(kNoFuseMount);
+        }
+        const bool ok = work(mountPoint);
+        ::umount2(mountArg.constData(), MNT_DETACH);
+        ::kill(daemon, SIGTERM);
+        ::waitpid(daemon, nullptr, 0);
+        cleanUp();
         return ok;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +24,13 @@ int runWithFileSizeLimit(qint64 limitBytes, const std::function<bool()> &work);
 // machine does not allow the mount.
 constexpr int kNoSmallDisk = 77;
 int runOnSmallDisk(qint64 bytes, const std::function<bool(const QString &folder)> &work);
+
+// The same on a folder mounted through FUSE: bindfs over a folder of its own, in a mount namespace
+// of its own (which needs the rights to do so), with bindfs's `options` (none: every file as it is).
+// Such a file system, like NFS, refuses the no-replace rename and the exchange of two names. The
+// answer is 77 when the machine has no bindfs or allows no such mount.
+constexpr int kNoFuseMount = 77;
+int runOnFuseMount(const std::function<bool(const QString &folder)> &work, const QList<QByteArray> &options = {});
 
 // The faults a write into a folder meets, each made inside runOnSmallDisk's child (the superuser
 // too, whom the system lets write any folder): the disk is full (filled up with a file "DOLGU"), the
