@@ -138,12 +138,12 @@ std::optional<RmTableData> readReferenceMatrix()
     const bool whole = t.forEachRecord([&] {
         ServerRow row;
         row.reserve(n);
-        // Another program's logicals, date-times and memo links show as it stored them (a letter, a
-        // date-time, the memo mark), right-aligned as the column's numbers are.
+        // Another program's logicals, dates, date-times and memo links show as it stored them (a
+        // letter, a date, a date-time, the memo mark), right-aligned as the column's numbers are.
         for (int j = 1; j <= n; ++j) {
             const QVariant value = shownValue(t, j);
-            const bool shown = value.typeId() == QMetaType::QString && out.structure.at(j - 1).type != u'C';
-            row.append(shown && rmNumberField(j) ? value.toString().rightJustified(kNumberTextWidth) : value);
+            const bool shown = dbf::shownWidth(out.structure.at(j - 1)) > 0 && rmNumberField(j);
+            row.append(shown ? value.toString().rightJustified(kNumberTextWidth) : value);
         }
         out.rows.append(std::move(row));
         out.origins.append(recordOrigin(t));
