@@ -25,4 +25,16 @@ QString fieldText(DbfTable &table, const QString &name)
     return fieldText(table, pos);
 }
 
+QVariant shownValue(DbfTable &table, int pos)
+{
+    if (pos >= 1 && pos <= table.fCount()) {
+        const QByteArray bytes = table.fieldBytes(pos);
+        const DbfField field = table.dbStruct().at(pos - 1);
+        if (bytes.size() == field.width)
+            if (const std::optional<QString> shown = dbf::shownText(field, bytes.constData()))
+                return *shown;
+    }
+    return table.fieldGet(pos);
+}
+
 } // namespace vexo

@@ -3,6 +3,7 @@
 #include "platform/dbf_field.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace vexo {
 
@@ -16,5 +17,9 @@ bool isNumericField(const DbfField &field);
 // table lacks reads as fieldGet reads it (empty, the table's status set).
 QString fieldText(DbfTable &table, int pos);
 QString fieldText(DbfTable &table, const QString &name);
+
+// The current record's field as a user is shown it: dbf::shownText of its bytes (a logical's letter,
+// a date-time, a memo link's mark) where the field has one, otherwise its value as fieldGet reads it.
+QVariant shownValue(DbfTable &table, int pos);
 
 } // namespace vexo

@@ -179,7 +179,74 @@ void padText(char *field, qsizetype used, qsizetype width, char pad)
     std::memset(field + used, pad, size_t(width - used));
 }
 
+// Whether the field holds a block number of the memo file: FoxPro's four bytes, dBASE's ten digits.
+bool isMemoLink(const DbfField &field)
+{
+    const QChar t = field.type;
+    if (t == u'M' || t == u'G' || t == u'P')
+        return field.width == 4 || field.width == 10;
+    return t == u'B' && field.width == 10;
+}
+
+bool linksMemo(const DbfField &field, const char *bytes)
+{
+    if (field.width == 4)
+        return qFromLittleEndian<quint32>(bytes) != 0;
+    const QByteArray digits = QByteArray(bytes, field.width).replace('\0', ' ').trimmed();
+    bool number = false;
+    const qlonglong block = digits.toLongLong(&number);
+    return !digits.isEmpty() && (!number || block != 0);
+}
+
+const QString kDateTimeShown = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
 } // namespace
+
+std::optional<QString> shownText(const DbfField &field, const char *bytes)
+{
+    const QChar t = field.type;
+    if (t == u'L' && field.width >= 1) {
+        const QChar letter = QChar::fromLatin1(bytes[0]).toUpper();
+        return QStringLiteral("TFYN?").contains(letter) ? QString(letter) : QString();
+    }
+    if (t == u'D' && field.width == 8) {
+        const QDate day = decodeValue(field, bytes).toDate();
+        return day.isValid() ? day.toString(Qt::ISODate) : QString();
+    }
+    if (t == u'T' && isBinaryNumber(field)) {
+        const QDateTime when = decodeBinary(field, bytes).toDateTime();
+        return when.isValid() ? when.toString(kDateTimeShown) : QString();
+    }
+    if (isMemoLink(field))
+        return linksMemo(field, bytes) ? memoMark() : QString();
+    return std::nullopt;
+}
+
+int shownWidth(const DbfField &field)
+{
+    if (field.type == u'L')
+        return 1;
+    if (field.type == u'D' && field.width == 8)
+        return 10;
+    if (field.type == u'T' && isBinaryNumber(field))
+        return int(kDateTimeShown.size());
+    if (isMemoLink(field))
+        return int(memoMark().size());
+    return 0;
+}
+
+bool takesText(const DbfField &field)
+{
+    const QChar t = field.type;
+    if (t == u'C' || isNumericType(t) || t == u'L' || (t == u'D' && field.width == 8))
+        return true;
+    return isBinaryNumber(field) && t != u'T';
+}
+
+QString memoMark()
+{
+    return QStringLiteral("(not)");
+}
 
 bool holdsText(const DbfField &field)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace vexo {
 
 // One column of a table as a structure list gives it: {name, type letter, width, decimals}.
@@ -45,6 +47,22 @@ QVariant decodeValue(const DbfField &field, const char *bytes);
 // any value but a blank for a field whose bytes only another program writes (memo block numbers and
 // the other types the program does not know): a blank writes the field's blank.
 PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes, char textPad = ' ');
+// What a user is shown for a field whose value says less than its bytes, or would say it in the
+// program's words: a logical as the letter its writer stored (T, F, Y, N or ?, in upper case; empty
+// when unset), a date as yyyy-MM-dd and a FoxPro date-time as yyyy-MM-dd hh:mm:ss (empty when none),
+// and a link into the memo file (M, G and P, and dBASE's B of ten digits) as memoMark() when it links
+// a block (empty when it links none), never its bytes. Nothing for the other fields, whose value is
+// what a user reads. The codec takes the letter and the date back (encodeValue) but neither the
+// date-time nor the mark, which only a save that keeps a cell's bytes as read writes back.
+std::optional<QString> shownText(const DbfField &field, const char *bytes);
+// Whether a text typed by a user can go into the field (encodeValue takes more than a blank from a
+// text): not into a FoxPro date-time, a memo link or a type the program does not know.
+bool takesText(const DbfField &field);
+// The widest text shownText gives for the field (0 for a field it gives none).
+int shownWidth(const DbfField &field);
+// The mark of a memo link that holds a memo.
+QString memoMark();
+
 // Whether the field's bytes are text (character, numeric, float, date, logical, and a dBASE memo's
 // ten-digit block number), which writers pad with blanks or zero bytes; the others are binary
 // (FoxPro's integers, doubles, currency, date-times and memo block numbers), where zero bytes are data.

@@ -234,7 +234,7 @@ void RM_EDIT_WINDOW::buildGrid()
         if (BDATACOLUMN *c = m_grid->GETCOLUMN(n)) {
             c->setCAPTION(rmNutrientCaption(m_rows->descriptions(), server->FIELDNAME(n)));
             c->setALIGNMENT(Qt::AlignRight | Qt::AlignVCenter);
-            c->setEDITABLE(true);
+            c->setEDITABLE(m_rows->typedField(n));
             c->CALCULATEWIDTH();
         }
     }

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -137,8 +138,13 @@ std::optional<RmTableData> readReferenceMatrix()
     const bool whole = t.forEachRecord([&] {
         ServerRow row;
         row.reserve(n);
-        for (int j = 1; j <= n; ++j)
-            row.append(t.fieldGet(j));
+        // Another program's logicals, dates, date-times and memo links show as it stored them (a
+        // letter, a date, a date-time, the memo mark), right-aligned as the column's numbers are.
+        for (int j = 1; j <= n; ++j) {
+            const QVariant value = shownValue(t, j);
+            const bool shown = dbf::shownWidth(out.structure.at(j - 1)) > 0 && rmNumberField(j);
+            row.append(shown ? value.toString().rightJustified(kNumberTextWidth) : value);
+        }
         out.rows.append(std::move(row));
         out.origins.append(recordOrigin(t));
         return true;
@@ -179,7 +185,7 @@ ServerFields rmServerFields(const DbfStructure &structure)
         // The price and the contents are edited as the program's number texts whatever the field
         // type, so that an empty cell stays empty rather than becoming 0.
         if (rmNumberField(int(fields.size()) + 1) && f.type != u'C')
-            fields.append({f.name, u'C', kNumberTextWidth, 0});
+            fields.append({f.name, u'C', std::max(kNumberTextWidth, dbf::shownWidth(f)), 0});
         else
             fields.append({f.name, f.type, f.width, f.decimals});
     }
@@ -394,6 +400,11 @@ ReferenceMatrixRows::ReferenceMatrixRows(QWidget *owner, RmTableData table, RmDe
     tagRowsWithOrigins(*m_server, std::move(table.origins));
 }
 
+bool ReferenceMatrixRows::typedField(int field) const
+{
+    return field > 1 && field <= m_structure.size() && dbf::takesText(m_structure.at(field - 1));
+}
+
 int ReferenceMatrixRows::fieldWidth(int field) const
 {
     const ServerField *f = m_server->field(field);
@@ -590,7 +601,7 @@ void ReferenceMatrixRows::COPY(int field)
 
 bool ReferenceMatrixRows::CUT(int field)
 {
-    if (field < 2 || field > m_server->FCOUNT() || m_server->eof())
+    if (!typedField(field) || field > m_server->FCOUNT() || m_server->eof())
         return false;
     COPY(field);
     return FDELETE(field);
@@ -598,7 +609,7 @@ bool ReferenceMatrixRows::CUT(int field)
 
 bool ReferenceMatrixRows::FDELETE(int field)
 {
-    if (field < 2 || field > m_server->FCOUNT() || m_server->eof())
+    if (!typedField(field) || field > m_server->FCOUNT() || m_server->eof())
         return false;
     m_server->FIELDPUT(field, QString(fieldWidth(field), u' '));
     changed = true;
@@ -607,7 +618,7 @@ bool ReferenceMatrixRows::FDELETE(int field)
 
 bool ReferenceMatrixRows::PASTE(int field, QString *refusal)
 {
-    if (field > m_server->FCOUNT() || m_server->eof())
+    if (!typedField(field) || field > m_server->FCOUNT() || m_server->eof())
         return false;
     const std::optional<QString> &clip = openProblem().UPANODEGER;
     if (!rmPasteAllowed(clip, clipboardColumn, field, fieldWidth(field), refusal))
@@ -768,7 +779,7 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
 {
     if (!m_server->USED())
         return false;
-    if (field < 3 || field == 4 || field > m_server->FCOUNT()) {
+    if (field < 3 || field == 4 || field > m_server->FCOUNT() || !typedField(field)) {
         UYARI(m_owner, QString(), u"Aritmetik için önce sayısal bir kolon seçiniz!"_s);
         return false;
     }

@@ -145,6 +145,9 @@ public:
 
     QString fieldName(int field) const { return m_server->FIELDNAME(field); }
     int fieldWidth(int field) const;
+    // Whether the grid takes typing into the 1-based field: every field but KOD, save another
+    // program's date-times and memo links, which a typed text could only garble (dbf::takesText).
+    bool typedField(int field) const;
     int decimalsOf(int field) const;
     // How the 1-based field writes its numbers (the price column 3, a nutrient its own decimals).
     ColumnDecimals columnDecimals(int field) const;
@@ -159,8 +162,8 @@ public:
     // Saves only when something changed; true when nothing needed saving or the save went through.
     bool KAYDET();
 
-    // Clipboard commands on the current row; `field` is the grid's current column. KOD is never
-    // touched. Each answers whether it changed the row; a paste the column refuses as typing would
+    // Clipboard commands on the current row; `field` is the grid's current column. KOD, and a field
+    // the grid takes no typing into (typedField), are never touched. Each answers whether it changed the row; a paste the column refuses as typing would
     // says why in `refusal`.
     void COPY(int field);
     bool CUT(int field);
@@ -180,7 +183,8 @@ public:
     // user and goes back when none does. An empty text does nothing. Answers whether a row matched.
     bool PBARA(const QString &text);
 
-    // COLMATHBM on the 1-based field; `ask` shows the dialog. Answers whether the column changed; a
+    // COLMATHBM on the 1-based field (a number column the grid types into: else the user is told to
+    // choose one); `ask` shows the dialog. Answers whether the column changed; a
     // result the column refuses (rmColumnRefusal) is told with the tone and changes nothing.
     bool COLMATHBM(int field, const std::function<std::optional<ColumnMathRequest>()> &ask);
     // BMBAGLA along the current row, asking through the matrix dialogs.

@@ -168,7 +168,9 @@ QString TableReferenceRecords::value(int pos)
             return Str(v.toDouble(), field.width, field.decimals);
         return dbf::valueText(field, v).rightJustified(field.width, u' ');
     }
-    return v.toString();
+    // Another program's logical, date, date-time and memo link as it stored them, never in the
+    // program's words or as bytes.
+    return shownValue(m_table, pos).toString();
 }
 
 QString TableReferenceRecords::error() const
@@ -258,8 +260,8 @@ TableReport DORM_REPORT(ReferenceRecords &records)
                     cells << kCellBlanks;
                 else if (pos == groupPos)
                     cells << rightAligned(records.value(pos).trimmed(), kCellWidth);
-                else
-                    cells << records.value(pos);
+                else // a cell narrower than the column (another program's logical, say) is right-aligned in it
+                    cells << records.value(pos).rightJustified(kCellWidth);
             }
             out += reportLine(QStringLiteral("  ") + cells.join(u' '));
             pages.countRow();

@@ -258,6 +258,20 @@ protected:
             QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
         }
     }
+    // A reference pair from fixtures/, or `matrix` with definitions of KM and `memo` as its memo file
+    // where given; no memo file left from before.
+    void writeMatrixPair(const QString &fixture, const QByteArray &matrix, const QByteArray &memo)
+    {
+        QFile::remove(path(QStringLiteral("MATNRC6.FPT")));
+        if (!fixture.isEmpty()) {
+            copyFixture(fixture);
+            return;
+        }
+        write(kReferenceMatrixFile, matrix);
+        write(kNutrientDefinitionFile, definitions());
+        if (!memo.isEmpty())
+            write(QStringLiteral("MATNRC6.FPT"), memo);
+    }
     std::unique_ptr<ReferenceMatrixRows> openMatrixEditor()
     {
         std::optional<RmTableData> table = readReferenceMatrix();
@@ -312,15 +326,7 @@ TEST_F(ForeignColumns, TheMatrixEditorsSaveKeepsEveryFieldTheUserDidNotChange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         m_messages.clear();
-        QFile::remove(path(QStringLiteral("MATNRC6.FPT")));
-        if (!c.fixture.isEmpty()) {
-            copyFixture(c.fixture);
-        } else {
-            write(kReferenceMatrixFile, c.matrix);
-            write(kNutrientDefinitionFile, definitions());
-            if (!c.memo.isEmpty())
-                write(QStringLiteral("MATNRC6.FPT"), c.memo);
-        }
+        writeMatrixPair(c.fixture, c.matrix, c.memo);
         const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
         const QByteArray memoBefore = test::readBytes(path(QStringLiteral("MATNRC6.FPT")));
         std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
@@ -507,4 +513,93 @@ TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChan
         EXPECT_FALSE(reopened.status()) << reopened.status()->text().toStdString();
         EXPECT_EQ(reopened.padsWithZeroBytes(), c.pad == '\0');
     }
+}
+
+// Another program's columns show in the matrix editor, and in its form view, as that program stored
+// them: a logical as its letter, a date and a date-time as such, a memo link as the mark that it holds
+// a memo (nothing where it links none), never "true" or the link's bytes; and a save of an unrelated
+// edit still writes them back byte for byte.
+TEST_F(ForeignColumns, AnotherProgramsColumnsShowAsItStoredThem)
+{
+    const struct
+    {
+        const char *what;
+        QString fixture;
+        QByteArray matrix = {};
+        QByteArray memo = {};
+        QMap<QString, QStringList> shown; // field: the trimmed text of each row, from the first
+    } cases[] = {
+        {"another dBASE III writer's logical and date columns", QStringLiteral("reference_with_logical_and_date_fields"),
+         {}, {}, {{"AKTIF", {"T", "T"}}, {"TARIH", {"2024-05-01", "2024-05-01"}}}},
+        {"a Visual FoxPro table with a memo file", QStringLiteral("reference_visual_foxpro_binary_fields"), {}, {},
+         {{"AKTIF", {"T", "T"}}, {"NOT", {"(not)", "(not)"}}}},
+        {"logicals T, F, ?, Y, N and a blank date", {}, dbaseMatrix(), {},
+         {{"AKTIF", {"T", "F", "?", "Y", "N"}}, {"TARIH", {"2024-05-01", "", "2023-12-31", "2020-02-29", "1999-12-31"}}}},
+        {"Visual FoxPro logicals, date-times and memo links", {}, foxProMatrix(), foxProMemo(),
+         {{"AKTIF", {"T", "F", "", "?", "N"}},
+          {"ZAMAN", {"2024-05-01 10:30:00", "2024-05-01 00:00:00", "", "2024-04-30 00:00:00", "1994-05-01 23:59:59"}},
+          {"NOT", {"(not)", "(not)", "", "(not)", "(not)"}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        writeMatrixPair(c.fixture, c.matrix, c.memo);
+        const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+        BARRAYSERVER &server = *rows->server();
+        for (auto field = c.shown.cbegin(); field != c.shown.cend(); ++field) {
+            const int pos = server.FIELDPOS(field.key());
+            ASSERT_GT(pos, 4) << field.key().toStdString();
+            for (qsizetype r = 0; r < field.value().size(); ++r) {
+                const QString text = server.textAt(int(r) + 1, pos);
+                EXPECT_EQ(text.trimmed(), field.value()[r]) << field.key().toStdString() << " row " << r + 1;
+                // Right-aligned in the column as its numbers are.
+                EXPECT_EQ(text, field.value()[r].rightJustified(server.field(pos)->width)) << field.key().toStdString();
+            }
+            server.GOTO(1);
+            EXPECT_EQ(rows->formInput().record.value(pos - 1).trimmed(), field.value()[0]) << field.key().toStdString();
+        }
+        type(*rows, 2, QStringLiteral("FIATI"), QStringLiteral("0,5"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        Records expected = recordsOf(before);
+        expected.records[1]["FIATI"] = "      0.500";
+        EXPECT_EQ(recordsOf(test::readBytes(path(kReferenceMatrixFile))).records, expected.records);
+    }
+}
+
+// Another program's date-times and memo links take no typed text (their codec takes none back): the
+// grid does not edit them, and cut, clear, paste and column arithmetic pass them by, so their cells
+// keep their bytes; its logicals, dates and binary numbers are typed into as the other columns.
+TEST_F(ForeignColumns, DateTimesAndMemoLinksTakeNoTyping)
+{
+    write(kReferenceMatrixFile, foxProMatrix());
+    write(kNutrientDefinitionFile, definitions());
+    write(QStringLiteral("MATNRC6.FPT"), foxProMemo());
+    std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+    ASSERT_TRUE(rows);
+    BARRAYSERVER &server = *rows->server();
+    for (const char *name : {"FIATI", "KM", "SAYI", "ORAN", "PARA", "AKTIF"})
+        EXPECT_TRUE(rows->typedField(server.FIELDPOS(QString::fromLatin1(name)))) << name;
+    EXPECT_FALSE(rows->typedField(1));
+    openProblem().UPANODEGER = QStringLiteral("     1.0000");
+    for (const char *name : {"ZAMAN", "NOT"}) {
+        SCOPED_TRACE(name);
+        m_messages.clear();
+        const int pos = server.FIELDPOS(QString::fromLatin1(name));
+        ASSERT_GT(pos, 4);
+        EXPECT_FALSE(rows->typedField(pos));
+        server.GOTO(1);
+        const QString shown = server.textAt(1, pos);
+        EXPECT_FALSE(rows->FDELETE(pos));
+        EXPECT_FALSE(rows->CUT(pos));
+        EXPECT_FALSE(rows->PASTE(pos));
+        EXPECT_FALSE(rows->COLMATHBM(pos, [] { return ColumnMathRequest{QStringLiteral("+"), QStringLiteral("N"), QStringLiteral("1")}; }));
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_EQ(lastMessage(), QStringLiteral("Aritmetik için önce sayısal bir kolon seçiniz!"));
+        EXPECT_EQ(server.textAt(1, pos), shown);
+    }
+    EXPECT_FALSE(rows->changed);
+    openProblem().UPANODEGER.reset();
 }

@@ -14,8 +14,10 @@
 #include "refdb/starter_database.h"
 #include "quiet_waits.h"
 #include "real_boxes.h"
+#include "file_bytes.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
+#include "source_tree.h"
 #include "spreadsheet_dbf.h"
 
 #include <QComboBox>
@@ -897,6 +899,81 @@ private slots:
         QCOMPARE(messages.toneLog().size(), 1);
         QCOMPARE(messages.unexpectedQuestions(), 0);
         messages.answer(MessageAnswer::No);
+        w->CLOSE();
+    }
+
+    // A reference pair another program keeps too (fixtures/): its logical shows as the letter it
+    // stored and its memo link as the mark that it holds a memo, never "true" or the link's bytes.
+    // The memo link takes no typing; an unrelated edit saves every other byte as it was, the memo
+    // file untouched.
+    void anotherProgramsColumnsShowAsItStoredThem_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("dBASE III logical and date") << QStringLiteral("reference_with_logical_and_date_fields")
+                                                    << QStringList{"AKTIF", "TARIH"} << QStringList{"T", "2024-05-01"};
+        QTest::newRow("Visual FoxPro logical and memo") << QStringLiteral("reference_visual_foxpro_binary_fields")
+                                                        << QStringList{"AKTIF", "NOT"} << QStringList{"T", "(not)"};
+    }
+    void anotherProgramsColumnsShowAsItStoredThem()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, shown);
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        FakeHost host;
+        const QDir from(test::sourceTree() + QStringLiteral("/tests/refdb/fixtures/") + fixture);
+        for (const QString &name : from.entryList(QDir::Files)) {
+            QVERIFY(QFile::copy(from.filePath(name), root.path(name)));
+            QVERIFY(QFile::setPermissions(root.path(name), QFile::ReadOwner | QFile::WriteOwner));
+        }
+        const QString matrix = root.path(kReferenceMatrixFile);
+        const QString memo = root.path(QStringLiteral("MATNRC6.FPT"));
+        const QByteArray before = test::readBytes(matrix);
+        const QByteArray memoBefore = test::readBytes(memo);
+        RM_YAZIM();
+        QPointer<RM_EDIT_WINDOW> w = qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+        QVERIFY(w);
+        QCOMPARE(messages.shown().size(), 0);
+        RMAT_BBROWSER *g = w->BROWSER();
+        BARRAYSERVER &s = *w->rows()->server();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            BDATACOLUMN *column = g->GETCOLUMN(fields[i]);
+            QVERIFY(column);
+            for (int r = 1; r <= s.LASTREC(); ++r)
+                QCOMPARE(column->textFor(r).trimmed(), shown[i]);
+        }
+
+        const int price = s.FIELDPOS(QStringLiteral("FIATI"));
+        typeInCell(*w, 2, price, QStringLiteral("0,5"));
+        if (fields.contains(QStringLiteral("NOT"))) {
+            // The memo link takes no typing and no Del: its cell keeps the mark, its record the link.
+            const int link = s.FIELDPOS(QStringLiteral("NOT"));
+            QVERIFY(!g->GETCOLUMN(link)->EDITABLE());
+            s.GOTO(3);
+            g->setCURRENTCOLUMN(link);
+            g->setFocus();
+            QTest::keyClick(g, '3');
+            QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+            QTest::keyClick(g, Qt::Key_Delete);
+            QCOMPARE(s.textAt(3, link).trimmed(), QStringLiteral("(not)"));
+        }
+        w->KAYDET();
+        QVERIFY(!w->rows()->changed);
+        // The one difference is the typed price, in the second record after KOD (5) and YM_ADI (25);
+        // the header as it was but for the date of the last change and the code page mark.
+        const QByteArray after = test::readBytes(matrix);
+        const int headerLength = quint8(before[8]) | quint8(before[9]) << 8;
+        const int recordLength = quint8(before[10]) | quint8(before[11]) << 8;
+        QByteArray expected = before;
+        expected.replace(headerLength + recordLength + 1 + 5 + 25, 11, "      0.500");
+        QCOMPARE(after.mid(headerLength), expected.mid(headerLength));
+        QCOMPARE(after.mid(4, 25), before.mid(4, 25));
+        QCOMPARE(after.mid(30, headerLength - 30), before.mid(30, headerLength - 30));
+        QCOMPARE(test::readBytes(memo), memoBefore);
+        messages.answer(MessageAnswer::No); // no backup
         w->CLOSE();
     }
 

@@ -364,6 +364,56 @@ TEST(ReferenceReports, AnEmptyNameEndsEveryStripWithoutAFormFeed)
     EXPECT_EQ(list.text.count(QStringLiteral("\r\n")), 4 + 6);
 }
 
+// Another program's logical and date columns print as it stored them (a logical's letter, not "true"
+// or "false"), right-aligned under their names as the nutrient values are.
+TEST(ReferenceReports, AnotherProgramsLogicalsAndDatesPrintAsStoredUnderTheirNames)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(kReferenceMatrixFile);
+    const DbfStructure fields = {{QStringLiteral("KOD"), u'N', 5, 0},     {QStringLiteral("YM_ADI"), u'C', 25, 0},
+                                 {QStringLiteral("FIATI"), u'C', 11, 0},  {QStringLiteral("GRUBU"), u'C', 11, 0},
+                                 {QStringLiteral("AKTIF"), u'L', 1, 0},   {QStringLiteral("TARIH"), u'D', 8, 0},
+                                 {QStringLiteral("N1"), u'C', 11, 0}};
+    ASSERT_TRUE(DbfFileSpec(path).create(fields));
+    const QList<std::pair<QByteArray, QByteArray>> stored = {
+        {"T", "20240501"}, {"Y", "        "}, {"N", "19991231"}, {"?", "20200229"}, {"F", "20231231"}, {" ", "20240101"}};
+    {
+        DBSERVERR table(path, false, false);
+        ASSERT_FALSE(table.status());
+        for (qsizetype r = 0; r < stored.size(); ++r) {
+            ASSERT_TRUE(table.append());
+            ASSERT_TRUE(table.fieldPut(1, double(r + 1)));
+            ASSERT_TRUE(table.fieldPut(2, QStringLiteral("YEM %1").arg(r + 1)));
+            ASSERT_TRUE(table.fieldPutBytes(5, stored[r].first));
+            ASSERT_TRUE(table.fieldPutBytes(6, stored[r].second));
+            ASSERT_TRUE(table.fieldPut(7, QStringLiteral("%1").arg(r + 1).rightJustified(kCellWidth)));
+        }
+        ASSERT_TRUE(table.commit());
+        table.close();
+    }
+    const TableReport report = buildFrom(path, DORM_REPORT);
+    ASSERT_TRUE(report.ok());
+    EXPECT_FALSE(report.text.contains(QStringLiteral("true")) || report.text.contains(QStringLiteral("false")));
+    const QStringList lines = report.text.split(QStringLiteral("\r\n"));
+    const auto head = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.contains(QStringLiteral("AKTIF")); });
+    ASSERT_NE(head, lines.cend());
+    const qsizetype logicalEnd = head->indexOf(QStringLiteral("AKTIF")) + 5;
+    const qsizetype dateEnd = head->indexOf(QStringLiteral("TARIH")) + 5;
+    const qsizetype numberEnd = head->indexOf(QStringLiteral("N1")) + 2;
+    const QStringList logicals = {"T", "Y", "N", "?", "F", " "};
+    const QStringList dates = {"2024-05-01", "          ", "1999-12-31", "2020-02-29", "2023-12-31", "2024-01-01"};
+    for (qsizetype r = 0; r < stored.size(); ++r) {
+        SCOPED_TRACE(r + 1);
+        const auto line = std::find_if(lines.cbegin(), lines.cend(), [r](const QString &l) {
+            return l.startsWith(QStringLiteral("  %1 YEM %2 ").arg(r + 1, 3).arg(r + 1));
+        });
+        ASSERT_NE(line, lines.cend());
+        EXPECT_EQ(line->mid(logicalEnd - kCellWidth, kCellWidth), logicals[r].rightJustified(kCellWidth));
+        EXPECT_EQ(line->mid(dateEnd - kCellWidth, kCellWidth), dates[r].rightJustified(kCellWidth));
+        EXPECT_EQ(line->mid(numberEnd - kCellWidth, kCellWidth), QString::number(r + 1).rightJustified(kCellWidth));
+    }
+}
+
 TEST(ReferenceReports, EveryPageOfTheMatrixNamesItsRowsAndColumns)
 {
     // Each page read on its own, by the field names of its head line and the number and name at the
