@@ -1260,12 +1260,12 @@ bool DbfTable::pack()
     if (owner.mode != 0 || owner.refused.isEmpty())
         ::fchmod(fd, owner.mode);
 
+    // The header as its writer left it, every byte; only the count and the date change below.
+    QByteArray out(m_hdr.headerLength, '\0');
+    bool ok = preadAll(m_fd, out.data(), out.size(), 0) || readFailed(errno, QStringLiteral("tablo başlığı"));
     DbfHeader h = m_hdr;
-    h.codePage = DbfHeader::kCodePage;
-    QByteArray out = h.bytes();
     QByteArray rec;
     quint32 kept = 0;
-    bool ok = true;
     for (quint32 r = 1; r <= m_hdr.recordCount && ok; ++r) {
         ok = readRecord(r, &rec);
         if (ok && rec.at(0) != '*') {

@@ -187,7 +187,10 @@ public:
     [[nodiscard]] bool deleteRecord();
     bool deleted() const;
     [[nodiscard]] bool recall();
-    // Removes the deleted records; needs the table exclusive and writable.
+    // Removes the deleted records; needs the table exclusive and writable. The new file keeps the
+    // header as the file holds it, byte for byte (its writer's field offsets and flags, table flags,
+    // code page, FoxPro's backlink), but for the record count and the date; the records kept are
+    // their bytes, so a memo file's links still hold. A pack that fails leaves the file as it was.
     [[nodiscard]] bool pack();
     [[nodiscard]] bool commit();
     // Commits what is pending and closes; a commit that fails leaves its error in status().
