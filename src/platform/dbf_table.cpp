@@ -806,7 +806,7 @@ qint64 DbfTable::scan(qint64 from, int step)
             standUnread(r);
             return kReadFailed;
         }
-        if (!(g_hideDeleted && record.at(0) == '*')) {
+        if (!(hidesDeleted() && record.at(0) == '*')) {
             standOn(r, record);
             return p;
         }
@@ -1734,7 +1734,7 @@ bool DbfTable::seek(const QString &key)
         const quint32 r = entries[p].recNo;
         if (!readRecord(r, &record))
             return standUnread(r);
-        if (!(g_hideDeleted && record.at(0) == '*')) {
+        if (!(hidesDeleted() && record.at(0) == '*')) {
             standOn(r, record);
             m_found = true;
             return counted;
@@ -1764,6 +1764,11 @@ bool DbfTable::setDeleted(bool hide)
 bool DbfTable::deletedHidden()
 {
     return g_hideDeleted;
+}
+
+bool DbfTable::hidesDeleted() const
+{
+    return m_hideDeleted || g_hideDeleted;
 }
 
 } // namespace vexo
