@@ -62,6 +62,8 @@ void ConstraintEditModel::setCurrent(int row, int column)
 void ConstraintEditModel::setUp()
 {
     OpenProblem &p = openProblem();
+    // From the first editor on, records marked deleted are skipped by every table.
+    DbfTable::setDeleted(true);
     LFILTERON = true;
     if (p.NCOZUMSAYISI() > 0)
         COZDURUM();

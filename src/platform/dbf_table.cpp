@@ -806,7 +806,7 @@ qint64 DbfTable::scan(qint64 from, int step)
             standUnread(r);
             return kReadFailed;
         }
-        if (!(g_hideDeleted && record.at(0) == '*')) {
+        if (!(hidesDeleted() && record.at(0) == '*')) {
             standOn(r, record);
             return p;
         }
@@ -1260,12 +1260,12 @@ bool DbfTable::pack()
     if (owner.mode != 0 || owner.refused.isEmpty())
         ::fchmod(fd, owner.mode);
 
+    // The header as its writer left it, every byte; only the count and the date change below.
+    QByteArray out(m_hdr.headerLength, '\0');
+    bool ok = preadAll(m_fd, out.data(), out.size(), 0) || readFailed(errno, QStringLiteral("tablo başlığı"));
     DbfHeader h = m_hdr;
-    h.codePage = DbfHeader::kCodePage;
-    QByteArray out = h.bytes();
     QByteArray rec;
     quint32 kept = 0;
-    bool ok = true;
     for (quint32 r = 1; r <= m_hdr.recordCount && ok; ++r) {
         ok = readRecord(r, &rec);
         if (ok && rec.at(0) != '*') {
@@ -1734,7 +1734,7 @@ bool DbfTable::seek(const QString &key)
         const quint32 r = entries[p].recNo;
         if (!readRecord(r, &record))
             return standUnread(r);
-        if (!(g_hideDeleted && record.at(0) == '*')) {
+        if (!(hidesDeleted() && record.at(0) == '*')) {
             standOn(r, record);
             m_found = true;
             return counted;
@@ -1764,6 +1764,11 @@ bool DbfTable::setDeleted(bool hide)
 bool DbfTable::deletedHidden()
 {
     return g_hideDeleted;
+}
+
+bool DbfTable::hidesDeleted() const
+{
+    return m_hideDeleted || g_hideDeleted;
 }
 
 } // namespace vexo

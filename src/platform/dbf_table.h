@@ -141,7 +141,7 @@ public:
     quint32 recNo() const { return m_recNo; }
     quint32 lastRec();
     // Walks every record from the top in the table's order (the index order where one is selected;
-    // deleted records left out while setDeleted(true) hides them), each one current while `visit`
+    // deleted records left out while they are hidden: setDeleted(true), hideDeletedRecords()), each one current while `visit`
     // runs; `visit` answers false to stop the walk there, which is no failure. True when the walk
     // reached the table's end or `visit` stopped it, and every read of the table since open() worked;
     // false otherwise, with status() saying why: readError() (a read that failed, in this walk or
@@ -187,7 +187,10 @@ public:
     [[nodiscard]] bool deleteRecord();
     bool deleted() const;
     [[nodiscard]] bool recall();
-    // Removes the deleted records; needs the table exclusive and writable.
+    // Removes the deleted records; needs the table exclusive and writable. The new file keeps the
+    // header as the file holds it, byte for byte (its writer's field offsets and flags, table flags,
+    // code page, FoxPro's backlink), but for the record count and the date; the records kept are
+    // their bytes, so a memo file's links still hold. A pack that fails leaves the file as it was.
     [[nodiscard]] bool pack();
     [[nodiscard]] bool commit();
     // Commits what is pending and closes; a commit that fails leaves its error in status().
@@ -259,6 +262,10 @@ public:
     // The runtime's switch that hides deleted records; returns the previous setting.
     static bool setDeleted(bool hide);
     static bool deletedHidden();
+    // Hides this table's deleted records from its moves and walks whatever the runtime's switch says:
+    // for tables other programs keep too, which mark a record deleted and leave it there until a pack.
+    void hideDeletedRecords() { m_hideDeleted = true; }
+    bool hidesDeleted() const;
 
 protected:
     bool setError(DbfErrorCode code, const QString &description = {});
@@ -400,6 +407,7 @@ private:
     bool m_found = false;
     bool m_unread = false; // the current record could not be read (see the moves)
     char m_textPad = ' ';  // what the table's writer pads texts with: a blank, or a zero byte
+    bool m_hideDeleted = false; // see hideDeletedRecords
     std::optional<DbfError> m_status;
     std::optional<DbfError> m_writeError;
     std::optional<DbfError> m_readError;

@@ -138,6 +138,9 @@ bool openReference(const QString &path, const QString &fileName, std::unique_ptr
         MESS2(fileName + QStringLiteral(" veri dosyası açılamadı! : ") + error);
         return false;
     }
+    // Other programs mark a record deleted and leave it until a pack: no reader offers it, and no
+    // save takes it back.
+    into->hideDeletedRecords();
     return true;
 }
 

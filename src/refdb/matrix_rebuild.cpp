@@ -70,6 +70,7 @@ QString carriedOverFault(const QString &oldPath, const QString &newPath)
     DbfTable before(oldPath, true, true);
     DbfTable after(newPath, true, true);
     before.setLabel(kReferenceMatrixFile); // not the temporaries' names
+    before.hideDeletedRecords();          // as the rebuild read it
     after.setLabel(QFileInfo(newMatrixPath()).fileName());
     for (const DbfTable *t : {&before, &after}) {
         if (!t->isOpen())
@@ -224,6 +225,8 @@ RebuildOutcome rebuildReferenceMatrix(const DbfStructure &layout, const RebuildF
             return openFailed(kRebuildOpenCopyFailed, source);
         target.setLabel(QFileInfo(newMatrixPath()).fileName()); // not the temporaries' names
         source.setLabel(kReferenceMatrixFile);
+        // Records another program marked deleted stay behind, as a pack leaves them.
+        source.hideDeletedRecords();
         const bool appended = !injected(fault, RebuildStep::Append) && target.appendDb(source) && target.commit();
         // A failed read of the copy is held by the target too, which took a part of it.
         const std::optional<DbfError> &why = target.writeError() ? target.writeError() : target.readError();
@@ -293,6 +296,7 @@ std::optional<RebuildLoss> rebuildLoss(const DbfStructure &layout, QString *why)
 {
     RebuildLoss loss;
     DbfTable live(referenceMatrixPath(), true, true);
+    live.hideDeletedRecords(); // the values the rebuild carries over
     // The rebuild itself tells why it cannot open the matrix; a matrix that could not be read is told
     // here, since nobody knows then what its columns hold.
     if (!live.isOpen() && !live.readError())

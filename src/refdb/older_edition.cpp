@@ -96,6 +96,7 @@ bool sameFolder(const QString &a, const QString &b)
 bool VKAR25_DONUS(QWidget *owner, const QString &olderPath)
 {
     DbfTable older;
+    older.hideDeletedRecords(); // a record the older edition deleted and never packed is no ingredient
     if (!older.open(olderPath, true, true)) {
         fail(owner, QStringLiteral("VEXO_Zud 2.5 veritabanı açılamadı!")
                         + (older.status() ? QStringLiteral(" : ") + older.status()->text() : QString()));

@@ -224,6 +224,12 @@ std::optional<QString> rmTypedCell(int field, const QString &typed, int decimals
     return rmEditedCell(field, typed, decimals);
 }
 
+QString rmUnpackedText()
+{
+    return u"Referans matris dosyası sıkıştırılamadı; silinen kayıtlar dosyada silinmiş olarak işaretli kaldı "
+           u"ve gösterilmiyor."_s;
+}
+
 QString rmNumbersOnlyText()
 {
     return u"Bu hücreye yalnız sayı yazılabilir (rakamlar, eksi, nokta ya da virgül)..."_s;
@@ -468,7 +474,7 @@ void ReferenceMatrixRows::renumber(int from)
 
 // --- saving ------------------------------------------------------------------------------------------
 
-bool ReferenceMatrixRows::writeTable(QString *why)
+bool ReferenceMatrixRows::writeTable(QString *why, QString *unpacked)
 {
     const ServerRows &rows = m_server->DATA();
     const int kod = 1;
@@ -513,24 +519,17 @@ bool ReferenceMatrixRows::writeTable(QString *why)
     if (!t.beginReplacement())
         return done(reason(u"Referans matris dosyasının kopyası yazılamadı."_s));
     const int n = int(rows.size());
-    bool ok = true;
-    // Rows go over the records by position, deleted ones included (they are taken back), so that no
-    // row lands in a record the pack below would drop.
-    const bool hidden = DbfTable::setDeleted(false);
-    if (n > 0) {
-        if (t.lastRec() == 0)
-            ok = t.append();
-        else
-            ok = t.goTop();
-    }
+    // Rows go over the live records by position. A record another program marked deleted is hidden
+    // (as every reader of the reference tables hides it), so it is neither shown nor written: it stays
+    // as it is, marked, until a pack drops it.
+    t.hideDeletedRecords();
+    bool ok = n == 0 || (t.goTop() && (!t.eof() || t.append()));
     QString refusedRow; // the ingredient whose value a column refused
     for (int i = 0; i < n && ok; ++i) {
-        if (t.deleted())
-            ok = t.recall();
         // A cell nobody changed keeps the bytes its record had in the file (the table is the one
         // read): its number as the other program wrote it, a text that is no number, another
         // program's logical, date, binary number or memo link.
-        ok = ok && putRow(t, rows[i], rowOrigin(m_server->rowTag(i + 1)));
+        ok = putRow(t, rows[i], rowOrigin(m_server->rowTag(i + 1)));
         if (!ok) {
             refusedRow = rows[i].value(1).toString().trimmed();
             break;
@@ -538,17 +537,15 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         // The move writes the row: a write that fails fails the save.
         ok = t.skip() && (!t.eof() || i == n - 1 || t.append());
     }
+    // The live records past the rows are marked deleted; from then on no reader offers them, packed
+    // or not.
     int removed = 0;
-    if (ok && (n == 0 ? t.lastRec() > 0 : !t.eof())) {
-        if (n == 0)
-            ok = t.goTop();
-        while (ok && !t.eof()) {
-            ok = t.deleted() || t.deleteRecord();
-            removed += ok;
-            ok = ok && t.skip();
-        }
+    if (ok && n == 0)
+        ok = t.goTop();
+    while (ok && !t.eof()) {
+        ok = t.deleteRecord() && t.skip();
+        ++removed;
     }
-    DbfTable::setDeleted(hidden);
     if (!ok) {
         reason(refusedRow.isEmpty()
                    ? u"Referans matris dosyasına yazılamadı."_s
@@ -562,10 +559,10 @@ bool ReferenceMatrixRows::writeTable(QString *why)
         return done(false);
     }
     tellRightsChanged(QFileInfo(t.path()).fileName(), t.rightsNarrowed());
-    // The surplus records are already deleted in the saved file; packing only drops them for good, so
-    // a pack that fails leaves a saved file that reads the same (the next save packs again).
-    if (removed > 0)
-        (void)t.pack();
+    // The save is whole once the copy took the name; the pack only drops the marked records for good.
+    // One that fails leaves the file as saved, and the user is told.
+    if (removed > 0 && !t.pack())
+        *unpacked = rmUnpackedText() + (t.status() ? u" : "_s + t.status()->text() : QString());
     // Nothing is pending after the finished save: the commit only settles the digest taken next.
     (void)t.commit();
     m_digest = t.contentDigest();
@@ -575,10 +572,13 @@ bool ReferenceMatrixRows::writeTable(QString *why)
 bool ReferenceMatrixRows::RMATRIXKAYDI()
 {
     QString why;
-    if (!writeTable(&why)) {
+    QString unpacked;
+    if (!writeTable(&why, &unpacked)) {
         ERRMESS(m_owner, QString(), why + u"\nDeğişiklikler kaydedilmedi."_s);
         return false;
     }
+    if (!unpacked.isEmpty())
+        UYARI(m_owner, kWarning, unpacked + u"\nDeğişiklikler kaydedildi."_s);
     changed = false;
     saved = true;
     return true;

@@ -81,6 +81,8 @@ bool rmNumberField(int field);
 // Status-bar texts: characters the typing filter took out, and a typed text kept out of a cell.
 QString rmNumbersOnlyText();
 QString rmNotANumberText();
+// What a save says when the table was written but its deleted records could not be packed away.
+QString rmUnpackedText();
 
 // The paste rule: a clipboard value of exactly the column's width; a value copied from the group
 // column (clipboard column 4) only into the group column. The price and the nutrient columns take
@@ -152,12 +154,14 @@ public:
     // How the 1-based field writes its numbers (the price column 3, a nutrient its own decimals).
     ColumnDecimals columnDecimals(int field) const;
 
-    // RMATRIXKAYDI: writes the rows over the table (more rows append, fewer delete and pack). A cell
-    // the user did not change keeps its record's bytes as read, wherever its row moved (see
-    // putRow); a changed one is written by its field's type. Nothing is written when the table cannot
-    // be opened, another program changed it since it was read (or last saved here), it no longer has
-    // the structure read at opening, a KOD does not fit its field, or a field cannot hold a changed
-    // value; the user is told and the changed flag stays. True when written.
+    // RMATRIXKAYDI: writes the rows over the table's live records by position (more rows append,
+    // fewer mark the live records left over deleted and pack); a record another program marked
+    // deleted is left as it is. A cell the user did not change keeps its record's bytes as read,
+    // wherever its row moved (see putRow); a changed one is written by its field's type. Nothing is
+    // written when the table cannot be opened, another program changed it since it was read (or last
+    // saved here), it no longer has the structure read at opening, a KOD does not fit its field, or a
+    // field cannot hold a changed value; the user is told and the changed flag stays. True when
+    // written; a pack that failed after that is told (rmUnpackedText), the file as saved.
     bool RMATRIXKAYDI();
     // Saves only when something changed; true when nothing needed saving or the save went through.
     bool KAYDET();
@@ -202,7 +206,9 @@ private:
     bool appendBlank();
     void renumber(int from);
     void put(int recNo, int field, const QVariant &value);
-    [[nodiscard]] bool writeTable(QString *why);
+    // Writes the rows (see RMATRIXKAYDI); a pack that failed after the save leaves its words in
+    // *unpacked.
+    [[nodiscard]] bool writeTable(QString *why, QString *unpacked);
 
     QWidget *m_owner = nullptr;
     DbfStructure m_structure;

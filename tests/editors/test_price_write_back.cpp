@@ -3,6 +3,7 @@
 
 #include "editor_fixture.h"
 #include "platform/dbf_filespec.h"
+#include "platform/dbf_table.h"
 #include "platform/posix_io.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -239,6 +240,30 @@ TEST_F(PriceWriteBack, RecordNumbersByWholeTrimmedName)
     EXPECT_EQ(ConstraintEditModel::GETRMRECNO(QStringLiteral("MISIR KIRMA")), 4);
     EXPECT_EQ(ConstraintEditModel::GETRMRECNO(QStringLiteral("KEPEK")), 0);
     closeReferenceTables();
+}
+
+// A record another program marked deleted is no ingredient of the matrix: the price of an ingredient
+// goes to its live record, never to a deleted one of the same name. From the set-up of the problem's
+// first editor on, every table skips such records.
+TEST_F(PriceWriteBack, ARecordAnotherProgramDeletedTakesNoPrice)
+{
+    {
+        DBSERVERR other(path, false, false);
+        ASSERT_TRUE(other.goTop());
+        ASSERT_TRUE(other.deleteRecord()); // MISIR, record 1
+        ASSERT_TRUE(other.append());
+        ASSERT_TRUE(other.fieldPut(QStringLiteral("KOD"), 5));
+        ASSERT_TRUE(other.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("MISIR")));
+        ASSERT_TRUE(other.commit());
+    }
+    const bool hidden = DbfTable::setDeleted(false);
+    ASSERT_TRUE(RMDATAFOPEN());
+    EXPECT_EQ(ConstraintEditModel::GETRMRECNO(QStringLiteral("MISIR")), 5);
+    closeReferenceTables();
+    ConstraintEditModel m(EditorKind::Ingredient);
+    m.setUp();
+    EXPECT_TRUE(DbfTable::deletedHidden());
+    DbfTable::setDeleted(hidden);
 }
 
 } // namespace

@@ -5,16 +5,20 @@
 // written by its field's type, and one its field cannot hold is refused with words before anything is
 // written. The tables are written byte by byte here (or were made by another writer: fixtures/), never
 // by the program's table code.
+#include "refdb/matrix_rebuild.h"
 #include "refdb/nutrient_rows.h"
+#include "refdb/reference_additions.h"
 #include "refdb/rm_rules.h"
 
 #include "file_bytes.h"
+#include "platform/cp1254_codec.h"
 #include "platform/dbf_table.h"
 #include "problem/app_globals.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "scripted_messages.h"
 #include "source_tree.h"
+#include "write_faults.h"
 
 #include <QDate>
 #include <QDir>
@@ -241,8 +245,14 @@ protected:
         appGlobals().CVERIKOK = m_root.path();
         openProblem().reset();
         referenceTables().ABMDESC.clear();
+        // As before any of the problem's editors was opened (the definitions editor turns it on).
+        m_deletedHidden = DbfTable::setDeleted(false);
     }
-    void TearDown() override { openProblem().reset(); }
+    void TearDown() override
+    {
+        openProblem().reset();
+        DbfTable::setDeleted(m_deletedHidden);
+    }
 
     QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
     void write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::writeFileBytes(path(name), bytes)); }
@@ -258,10 +268,11 @@ protected:
             QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
         }
     }
-    // A reference pair from fixtures/, or `matrix` with definitions of KM and `memo` as its memo file
-    // where given; no memo file left from before.
-    void writeMatrixPair(const QString &fixture, const QByteArray &matrix, const QByteArray &memo)
+    // A reference pair another writer made (fixtures/), or this matrix beside the definitions of
+    // definitions() and the memo file where one is given.
+    void putPair(const QString &fixture, const QByteArray &matrix, const QByteArray &memo)
     {
+        m_messages.clear();
         QFile::remove(path(QStringLiteral("MATNRC6.FPT")));
         if (!fixture.isEmpty()) {
             copyFixture(fixture);
@@ -300,6 +311,7 @@ protected:
 
     QTemporaryDir m_root;
     test::ScriptedMessages m_messages;
+    bool m_deletedHidden = false;
 };
 
 } // namespace
@@ -325,8 +337,7 @@ TEST_F(ForeignColumns, TheMatrixEditorsSaveKeepsEveryFieldTheUserDidNotChange)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        m_messages.clear();
-        writeMatrixPair(c.fixture, c.matrix, c.memo);
+        putPair(c.fixture, c.matrix, c.memo);
         const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
         const QByteArray memoBefore = test::readBytes(path(QStringLiteral("MATNRC6.FPT")));
         std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
@@ -515,6 +526,60 @@ TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChan
     }
 }
 
+// --- records another program marked deleted ---------------------------------------------------------
+
+namespace {
+
+// The table with records `deleted` (from 1) marked deleted as dBASE, FoxPro and the scripting
+// libraries leave them until a pack, ending with the end mark or without it.
+QByteArray withDeleted(QByteArray table, const QList<int> &deleted, bool endMark)
+{
+    const int headerLength = qFromLittleEndian<quint16>(table.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(table.constData() + 10);
+    for (const int r : deleted)
+        table[headerLength + (r - 1) * recordLength] = '*';
+    if (table.endsWith('\x1A') && !endMark)
+        table.chop(1);
+    else if (!table.endsWith('\x1A') && endMark)
+        table += '\x1A';
+    return table;
+}
+
+// A file's bytes with the date of its last change (bytes 1 to 3) left out, and its record count too
+// where `count` is false.
+QByteArray undated(QByteArray file, bool count = true)
+{
+    file.replace(1, 3, "...");
+    if (!count)
+        file.replace(4, 4, "....");
+    return file;
+}
+
+QStringList namesOf(const QList<QMap<QByteArray, QByteArray>> &records)
+{
+    QStringList names;
+    for (const auto &record : records)
+        names << Cp1254Codec::decode(record.value("YM_ADI")).trimmed();
+    return names;
+}
+
+QList<QMap<QByteArray, QByteArray>> liveRecords(const QByteArray &file)
+{
+    QList<QMap<QByteArray, QByteArray>> live;
+    for (const auto &record : recordsOf(file).records) {
+        if (record.value("*") != "*")
+            live.append(record);
+    }
+    return live;
+}
+
+qsizetype markedRecords(const QByteArray &file)
+{
+    return recordsOf(file).records.size() - liveRecords(file).size();
+}
+
+} // namespace
+
 // Another program's columns show in the matrix editor, and in its form view, as that program stored
 // them: a logical as its letter, a date and a date-time as such, a memo link as the mark that it holds
 // a memo (nothing where it links none), never "true" or the link's bytes; and a save of an unrelated
@@ -542,8 +607,7 @@ TEST_F(ForeignColumns, AnotherProgramsColumnsShowAsItStoredThem)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        m_messages.clear();
-        writeMatrixPair(c.fixture, c.matrix, c.memo);
+        putPair(c.fixture, c.matrix, c.memo);
         const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
         std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
         ASSERT_TRUE(rows);
@@ -602,4 +666,221 @@ TEST_F(ForeignColumns, DateTimesAndMemoLinksTakeNoTyping)
     }
     EXPECT_FALSE(rows->changed);
     openProblem().UPANODEGER.reset();
+}
+
+// A table in which another program marked records deleted (first, between and last records, with and
+// without the end mark, dBASE III and Visual FoxPro): the matrix editor offers the live records only;
+// a price typed and saved changes that price and nothing else, the marked records staying marked
+// byte for byte; an ingredient deleted and saved leaves the other live records, each as it was, the
+// marked ones packed away, and the header as its writer made it but for the count and the date
+// (field offsets and flags, table flags, FoxPro's backlink), the memo file untouched.
+TEST_F(ForeignColumns, RecordsAnotherProgramDeletedAreNeitherOfferedNorTakenBack)
+{
+    const struct
+    {
+        const char *what;
+        QString fixture;
+        QByteArray matrix = {};
+        QByteArray memo = {};
+    } cases[] = {
+        {"another dBASE III writer's table, records 2, 11 and 16 marked",
+         QStringLiteral("reference_with_deleted_records")},
+        {"a Visual FoxPro table with a memo file, none marked", QStringLiteral("reference_visual_foxpro_binary_fields")},
+        {"the first record marked, with the end mark", {}, withDeleted(dbaseMatrix(), {1}, true)},
+        {"a record between marked, without the end mark", {}, withDeleted(dbaseMatrix(), {3}, false)},
+        {"the first and the last marked, without the end mark", {}, withDeleted(dbaseMatrix(), {1, 5}, false)},
+        {"Visual FoxPro, records 2 and 5 marked", {}, withDeleted(foxProMatrix(), {2, 5}, false), foxProMemo()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putPair(c.fixture, c.matrix, c.memo);
+        const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+        const QByteArray memo = test::readBytes(path(QStringLiteral("MATNRC6.FPT")));
+        const QList<QMap<QByteArray, QByteArray>> live = liveRecords(before);
+
+        // A price typed for the first live ingredient.
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->columnTexts(2).size(), live.size());
+        QStringList shown;
+        for (const QString &name : rows->columnTexts(2))
+            shown << name.trimmed();
+        EXPECT_EQ(shown.join(u','), namesOf(live).join(u','));
+        type(*rows, 1, QStringLiteral("FIATI"), QStringLiteral("0,5"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+        QByteArray expected = before;
+        const int headerLength = qFromLittleEndian<quint16>(before.constData() + 8);
+        const int recordLength = qFromLittleEndian<quint16>(before.constData() + 10);
+        const qsizetype first = before.indexOf(live.first().value("YM_ADI"), headerLength);
+        const qsizetype price = first - (first - headerLength) % recordLength + 1 + 5 + 25;
+        expected.replace(price, 11, number("0.500", 11));
+        const QByteArray saved = test::readBytes(path(kReferenceMatrixFile));
+        EXPECT_EQ(undated(saved), undated(expected));
+
+        // The second live ingredient deleted.
+        rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        rows->server()->GOTO(2);
+        ASSERT_TRUE(rows->DODELETE());
+        rows->changed = true;
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+        const QByteArray packed = test::readBytes(path(kReferenceMatrixFile));
+        QList<QMap<QByteArray, QByteArray>> kept = liveRecords(saved);
+        kept.removeAt(1);
+        EXPECT_EQ(recordsOf(packed).records, kept);
+        EXPECT_EQ(qFromLittleEndian<quint32>(packed.constData() + 4), quint32(kept.size()));
+        EXPECT_EQ(undated(packed.left(headerLength), false), undated(before.left(headerLength), false));
+        EXPECT_EQ(packed.size(), headerLength + kept.size() * recordLength + 1);
+        EXPECT_TRUE(packed.endsWith('\x1A'));
+        EXPECT_EQ(test::readBytes(path(QStringLiteral("MATNRC6.FPT"))), memo);
+    }
+}
+
+// Every road that reads the reference tables for the user skips what another program marked deleted:
+// the definitions read for the matrix editor, the decimals, the definitions editor, the addition of
+// nutrients to the problem's ingredients, the matrix rebuild and the problem's editors from their
+// set-up on.
+TEST_F(ForeignColumns, EveryReaderOfTheReferenceSkipsRecordsAnotherProgramDeleted)
+{
+    copyFixture(QStringLiteral("reference_with_deleted_records"));
+    const QByteArray matrix = test::readBytes(path(kReferenceMatrixFile));
+    const QStringList liveNames = namesOf(liveRecords(matrix));
+    ASSERT_EQ(liveNames.size(), 13);
+    // Another program deletes the definition of HP (record 2).
+    QByteArray definitionsFile = test::readBytes(path(kNutrientDefinitionFile));
+    ASSERT_EQ(recordsOf(definitionsFile).records.value(1).value("ABRRE").trimmed(), QByteArray("HP"));
+    write(kNutrientDefinitionFile, withDeleted(definitionsFile, {2}, true));
+
+    const std::optional<RmDescriptions> descriptions = GETBMDATA();
+    ASSERT_TRUE(descriptions);
+    EXPECT_EQ(rmDescriptionOf(*descriptions, QStringLiteral("HP")), nullptr);
+    ASSERT_TRUE(GETBMDESC());
+    for (const NutrientDecimals &d : std::as_const(referenceTables().ABMDESC))
+        EXPECT_NE(d.abbreviation, QStringLiteral("HP"));
+    {
+        ASSERT_TRUE(RMDATAFOPEN());
+        NutrientAddition addition(*referenceTables().ORMDBF, nullptr);
+        EXPECT_TRUE(addition.GETRNOOFYM());
+        EXPECT_EQ(addition.ARMYMADI, liveNames);
+        closeReferenceTables();
+    }
+    // The rebuild carries the live ingredients over, and only those.
+    const DbfStructure layout = DbfTable(path(kReferenceMatrixFile), true, true).dbStruct();
+    const RebuildOutcome rebuilt = rebuildReferenceMatrix(layout);
+    ASSERT_TRUE(rebuilt.ok) << rebuilt.message.toStdString();
+    const QByteArray after = test::readBytes(path(kReferenceMatrixFile));
+    EXPECT_EQ(markedRecords(after), 0);
+    EXPECT_EQ(namesOf(recordsOf(after).records), liveNames);
+
+    NutrientDefinitionRows rows(NutrientDefinitionRows::loadDefinitions(), nullptr);
+    ASSERT_TRUE(rows.usable());
+    EXPECT_FALSE(rows.ALANSEEK(QStringLiteral("HP")));
+}
+
+// The save after an ingredient was deleted, with each of its writes failing once (EIO, ENOSPC): a
+// failure before the file is replaced leaves it as it was and says so; one in the pack leaves the file
+// as the save wrote it (the ingredient left over marked, hidden from every reader) and says that the
+// table could not be compacted. Nothing is shown twice, and the next save takes nothing back.
+TEST_F(ForeignColumns, APackThatFailsLeavesTheTableAsSavedAndSaysSo)
+{
+    copyFixture(QStringLiteral("reference_with_deleted_records"));
+    const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+    std::unique_ptr<ReferenceMatrixRows> rows;
+    bool saved = false;
+    const auto prepare = [&] {
+        write(kReferenceMatrixFile, before);
+        m_messages.clear();
+        rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        rows->server()->GOTO(1);
+        ASSERT_TRUE(rows->DODELETE());
+        rows->changed = true;
+    };
+    const auto job = [&] { saved = rows && rows->KAYDET(); };
+    const qint64 writes = test::writesOf(prepare, job);
+    ASSERT_TRUE(saved) << lastMessage().toStdString();
+    const QByteArray undisturbed = test::readBytes(path(kReferenceMatrixFile));
+    const QStringList names = namesOf(liveRecords(undisturbed));
+    ASSERT_EQ(names.size(), 12);
+    ASSERT_EQ(markedRecords(undisturbed), 0);
+
+    int unpacked = 0;
+    test::eachWriteFailing(writes, prepare, job, [&](const test::WriteFault &fault) {
+        SCOPED_TRACE(fault.trace());
+        const QByteArray now = test::readBytes(path(kReferenceMatrixFile));
+        if (!saved) {
+            EXPECT_EQ(now, before);
+            EXPECT_FALSE(lastMessage().isEmpty());
+            return;
+        }
+        if (now == undisturbed || undated(now) == undated(undisturbed)) {
+            EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+            return;
+        }
+        ++unpacked;
+        EXPECT_TRUE(lastMessage().contains(rmUnpackedText())) << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().contains(test::causeWords(fault.error))) << lastMessage().toStdString();
+        EXPECT_EQ(liveRecords(now), recordsOf(undisturbed).records);
+        EXPECT_EQ(markedRecords(now), 4); // the three another program marked, and the one left over
+        // Opened again, the editor shows each live ingredient once; its next save marks nothing live.
+        m_messages.clear();
+        std::unique_ptr<ReferenceMatrixRows> again = openMatrixEditor();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->server()->LASTREC(), names.size());
+        type(*again, 1, QStringLiteral("FIATI"), QStringLiteral("0,5"));
+        ASSERT_TRUE(again->KAYDET()) << lastMessage().toStdString();
+        EXPECT_EQ(markedRecords(test::readBytes(path(kReferenceMatrixFile))), 4);
+        EXPECT_EQ(namesOf(liveRecords(test::readBytes(path(kReferenceMatrixFile)))), names);
+    });
+    EXPECT_EQ(unpacked, 2) << "the pack's write failing with each cause";
+}
+
+// Rows inserted and moved in the definitions editor beside another program's columns: each saved
+// definition keeps its own logical and date, wherever its row went; the inserted one has them blank.
+TEST_F(ForeignColumns, TheDefinitionsEditorsInsertAndMoveKeepEachRowsOwnColumns)
+{
+    const QList<QList<QByteArray>> extra = {
+        {"T", "20240501"}, {"F", "20230102"}, {"?", "20231231"}, {"N", "20200229"}, {"Y", "19991231"}};
+    write(kNutrientDefinitionFile, definitions(extra));
+    // A matrix with no column the new definitions drop, so that the rebuild asks nothing.
+    write(kReferenceMatrixFile, rawTable(false, kMatrixLead, {matrixLead(1, "MISIR", "0.310", "88.0000")}));
+    const Records before = recordsOf(test::readBytes(path(kNutrientDefinitionFile)));
+    QByteArray digest;
+    NutrientDefinitionRows rows(NutrientDefinitionRows::loadDefinitions(&digest), nullptr, digest);
+    ASSERT_TRUE(rows.usable());
+    // KM HP CA P LIZIN: a definition inserted before CA, then LIZIN moved before HP.
+    rows.server().GOTO(3);
+    ASSERT_TRUE(rows.INSBLNKREC());
+    NutrientDialogResult typed;
+    typed.result = 1;
+    typed.LADEG = true;
+    typed.SKISALTMA = QStringLiteral("MG");
+    typed.LBDEG = true;
+    typed.SBMADI = QStringLiteral("Magnezyum");
+    typed.SBRIM = QStringLiteral("%");
+    typed.SDESIM = QStringLiteral("3");
+    ASSERT_TRUE(rows.applyDialog(3, typed));
+    rows.server().GOTO(6);
+    rows.BMSSEC();
+    rows.server().GOTO(2);
+    rows.BMSKAYDIR();
+    ASSERT_TRUE(rows.KAYDET()) << lastMessage().toStdString();
+
+    const Records saved = recordsOf(test::readBytes(path(kNutrientDefinitionFile)));
+    const QList<QByteArray> order = {"KM", "LIZIN", "HP", "MG", "CA", "P"};
+    ASSERT_EQ(saved.records.size(), order.size());
+    for (qsizetype r = 0; r < order.size(); ++r) {
+        SCOPED_TRACE(order[r].toStdString());
+        const auto &record = saved.records[r];
+        EXPECT_EQ(record.value("ABRRE").trimmed(), order[r]);
+        QMap<QByteArray, QByteArray> source = {{"AKTIF", " "}, {"TARIH", "        "}};
+        for (const auto &old : before.records) {
+            if (old.value("ABRRE").trimmed() == order[r])
+                source = old;
+        }
+        EXPECT_EQ(record.value("AKTIF"), source.value("AKTIF"));
+        EXPECT_EQ(record.value("TARIH"), source.value("TARIH"));
+    }
 }

@@ -1081,7 +1081,7 @@ TEST(RmRules, SaveOverATableWithDeletedRecordsLosesNoRow)
     ASSERT_TRUE(rows->KAYDET());
     DbfTable::setDeleted(hidden);
     const PeerTable t = readByPeer(f.file());
-    EXPECT_EQ(t.deleted, 0);
+    EXPECT_EQ(t.deleted, 1); // stays marked: the save wrote over the live records only
     ASSERT_EQ(t.rows.size(), 4);
     QStringList names;
     for (const QStringList &r : t.rows)
