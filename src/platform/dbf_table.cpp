@@ -102,9 +102,16 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
 // most writers pad with blanks, and then a zero byte in a record is what a power cut or a bad block
 // left. Only the fields whose bytes are text count (character, numeric, float, date, logical); the
 // binary fields of other writers (integers, doubles, times) hold zero bytes as data, and memo block
-// numbers are left out with them.
+// numbers are left out with them. One field that is zero bytes from its first byte to its last, with
+// a byte that is no zero on each side of it, is its writer's empty value (several writers store an
+// empty date, number or text so, padding their texts with blanks or with zero bytes): neither damage
+// nor a sign of either padding. Its left side is the byte before it (the last of the field before it,
+// or the record's deletion flag), its right side the byte after it (the first of the next field, or,
+// after the record's last field, the next record's flag or the end mark); nothing after the last
+// record is no side, since a file a power cut cut short ends so too. A zero run that begins or ends inside a field
+// or covers more than one field, a binary field's zero bytes beside it included, is none.
 enum class ZeroBytes {
-    None,    // no zero byte in the record's text
+    None,    // no zero byte in the record's text but its fields' empty values
     Padding, // each text field's zero bytes run from its text to the field's end
     Other,   // a zero byte with text after it in its field
 };
@@ -114,7 +121,17 @@ bool isTextField(QChar type)
     return type == u'C' || type == u'N' || type == u'F' || type == u'D' || type == u'L';
 }
 
-ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record)
+// Whether field i of the record, zero bytes throughout, is its writer's empty value; `after` is the
+// byte that follows the record in the file, nullptr when none does.
+bool isEmptyValue(const DbfHeader &h, const char *record, qsizetype i, const char *after)
+{
+    const qsizetype first = h.offsets[i];
+    const qsizetype end = first + h.fields[i].width;
+    const char right = end < h.recordLength ? record[end] : (after != nullptr ? *after : '\0');
+    return record[first - 1] != '\0' && right != '\0';
+}
+
+ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record, const char *after)
 {
     if (std::memchr(record, '\0', size_t(h.recordLength)) == nullptr)
         return ZeroBytes::None;
@@ -129,7 +146,8 @@ ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record)
             continue;
         if (std::any_of(zero, end, [](char c) { return c != '\0'; }))
             return ZeroBytes::Other;
-        found = ZeroBytes::Padding;
+        if (zero != field || !isEmptyValue(h, record, i, after))
+            found = ZeroBytes::Padding;
     }
     return found;
 }
@@ -137,9 +155,10 @@ ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record)
 // Whether a record pads a character field with blanks: a field whose last byte is a blank, its text
 // shorter than the field (or none). A writer that pads with zero bytes ends such a field with a zero
 // byte; a text that fills its field ends with its own last character. Only a record holding no zero
-// byte in its text counts as padding with blanks: some writers that pad with zero bytes leave blanks
-// past the part of a wide field they know (its width's low byte, say), but none of their records is
-// without zero bytes, since nearly every record has a text shorter than its field.
+// byte in its text but its fields' empty values counts as padding with blanks: some writers that pad
+// with zero bytes leave blanks past the part of a wide field they know (its width's low byte, say),
+// but none of their records is without zero bytes, since nearly every record has a text shorter than
+// its field.
 bool padsWithBlanks(const DbfHeader &h, const char *record)
 {
     for (qsizetype i = 0; i < h.fields.size(); ++i) {
@@ -161,20 +180,24 @@ struct RecordsVerdict
 // - a deletion flag neither blank nor '*' (a record turned to zero bytes, say) is damage;
 // - so is a record whose last byte is zero with a zero byte right after it (the next record's flag,
 //   or the place of the end mark after the last record): zero bytes that began inside it and ran on;
-// - the writer is judged from the table as a whole. A table any of whose records pads a character
-//   field with blanks and holds no zero byte in its text is a blank-padding writer's (the program's
-//   among them): a zero byte in the text of any of its records is damage, wherever the zero run ends,
-//   at a field's end and at the record's end included; the first such record is the one named. A table with no such record
-//   shows a writer that pads with zero bytes when one of its records holds zero bytes only as padding
-//   (ZeroBytes::Padding) and a byte that is no zero follows that record in the file (the next
-//   record's flag, or the end mark); its zero bytes are text, and it opens with or without the end
-//   mark. Nothing after the last record tells its zero bytes from padding, which is why a record
-//   followed by nothing shows no writer: a table of one record holding zero bytes in its text opens
-//   only when the end mark follows it (without the mark it cannot be told from one a power cut cut
-//   short, and a refusal leaves the file as it is, where an open would let the next save keep the
-//   loss). A table that pads with zero bytes throughout cannot tell its last record cut so without
-//   the end mark (with the mark, the second rule tells it), nor a zeroed stretch of a record that
-//   ends where a field ends.
+// - the writer is judged from the table as a whole, by how its texts are padded; a field that is its
+//   writer's empty value (zero bytes from its first byte to its last between bytes that are no zero,
+//   see zeroBytesIn) is neither damage nor a sign of either padding. A table any of whose records
+//   pads a character field with blanks and holds no other zero byte in its text is a blank-padding
+//   writer's (the program's among them): any other zero byte in the text of any of its records is
+//   damage, wherever the zero run ends, at a field's end and at the record's end included; the first
+//   such record is the one named. A table with no such record shows a writer that pads with zero
+//   bytes when one of its records holds zero bytes only as padding (ZeroBytes::Padding) and a byte
+//   that is no zero follows that record in the file (the next record's flag, or the end mark); its
+//   zero bytes are text, and it opens with or without the end mark. Nothing after the last record
+//   tells its zero bytes from padding, which is why a record followed by nothing shows no writer: a
+//   table of one record holding zero bytes in its text opens only when the end mark follows it
+//   (without the mark it cannot be told from one a power cut cut short, and a refusal leaves the file
+//   as it is, where an open would let the next save keep the loss). A table that pads with zero bytes
+//   throughout cannot tell its last record cut so without the end mark (with the mark, the second
+//   rule tells it), nor a zeroed stretch of a record that ends where a field ends; no table tells a
+//   stretch zeroed over exactly one field, between bytes that are no zero, from that field's empty
+//   value.
 RecordsVerdict judgeRecords(int fd, const DbfHeader &h, qint64 size)
 {
     const qint64 length = h.recordLength;
@@ -201,7 +224,7 @@ RecordsVerdict judgeRecords(int fd, const DbfHeader &h, qint64 size)
                     broken = first + i;
                 continue;
             }
-            const ZeroBytes zeros = zeroBytesIn(h, record);
+            const ZeroBytes zeros = zeroBytesIn(h, record, followed ? bytes.constData() + after : nullptr);
             if (zeros == ZeroBytes::None) {
                 blankPadding = blankPadding || padsWithBlanks(h, record);
                 continue;

@@ -556,7 +556,8 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
 // it. A table any of whose records pads a text with blanks is a writer's that pads with blanks, as the
 // program does: a zero byte in any record's text is damage there, wherever its run ends (inside a
 // field, at a field's end, at the record's end with the end mark after it, from inside the last
-// record to the file's end). A table padded with zero bytes throughout (a record holding zero bytes
+// record to the file's end), but for one field zero bytes from its first byte to its last with a byte
+// that is no zero on each side, its writer's empty value (nothing after the last record is no side). A table padded with zero bytes throughout (a record holding zero bytes
 // only as the padding of its fields, with a record or the end mark after it, shows its writer) opens
 // with and without the mark, as before. A table of one record shows its writer only with the end mark
 // after it. Zero bytes in the binary fields of other writers are data.
@@ -605,9 +606,16 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
         {"a record of zero bytes before the end", with(at(3), QByteArray(rl, '\0'), good), 3},
         {"a deletion flag that is neither blank nor *", with(at(2), "X", good), 2},
         {"a zero flag, the rest of the record as written", with(at(6), QByteArray(1, '\0'), good), 6},
+        // One field zero bytes from its first byte to its last, a byte that is no zero on each side of
+        // it (here the logical before it and the next record's flag or the end mark after it): an empty
+        // date as some writers store it.
+        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 0},
+        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 0},
         // The other records pad their texts with blanks: zero bytes are damage wherever their run ends.
-        {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 6},
-        {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 3},
+        {"a middle record's logical and date zero bytes", with(at(3, rl - 9), QByteArray(9, '\0'), good), 3},
+        {"a middle record's date zero bytes from its second byte", with(at(3, rl - 7), QByteArray(7, '\0'), good), 3},
+        {"a record's date and the next record's flag zero bytes", with(at(3, rl - 8), QByteArray(9, '\0'), good), 3},
+        {"the last record's date and the end mark zero bytes", with(at(6, rl - 8), QByteArray(9, '\0'), good), 6},
         {"a text padded with zero bytes", with(at(2, 2), QByteArray(9, '\0'), good), 2},
         {"zero bytes from inside the last record to its end, the end mark after it",
          with(at(6, 5), QByteArray(rl - 5, '\0'), good), 6},
@@ -683,6 +691,100 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
     EXPECT_TRUE(t.skip());
     EXPECT_EQ(t.fieldGet(QStringLiteral("AD")).toString().trimmed(), QStringLiteral("f"));
     EXPECT_EQ(t.readError()->description, QStringLiteral("KESIK.DBF: ") + dbfDamagedRecordText(4)) << "the first kept";
+}
+
+// One field zero bytes from its first byte to its last, with a byte that is no zero on each side (the
+// deletion flag before the first field; the next record's flag or the end mark after the last), is
+// how several writers that pad their texts with blanks store an empty text, number or date: the table
+// opens, the field reads as empty and the others as written, and the table stays a blank-padding
+// writer's, every record's date so included: what the program writes into it is padded with blanks,
+// the empty values it did not touch stay as they were, and the table opens again after a dated record
+// is added.
+TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
+{
+    const QString written = create(QStringLiteral("T.DBF"), smallStructure());
+    {
+        DbfTable t(written, false, false);
+        for (int record = 1; record <= 3; ++record) {
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("ad%1").arg(record)));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("KOD"), double(record)));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), 1.25 * record));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("STOK"), true));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("TARIH"), QDate(2024, 5, record)));
+        }
+    }
+    const QByteArray good = readBytes(written);
+    const int hl = 32 + 5 * 32 + 1;
+    const int rl = 1 + 10 + 5 + 8 + 1 + 8;
+    ASSERT_EQ(good.size(), hl + 3 * rl + 1);
+    const QList<int> offsets = {1, 11, 16, 24, 25};
+    const auto zeroed = [&](QByteArray bytes, int record, int field) {
+        const int width = smallStructure().at(field).width;
+        return bytes.replace(hl + (record - 1) * rl + offsets[field], width, QByteArray(width, '\0'));
+    };
+    const QByteArray everyDate = zeroed(zeroed(zeroed(good, 1, 4), 2, 4), 3, 4);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QList<std::pair<int, int>> empty; // {record, field} that read as empty
+    } cases[] = {
+        {"a text, the deletion flag before it", zeroed(good, 2, 0), {{2, 0}}},
+        {"a number between two fields", zeroed(good, 2, 1), {{2, 1}}},
+        {"a number with decimals between two fields", zeroed(good, 1, 2), {{1, 2}}},
+        {"a date, the next record's flag after it", zeroed(good, 2, 4), {{2, 4}}},
+        {"the last record's date, the end mark after it", zeroed(good, 3, 4), {{3, 4}}},
+        {"every record's date", everyDate, {{1, 4}, {2, 4}, {3, 4}}},
+    };
+    const QString path = dir.filePath(QStringLiteral("BOS.DBF"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.bytes);
+        for (const auto &[shared, readOnly] : {std::pair{true, false}, {false, false}, {true, true}}) {
+            DbfTable t(path, shared, readOnly);
+            ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+            EXPECT_FALSE(t.padsWithZeroBytes());
+            for (int record = 1; record <= 3; ++record) {
+                ASSERT_TRUE(t.goTo(quint32(record)));
+                for (int field = 0; field < 5; ++field) {
+                    SCOPED_TRACE(record * 10 + field);
+                    const QVariant v = t.fieldGet(field + 1);
+                    if (!c.empty.contains(std::pair{record, field})) {
+                        const QList<QVariant> stored = {QStringLiteral("ad%1").arg(record).leftJustified(10), double(record),
+                                                        1.25 * record, true, QDate(2024, 5, record)};
+                        EXPECT_EQ(v, stored[field]);
+                    } else if (field == 0) {
+                        EXPECT_EQ(v.toString(), QString(10, u' '));
+                    } else if (field == 4) {
+                        EXPECT_TRUE(v.toDate().isNull());
+                    } else {
+                        EXPECT_FALSE(v.isValid());
+                    }
+                }
+            }
+        }
+        {
+            DbfTable t(path, false, false);
+            ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+            ASSERT_TRUE(t.goTo(1));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("FIYAT"), 9.5));
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("AD"), QStringLiteral("yeni")));
+            ASSERT_TRUE(t.fieldPut(QStringLiteral("TARIH"), QDate(2024, 6, 1)));
+        }
+        QByteArray expected = c.bytes.chopped(1);
+        expected.replace(hl + offsets[2], 8, "    9.50");
+        expected += QByteArray(" yeni      ") + QByteArray(5 + 8 + 1, ' ') + "20240601\x1A";
+        QByteArray saved = readBytes(path);
+        saved.replace(1, 3, c.bytes.mid(1, 3)); // the date of the last change
+        expected.replace(4, 4, saved.mid(4, 4)); // the count
+        EXPECT_EQ(saved, expected);
+        DbfTable again(path, true, true);
+        ASSERT_FALSE(again.status()) << again.status()->text().toStdString();
+        EXPECT_EQ(again.lastRec(), 4u);
+        EXPECT_FALSE(again.padsWithZeroBytes());
+    }
 }
 
 TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)

@@ -11,6 +11,7 @@
 #include "refdb/rm_rules.h"
 
 #include "file_bytes.h"
+#include "zeroed_tables.h"
 #include "platform/cp1254_codec.h"
 #include "platform/dbf_table.h"
 #include "problem/app_globals.h"
@@ -882,5 +883,95 @@ TEST_F(ForeignColumns, TheDefinitionsEditorsInsertAndMoveKeepEachRowsOwnColumns)
         }
         EXPECT_EQ(record.value("AKTIF"), source.value("AKTIF"));
         EXPECT_EQ(record.value("TARIH"), source.value("TARIH"));
+    }
+}
+
+// Another dBASE III writer that pads its texts with blanks and stores an empty date as eight zero
+// bytes, in two records or in every one. The pair opens as its content, those dates empty; a price
+// typed and saved changes that price only; an ingredient the editor adds has its texts padded with
+// blanks, as the writer pads them; and the table opens again after that writer adds a dated record.
+// Every shape zero bytes take in a damaged table of that writer is still refused, naming its record.
+TEST_F(ForeignColumns, AnotherWritersEmptyDatesOfZeroBytesAreEmptyDates)
+{
+    const struct
+    {
+        const char *what;
+        QString fixture;
+        QList<int> emptyDates;
+    } cases[] = {
+        {"two dates zero bytes", QStringLiteral("blank_padding_empty_dates_as_zeros"), {3, 7}},
+        {"every date zero bytes", QStringLiteral("blank_padding_every_date_zeros"),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    };
+    const QString matrix = path(kReferenceMatrixFile);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        copyFixture(c.fixture);
+        const QByteArray before = test::readBytes(matrix);
+        {
+            DbfTable t(matrix, true, true);
+            ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+            EXPECT_FALSE(t.padsWithZeroBytes());
+            ASSERT_EQ(t.lastRec(), 16u);
+            for (int record = 1; record <= 16; ++record) {
+                ASSERT_TRUE(t.goTo(quint32(record)));
+                EXPECT_EQ(t.fieldGet(QStringLiteral("TARIH")).toDate(),
+                          c.emptyDates.contains(record) ? QDate() : QDate(2024, 5, 1))
+                    << "record " << record;
+            }
+        }
+
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        type(*rows, 2, QStringLiteral("FIATI"), QStringLiteral("0,5"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        Records expected = recordsOf(before);
+        expected.records[1]["FIATI"] = "      0.500";
+        const Records saved = recordsOf(test::readBytes(matrix));
+        EXPECT_EQ(saved.header, expected.header);
+        EXPECT_EQ(saved.records, expected.records);
+
+        rows->server()->GOTO(2);
+        ASSERT_TRUE(rows->INSBLNKYM());
+        ASSERT_TRUE(rows->server()->FIELDPUT(2, QStringLiteral("SORGUM")));
+        type(*rows, 2, QStringLiteral("FIATI"), QStringLiteral("0.27"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << lastMessage().toStdString();
+        rows.reset();
+        QByteArray bytes = test::readBytes(matrix);
+        const Records added = recordsOf(bytes);
+        ASSERT_EQ(added.records.size(), 17);
+        for (auto field = added.records[1].cbegin(); field != added.records[1].cend(); ++field)
+            EXPECT_FALSE(field.value().contains('\0')) << field.key().constData();
+        EXPECT_EQ(added.records[1].value("YM_ADI"), text("SORGUM", 25));
+
+        // The other writer adds a dated record: its first record's bytes, dated.
+        const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+        const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes.chop(1);
+        bytes += bytes.mid(headerLength, recordLength - 8) + "20240601\x1A";
+        qToLittleEndian(quint32(18), bytes.data() + 4);
+        write(kReferenceMatrixFile, bytes);
+        DbfTable dated(matrix, true, true);
+        ASSERT_FALSE(dated.status()) << dated.status()->text().toStdString();
+        ASSERT_TRUE(dated.goTo(18));
+        EXPECT_EQ(dated.fieldGet(QStringLiteral("TARIH")).toDate(), QDate(2024, 6, 1));
+        dated.close();
+        EXPECT_TRUE(readReferenceMatrix().has_value()) << lastMessage().toStdString();
+
+        for (const test::ZeroedTable &shape : test::zeroedTables(before)) {
+            SCOPED_TRACE(shape.what);
+            write(kReferenceMatrixFile, shape.bytes);
+            DbfTable t(matrix, true, true);
+            if (shape.damaged == 0) {
+                EXPECT_FALSE(t.status()) << t.status()->text().toStdString();
+                continue;
+            }
+            ASSERT_TRUE(t.status());
+            EXPECT_EQ(t.status()->description,
+                      kReferenceMatrixFile + QStringLiteral(": ") + dbfDamagedRecordText(shape.damaged));
+        }
     }
 }

@@ -3,7 +3,8 @@
 // mark after its records), as a power cut or a bad block leaves them, with and without the end mark
 // (other writers leave it out, and the program opens their files), wherever the zero run ends; and
 // the same table as a writer that pads its texts with zero bytes leaves it, which opens as the table
-// written. Every reader of a table meets them through the table's open.
+// written. A run over exactly one field, between bytes that are no zero, is no such shape: several
+// writers store an empty value so. Every reader of a table meets them through the table's open.
 
 #include "platform/dbf_header.h"
 
@@ -88,6 +89,15 @@ inline QList<ZeroedTable> zeroedTables(const QByteArray &table)
             break;
         }
         shapes.append({"the first record's text padded with zero bytes, the others' with blanks", field, 1});
+        // One field zero bytes between bytes that are no zero is its writer's empty value; a run over
+        // the first two whole fields is more than one field's, bytes that are no zero on both sides.
+        const auto text = [&](qsizetype i) { return QStringLiteral("CNFDL").contains(h->fields[i].type); };
+        const qsizetype second = h->fields.size() >= 2 && text(0) && text(1) ? h->offsets[1] + h->fields[1].width : 0;
+        if (second != 0 && second < h->recordLength) {
+            QByteArray two = table;
+            two.replace(h->recordPos(1) + 1, second - 1, QByteArray(second - 1, '\0'));
+            shapes.append({"the first record's first two fields zero bytes", two, 1});
+        }
     }
     // Two bytes inside the first record's first field, text or a blank after them in the field.
     if (h->fields[0].width >= 3) {
