@@ -13,8 +13,8 @@
 #include "problem/app_globals.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
+#include "refdb_fixture.h"
 #include "scripted_messages.h"
-#include "source_tree.h"
 
 #include <QDate>
 #include <QDir>
@@ -232,32 +232,12 @@ QByteArray definitions(const QList<QList<QByteArray>> &extra = {}, char pad = ' 
     return rawTable(false, fields, records, pad);
 }
 
-class ForeignColumns : public ::testing::Test
+class ForeignColumns : public test::ReferenceFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_root.isValid());
-        appGlobals().CVERIKOK = m_root.path();
-        openProblem().reset();
-        referenceTables().ABMDESC.clear();
-    }
-    void TearDown() override { openProblem().reset(); }
-
-    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
     void write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::writeFileBytes(path(name), bytes)); }
     // A reference pair another writer made (fixtures/), writable here.
-    void copyFixture(const QString &folder)
-    {
-        const QDir from(test::sourceTree() + QStringLiteral("/tests/refdb/fixtures/") + folder);
-        const QStringList names = from.entryList(QDir::Files);
-        ASSERT_FALSE(names.isEmpty()) << folder.toStdString();
-        for (const QString &name : names) {
-            QFile::remove(path(name));
-            ASSERT_TRUE(QFile::copy(from.filePath(name), path(name)));
-            QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
-        }
-    }
+    void copyFixture(const QString &folder) { test::copyReferenceFixture(folder, m_root.path()); }
     std::unique_ptr<ReferenceMatrixRows> openMatrixEditor()
     {
         std::optional<RmTableData> table = readReferenceMatrix();
@@ -284,7 +264,6 @@ protected:
         return m_messages.shown().isEmpty() ? QString() : m_messages.shown().last().text;
     }
 
-    QTemporaryDir m_root;
     test::ScriptedMessages m_messages;
 };
 
