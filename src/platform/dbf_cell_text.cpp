@@ -14,7 +14,14 @@ QString fieldText(DbfTable &table, int pos)
     const QVariant value = table.fieldGet(pos);
     if (pos < 1 || pos > table.fCount())
         return value.toString();
-    return dbf::valueText(table.dbStruct().at(pos - 1), value);
+    const DbfField field = table.dbStruct().at(pos - 1);
+    // A currency is read from its integer, exactly, whatever its size.
+    if (field.type == u'Y' && field.width == 8 && value.isValid()) {
+        const QByteArray bytes = table.fieldBytes(pos);
+        if (bytes.size() == 8)
+            return dbf::currencyText(bytes.constData());
+    }
+    return dbf::valueText(field, value);
 }
 
 QString fieldText(DbfTable &table, const QString &name)

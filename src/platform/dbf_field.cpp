@@ -265,8 +265,27 @@ void blankField(const DbfField &field, char *bytes, char textPad)
         std::memset(bytes, holdsText(field) ? ' ' : '\0', size_t(field.width));
 }
 
+QString currencyText(const char *bytes)
+{
+    const qint64 scaled = qFromLittleEndian<qint64>(bytes);
+    // The magnitude as unsigned, so that the smallest value has one too.
+    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString digits = QString::number(magnitude).rightJustified(5, u'0');
+    digits.insert(digits.size() - 4, u'.');
+    digits = withoutTrailingZeros(digits);
+    return scaled < 0 ? u'-' + digits : digits;
+}
+
 QString valueText(const DbfField &field, const QVariant &value)
 {
+    if (isBinaryNumber(field) && field.type != u'T') {
+        if (!value.isValid() || value.isNull())
+            return {};
+        const double v = value.toDouble();
+        if (!isNumberValue(value) || !std::isfinite(v))
+            return value.toString().trimmed();
+        return plainNumber(v, 0);
+    }
     if (!isNumericType(field.type))
         return value.toString();
     if (!value.isValid() || value.isNull())

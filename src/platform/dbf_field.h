@@ -74,8 +74,16 @@ void blankField(const DbfField &field, char *bytes, char textPad = ' ');
 // A value as text, the way readers of number texts take it. A numeric field's number becomes plain
 // decimal text with the column's decimals (more when the number holds more), never an exponent, and
 // right-aligned in the field's width when it fits; no value is empty text; a cell that held no
-// number gives its stored text. Any other field's value gives its own text.
+// number gives its stored text. A binary number is plain decimal text too, never an exponent: an
+// integer's digits, a double's shortest text that reads back as the same double, a currency's
+// decimals without the zeros at their end (exact up to 2^52 ten-thousandths as a double carries it;
+// currencyText reads the field's own integer); a double that is no number (NaN, infinity) gives Qt's
+// text of it ("nan", "inf"). Any other field's value gives its own text.
 QString valueText(const DbfField &field, const QVariant &value);
+// A currency field's eight bytes (a 64-bit integer of ten-thousandths) as their exact decimal text,
+// its four decimals without the zeros at their end, as a number typed into a text column would
+// stand: "2000000", "-2.5", "0.0001", "922337203685477.5807".
+QString currencyText(const char *bytes);
 // `value` of field `from` as it is put into field `to` (a table appended to another): a number
 // going into a character field as the text valueText gives, right-aligned in `to` (trailing zeros
 // of the decimals dropped where the width needs it); a text going into a field that is not a

@@ -332,6 +332,56 @@ std::optional<QString> tableNumberText(const QString &stored, const std::functio
     return digits.rightJustified(kNumberTextWidth, u' ');
 }
 
+namespace {
+
+// Adds one to the last digit of a text of digits and at most one ".", carrying to the left; a carry
+// out of the first digit puts a "1" in front.
+QString oneUp(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits.at(i) == u'.')
+            continue;
+        if (digits.at(i) != u'9') {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return u'1' + digits;
+}
+
+} // namespace
+
+std::optional<QString> fittedResultText(const QString &text, int width)
+{
+    const QString t = text.trimmed();
+    if (t.size() <= width)
+        return text.size() <= width ? text : t.rightJustified(width, u' ');
+    qsizetype at = 0;
+    while (at < t.size() && t.at(at) == u'*')
+        ++at;
+    if (at < t.size() && t.at(at) == u'-')
+        ++at;
+    const QString front = t.left(at);
+    const QString number = t.mid(at);
+    const qsizetype point = number.indexOf(u'.');
+    const QString whole = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    const auto digitsOnly = [](const QString &s) { return std::all_of(s.cbegin(), s.cend(), isAsciiDigit); };
+    if (whole.isEmpty() || !digitsOnly(whole) || !digitsOnly(fraction))
+        return std::nullopt;
+    // The decimals that fit beside the whole part (and its point); a carry may need one more place.
+    const qsizetype room = width - front.size() - whole.size();
+    for (qsizetype decimals = std::max<qsizetype>(0, std::min(fraction.size(), room - 1)); decimals >= 0; --decimals) {
+        QString kept = decimals > 0 ? whole + u'.' + fraction.left(decimals) : whole;
+        if (decimals < fraction.size() && fraction.at(decimals) >= u'5')
+            kept = oneUp(kept);
+        if (front.size() + kept.size() <= width)
+            return (front + kept).rightJustified(width, u' ');
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> tablePriceText(const QString &stored)
 {
     return tableNumberText(stored, [](const QString &t, bool *ok) { return SDAYA(t, 3, ok); });

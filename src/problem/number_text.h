@@ -60,6 +60,13 @@ std::optional<QString> tableNumberText(const QString &stored,
                                        const std::function<QString(const QString &, bool *)> &typed);
 std::optional<QString> tableContentText(const QString &stored, int decimals);
 
+// A result the program wrote (a level, a share, a ratio, a cost: digits, a "." and decimals, a minus
+// and a limit's "*" mark in front) as it is stored in `width` characters: as it is when it fits,
+// else with as many of its decimals as fit, rounded half away from zero on its own digits
+// ("12000000.0000" becomes "12000000.00", "*123456789.98765" "*123456790"), right-aligned. Nothing
+// when its whole part alone is wider than the field, or it is no such text.
+std::optional<QString> fittedResultText(const QString &text, int width = kNumberTextWidth);
+
 // A message naming cells that hold no number: `intro` on its own line, then one line per cell (the
 // first twelve of many, with how many more).
 QString noNumberCellsText(const QString &intro, const QStringList &cells);

@@ -15,6 +15,7 @@
 #include "problem/problem_file.h"
 #include "problem/problem_loader.h"
 #include "problem/problem_saver.h"
+#include "problem/stored_rows.h"
 #include "problem/system_queries.h"
 #include "problem/turkish_text.h"
 #include "problem/typed_file_names.h"
@@ -338,7 +339,10 @@ bool KAYDET(ProblemFileHost &host)
         return false;
     host.WHOCHANGES();
     QString reason;
+    const QStringList leftOut = resultsLeftOut(openProblem(), openProblem().changedParts());
     if (PROBDBFUPDATE(&reason)) {
+        if (!leftOut.isEmpty())
+            host.STATUSMESSAGE(resultsLeftOutText(leftOut));
         tellNarrowedRights(host, GETFILENAME(openPath()), problemSaveNarrowedRights());
         return true;
     }
@@ -478,7 +482,9 @@ bool FKAYDET(ProblemFileHost &host)
     QString narrowed;
     if (!writeProblemCopy(host, target->path, &narrowed))
         return false;
-    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi...") + target->note);
+    const QString leftOut = resultsLeftOutText(resultsLeftOut(p, kAllProblemParts));
+    host.STATUSMESSAGE(QStringLiteral("Dosya başarıyla farklı kaydedildi...") + target->note
+                       + (leftOut.isEmpty() ? QString() : u' ' + leftOut));
     tellNarrowedRights(host, GETFILENAME(target->path), narrowed);
     if (!target->keepOpen) {
         // The open file does not hold the changes that only the export received.

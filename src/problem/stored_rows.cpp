@@ -10,10 +10,27 @@ namespace vexo {
 namespace {
 
 // The saved-solution field receives the current solution; before any solve since opening there is
-// none, and the stored saved solution is written back rather than blanked.
+// none, and the stored saved solution is written back rather than blanked. A result wider than its
+// field is stored in it with fewer decimals, and one whose whole part alone is wider is left out.
 QString savedSolutionCell(const OpenProblem &p, const Row &row, int current, int saved)
 {
-    return p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved);
+    return fittedResultText(p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved)).value_or(emptyNumberText());
+}
+
+QString savedCostCell(const OpenProblem &p)
+{
+    return fittedResultText(Str(p.NMALIYET(), kCellWidth, 3)).value_or(QString(kCellWidth, u' '));
+}
+
+// "name (value)" of each row whose saved solution a save leaves out.
+void rowsLeftOut(const OpenProblem &p, const RowList &rows, int current, int saved,
+                 const std::function<QString(const Row &)> &name, QStringList &out)
+{
+    for (const Row &row : rows) {
+        const QString value = p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved);
+        if (!fittedResultText(value))
+            out.append(QStringLiteral("%1 (%2)").arg(name(row), value.trimmed()));
+    }
 }
 
 } // namespace
@@ -53,8 +70,36 @@ QStringList storedParameters(const OpenProblem &p)
 {
     QStringList parameters = arrangedParameters(p.APARMLIST());
     if (p.NMALIYET() != 0.0 && parameters.size() >= PARM_COUNT)
-        parameters[PARM_SAVEDCOST] = Str(p.NMALIYET(), kCellWidth, 3);
+        parameters[PARM_SAVEDCOST] = savedCostCell(p);
     return parameters;
+}
+
+QStringList resultsLeftOut(const OpenProblem &p, ProblemParts parts)
+{
+    QStringList out;
+    const auto column = [](int c) { return [c](const Row &row) { return row.value(c).trimmed(); }; };
+    if (parts & (ProblemPart::Ingredients | ProblemPart::Stock))
+        rowsLeftOut(p, p.AYMLIST(), YMACOZUM, YMKCOZUM, column(YMNAME), out);
+    if (parts.testFlag(ProblemPart::Nutrients))
+        rowsLeftOut(p, p.ABMLIST(), BMACOZUM, BMKCOZUM, column(BMNAME), out);
+    if (parts.testFlag(ProblemPart::Ratios))
+        rowsLeftOut(p, p.ABMOLIST(), BMOACOZUM, BMOKCOZUM, [](const Row &row) {
+            return row.value(BMONAME1).trimmed() + u'/' + row.value(BMONAME2).trimmed();
+        }, out);
+    if (parts.testFlag(ProblemPart::Groups))
+        rowsLeftOut(p, p.AYMGLIST(), YMGACOZUM, YMGKCOZUM, column(YMGNAME), out);
+    if (parts & (ProblemPart::Matrix | ProblemPart::Groups | ProblemPart::Parameters) && p.NMALIYET() != 0.0
+        && !fittedResultText(Str(p.NMALIYET(), kCellWidth, 3)))
+        out.append(QStringLiteral("maliyet (%1)").arg(Str(p.NMALIYET(), kCellWidth, 3).trimmed()));
+    return out;
+}
+
+QString resultsLeftOutText(const QStringList &leftOut)
+{
+    if (leftOut.isEmpty())
+        return {};
+    return QStringLiteral("Tam kısmı 11 karaktere sığmayan çözüm değerleri dosyaya yazılmadı: %1.")
+        .arg(leftOut.join(QStringLiteral(", ")));
 }
 
 ListLayout ingredientLayout(const OpenProblem &p)

@@ -45,4 +45,11 @@ qsizetype membershipCells(const Row &row, const OpenProblem &p);
 QStringList arrangedParameters(QStringList parameters);
 QStringList storedParameters(const OpenProblem &p);
 
+// The results (saved solution, saved cost) of the given parts that a save leaves out because their
+// whole part alone is wider than the field, as "name (value)" in list order; every other result is
+// stored in its field with the decimals that fit (fittedResultText).
+QStringList resultsLeftOut(const OpenProblem &p, ProblemParts parts);
+// The status line's word on them: empty when there are none.
+QString resultsLeftOutText(const QStringList &leftOut);
+
 } // namespace vexo

@@ -161,8 +161,8 @@ private:
     Scaled m_x;
     long m_pivots = 0;
     // Rational pivots any one pass (primal, dual, mend) may take before it ends Unfinished: ten per
-    // row and column of the programme (simplexLimits().exactPassCap where set), far above what any
-    // proof took (41 at most over 24,000 generated problems of the hard kinds: exact_census).
+    // row and column of the programme (simplexLimits().exactPassCap where set), far above what a
+    // proof takes (the longest passes measured took 203 and 1,029 pivots).
     long m_passLimit = 0;
     long m_factorisations = 0;
     int m_rayColumn = -1;

@@ -4,11 +4,15 @@
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_table.h"
 
+#include "foxpro_dbf.h"
 #include "spreadsheet_dbf.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace vexo;
 
@@ -70,6 +74,65 @@ TEST(DbfNumericCells, ANumberIsReadWholeAndABlankOrNullCellIsNoValue)
         // A number that fits is right-aligned in the field, as the table holds it.
         if (c.value.typeId() == QMetaType::Double && c.text.size() <= c.width) {
             EXPECT_EQ(text.size(), c.width);
+        }
+    }
+}
+
+// Visual FoxPro's binary numbers read as their exact plain decimals, never an exponent: an integer's
+// digits, a double's shortest text that reads back as the same double, a currency's decimals from
+// its own integer (without the zeros at their end), the largest and smallest each field holds included.
+TEST(DbfNumericCells, ABinaryNumberIsReadAsItsExactDecimal)
+{
+    using L = std::numeric_limits<double>;
+    const struct
+    {
+        char type;
+        QByteArray bytes;
+        QString text;
+    } cells[] = {
+        {'I', test::foxInteger(100000), "100000"},
+        {'I', test::foxInteger(1000000), "1000000"},
+        {'I', test::foxInteger(12000000), "12000000"},
+        {'I', test::foxInteger(-7), "-7"},
+        {'I', test::foxInteger(std::numeric_limits<qint32>::max()), "2147483647"},
+        {'I', test::foxInteger(std::numeric_limits<qint32>::min()), "-2147483648"},
+        {'B', test::foxDouble(1e5), "100000"},
+        {'B', test::foxDouble(1e6), "1000000"},
+        {'B', test::foxDouble(1.2e7), "12000000"},
+        {'B', test::foxDouble(1e-4), "0.0001"},
+        {'B', test::foxDouble(5e-4), "0.0005"},
+        {'B', test::foxDouble(0.00002), "0.00002"},
+        {'B', test::foxDouble(-2.5), "-2.5"},
+        {'B', test::foxDouble(0.1), "0.1"},
+        {'B', test::foxDouble(-0.0), "0"},
+        {'B', test::foxDouble(1e21), "1000000000000000000000"},
+        {'B', test::foxDouble(L::max()), "17976931348623157" + QString(292, u'0')},
+        {'B', test::foxDouble(-L::max()), "-17976931348623157" + QString(292, u'0')},
+        {'B', test::foxDouble(L::denorm_min()), "0." + QString(323, u'0') + "5"},
+        {'B', test::foxDouble(std::nan("")), "nan"}, // no number: named as such
+        {'Y', test::foxCurrency(1000000000), "100000"},
+        {'Y', test::foxCurrency(10000000000), "1000000"},
+        {'Y', test::foxCurrency(120000000000), "12000000"},
+        {'Y', test::foxCurrency(1), "0.0001"},
+        {'Y', test::foxCurrency(5), "0.0005"},
+        {'Y', test::foxCurrency(-25000), "-2.5"},
+        {'Y', test::foxCurrency(0), "0"},
+        {'Y', test::foxCurrency(std::numeric_limits<qint64>::max()), "922337203685477.5807"},
+        {'Y', test::foxCurrency(std::numeric_limits<qint64>::min()), "-922337203685477.5808"},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto &c : cells) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QChar::fromLatin1(c.type), c.text).toStdString());
+        const QString path = dir.filePath(QStringLiteral("T%1.DBF").arg(++n));
+        const test::SheetField field{"V", c.type, int(c.bytes.size()), c.type == 'Y' ? 4 : 0};
+        ASSERT_TRUE(test::writeFoxProDbf(path, {field}, {{c.bytes}}));
+        DbfTable t(path, true, true);
+        ASSERT_FALSE(t.status().has_value());
+        EXPECT_EQ(fieldText(t, QStringLiteral("V")), c.text);
+        // The value in hand says the same, but for a currency past what a double carries exactly.
+        if (c.type != 'Y' || c.text.size() < 16) {
+            EXPECT_EQ(dbf::valueText(t.dbStruct().at(0), t.fieldGet(1)), c.text);
         }
     }
 }

@@ -461,3 +461,35 @@ TEST(Arrays, AmaxAminKeepTheFirstOfEqualElements)
     EXPECT_EQ(AMAX(QVariant(42)), 0);
     EXPECT_EQ(AMIN(QVariant(QStringLiteral("abc"))), 0);
 }
+
+// A result wider than its eleven characters keeps its whole part and the decimals that fit, rounded
+// half away from zero on its own digits; one whose whole part alone is wider has no stored text.
+TEST(TableNumbers, AResultIsFittedToItsField)
+{
+    const struct
+    {
+        QString result;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"     0.2500", "     0.2500"},
+        {"  1.0000", "  1.0000"}, // what fits stays as it is
+        {"3000000.0000", "3000000.000"},
+        {"12000000.0000", "12000000.00"},
+        {"-1234567.8765", "-1234567.88"},
+        {"123456789.1250", "123456789.1"},
+        {"123456789.1500", "123456789.2"},
+        {"1234567890.5000", " 1234567891"},
+        {"10000000000.0000", "10000000000"},
+        {"99999999999.4999", "99999999999"},
+        {"9999999.99996", "10000000.00"}, // the carry takes a decimal's place
+        {"*12000000.0000", "*12000000.0"},
+        {"*-1234567.12345", "*-1234567.1"},
+        {"99999999999.5000", std::nullopt}, // rounded, its whole part is twelve digits
+        {"100000000000.0000", std::nullopt},
+        {"*10000000000.0000", std::nullopt},
+        {"1000000000000000.000", std::nullopt},
+        {"12345678901234.x", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fittedResultText(c.result), c.stored) << c.result.toStdString();
+}

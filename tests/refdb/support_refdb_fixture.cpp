@@ -2,7 +2,10 @@
 
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
+#include "problem/app_globals.h"
 #include "problem/open_problem.h"
+#include "problem/reference_tables.h"
+#include "source_tree.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,6 +27,32 @@ void writeRows(const QString &path, const DbfStructure &fields, const QList<QVar
             ASSERT_TRUE(t.fieldPut(i + 1, row.at(i)));
     }
     ASSERT_TRUE(t.commit());
+}
+
+void ReferenceFolderTest::SetUp()
+{
+    ASSERT_TRUE(m_root.isValid());
+    appGlobals().CVERIKOK = m_root.path();
+    openProblem().reset();
+    referenceTables().ABMDESC.clear();
+}
+
+void ReferenceFolderTest::TearDown()
+{
+    openProblem().reset();
+}
+
+void copyReferenceFixture(const QString &fixture, const QString &folder)
+{
+    const QDir from(sourceTree() + QStringLiteral("/tests/refdb/fixtures/") + fixture);
+    const QStringList names = from.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty()) << fixture.toStdString();
+    for (const QString &name : names) {
+        const QString to = QDir(folder).filePath(name);
+        QFile::remove(to);
+        ASSERT_TRUE(QFile::copy(from.filePath(name), to));
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 QByteArray bytesOf(const QString &path)

@@ -17,8 +17,8 @@
 #include "problem/app_globals.h"
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
+#include "refdb_fixture.h"
 #include "scripted_messages.h"
-#include "source_tree.h"
 #include "write_faults.h"
 
 #include <QDate>
@@ -237,38 +237,24 @@ QByteArray definitions(const QList<QList<QByteArray>> &extra = {}, char pad = ' 
     return rawTable(false, fields, records, pad);
 }
 
-class ForeignColumns : public ::testing::Test
+class ForeignColumns : public test::ReferenceFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        appGlobals().CVERIKOK = m_root.path();
-        openProblem().reset();
-        referenceTables().ABMDESC.clear();
+        test::ReferenceFolderTest::SetUp();
         // As before any of the problem's editors was opened (the definitions editor turns it on).
         m_deletedHidden = DbfTable::setDeleted(false);
     }
     void TearDown() override
     {
-        openProblem().reset();
+        test::ReferenceFolderTest::TearDown();
         DbfTable::setDeleted(m_deletedHidden);
     }
 
-    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
     void write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::writeFileBytes(path(name), bytes)); }
     // A reference pair another writer made (fixtures/), writable here.
-    void copyFixture(const QString &folder)
-    {
-        const QDir from(test::sourceTree() + QStringLiteral("/tests/refdb/fixtures/") + folder);
-        const QStringList names = from.entryList(QDir::Files);
-        ASSERT_FALSE(names.isEmpty()) << folder.toStdString();
-        for (const QString &name : names) {
-            QFile::remove(path(name));
-            ASSERT_TRUE(QFile::copy(from.filePath(name), path(name)));
-            QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
-        }
-    }
+    void copyFixture(const QString &folder) { test::copyReferenceFixture(folder, m_root.path()); }
     // A reference pair another writer made (fixtures/), or this matrix beside the definitions of
     // definitions() and the memo file where one is given.
     void putPair(const QString &fixture, const QByteArray &matrix, const QByteArray &memo)
@@ -310,7 +296,6 @@ protected:
         return m_messages.shown().isEmpty() ? QString() : m_messages.shown().last().text;
     }
 
-    QTemporaryDir m_root;
     test::ScriptedMessages m_messages;
     bool m_deletedHidden = false;
 };
