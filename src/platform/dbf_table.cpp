@@ -108,8 +108,9 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
 // nor a sign of either padding. Its left side is the byte before it (the last of the field before it,
 // or the record's deletion flag), its right side the byte after it (the first of the next field, or,
 // after the record's last field, the next record's flag or the end mark); nothing after the last
-// record is no side, since a file a power cut cut short ends so too. A zero run that begins or ends inside a field
-// or covers more than one field, a binary field's zero bytes beside it included, is none.
+// record is no side, since a file a power cut cut short ends so too. A zero run that begins or ends
+// inside a field or covers more than one field, a binary field's zero bytes beside it included, is
+// none.
 enum class ZeroBytes {
     None,    // no zero byte in the record's text but its fields' empty values
     Padding, // each text field's zero bytes run from its text to the field's end
@@ -327,12 +328,6 @@ int exchangeNames(const char *a, const char *b)
 #else
     return int(::syscall(SYS_renameat2, AT_FDCWD, a, AT_FDCWD, b, 1u << 1)); // RENAME_EXCHANGE of <linux/fs.h>
 #endif
-}
-
-// The answers of a kernel or a file system that cannot exchange two names.
-bool exchangeUnsupported(int err)
-{
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
 }
 
 // Copies the whole file open as `from` into `to`; false with errno set when a read or a write failed,
@@ -1527,7 +1522,7 @@ bool DbfTable::putCopyInPlace()
         const int err = errno;
         if (err == ENOENT && !fileInPlace(m_originalFd, m_replacedPath))
             return false; // the name went in the meantime
-        if (!exchangeUnsupported(err))
+        if (!renameFlagRefused(err))
             return writeFailed(DbfErrorCode::Write, err);
         // This file system cannot exchange two names: the plain rename follows the last look at once,
         // and nothing can see what it replaced.

@@ -262,4 +262,9 @@ int makeFolders(const QString &folder, QString *failed)
     return 0;
 }
 
+bool renameFlagRefused(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
 } // namespace vexo

@@ -63,6 +63,10 @@ qint64 readCalls();
 // tell the user, so its result may go unread.
 bool syncFolder(const QString &folder);
 
+// Whether a rename's errno says the kernel or the file system does not take the rename's flag
+// (RENAME_EXCHANGE, RENAME_NOREPLACE): NFS and FUSE answer EINVAL, older kernels ENOSYS.
+bool renameFlagRefused(int err);
+
 // Makes the folder and every missing folder above it, as `mkdir -p` does: 0 when the folder is there
 // afterwards, otherwise the errno of the step that failed (EEXIST for a file in a folder's place),
 // with the path of the folder that could not be made in *failed when given.

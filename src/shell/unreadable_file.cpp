@@ -1,5 +1,6 @@
 #include "shell/unreadable_file.h"
 
+#include "platform/posix_io.h"
 #include "platform/seam.h"
 
 #include <QFile>
@@ -15,12 +16,6 @@ namespace vexo {
 namespace {
 
 constinit Seam<AsideCalls> g_calls{stockOf<AsideCalls>};
-
-// The answers of a kernel or a file system that has no no-replace rename (NFS and FUSE answer EINVAL).
-bool noReplaceRefused(int err)
-{
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
-}
 
 // Gives the file or folder at `from` the name `to`, which must name nothing yet: an empty file (or
 // folder, for a folder) is made there only where nothing was, and `from` is renamed over it. 0, or -1
@@ -92,7 +87,7 @@ QString setAsideUnreadable(const QString &path)
         switch (way) {
         case Way::NoReplaceRename:
             done = asideCalls().renameNoReplace(from.constData(), to.constData());
-            if (done != 0 && noReplaceRefused(errno)) {
+            if (done != 0 && renameFlagRefused(errno)) {
                 way = Way::HardLink;
                 continue;
             }
