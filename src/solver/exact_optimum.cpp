@@ -536,6 +536,13 @@ bool ExactOptimum::valued() const
     return ready().valued;
 }
 
+const std::vector<int> &ExactOptimum::basis() const
+{
+    static const std::vector<int> none;
+    ready();
+    return m->s ? m->s->basis() : none;
+}
+
 Fraction ExactOptimum::value(int column) const
 {
     ready();

@@ -32,6 +32,9 @@ public:
     // The values below are read only then.
     bool valued() const;
 
+    // The basis read: one column per row of the programme, in the order of its positions.
+    const std::vector<int> &basis() const;
+
     // Per column, its value (0 off the basis), and the double nearest it.
     Fraction value(int column) const;
     std::vector<double> nearestValues() const;

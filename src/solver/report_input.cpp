@@ -155,7 +155,9 @@ bool snapshotFits(const ColumnSnapshot &s, const KY_OPTIMIZER &solver)
 
 ReportInput reportInputOf(const KY_OPTIMIZER &solver, const ReportData &data)
 {
-    const ColumnSnapshot s = snapshotColumns(solver.tableau(), unsigned(solver.tableau().columns()));
+    // The basic columns of the figures' basis (the proved one), not the tableau's, which may stand
+    // elsewhere where it could not take the proved basis.
+    const ColumnSnapshot s{solver.figures().basic};
     return reportInputFrom(solver, data, snapshotFits(s, solver) ? &s : nullptr);
 }
 

@@ -91,8 +91,8 @@ ColumnSnapshot snapshotColumns(const SimplexTableau &t, unsigned ingredientColum
 ReportInput reportInputFrom(const KY_OPTIMIZER &solver, const ReportData &data,
                             const ColumnSnapshot *snapshot = nullptr);
 
-// The report input of a solve whose results were just delivered (its tableau is the final one): the
-// final basis is taken as the snapshot when it agrees with the results.
+// The report input of a solve whose results were just delivered: the basic columns of its figures
+// (the proved basis) are taken as the snapshot when they agree with the results.
 ReportInput reportInputOf(const KY_OPTIMIZER &solver, const ReportData &data);
 
 } // namespace vexo

@@ -180,8 +180,10 @@ public:
     // Takes on a basis settled elsewhere (one column per row, in any order) with its basic values
     // (per column): where it is not the basis the tableau holds, the tableau is computed afresh from
     // the kept programme for it, every column of it pivoted in however small its entry (the basic
-    // costs then follow `cost`). The values are the ones given. Call it unscaled. Answers whether the
-    // tableau was computed afresh.
+    // costs then follow `cost`); a column whose entries the pivots' rounding took to 0 in every row
+    // it could take stays out, and its row keeps another column (of a nearly singular basis), so a
+    // caller that reads the basis compares it. The values are the ones given. Call it unscaled.
+    // Answers whether the tableau was computed afresh.
     bool adoptBasis(const std::vector<int> &columns, const std::vector<double> &valueOf);
 
 private:

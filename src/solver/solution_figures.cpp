@@ -36,6 +36,21 @@ bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double 
     return limits.max[r] && value > limit;
 }
 
+// Whether the tableau stands on the basis the exact stage proved (the same columns, in any order).
+// adoptBasis cannot always bring it there: of nearly dependent rows a column of the proved basis
+// may have no entry left above the rounding where it would go in. The figures are then read from
+// the proved basis alone. True where there is no proved formula to read (the tableau's basis is
+// read afresh).
+bool tableauOnProvedBasis(const FinalBasis &b)
+{
+    if (b.proved == nullptr || !b.proved->valued())
+        return true;
+    std::vector<int> held = b.tableau.basis, proved = b.proved->basis();
+    std::sort(held.begin(), held.end());
+    std::sort(proved.begin(), proved.end());
+    return held == proved;
+}
+
 // The levels of a formula the exact stage proved (an optimum, or the closest formula of no formula),
 // in rational arithmetic on the programme as built from the typed texts: what the mix holds of a
 // row's contents or members, and each nutrient row's level.
@@ -124,8 +139,12 @@ struct Exact
     std::vector<std::optional<Fraction>> tableauShown;
 
     // The tableau on the same basis, whose rows tell most of what a move does to the values at 0
-    // (screenRow, screenColumn), and its starting column of each row (a unit column there).
+    // (screenRow, screenColumn), and its starting column of each row (a unit column there). Where
+    // it could not take the proved basis (`onTableau` false) it tells nothing: every value at 0 is
+    // left to a solve, and a move that does not settle takes the proved basis's own price rather
+    // than one read off the floating-point face of another basis.
     const SimplexTableau &tableau;
+    bool onTableau;
     const std::vector<int> &start;
     ExactLevels levels;
     const std::vector<int> &tableauRowOf; // per row of the full row list, its tableau row (-1 without a limit)
@@ -136,6 +155,7 @@ struct Exact
         : own(b.proved != nullptr ? nullptr : std::make_unique<ExactOptimum>(*b.exact, b.tableau.basis))
         , optimum(b.proved != nullptr ? *b.proved : *own)
         , tableau(b.tableau)
+        , onTableau(b.proved == nullptr || tableauOnProvedBasis(b))
         , start(b.startingBasis)
         , levels(b, optimum)
         , tableauRowOf(levels.tableauRowOf)
@@ -143,17 +163,11 @@ struct Exact
         if (!optimum.usable())
             return;
         std::vector<int> rowOf(std::size_t(tableau.columns()), -1);
-        for (int i = 0; i < tableau.rows(); ++i)
+        for (int i = 0; onTableau && i < tableau.rows(); ++i)
             rowOf[std::size_t(tableau.basis[std::size_t(i)])] = i;
-        // The tableau took the exact stage's basis with the doubles nearest its values.
-        if (b.proved != nullptr) {
-            shares.assign(b.ingredients, 0.0);
-            for (std::size_t j = 0; j < b.ingredients && j < rowOf.size(); ++j)
-                shares[j] = rowOf[j] >= 0 ? tableau.rhs[std::size_t(rowOf[j])] : 0.0;
-        } else {
-            shares = optimum.nearestValues();
-            shares.resize(b.ingredients);
-        }
+        // The shares are the doubles nearest the proved values, whatever the tableau holds.
+        shares = optimum.nearestValues();
+        shares.resize(b.ingredients);
         for (int c : optimum.zeroColumns()) {
             const int i = c >= 0 && c < tableau.columns() ? rowOf[std::size_t(c)] : -1;
             zeroRow.push_back(i);
@@ -397,26 +411,44 @@ struct RowPricing
     const std::vector<double> &worth() const { return floating.worth(counted, ingredients); }
 };
 
+// Which ingredients are basic, and their shares: of a formula the exact stage proved, its basis's
+// columns, each valued the double nearest its exact value (the floating-point one where the tableau
+// stands on that basis and no optimum is read exactly: the closest formula of no formula);
+// otherwise the tableau's.
 void readShares(const FinalBasis &b, SolutionFigures &f, const Exact *exact, const ExactLevels *levels)
 {
     const SimplexTableau &t = b.tableau;
     std::vector<int> rowOfColumn(std::size_t(t.columns()), -1);
     for (int i = 0; i < t.rows(); ++i)
         rowOfColumn[std::size_t(t.basis[std::size_t(i)])] = i;
+    const ExactOptimum *proved = levels != nullptr ? &levels->formula : nullptr;
+    const bool fromTableau = proved == nullptr || tableauOnProvedBasis(b);
+    std::vector<char> basic(b.ingredients, 0);
+    if (proved != nullptr) {
+        for (int c : proved->basis()) {
+            if (c >= 0 && std::size_t(c) < b.ingredients)
+                basic[std::size_t(c)] = 1;
+        }
+    } else {
+        for (std::size_t j = 0; j < b.ingredients; ++j)
+            basic[j] = rowOfColumn[j] >= 0 ? 1 : 0;
+    }
     f.shares.assign(b.ingredients, 0.0);
     f.basic.assign(b.ingredients, 0);
     f.inFormula.assign(b.ingredients, 0);
     double costSum = 0.0;
     long double total = 0.0L;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
-        const int n = rowOfColumn[j];
-        if (n < 0)
+        if (!basic[j])
             continue;
-        const double x = exact != nullptr ? exact->shares[j] : t.rhs[std::size_t(n)];
+        const int n = rowOfColumn[j];
+        const double x = exact != nullptr ? exact->shares[j]
+                         : fromTableau    ? t.rhs[std::size_t(n)]
+                                          : nearestDouble(proved->value(int(j))) + 0.0;
         f.shares[j] = x;
         f.basic[j] = 1;
         f.inFormula[j] = shareInFormula(x);
-        costSum += t.cb[std::size_t(n)] * x;
+        costSum += (j < b.prices.size() ? b.prices[j] : 0.0) * x;
         total += x;
     }
     f.costSum = costSum;
@@ -483,12 +515,15 @@ std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exa
     std::vector<int> left(move.size(), 0);
     bool anyLeft = false;
     for (std::size_t t = 0; t < move.size(); ++t) {
-        if (move[t] == 0) {
+        if (move[t] == 0 && exact.onTableau) {
             shown[t] = floating.prices()[t];
             continue;
         }
         const std::vector<signed char> screen = exact.screenRow(t, move[t]);
         exact.tableauShown[t] = exact.movedPrice(t, move[t], &screen);
+        // Off the tableau's basis, a move that does not settle keeps the proved basis's own price.
+        if (!exact.tableauShown[t] && !exact.onTableau)
+            exact.tableauShown[t] = exact.optimum.price(int(t));
         if (exact.tableauShown[t]) {
             shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
         } else {
@@ -739,6 +774,16 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
             if (least.end == ExactOptimum::End::Settled) {
                 f.entryPrices[j] = nearestDouble(least.value) + 0.0;
                 f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);
+                continue;
+            }
+            // The face is made from the tableau: off the proved basis, a column that cannot rise
+            // against the counted rows enters at no price, and one whose pivots did not settle
+            // keeps its worth at the proved basis's own prices.
+            if (!exact->onTableau) {
+                if (least.end == ExactOptimum::End::NoFormula) {
+                    f.entryPrices[j] = -std::numeric_limits<double>::infinity();
+                    f.entryPriceFigures[j] = f.entryPrices[j];
+                }
                 continue;
             }
         }
