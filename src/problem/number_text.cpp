@@ -354,30 +354,40 @@ QString oneUp(QString digits)
 
 std::optional<QString> fittedResultText(const QString &text, int width)
 {
+    return fittedResultText(text, width, {});
+}
+
+std::optional<QString> fittedResultText(const QString &text, int width,
+                                        const std::function<QString(int decimals)> &roundedTo)
+{
     const QString t = text.trimmed();
     if (t.size() <= width)
         return text.size() <= width ? text : t.rightJustified(width, u' ');
     qsizetype at = 0;
     while (at < t.size() && t.at(at) == u'*')
         ++at;
-    if (at < t.size() && t.at(at) == u'-')
-        ++at;
-    const QString front = t.left(at);
-    const QString number = t.mid(at);
+    const QString marks = t.left(at);
+    const QString sign = at < t.size() && t.at(at) == u'-' ? QStringLiteral("-") : QString();
+    const QString number = t.mid(at + sign.size());
     const qsizetype point = number.indexOf(u'.');
     const QString whole = point < 0 ? number : number.left(point);
     const QString fraction = point < 0 ? QString() : number.mid(point + 1);
     const auto digitsOnly = [](const QString &s) { return std::all_of(s.cbegin(), s.cend(), isAsciiDigit); };
     if (whole.isEmpty() || !digitsOnly(whole) || !digitsOnly(fraction))
         return std::nullopt;
-    // The decimals that fit beside the whole part (and its point); a carry may need one more place.
-    const qsizetype room = width - front.size() - whole.size();
-    for (qsizetype decimals = std::max<qsizetype>(0, std::min(fraction.size(), room - 1)); decimals >= 0; --decimals) {
+    // Rounded on the text's own digits where no rounding of the value is given.
+    const auto ownDigits = [&](int decimals) {
         QString kept = decimals > 0 ? whole + u'.' + fraction.left(decimals) : whole;
         if (decimals < fraction.size() && fraction.at(decimals) >= u'5')
             kept = oneUp(kept);
-        if (front.size() + kept.size() <= width)
-            return (front + kept).rightJustified(width, u' ');
+        return sign + kept;
+    };
+    // The decimals that fit beside the whole part (and its point); a carry may need one more place.
+    const qsizetype room = width - marks.size() - sign.size() - whole.size();
+    for (qsizetype decimals = std::max<qsizetype>(0, std::min(fraction.size(), room - 1)); decimals >= 0; --decimals) {
+        const QString kept = marks + (roundedTo ? roundedTo(int(decimals)) : ownDigits(int(decimals))).trimmed();
+        if (kept.size() <= width)
+            return kept.rightJustified(width, u' ');
     }
     return std::nullopt;
 }

@@ -66,6 +66,11 @@ std::optional<QString> tableContentText(const QString &stored, int decimals);
 // ("12000000.0000" becomes "12000000.00", "*123456789.98765" "*123456790"), right-aligned. Nothing
 // when its whole part alone is wider than the field, or it is no such text.
 std::optional<QString> fittedResultText(const QString &text, int width = kNumberTextWidth);
+// The same, each number of decimals tried taken from `roundedTo` (the value written to that many
+// decimals, its sign in front, without marks): a result rounded once from its exact value, in place
+// of its shown text's digits, which were rounded already.
+std::optional<QString> fittedResultText(const QString &text, int width,
+                                        const std::function<QString(int decimals)> &roundedTo);
 
 // A message naming cells that hold no number: `intro` on its own line, then one line per cell (the
 // first twelve of many, with how many more).

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -110,6 +111,12 @@ struct ProblemLists
     bool LBMKCOZUMVAR = false;
     bool LBMOKCOZUMVAR = false;
     bool LYMGKCOZUMVAR = false;
+
+    // What a save stores of each result a solve wrote whose text is wider than its field: the value
+    // rounded once, from the solve's exact figure, to the decimals that fit, or the left-out mark
+    // (stored_rows.h). Keyed by wideResultKey: the list, the row's name and the text it shows, so a
+    // row keeps its entry wherever it moves; every solve writes the entries of the results it writes.
+    QHash<QString, QString> wideResults;
 };
 
 // One of the problem's row lists, for setRows: &ProblemLists::AYMLIST, ::ABMLIST, ::ABMOLIST,

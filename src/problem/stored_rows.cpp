@@ -9,27 +9,79 @@ namespace vexo {
 
 namespace {
 
+// The current and the saved solution's columns of one of the four row lists, and a letter that tells
+// the list in the keys of wideResults.
+struct ResultColumns
+{
+    int current, saved;
+    char16_t tag;
+};
+
+ResultColumns columnsOf(RowListField list)
+{
+    if (list == &ProblemLists::AYMLIST)
+        return {YMACOZUM, YMKCOZUM, u'Y'};
+    if (list == &ProblemLists::ABMLIST)
+        return {BMACOZUM, BMKCOZUM, u'B'};
+    if (list == &ProblemLists::ABMOLIST)
+        return {BMOACOZUM, BMOKCOZUM, u'O'};
+    return {YMGACOZUM, YMGKCOZUM, u'G'};
+}
+
+QString rowName(RowListField list, const Row &row)
+{
+    if (list == &ProblemLists::ABMOLIST)
+        return row.value(BMONAME1).trimmed() + u'/' + row.value(BMONAME2).trimmed();
+    return row.value(0).trimmed(); // YMNAME, BMNAME, YMGNAME
+}
+
+// What a save stores of the result `shown`: where it is wider than its field, as the solve that wrote
+// it rounded it (under `key`), else as fittedResultText fits it; nothing when it is left out.
+std::optional<QString> storedResult(const OpenProblem &p, const QString &key, const QString &shown)
+{
+    if (shown.trimmed().size() > kNumberTextWidth) {
+        const auto solved = p.lists().wideResults.constFind(key);
+        if (solved != p.lists().wideResults.cend())
+            return isLeftOutResult(*solved) ? std::nullopt : std::optional<QString>(*solved);
+    }
+    return fittedResultText(shown);
+}
+
 // The saved-solution field receives the current solution; before any solve since opening there is
 // none, and the stored saved solution is written back rather than blanked. A result wider than its
 // field is stored in it with fewer decimals, and one whose whole part alone is wider is left out.
-QString savedSolutionCell(const OpenProblem &p, const Row &row, int current, int saved)
+std::optional<QString> savedSolution(const OpenProblem &p, RowListField list, const Row &row)
 {
-    return fittedResultText(p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved)).value_or(emptyNumberText());
+    if (p.NCOZUMSAYISI() == 0)
+        return fittedResultText(row.value(columnsOf(list).saved));
+    return storedResult(p, wideResultKey(list, row), row.value(columnsOf(list).current));
+}
+
+QString savedSolutionCell(const OpenProblem &p, RowListField list, const Row &row)
+{
+    return savedSolution(p, list, row).value_or(leftOutResultText());
+}
+
+std::optional<QString> savedCost(const OpenProblem &p)
+{
+    const QString cost = Str(p.NMALIYET(), kCellWidth, 3);
+    return storedResult(p, wideCostKey(cost), cost);
 }
 
 QString savedCostCell(const OpenProblem &p)
 {
-    return fittedResultText(Str(p.NMALIYET(), kCellWidth, 3)).value_or(QString(kCellWidth, u' '));
+    return savedCost(p).value_or(QString(kCellWidth, u' '));
 }
 
 // "name (value)" of each row whose saved solution a save leaves out.
-void rowsLeftOut(const OpenProblem &p, const RowList &rows, int current, int saved,
-                 const std::function<QString(const Row &)> &name, QStringList &out)
+void rowsLeftOut(const OpenProblem &p, RowListField list, QStringList &out)
 {
-    for (const Row &row : rows) {
-        const QString value = p.NCOZUMSAYISI() > 0 ? row.value(current) : row.value(saved);
-        if (!fittedResultText(value))
-            out.append(QStringLiteral("%1 (%2)").arg(name(row), value.trimmed()));
+    for (const Row &row : p.lists().*list) {
+        if (!savedSolution(p, list, row)) {
+            const ResultColumns c = columnsOf(list);
+            const QString value = row.value(p.NCOZUMSAYISI() > 0 ? c.current : c.saved);
+            out.append(QStringLiteral("%1 (%2)").arg(rowName(list, row), value.trimmed()));
+        }
     }
 }
 
@@ -74,22 +126,40 @@ QStringList storedParameters(const OpenProblem &p)
     return parameters;
 }
 
+QString leftOutResultText()
+{
+    return QString(kNumberTextWidth, u'*');
+}
+
+bool isLeftOutResult(const QString &cell)
+{
+    return cell.trimmed() == leftOutResultText();
+}
+
+QString wideResultKey(RowListField list, const Row &row)
+{
+    const ResultColumns c = columnsOf(list);
+    return QChar(c.tag) + rowName(list, row) + u'\n' + row.value(c.current);
+}
+
+QString wideCostKey(const QString &cost)
+{
+    return QStringLiteral("C\n") + cost;
+}
+
 QStringList resultsLeftOut(const OpenProblem &p, ProblemParts parts)
 {
     QStringList out;
-    const auto column = [](int c) { return [c](const Row &row) { return row.value(c).trimmed(); }; };
     if (parts & (ProblemPart::Ingredients | ProblemPart::Stock))
-        rowsLeftOut(p, p.AYMLIST(), YMACOZUM, YMKCOZUM, column(YMNAME), out);
+        rowsLeftOut(p, &ProblemLists::AYMLIST, out);
     if (parts.testFlag(ProblemPart::Nutrients))
-        rowsLeftOut(p, p.ABMLIST(), BMACOZUM, BMKCOZUM, column(BMNAME), out);
+        rowsLeftOut(p, &ProblemLists::ABMLIST, out);
     if (parts.testFlag(ProblemPart::Ratios))
-        rowsLeftOut(p, p.ABMOLIST(), BMOACOZUM, BMOKCOZUM, [](const Row &row) {
-            return row.value(BMONAME1).trimmed() + u'/' + row.value(BMONAME2).trimmed();
-        }, out);
+        rowsLeftOut(p, &ProblemLists::ABMOLIST, out);
     if (parts.testFlag(ProblemPart::Groups))
-        rowsLeftOut(p, p.AYMGLIST(), YMGACOZUM, YMGKCOZUM, column(YMGNAME), out);
+        rowsLeftOut(p, &ProblemLists::AYMGLIST, out);
     if (parts & (ProblemPart::Matrix | ProblemPart::Groups | ProblemPart::Parameters) && p.NMALIYET() != 0.0
-        && !fittedResultText(Str(p.NMALIYET(), kCellWidth, 3)))
+        && !savedCost(p))
         out.append(QStringLiteral("maliyet (%1)").arg(Str(p.NMALIYET(), kCellWidth, 3).trimmed()));
     return out;
 }
@@ -110,7 +180,7 @@ ListLayout ingredientLayout(const OpenProblem &p)
             [&r = p](qsizetype i) {
                 const Row &row = r.AYMLIST().at(i);
                 return QStringList{row.value(YMNAME), row.value(YMPRICE), row.value(YMFIX), row.value(YMLLIMIT),
-                                   row.value(YMULIMIT), savedSolutionCell(r, row, YMACOZUM, YMKCOZUM)};
+                                   row.value(YMULIMIT), savedSolutionCell(r, &ProblemLists::AYMLIST, row)};
             }};
 }
 
@@ -122,7 +192,7 @@ ListLayout nutrientLayout(const OpenProblem &p)
             [&r = p](qsizetype i) {
                 const Row &row = r.ABMLIST().at(i);
                 return QStringList{row.value(BMNAME), row.value(BMUNIT), row.value(BMFIX), row.value(BMLLIMIT),
-                                   row.value(BMULIMIT), savedSolutionCell(r, row, BMACOZUM, BMKCOZUM)};
+                                   row.value(BMULIMIT), savedSolutionCell(r, &ProblemLists::ABMLIST, row)};
             }};
 }
 
@@ -134,7 +204,7 @@ ListLayout groupLayout(const OpenProblem &p)
             [&r = p](qsizetype i) {
                 const Row &row = r.AYMGLIST().at(i);
                 return QStringList{row.value(YMGNAME), row.value(YMGFIX), row.value(YMGLLIMIT), row.value(YMGULIMIT),
-                                   savedSolutionCell(r, row, YMGACOZUM, YMGKCOZUM)};
+                                   savedSolutionCell(r, &ProblemLists::AYMGLIST, row)};
             }};
 }
 
@@ -146,7 +216,7 @@ ListLayout ratioLayout(const OpenProblem &p)
             [&r = p](qsizetype i) {
                 const Row &row = r.ABMOLIST().at(i);
                 return QStringList{row.value(BMONAME1), row.value(BMONAME2), row.value(BMOFIX), row.value(BMOLLIMIT),
-                                   row.value(BMOULIMIT), savedSolutionCell(r, row, BMOACOZUM, BMOKCOZUM)};
+                                   row.value(BMOULIMIT), savedSolutionCell(r, &ProblemLists::ABMOLIST, row)};
             }};
 }
 

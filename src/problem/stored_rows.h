@@ -45,9 +45,21 @@ qsizetype membershipCells(const Row &row, const OpenProblem &p);
 QStringList arrangedParameters(QStringList parameters);
 QStringList storedParameters(const OpenProblem &p);
 
+// A saved-solution field whose result the save left out (its whole part alone is wider than the
+// field) is filled with "*", as dBASE fills a number too wide for its field: no saved value, where a
+// blank field is a saved 0. A saved cost left out is blank, which reads as no saved cost.
+QString leftOutResultText();
+bool isLeftOutResult(const QString &cell);
+
+// The key of a result in ProblemLists::wideResults: the list (one of the four row lists), the row's
+// name (a ratio's two names) and the text its current-solution cell shows; of the cost, its text.
+QString wideResultKey(RowListField list, const Row &row);
+QString wideCostKey(const QString &cost);
+
 // The results (saved solution, saved cost) of the given parts that a save leaves out because their
 // whole part alone is wider than the field, as "name (value)" in list order; every other result is
-// stored in its field with the decimals that fit (fittedResultText).
+// stored in its field with the decimals that fit: as the solve rounded it from its exact value
+// (ProblemLists::wideResults), else rounded on its text's digits (fittedResultText).
 QStringList resultsLeftOut(const OpenProblem &p, ProblemParts parts);
 // The status line's word on them: empty when there are none.
 QString resultsLeftOutText(const QStringList &leftOut);

@@ -1,6 +1,7 @@
 #include "solver/result_write_back.h"
 
 #include "problem/number_text.h"
+#include "problem/stored_rows.h"
 #include "solver/shown_figure.h"
 
 #include <cmath>
@@ -151,8 +152,9 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
         const double now = (in.savedFlag || in.counter >= 2) ? resultNumber(value) : 0.0;
         if (in.counter >= 2)
             row[c.diffPrevious] = difference(now, resultNumber(row[c.previous]));
+        // A result the save left out is no saved value: nothing to set the current one against.
         if (in.savedFlag)
-            row[c.diffSaved] = difference(now, resultNumber(row[c.saved]));
+            row[c.diffSaved] = isLeftOutResult(row[c.saved]) ? emptyNumberText() : difference(now, resultNumber(row[c.saved]));
 
         const bool marked = value.contains(u'*');
         // An ingredient in an optimal formula (no entry price beside it) keeps its amount, however
@@ -162,6 +164,8 @@ WriteBackResult writeBackResults(ResultRows which, RowList &rows, const ResultTa
             row[c.current] = marked ? QStringLiteral("     *     ") : emptyNumberText();
         else
             row[c.current] = value;
+        if (result.size() > 2)
+            out.storedTexts.append({n, result.at(2)});
 
         const QString second = result.value(1);
         if (second.isEmpty()) {

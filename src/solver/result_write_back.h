@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace vexo {
 
 // One result of a list row: the value text and the shadow (or entry) price text; an empty price text
-// (a solve without an optimum) leaves the price cell blank.
+// (a solve without an optimum) leaves the price cell blank. A value text wider than its field has a
+// third text: what a save stores of it (storedResultText, or the left-out mark of stored_rows.h).
 using ResultTable = QList<QStringList>;
 
 // Whether a list row took part in a solve. The solver builds its result tables from exactly the rows
@@ -43,6 +46,8 @@ struct WriteBackResult
     // left untouched, for a shifted result would put one row's numbers beside another's name.
     bool ok = true;
     QStringList statusTexts; // texts for the status bar
+    // The rows (from 0) given a result with a third text, and that text.
+    QList<std::pair<qsizetype, QString>> storedTexts;
 };
 
 // Writes a solve's results into the result columns of the rows: current solution, second result,

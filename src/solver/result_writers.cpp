@@ -9,6 +9,7 @@
 #include "platform/message_sink.h"
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
+#include "problem/stored_rows.h"
 
 #include <cmath>
 
@@ -72,6 +73,22 @@ QString valueText(const SolutionFigures &f, std::size_t r)
     return percentText(f.valueFigures[r]);
 }
 
+// The figure a row's value text shows: contents and ratios as they are, ingredient and group rows as
+// percentages.
+Figure shownFigure(const SolutionFigures &f, std::size_t r)
+{
+    return r < f.ingredientFirst ? f.valueFigures[r] : percentOf(f.valueFigures[r]);
+}
+
+// A result wider than its field gets a third text: what a save stores of it, rounded once from its
+// figure, or the left-out mark.
+void addStoredText(QStringList &result, const Figure &shown)
+{
+    const QString &value = result.first();
+    if (value.trimmed().size() > kNumberTextWidth)
+        result.append(storedResultText(value, shown).value_or(leftOutResultText()));
+}
+
 // Not settled: no number at all.
 QString entryPriceText(const Figure &m)
 {
@@ -104,6 +121,8 @@ ResultTable ingredientResults(const SolutionFigures &f, const std::vector<int> &
             amount = markedText(kMark, amount);
         }
     }
+    for (std::size_t j = 0; j < f.shares.size(); ++j)
+        addStoredText(table[qsizetype(j)], percentOf(f.shareFigures[j]));
     return table;
 }
 
@@ -120,6 +139,7 @@ ResultTable rowResults(const SolutionFigures &f, const std::vector<QString> &val
             table.append(QStringList{value, QString()});
         else
             table.append(QStringList{value, f.shownShadowFigures[r] ? shadowText(*f.shownShadowFigures[r]) : emptyNumberText()});
+        addStoredText(table.last(), shownFigure(f, r));
     }
     return table;
 }
@@ -156,6 +176,9 @@ void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
         l.NONCEKIMALIYET = l.NMALIYET;
     l.NMALIYET = MROUND(f.costFigure, 3);
     ++l.NCOZUMSAYISI;
+    const QString cost = Str(l.NMALIYET, kCellWidth, 3);
+    if (cost.trimmed().size() > kNumberTextWidth)
+        l.wideResults.insert(wideCostKey(cost), storedResultText(cost, f.costFigure).value_or(leftOutResultText()));
 
     // Then their texts: the rows of the full row list before a split maximum copy is folded into its
     // own row (the detailed report shows both), and the four result tables.
@@ -201,17 +224,20 @@ ResultTable KY_OPTIMIZER::ownResults(ResultRows which) const
 namespace {
 
 // The solver's own write-back into a list of the problem; a table that does not fit its list is
-// written nowhere and told (a stop box over no window, without the error tone). Answers the
-// write-back's status-bar texts.
-QStringList writeList(const OpenProblem &p, ResultRows which, RowList &list, const ResultTable &table,
-                      bool savedFlag, QList<SolveMessage> &told)
+// written nowhere and told (a stop box over no window, without the error tone). What a save stores of
+// each result wider than its field goes beside the lists. Answers the write-back's status-bar texts.
+QStringList writeList(const OpenProblem &p, ResultRows which, ProblemLists &lists, RowListField list,
+                      const ResultTable &table, bool savedFlag, QList<SolveMessage> &told)
 {
     if (table.isEmpty())
         return {};
     const WriteBackInput input{p.NCOZUMSAYISI(), savedFlag, p.AYMSTOK(), p.ABMADLARI()};
-    const WriteBackResult written = writeBackResults(which, list, table, input);
+    RowList &rows = lists.*list;
+    const WriteBackResult written = writeBackResults(which, rows, table, input);
     if (!written.ok)
         told.append(SolveMessage{QStringLiteral("Hata..."), resultMismatchText(), MB_ICONSTOP, false, false});
+    for (const auto &[row, stored] : written.storedTexts)
+        lists.wideResults.insert(wideResultKey(list, rows.at(row)), stored);
     return written.statusTexts;
 }
 
@@ -220,29 +246,29 @@ QStringList writeList(const OpenProblem &p, ResultRows which, RowList &list, con
 void KY_OPTIMIZER::ADDRESULTS1(OpenProblem &p)
 {
     ProblemChange change(p);
-    writeList(p, ResultRows::Ingredients, change.lists().AYMLIST, ownResults(ResultRows::Ingredients), p.LYMKCOZUMVAR(),
-              m_told);
+    writeList(p, ResultRows::Ingredients, change.lists(), &ProblemLists::AYMLIST, ownResults(ResultRows::Ingredients),
+              p.LYMKCOZUMVAR(), m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS2(OpenProblem &p)
 {
     ProblemChange change(p);
-    m_nutrientStatusTexts = writeList(p, ResultRows::Nutrients, change.lists().ABMLIST, ownResults(ResultRows::Nutrients),
-                                      p.LBMKCOZUMVAR(), m_told);
+    m_nutrientStatusTexts = writeList(p, ResultRows::Nutrients, change.lists(), &ProblemLists::ABMLIST,
+                                      ownResults(ResultRows::Nutrients), p.LBMKCOZUMVAR(), m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS3(OpenProblem &p)
 {
     ProblemChange change(p);
-    writeList(p, ResultRows::Ratios, change.lists().ABMOLIST, ownResults(ResultRows::Ratios), p.LBMOKCOZUMVAR(),
-              m_told);
+    writeList(p, ResultRows::Ratios, change.lists(), &ProblemLists::ABMOLIST, ownResults(ResultRows::Ratios),
+              p.LBMOKCOZUMVAR(), m_told);
 }
 
 void KY_OPTIMIZER::ADDRESULTS4(OpenProblem &p)
 {
     ProblemChange change(p);
-    writeList(p, ResultRows::Groups, change.lists().AYMGLIST, ownResults(ResultRows::Groups), p.LYMGKCOZUMVAR(),
-              m_told);
+    writeList(p, ResultRows::Groups, change.lists(), &ProblemLists::AYMGLIST, ownResults(ResultRows::Groups),
+              p.LYMGKCOZUMVAR(), m_told);
 }
 
 } // namespace vexo

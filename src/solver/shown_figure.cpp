@@ -218,4 +218,9 @@ QString Str(const Figure &f, int width, int decimals)
     return decimalText(roundedHalfAway(q, decimals), decimals, width);
 }
 
+std::optional<QString> storedResultText(const QString &shown, const Figure &f, int width)
+{
+    return fittedResultText(shown, width, [&f](int decimals) { return Str(f, 0, decimals); });
+}
+
 } // namespace vexo

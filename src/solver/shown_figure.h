@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vexo {
 
@@ -54,5 +55,11 @@ Figure MROUND(const Figure &f, int decimals);
 // The text Str (number_text.h) writes: `decimals` places, rounded half away from zero, a value that
 // rounds to 0 without a sign, right-aligned in `width`. Of the exact value where known.
 QString Str(const Figure &f, int width, int decimals);
+
+// What the saved solution stores of a result shown as `shown` (marks for a broken limit in front,
+// then the value to its decimals) whose value is `f`: the shown text where it fits in `width`, else
+// `f` rounded once, half away from zero, to as many of the shown decimals as fit beside the marks,
+// never the shown text rounded again; nothing when the whole part alone is wider (fittedResultText).
+std::optional<QString> storedResultText(const QString &shown, const Figure &f, int width = 11);
 
 } // namespace vexo

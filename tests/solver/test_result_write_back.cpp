@@ -282,3 +282,41 @@ TEST(WriteBack, GroupRowsWithoutANameOrAResult)
 }
 
 } // namespace
+
+// A saved solution the save left out (its field filled with "*") is no saved value: in every list the
+// row's "current minus saved" is blank, where a blank saved solution is a saved 0 and the current
+// value is the change. A result with a third text (what a save stores of it) is handed back by row.
+TEST(WriteBack, AResultLeftOutOfTheSaveHasNoCurrentMinusSaved)
+{
+    const QString leftOut(11, u'*');
+    const struct
+    {
+        ResultRows which;
+        int columns, saved, diffSaved;
+    } lists[] = {{ResultRows::Ingredients, YM_COLUMNS, YMKCOZUM, YMKCFARKI},
+                 {ResultRows::Nutrients, BM_COLUMNS, BMKCOZUM, BMKCFARKI},
+                 {ResultRows::Ratios, BMO_COLUMNS, BMOKCOZUM, BMOKCFARKI},
+                 {ResultRows::Groups, YMG_COLUMNS, YMGKCOZUM, YMGKCFARKI}};
+    for (const auto &l : lists) {
+        SCOPED_TRACE(int(l.which));
+        // Every row's first two cells name it (a ratio's two nutrients) and, for an ingredient, price it.
+        const auto row = [&l](const QString &saved) {
+            Row r(l.columns, B);
+            r[0] = u"A"_s;
+            r[1] = l.which == ResultRows::Ratios ? u"B"_s : c(u"1.000"_s);
+            r[l.saved] = saved;
+            return r;
+        };
+        RowList rows = {row(leftOut), row(B), row(c(u"7.000"_s))};
+        const ResultTable results = {{u"122950819672.1311"_s, B, leftOut}, {c(u"5.000"_s), B}, {c(u"7.000"_s), B}};
+        const WriteBackResult r =
+            writeBackResults(l.which, rows, results, WriteBackInput{1, true, {true, true, true}, {u"A"_s, u"B"_s}});
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(rows[0][l.diffSaved], B);
+        EXPECT_EQ(rows[1][l.diffSaved], c(u"5.000"_s));
+        EXPECT_EQ(rows[2][l.diffSaved], c(u"0.000"_s));
+        EXPECT_EQ(rows[0][l.saved], leftOut) << "the saved solution is never written";
+        ASSERT_EQ(r.storedTexts.size(), 1);
+        EXPECT_EQ(r.storedTexts[0], std::make_pair(qsizetype(0), leftOut));
+    }
+}

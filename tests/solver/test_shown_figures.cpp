@@ -348,3 +348,41 @@ TEST(ShownFigures, AFigureKnownExactlyIsRoundedByTheListsRulesAtAndBesideTheEdge
                 << at << " at " << places;
     }
 }
+
+// A result wider than the saved solution's eleven characters is stored rounded once, half away from
+// zero, from its value to the decimals that fit beside its marks, never from its shown text (four
+// decimals, rounded by the lists' rule already): 1234567.123475 shows 1234567.1235, which rounded
+// again stored 1234567.124. A whole part wider than the field alone has no stored text.
+TEST(ShownFigures, AWideResultIsStoredRoundedOnceFromItsValue)
+{
+    const auto exact = [](const char *text) {
+        const mpq_class q = dec(text);
+        return Figure(Fraction(q.get_num(), q.get_den()));
+    };
+    // 12000000 / 0.0000976 = 122950819672.13...: twelve whole digits.
+    const Figure tooWide(Fraction(mpz_class(12000000) * 10000000, mpz_class(976)));
+    const struct
+    {
+        Figure value;
+        const char *mark;
+        std::optional<QString> stored;
+    } cases[] = {
+        {exact("1234567.123475"), "", "1234567.123"}, // shown 1234567.1235
+        {Figure(1234567.123475), "", "1234567.123"},  // known as a double only
+        {exact("1234567.1235"), "", "1234567.124"},   // a half goes away from zero
+        {exact("-1234567.125"), "", "-1234567.13"},   // below 0 too (shown cut toward 0)
+        {exact("-1234567.12499"), "", "-1234567.12"},
+        {exact("-123456.1235"), "", "-123456.124"},
+        {exact("12345678.12499"), "", "12345678.12"},    // shown 12345678.1250
+        {exact("9999999.9994999"), "", "9999999.999"},   // shown 9999999.9995, which carries
+        {exact("9999999.99996"), "", "10000000.00"},     // shown 10000000.0000
+        {exact("1234567.12499"), "*", "*1234567.12"},    // a broken limit's mark keeps its place
+        {exact("99999999999.49999"), "", "99999999999"}, // shown 99999999999.5000
+        {tooWide, "", std::nullopt},
+        {exact("0.25"), "", "     0.2500"}, // what fits stays as shown
+    };
+    for (const auto &c : cases) {
+        const QString shown = (QString::fromLatin1(c.mark) + Str(MROUND(c.value, 4), 0, 4)).rightJustified(11, u' ');
+        EXPECT_EQ(storedResultText(shown, c.value), c.stored) << shown.toStdString();
+    }
+}
