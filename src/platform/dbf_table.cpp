@@ -838,6 +838,7 @@ void DbfTable::standOn(quint32 recNo, const QByteArray &record)
     m_eof = m_bof = false;
     m_unread = false;
     m_rec = record;
+    m_nullsPut.clear();
 }
 
 bool DbfTable::standUnread(quint32 recNo)
@@ -853,6 +854,7 @@ void DbfTable::positionEof()
     m_eof = true;
     m_unread = false;
     m_rec = QByteArray(m_hdr.recordLength, ' ');
+    m_nullsPut.clear();
 }
 
 qint64 DbfTable::orderSize()
@@ -1014,7 +1016,14 @@ QVariant DbfTable::fieldGet(int pos)
         return {};
     if (m_rec.size() != m_hdr.recordLength)
         m_rec = QByteArray(m_hdr.recordLength, ' ');
+    if (m_hdr.isNull(m_rec.constData(), pos - 1))
+        return dbf::emptyValue(m_hdr.fields[pos - 1]);
     return dbf::decodeValue(m_hdr.fields[pos - 1], m_rec.constData() + m_hdr.offsets[pos - 1]);
+}
+
+bool DbfTable::fieldIsNull(int pos)
+{
+    return fieldToRead(pos) && m_rec.size() == m_hdr.recordLength && m_hdr.isNull(m_rec.constData(), pos - 1);
 }
 
 QVariant DbfTable::fieldGet(const QString &name)
@@ -1052,8 +1061,16 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
     if (bytes == nullptr)
         return false;
     const DbfField &f = m_hdr.fields[pos - 1];
+    // The null bits are the table's to keep: a blank (a new row's) leaves them as they are.
+    if (pos - 1 == m_hdr.nullFlagsField && dbf::isEmptyValue(value))
+        return true;
     switch (dbf::encodeValue(f, value, bytes, m_textPad)) {
     case dbf::PutResult::Ok:
+        if (const int bit = m_hdr.nullBits.value(pos - 1, -1); bit >= 0) {
+            m_hdr.setNull(m_rec.data(), pos - 1, dbf::isEmptyValue(value));
+            m_nullsPut.resize(m_hdr.fields[m_hdr.nullFlagsField].width, '\0');
+            m_nullsPut[bit / 8] = char(uchar(m_nullsPut[bit / 8]) | (1u << (bit % 8)));
+        }
         m_dirty = true;
         return true;
     case dbf::PutResult::BadType:
@@ -1088,8 +1105,12 @@ bool DbfTable::fieldPutBytes(int pos, const QByteArray &bytes)
     const DbfField &f = m_hdr.fields[pos - 1];
     if (bytes.size() != f.width)
         return setError(DbfErrorCode::DataWidth, f.name);
-    if (std::memcmp(field, bytes.constData(), size_t(f.width)) != 0) {
-        std::memcpy(field, bytes.constData(), size_t(f.width));
+    QByteArray put = bytes;
+    // The null bits of the fields written by value in this record stay as those writes left them.
+    for (qsizetype k = 0; pos - 1 == m_hdr.nullFlagsField && k < m_nullsPut.size(); ++k)
+        put[k] = char((uchar(put[k]) & ~uchar(m_nullsPut[k])) | (uchar(field[k]) & uchar(m_nullsPut[k])));
+    if (std::memcmp(field, put.constData(), size_t(f.width)) != 0) {
+        std::memcpy(field, put.constData(), size_t(f.width));
         m_dirty = true;
     }
     return true;
