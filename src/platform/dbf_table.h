@@ -156,9 +156,10 @@ public:
     // of 0 included. The open refuses as well a file whose counted records are not all records (see
     // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end, and so is
     // a record holding zero bytes in its text in a table whose writer pads with blanks, as the
-    // program's does, but for a field that is zero bytes throughout between bytes that are not (an
-    // empty value as several writers store it; the rule, and what it decides for a table of one
-    // record, is written down once, at judgeRecords in dbf_table.cpp).
+    // program's does, but for whole fields that are zero bytes throughout between bytes that are not
+    // (empty values as several writers store them, one field or several side by side; the rule, and
+    // what it decides for a table of one record, is written down once, at judgeRecords in
+    // dbf_table.cpp).
     qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }
