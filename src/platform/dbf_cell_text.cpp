@@ -37,6 +37,9 @@ QVariant shownValue(DbfTable &table, int pos)
     if (pos >= 1 && pos <= table.fCount()) {
         const QByteArray bytes = table.fieldBytes(pos);
         const DbfField field = table.dbStruct().at(pos - 1);
+        // A NULL shows as nothing, whatever its bytes hold.
+        if (table.fieldIsNull(pos))
+            return dbf::shownWidth(field) > 0 ? QVariant(QString()) : table.fieldGet(pos);
         if (bytes.size() == field.width)
             if (const std::optional<QString> shown = dbf::shownText(field, bytes.constData()))
                 return *shown;

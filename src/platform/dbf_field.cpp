@@ -346,6 +346,27 @@ QVariant decodeValue(const DbfField &field, const char *bytes)
     return fieldText(field, bytes);
 }
 
+QVariant emptyValue(const DbfField &field)
+{
+    if (holdsText(field) || !isBinaryNumber(field))
+        return decodeValue(field, QByteArray(field.width, ' ').constData());
+    return field.type == u'T' ? QVariant(QDateTime()) : QVariant();
+}
+
+bool isEmptyValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().trimmed().isEmpty();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    default:
+        return !value.isValid() || value.isNull();
+    }
+}
+
 PutResult encodeValue(const DbfField &field, const QVariant &value, char *bytes, char textPad)
 {
     const QChar t = field.type;

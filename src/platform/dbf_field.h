@@ -35,6 +35,12 @@ namespace dbf {
 enum class PutResult { Ok, BadType, TooWide, TooPrecise };
 
 QVariant decodeValue(const DbfField &field, const char *bytes);
+// What the field reads as when it holds no value (a Visual FoxPro NULL): what decodeValue gives for
+// its blank cell, whatever its type: blanks of a character field, no number (an invalid QVariant) of
+// a numeric or binary number field, a null date or date-time, false of a logical.
+QVariant emptyValue(const DbfField &field);
+// Whether a value put into a field is none: invalid, null, a text of blanks, a null date or date-time.
+bool isEmptyValue(const QVariant &value);
 // Writes exactly field.width bytes. Character values are cut to the width and padded with `textPad`
 // (blanks, or the zero bytes of a table whose writer pads with them); a number that does not fit the
 // width is refused rather than stored as asterisks, and the bytes are then left untouched. A number a

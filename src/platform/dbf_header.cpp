@@ -21,6 +21,14 @@ bool knownVersion(quint8 v)
     }
 }
 
+// Visual FoxPro's field flags (descriptor byte 18) that place a field's bits in `_NullFlags`.
+constexpr uchar kNullableFlag = 0x02;
+
+bool isNullFlagsField(const DbfField &f)
+{
+    return f.type == u'0' && f.name.compare(QLatin1String("_NullFlags"), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<DbfHeader> fail(QString *why, const QString &text)
 {
     if (why)
@@ -57,6 +65,7 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     int pos = kPrefix;
     bool terminated = false;
     qint64 offset = 1;
+    QList<uchar> flags;
     while (pos < h.headerLength) {
         if (p[pos] == 0x0D) {
             terminated = true;
@@ -87,6 +96,7 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
             return fail(why, QStringLiteral("%1 alanının genişliği 0").arg(name));
         h.fields.append(f);
         h.offsets.append(int(offset));
+        flags.append(d[18]);
         offset += f.width;
         if (offset > h.recordLength)
             return fail(why, QStringLiteral("alanlar kayıt uzunluğunu aşıyor"));
@@ -102,7 +112,43 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     // open, which reads it (DbfTable::recordsInFile).
     if (fileSize < h.dataEnd())
         return fail(why, QStringLiteral("dosya kayıt sayısına göre kısa"));
+    h.nullBits = QList<int>(h.fields.size(), -1);
+    for (qsizetype i = 0; i < h.fields.size() && h.nullFlagsField < 0; ++i) {
+        if (isNullFlagsField(h.fields[i]))
+            h.nullFlagsField = int(i);
+    }
+    if (h.nullFlagsField >= 0) {
+        const int bits = 8 * h.fields[h.nullFlagsField].width;
+        int bit = 0;
+        for (qsizetype i = 0; i < h.fields.size(); ++i) {
+            if (h.fields[i].type == u'V' || h.fields[i].type == u'Q')
+                ++bit; // where its length is
+            if ((flags[i] & kNullableFlag) != 0 && i != h.nullFlagsField) {
+                if (bit < bits)
+                    h.nullBits[i] = bit;
+                ++bit;
+            }
+        }
+    }
     return h;
+}
+
+bool DbfHeader::isNull(const char *record, qsizetype i) const
+{
+    if (i < 0 || i >= nullBits.size() || nullBits[i] < 0)
+        return false;
+    const int bit = nullBits[i];
+    return (uchar(record[offsets[nullFlagsField] + bit / 8]) & (1u << (bit % 8))) != 0;
+}
+
+void DbfHeader::setNull(char *record, qsizetype i, bool null) const
+{
+    if (i < 0 || i >= nullBits.size() || nullBits[i] < 0)
+        return;
+    const int bit = nullBits[i];
+    const qsizetype at = offsets[nullFlagsField] + bit / 8;
+    const uchar mask = uchar(1u << (bit % 8));
+    record[at] = char(null ? uchar(record[at]) | mask : uchar(record[at]) & uchar(~mask));
 }
 
 QString dbfMiscountText(qint64 counted, qint64 held)

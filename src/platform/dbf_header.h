@@ -30,9 +30,21 @@ struct DbfHeader
     quint8 codePage = kCodePage;
     DbfStructure fields;
     QList<int> offsets; // byte position of each field within a record (the flag is byte 0)
+    // Visual FoxPro's NULL marks. A table holding the hidden field `_NullFlags` (type '0') keeps there
+    // one bit for each field its descriptor marks nullable (flag 0x02), in the fields' order, the
+    // lowest bit of the field's first byte first; a varchar or varbinary field (V, Q) takes a bit of
+    // its own there before its null bit, which tells where its length is. nullBits holds each
+    // field's null bit (-1: the field is not nullable, or the table keeps no such field) and
+    // nullFlagsField the hidden field's place in `fields` (-1: none).
+    QList<int> nullBits;
+    int nullFlagsField = -1;
 
     qint64 recordPos(quint32 recNo) const { return headerLength + qint64(recNo - 1) * recordLength; }
     qint64 dataEnd() const { return headerLength + qint64(recordCount) * recordLength; }
+    // Whether field `i` (from 0) of the record is NULL: its bit in `_NullFlags` set.
+    bool isNull(const char *record, qsizetype i) const;
+    // Sets or clears that bit; nothing for a field that is not nullable.
+    void setNull(char *record, qsizetype i, bool null) const;
 
     // Reads a header from the first bytes of a file (at most kMaxHeader of them) and checks it against
     // the file's size. Anything that does not add up gives nothing and a short reason in *why.

@@ -102,15 +102,16 @@ qint64 recordsHeldIn(int fd, const DbfHeader &h, qint64 size)
 // most writers pad with blanks, and then a zero byte in a record is what a power cut or a bad block
 // left. Only the fields whose bytes are text count (character, numeric, float, date, logical); the
 // binary fields of other writers (integers, doubles, times) hold zero bytes as data, and memo block
-// numbers are left out with them. One field that is zero bytes from its first byte to its last, with
-// a byte that is no zero on each side of it, is its writer's empty value (several writers store an
-// empty date, number or text so, padding their texts with blanks or with zero bytes): neither damage
-// nor a sign of either padding. Its left side is the byte before it (the last of the field before it,
-// or the record's deletion flag), its right side the byte after it (the first of the next field, or,
-// after the record's last field, the next record's flag or the end mark); nothing after the last
-// record is no side, since a file a power cut cut short ends so too. A zero run that begins or ends
-// inside a field or covers more than one field, a binary field's zero bytes beside it included, is
-// none.
+// numbers are left out with them. A run of whole fields each zero bytes from its first byte to its
+// last, with a byte that is no zero on each side of the run, is its writer's empty values, however
+// many fields it covers (several writers store an empty date, number or text so, padding their texts
+// with blanks or with zero bytes, and a sparse table holds such cells side by side): neither damage
+// nor a sign of either padding. Its left side is the byte before its first field (the last of the
+// field before it, or the record's deletion flag), its right side the byte after its last field (the
+// first of the next field, or, after the record's last field, the next record's flag or the end
+// mark); nothing after the last record is no side, since a file a power cut cut short ends so too. A
+// binary field of zero bytes throughout is a whole field of the run like any other; a binary field's
+// zero byte beside the run is no side. A zero run that begins or ends inside a field is none.
 enum class ZeroBytes {
     None,    // no zero byte in the record's text but its fields' empty values
     Padding, // each text field's zero bytes run from its text to the field's end
@@ -122,33 +123,42 @@ bool isTextField(QChar type)
     return type == u'C' || type == u'N' || type == u'F' || type == u'D' || type == u'L';
 }
 
-// Whether field i of the record, zero bytes throughout, is its writer's empty value; `after` is the
-// byte that follows the record in the file, nullptr when none does.
-bool isEmptyValue(const DbfHeader &h, const char *record, qsizetype i, const char *after)
+bool allZero(const char *from, qsizetype size)
 {
-    const qsizetype first = h.offsets[i];
-    const qsizetype end = first + h.fields[i].width;
-    const char right = end < h.recordLength ? record[end] : (after != nullptr ? *after : '\0');
-    return record[first - 1] != '\0' && right != '\0';
+    return std::all_of(from, from + size, [](char c) { return c == '\0'; });
 }
 
 ZeroBytes zeroBytesIn(const DbfHeader &h, const char *record, const char *after)
 {
     if (std::memchr(record, '\0', size_t(h.recordLength)) == nullptr)
         return ZeroBytes::None;
+    const qsizetype count = h.fields.size();
+    const auto wholeZero = [&](qsizetype i) { return allZero(record + h.offsets[i], h.fields[i].width); };
     ZeroBytes found = ZeroBytes::None;
-    for (qsizetype i = 0; i < h.fields.size(); ++i) {
-        if (!isTextField(h.fields[i].type))
+    for (qsizetype i = 0; i < count;) {
+        if (wholeZero(i)) {
+            // The run of whole fields of zero bytes from field i, and the bytes on its sides.
+            qsizetype next = i + 1;
+            bool text = isTextField(h.fields[i].type);
+            for (; next < count && wholeZero(next); ++next)
+                text = text || isTextField(h.fields[next].type);
+            const qsizetype end = next < count ? h.offsets[next] : h.recordLength;
+            const char right = end < h.recordLength ? record[end] : (after != nullptr ? *after : '\0');
+            if (text && (record[h.offsets[i] - 1] == '\0' || right == '\0'))
+                found = ZeroBytes::Padding;
+            i = next;
             continue;
-        const char *field = record + h.offsets[i];
-        const char *end = field + h.fields[i].width;
-        const char *zero = static_cast<const char *>(std::memchr(field, '\0', size_t(end - field)));
-        if (zero == nullptr)
-            continue;
-        if (std::any_of(zero, end, [](char c) { return c != '\0'; }))
-            return ZeroBytes::Other;
-        if (zero != field || !isEmptyValue(h, record, i, after))
-            found = ZeroBytes::Padding;
+        }
+        if (isTextField(h.fields[i].type)) {
+            const char *field = record + h.offsets[i];
+            const char *end = field + h.fields[i].width;
+            const char *zero = static_cast<const char *>(std::memchr(field, '\0', size_t(end - field)));
+            if (zero != nullptr && !allZero(zero, end - zero))
+                return ZeroBytes::Other;
+            if (zero != nullptr)
+                found = ZeroBytes::Padding;
+        }
+        ++i;
     }
     return found;
 }
@@ -181,24 +191,24 @@ struct RecordsVerdict
 // - a deletion flag neither blank nor '*' (a record turned to zero bytes, say) is damage;
 // - so is a record whose last byte is zero with a zero byte right after it (the next record's flag,
 //   or the place of the end mark after the last record): zero bytes that began inside it and ran on;
-// - the writer is judged from the table as a whole, by how its texts are padded; a field that is its
-//   writer's empty value (zero bytes from its first byte to its last between bytes that are no zero,
-//   see zeroBytesIn) is neither damage nor a sign of either padding. A table any of whose records
-//   pads a character field with blanks and holds no other zero byte in its text is a blank-padding
-//   writer's (the program's among them): any other zero byte in the text of any of its records is
-//   damage, wherever the zero run ends, at a field's end and at the record's end included; the first
-//   such record is the one named. A table with no such record shows a writer that pads with zero
-//   bytes when one of its records holds zero bytes only as padding (ZeroBytes::Padding) and a byte
-//   that is no zero follows that record in the file (the next record's flag, or the end mark); its
-//   zero bytes are text, and it opens with or without the end mark. Nothing after the last record
-//   tells its zero bytes from padding, which is why a record followed by nothing shows no writer: a
-//   table of one record holding zero bytes in its text opens only when the end mark follows it
-//   (without the mark it cannot be told from one a power cut cut short, and a refusal leaves the file
-//   as it is, where an open would let the next save keep the loss). A table that pads with zero bytes
-//   throughout cannot tell its last record cut so without the end mark (with the mark, the second
-//   rule tells it), nor a zeroed stretch of a record that ends where a field ends; no table tells a
-//   stretch zeroed over exactly one field, between bytes that are no zero, from that field's empty
-//   value.
+// - the writer is judged from the table as a whole, by how its texts are padded; fields that are
+//   their writer's empty values (a run of whole fields of zero bytes between bytes that are no
+//   zero, however many, see zeroBytesIn) are neither damage nor a sign of either padding. A table
+//   any of whose records pads a character field with blanks and holds no other zero byte in its
+//   text is a blank-padding writer's (the program's among them): any other zero byte in the text of
+//   any of its records is damage, wherever the zero run ends, at a field's end and at the record's
+//   end included; the first such record is the one named. A table with no such record shows a
+//   writer that pads with zero bytes when one of its records holds zero bytes only as padding
+//   (ZeroBytes::Padding) and a byte that is no zero follows that record in the file (the next
+//   record's flag, or the end mark); its zero bytes are text, and it opens with or without the end
+//   mark. Nothing after the last record tells its zero bytes from padding, which is why a record
+//   followed by nothing shows no writer: a table of one record holding zero bytes in its text opens
+//   only when the end mark follows it (without the mark it cannot be told from one a power cut cut
+//   short, and a refusal leaves the file as it is, where an open would let the next save keep the
+//   loss). A table that pads with zero bytes throughout cannot tell its last record cut so without
+//   the end mark (with the mark, the second rule tells it), nor a zeroed stretch of a record that
+//   ends where a field ends; no table tells a stretch zeroed over whole fields, from the first byte
+//   of one to the last of another between bytes that are no zero, from those fields' empty values.
 RecordsVerdict judgeRecords(int fd, const DbfHeader &h, qint64 size)
 {
     const qint64 length = h.recordLength;
@@ -838,6 +848,7 @@ void DbfTable::standOn(quint32 recNo, const QByteArray &record)
     m_eof = m_bof = false;
     m_unread = false;
     m_rec = record;
+    m_nullsPut.clear();
 }
 
 bool DbfTable::standUnread(quint32 recNo)
@@ -853,6 +864,7 @@ void DbfTable::positionEof()
     m_eof = true;
     m_unread = false;
     m_rec = QByteArray(m_hdr.recordLength, ' ');
+    m_nullsPut.clear();
 }
 
 qint64 DbfTable::orderSize()
@@ -1014,7 +1026,14 @@ QVariant DbfTable::fieldGet(int pos)
         return {};
     if (m_rec.size() != m_hdr.recordLength)
         m_rec = QByteArray(m_hdr.recordLength, ' ');
+    if (m_hdr.isNull(m_rec.constData(), pos - 1))
+        return dbf::emptyValue(m_hdr.fields[pos - 1]);
     return dbf::decodeValue(m_hdr.fields[pos - 1], m_rec.constData() + m_hdr.offsets[pos - 1]);
+}
+
+bool DbfTable::fieldIsNull(int pos)
+{
+    return fieldToRead(pos) && m_rec.size() == m_hdr.recordLength && m_hdr.isNull(m_rec.constData(), pos - 1);
 }
 
 QVariant DbfTable::fieldGet(const QString &name)
@@ -1052,8 +1071,16 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
     if (bytes == nullptr)
         return false;
     const DbfField &f = m_hdr.fields[pos - 1];
+    // The null bits are the table's to keep: a blank (a new row's) leaves them as they are.
+    if (pos - 1 == m_hdr.nullFlagsField && dbf::isEmptyValue(value))
+        return true;
     switch (dbf::encodeValue(f, value, bytes, m_textPad)) {
     case dbf::PutResult::Ok:
+        if (const int bit = m_hdr.nullBits.value(pos - 1, -1); bit >= 0) {
+            m_hdr.setNull(m_rec.data(), pos - 1, dbf::isEmptyValue(value));
+            m_nullsPut.resize(m_hdr.fields[m_hdr.nullFlagsField].width, '\0');
+            m_nullsPut[bit / 8] = char(uchar(m_nullsPut[bit / 8]) | (1u << (bit % 8)));
+        }
         m_dirty = true;
         return true;
     case dbf::PutResult::BadType:
@@ -1088,8 +1115,12 @@ bool DbfTable::fieldPutBytes(int pos, const QByteArray &bytes)
     const DbfField &f = m_hdr.fields[pos - 1];
     if (bytes.size() != f.width)
         return setError(DbfErrorCode::DataWidth, f.name);
-    if (std::memcmp(field, bytes.constData(), size_t(f.width)) != 0) {
-        std::memcpy(field, bytes.constData(), size_t(f.width));
+    QByteArray put = bytes;
+    // The null bits of the fields written by value in this record stay as those writes left them.
+    for (qsizetype k = 0; pos - 1 == m_hdr.nullFlagsField && k < m_nullsPut.size(); ++k)
+        put[k] = char((uchar(put[k]) & ~uchar(m_nullsPut[k])) | (uchar(field[k]) & uchar(m_nullsPut[k])));
+    if (std::memcmp(field, put.constData(), size_t(f.width)) != 0) {
+        std::memcpy(field, put.constData(), size_t(f.width));
         m_dirty = true;
     }
     return true;

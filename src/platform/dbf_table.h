@@ -156,9 +156,10 @@ public:
     // of 0 included. The open refuses as well a file whose counted records are not all records (see
     // dbfDamagedRecordText): a record a power cut turned to zero bytes is damage, not an end, and so is
     // a record holding zero bytes in its text in a table whose writer pads with blanks, as the
-    // program's does, but for a field that is zero bytes throughout between bytes that are not (an
-    // empty value as several writers store it; the rule, and what it decides for a table of one
-    // record, is written down once, at judgeRecords in dbf_table.cpp).
+    // program's does, but for whole fields that are zero bytes throughout between bytes that are not
+    // (empty values as several writers store them, one field or several side by side; the rule, and
+    // what it decides for a table of one record, is written down once, at judgeRecords in
+    // dbf_table.cpp).
     qint64 recordsInFile();
 
     int fCount() const { return int(m_hdr.fields.size()); }
@@ -176,6 +177,14 @@ public:
     // refuses bytes of another width (DataWidth).
     QByteArray fieldBytes(int pos);
     [[nodiscard]] bool fieldPutBytes(int pos, const QByteArray &bytes);
+    // Whether the current record's field is NULL, as Visual FoxPro marks one (its bit in the hidden
+    // `_NullFlags` field set, see DbfHeader::nullBits). A NULL is no value: fieldGet gives the field's
+    // empty value (dbf::emptyValue), whatever its bytes. fieldPut of a value into a nullable field
+    // clears its bit, and of an empty value (dbf::isEmptyValue) sets it; fieldPutBytes leaves it. The
+    // hidden field is the table's own: fieldPut of an empty value leaves it as it is, and its bytes
+    // put back (a record written back as it was read) change the bits of every field but those
+    // fieldPut wrote in this record since it became current.
+    bool fieldIsNull(int pos);
     // Whether the table's writer pads texts with zero bytes, as the open judged it from the records
     // (see judgeRecords in dbf_table.cpp); the character fields this table writes are then padded so
     // too, new records' included, so that the table stays one writer's.
@@ -408,6 +417,7 @@ private:
     bool m_found = false;
     bool m_unread = false; // the current record could not be read (see the moves)
     char m_textPad = ' ';  // what the table's writer pads texts with: a blank, or a zero byte
+    QByteArray m_nullsPut; // the null bits of the fields fieldPut wrote in the current record (see fieldIsNull)
     bool m_hideDeleted = false; // see hideDeletedRecords
     std::optional<DbfError> m_status;
     std::optional<DbfError> m_writeError;

@@ -39,7 +39,8 @@ TEST(DbfFuzzCorpus, SeedTablesReadEveryRecordInBothDeletedSettings)
 {
     const QString dir = sourceDir() + QStringLiteral("/fuzz/corpus/");
     const std::pair<const char *, qint64> seeds[] = {
-        {"dbase3_eof.dbf", 3 + 2}, {"users.dbf", 3 + 2}, {"matrix.dbf", 2}, {"empty.dbf", 0}, {"kullidx.cdx", -1}};
+        {"dbase3_eof.dbf", 3 + 2}, {"users.dbf", 3 + 2}, {"matrix.dbf", 2}, {"empty.dbf", 0}, {"kullidx.cdx", -1},
+        {"foxpro_null.dbf", 3 + 3}, {"empty_values.dbf", 3 + 3}};
     for (const auto &[name, records] : seeds) {
         QFile f(dir + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;

@@ -556,8 +556,9 @@ TEST_F(DbfTableTest, RecordsPastTheHeadersCountAreRefusedAndPaddingAfterTheEndMa
 // it. A table any of whose records pads a text with blanks is a writer's that pads with blanks, as the
 // program does: a zero byte in any record's text is damage there, wherever its run ends (inside a
 // field, at a field's end, at the record's end with the end mark after it, from inside the last
-// record to the file's end), but for one field zero bytes from its first byte to its last with a byte
-// that is no zero on each side, its writer's empty value (nothing after the last record is no side). A table padded with zero bytes throughout (a record holding zero bytes
+// record to the file's end), but for whole fields zero bytes from the first byte of one to the last of
+// another with a byte that is no zero on each side, its writer's empty values (nothing after the last
+// record is no side). A table padded with zero bytes throughout (a record holding zero bytes
 // only as the padding of its fields, with a record or the end mark after it, shows its writer) opens
 // with and without the mark, as before. A table of one record shows its writer only with the end mark
 // after it. Zero bytes in the binary fields of other writers are data.
@@ -611,8 +612,16 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
         // date as some writers store it.
         {"the last record's last field zero bytes, the end mark after it", with(at(6, rl - 8), dateOfZeros, good), 0},
         {"a middle record's last field zero bytes", with(at(3, rl - 8), dateOfZeros, good), 0},
-        // The other records pad their texts with blanks: zero bytes are damage wherever their run ends.
-        {"a middle record's logical and date zero bytes", with(at(3, rl - 9), QByteArray(9, '\0'), good), 3},
+        // So are whole fields side by side: an empty logical beside an empty date.
+        {"a middle record's logical and date zero bytes", with(at(3, rl - 9), QByteArray(9, '\0'), good), 0},
+        // The other records pad their texts with blanks: zero bytes are damage wherever their run ends,
+        // but for whole fields between bytes that are no zero.
+        {"a middle record's logical and date zero bytes from the number's last byte",
+         with(at(3, rl - 10), QByteArray(10, '\0'), good), 3},
+        {"a middle record's text and number zero bytes from the text's second byte",
+         with(at(3, 2), QByteArray(9 + 5, '\0'), good), 3},
+        {"a middle record's numbers and logical zero bytes, and the date's first bytes",
+         with(at(3, 11), QByteArray(5 + 8 + 1 + 3, '\0'), good), 3},
         {"a middle record's date zero bytes from its second byte", with(at(3, rl - 7), QByteArray(7, '\0'), good), 3},
         {"a record's date and the next record's flag zero bytes", with(at(3, rl - 8), QByteArray(9, '\0'), good), 3},
         {"the last record's date and the end mark zero bytes", with(at(6, rl - 8), QByteArray(9, '\0'), good), 6},
@@ -693,14 +702,14 @@ TEST_F(DbfTableTest, ARecordThatIsNoRecordRefusesTheOpenNamingIt)
     EXPECT_EQ(t.readError()->description, QStringLiteral("KESIK.DBF: ") + dbfDamagedRecordText(4)) << "the first kept";
 }
 
-// One field zero bytes from its first byte to its last, with a byte that is no zero on each side (the
-// deletion flag before the first field; the next record's flag or the end mark after the last), is
-// how several writers that pad their texts with blanks store an empty text, number or date: the table
-// opens, the field reads as empty and the others as written, and the table stays a blank-padding
-// writer's, every record's date so included: what the program writes into it is padded with blanks,
-// the empty values it did not touch stay as they were, and the table opens again after a dated record
-// is added.
-TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
+// Whole fields zero bytes from the first byte of one to the last of another, one field or several
+// side by side, with a byte that is no zero on each side (the deletion flag before the first field;
+// the next record's flag or the end mark after the last), are how several writers that pad their
+// texts with blanks store an empty text, number, logical or date: the table opens, those fields read
+// as empty and the others as written, and the table stays a blank-padding writer's, every record's
+// fields so included: what the program writes into it is padded with blanks, the empty values it did
+// not touch stay as they were, and the table opens again after a dated record is added.
+TEST_F(DbfTableTest, WholeFieldsOfZeroBytesBetweenSoundBytesAreTheirWritersEmptyValues)
 {
     const QString written = create(QStringLiteral("T.DBF"), smallStructure());
     {
@@ -724,6 +733,13 @@ TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
         return bytes.replace(hl + (record - 1) * rl + offsets[field], width, QByteArray(width, '\0'));
     };
     const QByteArray everyDate = zeroed(zeroed(zeroed(good, 1, 4), 2, 4), 3, 4);
+    const auto zeroedFields = [&](QByteArray bytes, const QList<int> &records, const QList<int> &fields) {
+        for (const int record : records) {
+            for (const int field : fields)
+                bytes = zeroed(bytes, record, field);
+        }
+        return bytes;
+    };
     const struct
     {
         const char *what;
@@ -736,6 +752,15 @@ TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
         {"a date, the next record's flag after it", zeroed(good, 2, 4), {{2, 4}}},
         {"the last record's date, the end mark after it", zeroed(good, 3, 4), {{3, 4}}},
         {"every record's date", everyDate, {{1, 4}, {2, 4}, {3, 4}}},
+        {"two numbers side by side", zeroedFields(good, {2}, {1, 2}), {{2, 1}, {2, 2}}},
+        {"two numbers and a logical side by side", zeroedFields(good, {2}, {1, 2, 3}), {{2, 1}, {2, 2}, {2, 3}}},
+        {"the text and a number, the deletion flag before them", zeroedFields(good, {2}, {0, 1}), {{2, 0}, {2, 1}}},
+        {"a logical and a date, the next record's flag after them", zeroedFields(good, {1}, {3, 4}), {{1, 3}, {1, 4}}},
+        {"the last record's logical and date, the end mark after them", zeroedFields(good, {3}, {3, 4}), {{3, 3}, {3, 4}}},
+        {"every record's two numbers", zeroedFields(good, {1, 2, 3}, {1, 2}),
+         {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
+        {"every record's logical and date", zeroedFields(good, {1, 2, 3}, {3, 4}),
+         {{1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 3}, {3, 4}}},
     };
     const QString path = dir.filePath(QStringLiteral("BOS.DBF"));
     for (const auto &c : cases) {
@@ -758,6 +783,8 @@ TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
                         EXPECT_EQ(v.toString(), QString(10, u' '));
                     } else if (field == 4) {
                         EXPECT_TRUE(v.toDate().isNull());
+                    } else if (field == 3) {
+                        EXPECT_EQ(v, QVariant(false)); // as a blank logical reads
                     } else {
                         EXPECT_FALSE(v.isValid());
                     }
@@ -785,6 +812,68 @@ TEST_F(DbfTableTest, AFieldOfZeroBytesBetweenSoundBytesIsItsWritersEmptyValue)
         EXPECT_EQ(again.lastRec(), 4u);
         EXPECT_FALSE(again.padsWithZeroBytes());
     }
+}
+
+// Tables in the reference matrix's shape from a writer that pads its texts with blanks and stores an
+// empty number as eleven zero bytes (fixtures/empty_values_side_by_side): two empty cells side by side
+// open as empty cells; a table whose every record holds such a pair stays a blank-padding writer's,
+// so what the program writes into it is padded with blanks and the table opens again after that
+// writer adds a record with every cell set; a record zeroed from inside its name to its end is still
+// refused.
+TEST_F(DbfTableTest, EmptyValuesSideBySideInAnotherWritersMatrix)
+{
+    const auto folder = [](const char *name) { return fixture(QStringLiteral("empty_values_side_by_side/") + QLatin1String(name)); };
+    {
+        DbfTable t(folder("matrix_two_null_cells_side_by_side.dbf"), true, true);
+        ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+        EXPECT_FALSE(t.padsWithZeroBytes());
+        ASSERT_TRUE(t.goTo(2));
+        EXPECT_EQ(t.fieldGet(QStringLiteral("YM_ADI")).toString().trimmed(), QStringLiteral("ARPA"));
+        EXPECT_EQ(t.fieldGet(QStringLiteral("KM")).toDouble(), 89.0);
+        EXPECT_FALSE(t.fieldGet(QStringLiteral("HP")).isValid());
+        EXPECT_FALSE(t.fieldGet(QStringLiteral("CA")).isValid());
+        EXPECT_EQ(t.fieldGet(QStringLiteral("P")).toDouble(), 0.34);
+        ASSERT_TRUE(t.goTo(3));
+        EXPECT_EQ(t.fieldGet(QStringLiteral("HP")).toDouble(), 44.0);
+    }
+    {
+        DbfTable t(folder("damage_two_fields_zeroed.dbf"), true, true);
+        ASSERT_TRUE(t.status());
+        EXPECT_EQ(t.status()->code, DbfErrorCode::Corrupt);
+        EXPECT_EQ(t.status()->description, QStringLiteral("damage_two_fields_zeroed.dbf: ") + dbfDamagedRecordText(2));
+    }
+    const QString path = dir.filePath(QStringLiteral("MATRIS.DBF"));
+    const QByteArray before = readBytes(folder("matrix_every_record_two_null_cells.dbf"));
+    writeBytes(path, before);
+    {
+        DbfTable t(path, false, false);
+        ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+        EXPECT_FALSE(t.padsWithZeroBytes());
+        ASSERT_TRUE(t.goTo(1));
+        EXPECT_FALSE(t.fieldGet(QStringLiteral("HP")).isValid());
+        EXPECT_FALSE(t.fieldGet(QStringLiteral("CA")).isValid());
+        ASSERT_TRUE(t.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("MISIR2")));
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.fieldPut(QStringLiteral("YM_ADI"), QStringLiteral("YULAF")));
+        ASSERT_TRUE(t.commit());
+    }
+    QByteArray bytes = readBytes(path);
+    const int hl = 289;
+    const int rl = 78;
+    EXPECT_EQ(bytes.mid(hl + 5, 12), QByteArray("MISIR2      "));
+    EXPECT_EQ(bytes.mid(hl + 3 * rl + 5, 12), QByteArray("YULAF       "));
+    // That writer adds a record with every cell set, padded with blanks as it pads.
+    bytes.chop(1);
+    bytes += QByteArray(" ") + "   5" + "KEPEK       " + "     11.000" + "KEPEK " + "    89.0000" + "    15.0000"
+             + "     0.1200" + "     1.0000" + "\x1A";
+    ASSERT_EQ(bytes.size(), hl + 5 * rl + 1);
+    qToLittleEndian<quint32>(5, bytes.data() + 4);
+    writeBytes(path, bytes);
+    DbfTable t(path, true, true);
+    ASSERT_FALSE(t.status()) << t.status()->text().toStdString();
+    EXPECT_EQ(t.lastRec(), 5u);
+    ASSERT_TRUE(t.goTo(5));
+    EXPECT_EQ(t.fieldGet(QStringLiteral("HP")).toDouble(), 15.0);
 }
 
 TEST_F(DbfTableTest, TablesOfOtherDbaseProgramsAreRead)

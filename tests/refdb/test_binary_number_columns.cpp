@@ -87,8 +87,9 @@ protected:
 };
 
 // Loads taken from the binary table and from the same numbers as texts agree in every price,
-// content and word, and solve to the same formula, which GLPK finds too.
-void expectSameLoads(const Loaded &binary, const Loaded &text)
+// content and word, and solve to the same formula, which GLPK finds too (at the same cost only, where
+// the problem has more than one cheapest formula: `oneOptimum` false).
+void expectSameLoads(const Loaded &binary, const Loaded &text, bool oneOptimum = true)
 {
     EXPECT_EQ(binary.prices, text.prices);
     EXPECT_EQ(binary.contents, text.contents);
@@ -99,6 +100,8 @@ void expectSameLoads(const Loaded &binary, const Loaded &text)
     EXPECT_EQ(binary.shares, text.shares);
     ASSERT_TRUE(binary.oracle.optimum);
     EXPECT_NEAR(binary.cost, binary.oracle.cost, 1e-9 * (1 + binary.oracle.cost));
+    if (!oneOptimum)
+        return;
     ASSERT_EQ(binary.shares.size(), binary.oracle.x.size());
     for (std::size_t c = 0; c < binary.shares.size(); ++c)
         EXPECT_NEAR(binary.shares[c], binary.oracle.x[c], 1e-9) << c;
@@ -216,4 +219,60 @@ TEST_F(BinaryNumberColumns, EveryBinaryTypeComesInAsTheSameNumbersAsText)
 
     ASSERT_TRUE(test::writeSpreadsheetDbf(path(kReferenceMatrixFile), kTextMatrix, texts));
     expectSameLoads(fromBinary, loadAndSolve(problem));
+}
+
+// A price Visual FoxPro holds as NULL is no price, as a blank price is: the problem keeps its own.
+// fixtures/reference_visual_foxpro_null_price: YM01 price 1 HP 10, YM02 price 100 HP 30, YM03 HP 40
+// with its price NULL in a nullable currency (its bytes those of 0) and 1 in the problem; HP at least
+// 20 %. The solve ends at YM01 2/3, YM03 1/3 at a cost of 1 (every mix of the two with enough HP
+// costs 1); YM03 came in at 0.000 and the solve took all of it at a cost of 0. A NULL of a nullable double or integer price comes in the same, whatever
+// its bytes hold, and every load is the load of the same table with YM03's price blank.
+TEST_F(BinaryNumberColumns, APriceHeldAsNullIsNoPrice)
+{
+    test::copyReferenceFixture(QStringLiteral("reference_visual_foxpro_null_price"), m_root.path());
+    const QString problem = path(QStringLiteral("P.VKD"));
+    const Loaded fixture = loadAndSolve(problem);
+    ASSERT_EQ(fixture.prices.size(), 3);
+    EXPECT_EQ(fixture.prices[0], num("1.000"));
+    EXPECT_EQ(fixture.prices[1], num("100.000"));
+    EXPECT_EQ(fixture.prices[2].trimmed().toDouble(), 1.0) << "the problem's own price";
+    ASSERT_EQ(fixture.outcome, SolveOutcome::Optimum);
+    EXPECT_NEAR(fixture.cost, 1.0, 1e-12);
+    ASSERT_EQ(fixture.shares.size(), 3U);
+    EXPECT_NEAR(fixture.shares[0], 2.0 / 3, 1e-12);
+    EXPECT_NEAR(fixture.shares[1], 0.0, 1e-12);
+    EXPECT_NEAR(fixture.shares[2], 1.0 / 3, 1e-12);
+
+    const QList<test::SheetField> text = {{"KOD", 'N', 5, 0}, {"YM_ADI", 'C', 25, 0}, {"FIATI", 'C', 11, 0},
+                                          {"GRUBU", 'C', 11, 0}, {"HP", 'C', 11, 0}};
+    ASSERT_TRUE(test::writeSpreadsheetDbf(path(kReferenceMatrixFile), text,
+                                          {{"1", "YM01", "1", "GRUP1", num("10")},
+                                           {"2", "YM02", "100", "GRUP1", num("30")},
+                                           {"3", "YM03", "", "GRUP1", num("40")}}));
+    const Loaded blank = loadAndSolve(problem);
+    expectSameLoads(fixture, blank, false);
+
+    const struct
+    {
+        test::SheetField price;
+        QList<QByteArray> prices; // YM01, YM02, and the bytes YM03's NULL holds
+    } types[] = {
+        {{"FIATI", 'Y', 8, 4}, {test::foxCurrency(10000), test::foxCurrency(1000000), test::foxCurrency(50000)}},
+        {{"FIATI", 'B', 8, 2}, {test::foxDouble(1), test::foxDouble(100), test::foxDouble(0)}},
+        {{"FIATI", 'I', 4, 0}, {test::foxInteger(1), test::foxInteger(100), test::foxInteger(7)}},
+    };
+    for (const auto &t : types) {
+        SCOPED_TRACE(t.price.type);
+        const QList<test::SheetField> fields = {text[0], text[1], t.price, text[3], text[4], {"_NullFlags", '0', 1, 0}};
+        const QStringList hp = {"10", "30", "40"};
+        QList<QList<QByteArray>> rows;
+        for (int k = 0; k < 3; ++k) {
+            rows.append({test::foxText(text[0], QString::number(k + 1)),
+                         test::foxText(text[1], QStringLiteral("YM0%1").arg(k + 1)), t.prices[k],
+                         test::foxText(text[3], "GRUP1"), test::foxText(text[4], num(hp[k])),
+                         QByteArray(1, k == 2 ? '\x01' : '\0')}); // YM03's price NULL
+        }
+        ASSERT_TRUE(test::writeFoxProDbf(path(kReferenceMatrixFile), fields, rows, {0, 0, 2, 0, 0, 5}));
+        expectSameLoads(loadAndSolve(problem), blank, false);
+    }
 }

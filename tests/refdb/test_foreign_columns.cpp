@@ -18,6 +18,7 @@
 #include "problem/open_problem.h"
 #include "problem/reference_tables.h"
 #include "refdb_fixture.h"
+#include "scripted_matcher.h"
 #include "scripted_messages.h"
 #include "write_faults.h"
 
@@ -763,6 +764,74 @@ TEST_F(ForeignColumns, EveryReaderOfTheReferenceSkipsRecordsAnotherProgramDelete
     NutrientDefinitionRows rows(NutrientDefinitionRows::loadDefinitions(), nullptr);
     ASSERT_TRUE(rows.usable());
     EXPECT_FALSE(rows.ALANSEEK(QStringLiteral("HP")));
+}
+
+// A price Visual FoxPro holds as NULL (fixtures/reference_visual_foxpro_null_price: YM03's currency
+// price, its bit in `_NullFlags` set, its bytes those of 0) is no price on every road that reads the
+// matrix: the matrix editor shows it empty, an addition to the problem takes no price for YM03, and a
+// rebuild carries it over as an empty cell; it came as 0 on each. A price typed for another
+// ingredient and saved leaves YM03's record as it was, NULL included; a price typed for YM03 and saved
+// is a price, its bit cleared, as python3-dbfread reads the table.
+TEST_F(ForeignColumns, APriceHeldAsNullIsNoPriceOnEveryRoad)
+{
+    copyFixture(QStringLiteral("reference_visual_foxpro_null_price"));
+    const QByteArray before = test::readBytes(path(kReferenceMatrixFile));
+    const QStringList asWritten = {"1|b'\\x00'", "100|b'\\x00'", "0|b'\\x01'"};
+    ASSERT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"FIATI", "_NullFlags"}), asWritten);
+    {
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        BARRAYSERVER &server = *rows->server();
+        const int price = server.FIELDPOS(QStringLiteral("FIATI"));
+        server.GOTO(3);
+        EXPECT_EQ(server.FIELDGET(price).toString().trimmed(), QString());
+        server.GOTO(1);
+        EXPECT_EQ(server.FIELDGET(price).toString().trimmed(), QStringLiteral("1"));
+        type(*rows, 1, QStringLiteral("FIATI"), QStringLiteral("2"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+    }
+    Records expected = recordsOf(before);
+    Records saved = recordsOf(test::readBytes(path(kReferenceMatrixFile)));
+    ASSERT_EQ(saved.records.size(), 3);
+    EXPECT_EQ(saved.records[2], expected.records[2]) << "YM03 as it was, its NULL included";
+    EXPECT_EQ(saved.records[1], expected.records[1]);
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"FIATI", "_NullFlags"}),
+              (QStringList{"2|b'\\x00'", "100|b'\\x00'", "0|b'\\x01'"}));
+
+    {
+        ASSERT_TRUE(RMDATAFOPEN());
+        test::ScriptedMatcher matcher;
+        matcher.script.enqueue({NameMatchAnswer::Chosen, QStringLiteral("HP")}); // the base row KM
+        IngredientAddition addition(*referenceTables().ORMDBF, nullptr);
+        ASSERT_TRUE(addition.AMAT_YMEKLE_KY({1, 3})) << lastMessage().toStdString();
+        closeReferenceTables();
+        const OpenProblem &p = openProblem();
+        ASSERT_EQ(p.AYMADLARI(), (QStringList{"YM01", "YM03"}));
+        EXPECT_EQ(p.AYMLIST().at(0).value(YMPRICE).trimmed(), QStringLiteral("2.000"));
+        EXPECT_EQ(p.AYMLIST().at(1).value(YMPRICE).trimmed(), QString()) << "no price, never 0.000";
+        openProblem().reset();
+    }
+
+    const RebuildOutcome rebuilt = rebuildReferenceMatrix(matrixLayoutForAbbreviations({QStringLiteral("HP")}));
+    ASSERT_TRUE(rebuilt.ok) << rebuilt.message.toStdString();
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"YM_ADI", "FIATI", "HP"}),
+              (QStringList{"YM01|2|10", "YM02|100|30", "YM03||40"}));
+
+    // Typed into YM03 and saved: a price, no longer NULL.
+    copyFixture(QStringLiteral("reference_visual_foxpro_null_price"));
+    {
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        type(*rows, 3, QStringLiteral("FIATI"), QStringLiteral("5"));
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"FIATI", "_NullFlags"}),
+              (QStringList{"1|b'\\x00'", "100|b'\\x00'", "5|b'\\x00'"}));
+    saved = recordsOf(test::readBytes(path(kReferenceMatrixFile)));
+    ASSERT_EQ(saved.records.size(), 3);
+    expected.records[2]["FIATI"] = QByteArray("\x50\xC3\0\0\0\0\0\0", 8); // 50000 ten-thousandths
+    expected.records[2]["_NullFlags"] = QByteArray(1, '\0');
+    EXPECT_EQ(saved.records[2], expected.records[2]);
 }
 
 // The save after an ingredient was deleted, with each of its writes failing once (EIO, ENOSPC): a

@@ -43,9 +43,11 @@ inline QByteArray foxText(const SheetField &f, const QString &text)
     return f.type == 'N' || f.type == 'F' ? bytes.rightJustified(f.width, ' ') : bytes.leftJustified(f.width, ' ');
 }
 
-// Writes the table; each row holds every field's bytes (foxText, foxInteger, ...). Answers whether
-// the whole file was written.
-inline bool writeFoxProDbf(const QString &path, const QList<SheetField> &fields, const QList<QList<QByteArray>> &rows)
+// Writes the table; each row holds every field's bytes (foxText, foxInteger, ...). `flags` gives each
+// field's flags byte (0x02 nullable; 0x05 for the hidden `_NullFlags` field of type '0'), none by
+// default. Answers whether the whole file was written.
+inline bool writeFoxProDbf(const QString &path, const QList<SheetField> &fields, const QList<QList<QByteArray>> &rows,
+                           const QList<char> &flags = {})
 {
     int recordLength = 1;
     for (const SheetField &f : fields)
@@ -65,13 +67,15 @@ inline bool writeFoxProDbf(const QString &path, const QList<SheetField> &fields,
     putLe(bytes, 10, quint32(recordLength), 2);
     bytes[29] = char(0xCA);
     int at = 1;
-    for (const SheetField &f : fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const SheetField &f = fields.at(i);
         QByteArray d(32, '\0');
         d.replace(0, int(qMin<qsizetype>(f.name.size(), 10)), f.name.left(10));
         d[11] = f.type;
         putLe(d, 12, quint32(at), 4);
         d[16] = char(f.width);
         d[17] = char(f.decimals);
+        d[18] = flags.value(i, '\0');
         bytes += d;
         at += f.width;
     }

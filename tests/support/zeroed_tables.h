@@ -3,8 +3,9 @@
 // mark after its records), as a power cut or a bad block leaves them, with and without the end mark
 // (other writers leave it out, and the program opens their files), wherever the zero run ends; and
 // the same table as a writer that pads its texts with zero bytes leaves it, which opens as the table
-// written. A run over exactly one field, between bytes that are no zero, is no such shape: several
-// writers store an empty value so. Every reader of a table meets them through the table's open.
+// written. A run over whole fields, one or several side by side, between bytes that are no zero, is no
+// such shape: several writers store empty values so. Every reader of a table meets them through the
+// table's open.
 
 #include "platform/dbf_header.h"
 
@@ -73,11 +74,16 @@ inline QList<ZeroedTable> zeroedTables(const QByteArray &table)
         const auto zeroedStretch = [](QByteArray bytes, qsizetype from, qsizetype to) {
             return bytes.replace(from, to - from, QByteArray(to - from, '\0'));
         };
+        // From inside a field near the record's middle: whole fields zeroed to the record's end would
+        // be their writer's empty values.
+        qsizetype middle = h->recordLength / 2;
+        while (middle < h->recordLength - 1 && h->offsets.contains(int(middle)))
+            ++middle;
         shapes.append({"zero bytes from inside the last record to its end, the end mark after it",
-                       zeroedStretch(table, last + h->recordLength / 2, last + h->recordLength), records});
+                       zeroedStretch(table, last + middle, last + h->recordLength), records});
         const qsizetype before = h->recordPos(quint32(records - 1));
         shapes.append({"zero bytes from inside the record before the last to its end",
-                       zeroedStretch(table, before + h->recordLength / 2, before + h->recordLength), records - 1});
+                       zeroedStretch(table, before + middle, before + h->recordLength), records - 1});
         // The first record's first field that pads with blanks, its blanks zero bytes.
         QByteArray field = table;
         for (qsizetype i = 0; i < h->fields.size(); ++i) {
@@ -89,14 +95,17 @@ inline QList<ZeroedTable> zeroedTables(const QByteArray &table)
             break;
         }
         shapes.append({"the first record's text padded with zero bytes, the others' with blanks", field, 1});
-        // One field zero bytes between bytes that are no zero is its writer's empty value; a run over
-        // the first two whole fields is more than one field's, bytes that are no zero on both sides.
+        // Whole fields zero bytes between bytes that are no zero are their writer's empty values; a
+        // run that begins inside the first field and covers the second is not, though it ends where
+        // a field ends with a byte that is no zero after it.
         const auto text = [&](qsizetype i) { return QStringLiteral("CNFDL").contains(h->fields[i].type); };
-        const qsizetype second = h->fields.size() >= 2 && text(0) && text(1) ? h->offsets[1] + h->fields[1].width : 0;
+        const qsizetype second = h->fields.size() >= 2 && text(0) && text(1) && h->fields[0].width >= 2
+                                     ? h->offsets[1] + h->fields[1].width
+                                     : 0;
         if (second != 0 && second < h->recordLength) {
             QByteArray two = table;
-            two.replace(h->recordPos(1) + 1, second - 1, QByteArray(second - 1, '\0'));
-            shapes.append({"the first record's first two fields zero bytes", two, 1});
+            two.replace(h->recordPos(1) + 2, second - 2, QByteArray(second - 2, '\0'));
+            shapes.append({"the first record zero bytes from inside its first field to its second field's end", two, 1});
         }
     }
     // Two bytes inside the first record's first field, text or a blank after them in the field.
