@@ -43,7 +43,9 @@ std::optional<QStringList> scaleLinkedCells(const QStringList &linked, double ol
 {
     QStringList out;
     for (const QString &cell : linked) {
-        if (cell.trimmed().isEmpty()) {
+        bool read = true;
+        (void)readNumberText(cell, &read);
+        if (!read || cell.trimmed().isEmpty()) {
             out.append(cell);
             continue;
         }

@@ -40,8 +40,9 @@ using LinkedCellText = std::function<std::optional<QString>(double)>;
 // A macro's value or a linked cell read as a number: `readNumberText` ("1,5" is 1.5), a blank reads 0.
 double linkNumber(const QString &text);
 
-// The linked cells scaled by new ÷ old (0 when old is 0). A blank linked cell stays as it is. Nothing
-// when one result does not fit, so that nothing is written.
+// The linked cells scaled by new ÷ old (0 when old is 0). A blank linked cell stays as it is, and so
+// does one that holds no number ("abc", "2e+06"), never read as 0. Nothing when one result does not
+// fit, so that nothing is written.
 std::optional<QStringList> scaleLinkedCells(const QStringList &linked, double oldValue, double newValue,
                                             const LinkedCellText &cellText);
 

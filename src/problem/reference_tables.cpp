@@ -1,6 +1,7 @@
 #include "problem/reference_tables.h"
 
 #include "platform/atomic_file.h"
+#include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
@@ -30,6 +31,22 @@ ReferenceTables &referenceTables()
 {
     static ReferenceTables tables;
     return tables;
+}
+
+bool holdsNumbers(const DbfField &field)
+{
+    // Of the binary fields, only the integer, double and currency take a typed text.
+    return field.type == u'C' || isNumericField(field) || (dbf::takesText(field) && !dbf::holdsText(field));
+}
+
+QVariant referenceCellValue(DbfTable &table, int pos)
+{
+    if (pos >= 1 && pos <= table.fCount()) {
+        const DbfField field = table.dbStruct().at(pos - 1);
+        if (field.type != u'C' && !isNumericField(field) && holdsNumbers(field))
+            return fieldText(table, pos);
+    }
+    return shownValue(table, pos);
 }
 
 ReferenceNumberReader::ReferenceNumberReader(QString table)

@@ -46,6 +46,16 @@ struct ReferenceTables
     QList<NutrientDecimals> ABMDESC;
 };
 
+// Whether a reference table's field holds the numbers of the matrix: a text field (the program's own
+// number texts), a numeric one (N, F) or Visual FoxPro's integer, double and currency (I, B, Y); not
+// another program's logical, date, date-time or memo link, which holds no number.
+bool holdsNumbers(const DbfField &field);
+// The current record's field as the reference editors and reports read it: a number of a Visual
+// FoxPro binary field as its exact plain decimal (fieldText: never an exponent, a currency from its
+// own integer), another program's logical, date, date-time and memo link as it stored them
+// (shownValue), any other field as fieldGet reads it.
+QVariant referenceCellValue(DbfTable &table, int pos);
+
 // Brings the number texts of a reference table's records into the program's own form (a decimal
 // comma another program wrote counts as the point), and gathers the cells that hold no number so that
 // the user is told of them once, in one box, after the whole pass.

@@ -279,7 +279,8 @@ void RM_EDIT_WINDOW::editChange(BCellEditEvent &event)
     if (!ready() || !event.editor)
         return;
     const int field = event.columnObject ? event.columnObject->FIELDNO() : event.column;
-    if ((field == 3 || field >= 5) && m_guard) {
+    // Only a number column filters what is typed; another program's logical or date takes its own.
+    if (m_rows->numberColumn(field) && m_guard) {
         m_guard = false;
         const QString reduced = CHGALPHA1(event.editor->text());
         if (reduced != event.editor->text()) {
@@ -307,7 +308,7 @@ bool RM_EDIT_WINDOW::cellEdit(BCellEditEvent &event)
             const bool filtered = event.editor && event.editor == m_filteredEditor;
             QString refusal;
             if (const std::optional<QString> text =
-                    rmTypedCell(field, event.TEXTVALUE, m_rows->decimalsOf(field), filtered, &refusal)) {
+                    m_rows->typedCell(field, event.TEXTVALUE, filtered, &refusal)) {
                 event.TEXTVALUE = *text;
                 m_rows->changed = true;
             } else {

@@ -17,6 +17,7 @@
 #include "problem/typed_number.h"
 #include "refdb/read_failures.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ namespace {
 
 const QString kWarning = u"Uyarı..."_s;
 const QString kSure = u"\n\nYaptığınız işlemden emin misiniz?"_s;
+const QString kChooseNumberColumn = u"Aritmetik için önce sayısal bir kolon seçiniz!"_s;
 const QString kDoesNotFit = u"İşlemin sonucu 11 karakterlik hücreye sığmıyor (en çok 11 karakter, 4 ondalık); "
                             u"hiçbir değer değiştirilmedi."_s;
 
@@ -50,6 +52,15 @@ bool isArithmetic(const QString &op)
 double cellNumber(const QString &text)
 {
     return readNumberText(text).value_or(0.0);
+}
+
+// Whether a cell holds something that is neither blanks nor a number the reader takes ("2e+06",
+// "abc"): the column arithmetic leaves such a cell as it is rather than reading it as 0.
+bool unreadCell(const QString &text)
+{
+    bool ok = true;
+    (void)readNumberText(text, &ok);
+    return !ok;
 }
 
 // Why a number field cannot hold the trimmed, non-blank text (empty when it can): it is no number, or
@@ -139,9 +150,10 @@ std::optional<RmTableData> readReferenceMatrix()
         ServerRow row;
         row.reserve(n);
         // Another program's logicals, dates, date-times and memo links show as it stored them (a
-        // letter, a date, a date-time, the memo mark), right-aligned as the column's numbers are.
+        // letter, a date, a date-time, the memo mark), right-aligned as the column's numbers are; a
+        // binary number as its exact decimal, never an exponent.
         for (int j = 1; j <= n; ++j) {
-            const QVariant value = shownValue(t, j);
+            const QVariant value = referenceCellValue(t, j);
             const bool shown = dbf::shownWidth(out.structure.at(j - 1)) > 0 && rmNumberField(j);
             row.append(shown ? value.toString().rightJustified(kNumberTextWidth) : value);
         }
@@ -167,9 +179,9 @@ void ownMatrixNumbers(RmTableData &table, const RmDescriptions &descriptions, QW
         const QString ingredient = row.value(name).toString();
         for (qsizetype j = price; j < row.size() && j < table.structure.size(); ++j) {
             const DbfField &f = table.structure.at(j);
-            if (!rmNumberField(int(j) + 1) || !(f.type == u'C' || isNumericField(f)))
+            if (!rmNumberField(int(j) + 1) || !holdsNumbers(f))
                 continue;
-            // A numeric field's number comes as plain decimal text, its blank or NULL cell as blanks.
+            // A number of any field type comes as plain decimal text, a blank or NULL cell as blanks.
             const QString stored = dbf::valueText(f, row.at(j));
             row[j] = j == price ? numbers.price(ingredient, stored)
                                 : numbers.content(ingredient, f.name, stored, rmNutrientDecimals(descriptions, f.name));
@@ -294,8 +306,20 @@ QString rmColumnCaption(const QString &field)
 }
 
 std::optional<QStringList> columnMathCells(const QStringList &column, const QStringList &operand,
-                                           const ColumnMathRequest &request, ColumnDecimals decimals)
+                                           const ColumnMathRequest &request, ColumnDecimals decimals,
+                                           QList<int> *unread)
 {
+    // A row whose cell, or operand cell, holds no number keeps its cell as it is and is counted.
+    const bool withColumn = request.CVTYPE == u"A";
+    const bool readsCell = request.COPERAT != u"K";
+    const auto leftAsItIs = [&](qsizetype i) {
+        if ((readsCell && unreadCell(column[i])) || (withColumn && unreadCell(operand.value(i)))) {
+            if (unread)
+                unread->append(int(i));
+            return true;
+        }
+        return false;
+    };
     // A copied text is written as the column writes its numbers; an empty one stays empty.
     const auto copied = [&](const QString &text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
@@ -319,8 +343,11 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
         if (!isArithmetic(op))
             return std::nullopt;
         const double v = cellNumber(request.CVALUEX);
-        for (const QString &cell : column) {
-            if (!cell.trimmed().isEmpty()) {
+        for (qsizetype i = 0; i < column.size(); ++i) {
+            const QString &cell = column[i];
+            if (leftAsItIs(i)) {
+                out.append(cell);
+            } else if (!cell.trimmed().isEmpty()) {
                 const std::optional<QString> r = number(MPRODUCT(op, cellNumber(cell), v));
                 if (!r)
                     return std::nullopt;
@@ -345,6 +372,10 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
         return std::nullopt;
     if (op == u"K") {
         for (qsizetype i = 0; i < column.size(); ++i) {
+            if (leftAsItIs(i)) {
+                out.append(column[i]);
+                continue;
+            }
             const std::optional<QString> r = copied(operand.value(i));
             if (!r)
                 return std::nullopt;
@@ -357,7 +388,9 @@ std::optional<QStringList> columnMathCells(const QStringList &column, const QStr
     for (qsizetype i = 0; i < column.size(); ++i) {
         const QString a = column[i].trimmed();
         const QString b = operand.value(i).trimmed();
-        if (!a.isEmpty() && !b.isEmpty()) {
+        if (leftAsItIs(i)) {
+            out.append(column[i]);
+        } else if (!a.isEmpty() && !b.isEmpty()) {
             const std::optional<QString> r = number(MPRODUCT(op, cellNumber(a), cellNumber(b)));
             if (!r)
                 return std::nullopt;
@@ -409,6 +442,40 @@ ReferenceMatrixRows::ReferenceMatrixRows(QWidget *owner, RmTableData table, RmDe
 bool ReferenceMatrixRows::typedField(int field) const
 {
     return field > 1 && field <= m_structure.size() && dbf::takesText(m_structure.at(field - 1));
+}
+
+bool ReferenceMatrixRows::numberColumn(int field) const
+{
+    return rmNumberField(field) && field <= m_structure.size() && holdsNumbers(m_structure.at(field - 1));
+}
+
+std::optional<QString> ReferenceMatrixRows::typedCell(int field, const QString &typed, bool filtered,
+                                                      QString *refusal) const
+{
+    const QChar type = field >= 1 && field <= m_structure.size() ? m_structure.at(field - 1).type : QChar(u'C');
+    if (!rmNumberField(field) || numberColumn(field) || (type != u'L' && type != u'D'))
+        return rmTypedCell(field, typed, decimalsOf(field), filtered, refusal);
+    // Another program's logical or date, shown right-aligned as the numbers beside it are.
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return text;
+    if (type == u'L') {
+        const QString letter = text.toUpper();
+        if (letter.size() == 1 && u"TFYN?"_s.contains(letter))
+            return letter.rightJustified(kNumberTextWidth);
+    } else {
+        QDate day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid())
+            day = QDate::fromString(text, u"yyyyMMdd"_s);
+        if (day.isValid())
+            return day.toString(Qt::ISODate).rightJustified(kNumberTextWidth);
+    }
+    if (refusal)
+        *refusal = (type == u'L' ? u"%1 kolonuna yalnız T, F, Y, N ya da ? yazılabilir: hücredeki eski değer korundu..."_s
+                                 : u"%1 kolonuna yalnız bir tarih (yıl-ay-gün) yazılabilir: hücredeki eski değer "
+                                   u"korundu..."_s)
+                       .arg(fieldName(field));
+    return std::nullopt;
 }
 
 int ReferenceMatrixRows::fieldWidth(int field) const
@@ -621,6 +688,16 @@ bool ReferenceMatrixRows::PASTE(int field, QString *refusal)
     if (!typedField(field) || field > m_server->FCOUNT() || m_server->eof())
         return false;
     const std::optional<QString> &clip = openProblem().UPANODEGER;
+    if (rmNumberField(field) && !numberColumn(field)) {
+        // Another program's logical or date takes by paste what it takes by typing.
+        const std::optional<QString> text =
+            clip && clip->size() == fieldWidth(field) ? typedCell(field, *clip, false, refusal) : std::nullopt;
+        if (!text)
+            return false;
+        m_server->FIELDPUT(field, *text);
+        changed = true;
+        return true;
+    }
     if (!rmPasteAllowed(clip, clipboardColumn, field, fieldWidth(field), refusal))
         return false;
     m_server->FIELDPUT(field, *clip);
@@ -779,8 +856,9 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
 {
     if (!m_server->USED())
         return false;
-    if (field < 3 || field == 4 || field > m_server->FCOUNT() || !typedField(field)) {
-        UYARI(m_owner, QString(), u"Aritmetik için önce sayısal bir kolon seçiniz!"_s);
+    // Another program's logical, date, date-time or memo link holds no number to work on.
+    if (field > m_server->FCOUNT() || !numberColumn(field)) {
+        UYARI(m_owner, QString(), kChooseNumberColumn);
         return false;
     }
     const std::optional<ColumnMathRequest> request = ask ? ask() : std::nullopt;
@@ -811,6 +889,10 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
         const int p = m_server->FIELDPOS(o);
         if (p < 1)
             return false;
+        if (!numberColumn(p)) {
+            UYARI(m_owner, QString(), kChooseNumberColumn);
+            return false;
+        }
         operand = columnTexts(p);
         const QString other = rmColumnCaption(o);
         if (op == u"K")
@@ -820,8 +902,9 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
     }
     if (!askYesNo(m_owner, kWarning, question + kSure))
         return false;
-    const std::optional<QStringList> cells =
-        columnMathCells(columnTexts(field), operand, *request, columnDecimals(field));
+    const QStringList before = columnTexts(field);
+    QList<int> unread;
+    const std::optional<QStringList> cells = columnMathCells(before, operand, *request, columnDecimals(field), &unread);
     if (!cells) {
         UYARI(m_owner, QString(), kDoesNotFit);
         return false;
@@ -836,6 +919,17 @@ bool ReferenceMatrixRows::COLMATHBM(int field, const std::function<std::optional
         put(r, field, cells->value(r - 1));
     m_server->GOTOP();
     m_server->RESETNOTIFICATION();
+    if (!unread.isEmpty()) {
+        // Named by ingredient, each with the text that is no number (its own or the other column's).
+        QStringList lines;
+        for (int i : std::as_const(unread)) {
+            const QString own = before.value(i).trimmed();
+            const QString text = unreadCell(own) ? own : operand.value(i).trimmed();
+            lines.append(m_server->textAt(i + 1, 2).trimmed() + u": "_s + text);
+        }
+        UYARI(m_owner, kWarning,
+              u"Sayı olarak okunamayan hücreler olduğu gibi bırakıldı ("_s + caption + u"):\n"_s + lines.join(u'\n'));
+    }
     changed = true;
     return true;
 }

@@ -117,9 +117,12 @@ struct ColumnMathRequest
 };
 // The new texts of a column after an operation with a number (CVTYPE "N") or with another column,
 // whose texts are `operand` (CVTYPE "A"), written with the column's own decimals (a copy too); nothing
-// when a result does not fit 11 characters.
+// when a result does not fit 11 characters. A cell the operation reads (its own, but for a copy, and
+// the other column's) that holds no number and is not blank ("abc", "2e+06") is never read as 0: the
+// row keeps its cell as it is, and its index (from 0) goes into `unread`.
 std::optional<QStringList> columnMathCells(const QStringList &column, const QStringList &operand,
-                                           const ColumnMathRequest &request, ColumnDecimals decimals = {});
+                                           const ColumnMathRequest &request, ColumnDecimals decimals = {},
+                                           QList<int> *unread = nullptr);
 // Why the 1-based field cannot take the texts an operation gave it (empty when it can): the price
 // column takes no negative number; a refused operation changes no cell.
 QString rmColumnRefusal(int field, const QStringList &cells);
@@ -150,6 +153,14 @@ public:
     // Whether the grid takes typing into the 1-based field: every field but KOD, save another
     // program's date-times and memo links, which a typed text could only garble (dbf::takesText).
     bool typedField(int field) const;
+    // Whether the 1-based field is the price or a nutrient column that holds numbers (holdsNumbers):
+    // not another program's logical, date, date-time or memo link.
+    bool numberColumn(int field) const;
+    // The text a typed cell stores, or nothing when the cell keeps its value (the status-bar words
+    // why in `refusal`): a number column as rmTypedCell takes it; another program's logical only T, F,
+    // Y, N or ? (in either case, stored in upper case) and its date only a date (yyyy-mm-dd or
+    // yyyymmdd, stored as yyyy-mm-dd), each or blanks, refused in words that name the column.
+    std::optional<QString> typedCell(int field, const QString &typed, bool filtered, QString *refusal = nullptr) const;
     int decimalsOf(int field) const;
     // How the 1-based field writes its numbers (the price column 3, a nutrient its own decimals).
     ColumnDecimals columnDecimals(int field) const;
@@ -172,6 +183,7 @@ public:
     void COPY(int field);
     bool CUT(int field);
     bool FDELETE(int field);
+    // A paste into another program's logical or date column takes what typing takes (typedCell).
     bool PASTE(int field, QString *refusal = nullptr);
 
     // Row commands (see the editor's menu). YM_EKLE answers whether the last append succeeded.
@@ -187,9 +199,11 @@ public:
     // user and goes back when none does. An empty text does nothing. Answers whether a row matched.
     bool PBARA(const QString &text);
 
-    // COLMATHBM on the 1-based field (a number column the grid types into: else the user is told to
-    // choose one); `ask` shows the dialog. Answers whether the column changed; a
-    // result the column refuses (rmColumnRefusal) is told with the tone and changes nothing.
+    // COLMATHBM on the 1-based field (a number column, numberColumn: else the user is told to choose
+    // one, as when the other column of the operation is none); `ask` shows the dialog. Answers whether
+    // the column changed; a result the column refuses (rmColumnRefusal) is told with the tone and
+    // changes nothing. A cell that holds no number is left as it is and named to the user, with its
+    // row's ingredient, after the rest changed.
     bool COLMATHBM(int field, const std::function<std::optional<ColumnMathRequest>()> &ask);
     // BMBAGLA along the current row, asking through the matrix dialogs.
     bool BMBAGLA(MatrixDialogs &dialogs);

@@ -168,9 +168,9 @@ QString TableReferenceRecords::value(int pos)
             return Str(v.toDouble(), field.width, field.decimals);
         return dbf::valueText(field, v).rightJustified(field.width, u' ');
     }
-    // Another program's logical, date, date-time and memo link as it stored them, never in the
-    // program's words or as bytes.
-    return shownValue(m_table, pos).toString();
+    // A binary number as its exact decimal, never an exponent; another program's logical, date,
+    // date-time and memo link as it stored them, never in the program's words or as bytes.
+    return referenceCellValue(m_table, pos).toString();
 }
 
 QString TableReferenceRecords::error() const

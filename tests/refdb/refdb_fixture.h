@@ -20,7 +20,9 @@ void writeRows(const QString &path, const DbfStructure &fields, const QList<QVar
 QByteArray bytesOf(const QString &path);
 // The given fields of every record, read by python3-dbfread with the encoding the table's code page
 // byte names: one line per record, the trimmed texts joined by '|' (no value as an empty text).
-QStringList readByPeer(const QString &path, const QStringList &fields);
+// A table whose header marks a memo file it does not have (as Visual FoxPro may leave one without
+// memo fields) is read with `memoless`.
+QStringList readByPeer(const QString &path, const QStringList &fields, bool memoless = false);
 // Appends nutrients of the given names to the open problem, each with an empty row and no unit.
 void addBlankNutrients(const QStringList &names);
 // Copies the reference pair in tests/refdb/fixtures/<fixture> (another writer's tables) into the

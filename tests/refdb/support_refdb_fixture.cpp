@@ -76,16 +76,18 @@ void addBlankNutrients(const QStringList &names)
     }
 }
 
-QStringList readByPeer(const QString &path, const QStringList &fields)
+QStringList readByPeer(const QString &path, const QStringList &fields, bool memoless)
 {
     static const char *kReader = R"(
 import sys, dbfread
-t = dbfread.DBF(sys.argv[1], char_decode_errors='strict', load=True)
+t = dbfread.DBF(sys.argv[2], char_decode_errors='strict', load=True, ignore_missing_memofile=sys.argv[1] == '1')
 for r in t.records:
-    print('|'.join('' if r[f] is None else str(r[f]).strip() for f in sys.argv[2:]))
+    print('|'.join('' if r[f] is None else str(r[f]).strip() for f in sys.argv[3:]))
 )";
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(kReader), path} + fields);
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral("-c"), QString::fromLatin1(kReader), memoless ? QStringLiteral("1") : QStringLiteral("0"), path}
+                + fields);
     EXPECT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');

@@ -9,6 +9,8 @@
 #include "problem/problem_file.h"
 #include "problem/problem_loader.h"
 #include "problem/reference_tables.h"
+#include "refdb/matrix_rebuild.h"
+#include "refdb/rm_rules.h"
 #include "refdb_fixture.h"
 #include "scripted_matcher.h"
 #include "scripted_messages.h"
@@ -275,4 +277,47 @@ TEST_F(BinaryNumberColumns, APriceHeldAsNullIsNoPrice)
         ASSERT_TRUE(test::writeFoxProDbf(path(kReferenceMatrixFile), fields, rows, {0, 0, 2, 0, 0, 5}));
         expectSameLoads(loadAndSolve(problem), blank, false);
     }
+}
+
+// The same pair through the reference-matrix editor: its cells, its form and the rebuild hold the
+// exact numbers ("2000000.000", "0.0004"), never "2e+06" or "4e-04"; the column arithmetic works on
+// them as the numbers they are, and the save stores the exact values the file is read back with.
+TEST_F(BinaryNumberColumns, TheMatrixEditorWorksOnAVisualFoxProPairsExactNumbers)
+{
+    test::copyReferenceFixture(QStringLiteral("reference_visual_foxpro_currency_double"), m_root.path());
+    const QString matrix = path(kReferenceMatrixFile);
+    std::optional<RmTableData> table = readReferenceMatrix();
+    std::optional<RmDescriptions> descriptions = GETBMDATA();
+    ASSERT_TRUE(table && descriptions);
+    ownMatrixNumbers(*table, *descriptions, nullptr);
+    ReferenceMatrixRows rows(nullptr, std::move(*table), std::move(*descriptions));
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.shown().value(0).text.toStdString();
+    const int price = rows.server()->FIELDPOS(QStringLiteral("FIATI"));
+    const int hp = rows.server()->FIELDPOS(QStringLiteral("HP"));
+    EXPECT_EQ(rows.columnTexts(price), (QStringList{num("30.000"), num("12.000"), num("2000000.000"), num("300000.000")}));
+    EXPECT_EQ(rows.columnTexts(hp), (QStringList{num("0.0004"), num("0.0001"), num("0.0000"), num("0.0000")}));
+    rows.server()->GOTO(3);
+    EXPECT_EQ(rows.formInput().record.value(price - 1), num("2000000.000"));
+
+    // Times 1 changes no number, times 2 doubles each; the save stores them exactly.
+    const auto times = [](const char *factor) {
+        return [factor] { return std::optional<ColumnMathRequest>(ColumnMathRequest{"*", "N", factor}); };
+    };
+    m_messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(rows.COLMATHBM(hp, times("1")));
+    m_messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(rows.COLMATHBM(price, times("1")));
+    ASSERT_TRUE(rows.KAYDET()) << m_messages.shown().last().text.toStdString();
+    EXPECT_EQ(test::readByPeer(matrix, {"FIATI", "HP"}, true),
+              (QStringList{"30|0.0004", "12|0.0001", "2000000|0.0", "300000|0.0"}));
+    m_messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(rows.COLMATHBM(price, times("2")));
+    ASSERT_TRUE(rows.KAYDET()) << m_messages.shown().last().text.toStdString();
+    EXPECT_EQ(test::readByPeer(matrix, {"FIATI", "HP"}, true),
+              (QStringList{"60|0.0004", "24|0.0001", "4000000|0.0", "600000|0.0"}));
+    EXPECT_EQ(m_messages.shown().size(), 3) << "the three questions alone";
+
+    // The rebuild carries the numbers into its text columns as they are.
+    ASSERT_TRUE(rebuildReferenceMatrixFromDefinitions(nullptr));
+    EXPECT_EQ(test::readByPeer(matrix, {"FIATI", "HP"}), (QStringList{"60|0.0004", "24|0.0001", "4000000|0", "600000|0"}));
 }

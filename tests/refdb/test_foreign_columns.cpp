@@ -655,6 +655,88 @@ TEST_F(ForeignColumns, DateTimesAndMemoLinksTakeNoTyping)
     openProblem().UPANODEGER.reset();
 }
 
+// Another program's logical and date columns hold no number: the column arithmetic refuses them with
+// its words before it asks anything or changes a cell, as the other column of an operation too. A
+// letter typed into the logical is taken as its writer stores it (T, F, Y, N or ?) or refused in words
+// that name the column, a date the same; what is taken saves as the column's own value.
+TEST_F(ForeignColumns, LogicalAndDateColumnsTakeNoArithmeticAndTheirOwnValuesTyped)
+{
+    copyFixture(QStringLiteral("reference_with_logical_and_date_fields"));
+    std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+    ASSERT_TRUE(rows);
+    BARRAYSERVER &server = *rows->server();
+    const int price = server.FIELDPOS(QStringLiteral("FIATI"));
+    const int logical = server.FIELDPOS(QStringLiteral("AKTIF"));
+    const int date = server.FIELDPOS(QStringLiteral("TARIH"));
+    ASSERT_GT(logical, 4);
+    ASSERT_GT(date, 4);
+    const ServerRows before = server.DATA();
+    int asked = 0;
+    const struct
+    {
+        int field;
+        ColumnMathRequest request;
+    } refused[] = {
+        {logical, {"*", "N", "1"}}, {date, {"+", "N", "1"}}, {price, {"+", "A", "AKTIF"}}, {price, {"K", "A", "TARIH"}}};
+    for (const auto &c : refused) {
+        m_messages.clear();
+        EXPECT_FALSE(rows->COLMATHBM(c.field, [&] {
+            ++asked;
+            return std::optional<ColumnMathRequest>(c.request);
+        }));
+        ASSERT_EQ(m_messages.shown().size(), 1) << c.field;
+        EXPECT_EQ(lastMessage(), QStringLiteral("Aritmetik için önce sayısal bir kolon seçiniz!"));
+        EXPECT_EQ(m_messages.unexpectedQuestions(), 0);
+    }
+    EXPECT_EQ(asked, 2) << "only the operations with another column ask first";
+    EXPECT_EQ(server.DATA(), before);
+    EXPECT_FALSE(rows->changed);
+
+    const struct
+    {
+        int field;
+        const char *typed;
+        QString stored; // empty: refused
+        QString why;
+    } typed[] = {
+        {logical, "f", QStringLiteral("F"), {}},
+        {logical, "?", QStringLiteral("?"), {}},
+        {logical, "x", {}, QStringLiteral("AKTIF kolonuna yalnız T, F, Y, N ya da ? yazılabilir: hücredeki eski değer korundu...")},
+        {logical, "TF", {}, QStringLiteral("AKTIF kolonuna yalnız T, F, Y, N ya da ? yazılabilir: hücredeki eski değer korundu...")},
+        {date, "20240602", QStringLiteral("2024-06-02"), {}},
+        {date, "2024-06-03", QStringLiteral("2024-06-03"), {}},
+        {date, "abc", {}, QStringLiteral("TARIH kolonuna yalnız bir tarih (yıl-ay-gün) yazılabilir: hücredeki eski değer korundu...")},
+        {price, "abc", {}, rmNotANumberText()},
+    };
+    for (const auto &c : typed) {
+        SCOPED_TRACE(c.typed);
+        QString why;
+        const std::optional<QString> cell = rows->typedCell(c.field, QString::fromLatin1(c.typed), false, &why);
+        EXPECT_EQ(cell.value_or(QString()).trimmed(), c.stored);
+        EXPECT_EQ(why, c.why);
+    }
+    // A paste takes what typing takes.
+    server.GOTO(2);
+    QString why;
+    openProblem().UPANODEGER = QStringLiteral("     1.0000");
+    EXPECT_FALSE(rows->PASTE(logical, &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("AKTIF kolonuna"))) << why.toStdString();
+    EXPECT_EQ(server.textAt(2, logical).trimmed(), QStringLiteral("T"));
+    openProblem().UPANODEGER = QStringLiteral("          n");
+    EXPECT_TRUE(rows->PASTE(logical));
+    EXPECT_EQ(server.textAt(2, logical).trimmed(), QStringLiteral("N"));
+    openProblem().UPANODEGER.reset();
+    server.GOTO(1);
+    ASSERT_TRUE(server.FIELDPUT(logical, *rows->typedCell(logical, QStringLiteral("f"), false)));
+    ASSERT_TRUE(server.FIELDPUT(date, *rows->typedCell(date, QStringLiteral("20240602"), false)));
+    rows->changed = true;
+    ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+    const QStringList peer = test::readByPeer(path(kReferenceMatrixFile), {"AKTIF", "TARIH"});
+    ASSERT_GE(peer.size(), 2);
+    EXPECT_EQ(peer[0], QStringLiteral("False|2024-06-02"));
+    EXPECT_EQ(peer[1], QStringLiteral("False|2024-05-01"));
+}
+
 // A table in which another program marked records deleted (first, between and last records, with and
 // without the end mark, dBASE III and Visual FoxPro): the matrix editor offers the live records only;
 // a price typed and saved changes that price and nothing else, the marked records staying marked

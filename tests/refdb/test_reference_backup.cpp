@@ -450,13 +450,16 @@ TEST_F(ReferenceBackup, AnUnwritableBackupFolderIsReported)
 
 // A backup whose change cannot be noted in the user's configuration folder (a file stands where the
 // folder would be made): the box names that folder and the cause in Turkish words, and the backup
-// stays as it was.
+// stays as it was. The folder is put back as it was, so that the tests after this one in the same
+// process keep theirs (the child's files outlive it).
 TEST_F(ReferenceBackup, AConfigurationFolderThatCannotBeMadeIsNamedWithItsCause)
 {
     const auto old = snapshot(backup);
+    const QString config = configFolder();
+    const QString kept = config + QStringLiteral(".kept");
+    const bool existed = QFileInfo(config).isDir();
+    ASSERT_TRUE(!existed || QDir().rename(config, kept));
     const int status = test::runInChild([&] {
-        const QString config = configFolder();
-        QDir(config).removeRecursively();
         QDir().mkpath(QFileInfo(config).absolutePath());
         QFile blocker(config);
         if (!blocker.open(QIODevice::WriteOnly))
@@ -475,6 +478,9 @@ TEST_F(ReferenceBackup, AConfigurationFolderThatCannotBeMadeIsNamedWithItsCause)
         return ok;
     });
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(!QFileInfo(config).isFile() || QFile::remove(config));
+    EXPECT_TRUE(!existed || QDir().rename(kept, config));
+    EXPECT_EQ(QFileInfo(config).isDir(), existed);
 }
 
 // The first backup of a new user on a disk with no room left: the message names the disk's own

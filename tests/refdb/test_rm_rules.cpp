@@ -699,6 +699,52 @@ TEST(RmRules, ColumnMathReadsACommaAsThePoint)
     EXPECT_EQ(*linkedCells({n11("1,5"), e}, 2, 4), (QStringList{n11("3.0000"), e}));
 }
 
+// A cell that holds no number and is not blank (a double's text with an exponent, letters) is never
+// read as 0: the arithmetic leaves its row as it is and counts it, whether the text is the column's
+// own or the other column's; a copy over the column's own reads nothing of it. Linking along a row
+// leaves such a cell as it is too.
+TEST(RmRules, ColumnMathLeavesACellThatHoldsNoNumberAsItIs)
+{
+    const QString e = QString(11, u' ');
+    struct Case { QStringList column; const char *op; const char *type; const char *value; QStringList operand;
+                  QStringList expect; QList<int> unread; };
+    const QList<Case> cases = {
+        {{n11("2e+06"), n11("1.5"), n11("abc"), e}, "*", "N", "1", {},
+         {n11("2e+06"), n11("1.5000"), n11("abc"), e}, {0, 2}},
+        {{n11("4e-04"), e}, "+", "N", "1", {}, {n11("4e-04"), n11("1.0000")}, {0}},
+        {{n11("1.0000"), n11("2.0000"), e}, "+", "A", "HP", {n11("4e-04"), n11("1"), n11("x")},
+         {n11("1.0000"), n11("3.0000"), e}, {0, 2}},
+        {{n11("abc"), n11("2.0000")}, "K", "A", "HP", {n11("1"), n11("3e+05")}, {n11("1.0000"), n11("2.0000")}, {1}},
+        {{n11("abc")}, "K", "N", "5", {}, {n11("5.0000")}, {}},
+    };
+    for (const Case &c : cases) {
+        QList<int> unread;
+        const auto got = columnMathCells(c.column, c.operand, {c.op, c.type, c.value}, {}, &unread);
+        ASSERT_TRUE(got) << c.op << c.type << c.value;
+        EXPECT_EQ(*got, c.expect) << c.op << c.type << c.value;
+        EXPECT_EQ(unread, c.unread) << c.op << c.type << c.value;
+    }
+    EXPECT_EQ(*linkedCells({n11("2e+06"), n11("1.5"), e}, 2, 4), (QStringList{n11("2e+06"), n11("3.0000"), e}));
+}
+
+// The command changes every other cell and then names each cell it left, with its ingredient.
+TEST(RmRules, ColumnMathNamesTheCellsItLeft)
+{
+    test::ScriptedMessages messages;
+    ReferenceMatrixRows rows(nullptr, table({"KM", "HP"}, 3, {{"1.5000", "2e+06"}, {"abc", "1"}, {"", "2"}}), {});
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_TRUE(rows.COLMATHBM(5, [] { return std::optional<ColumnMathRequest>(ColumnMathRequest{"*", "N", "2"}); }));
+    EXPECT_EQ(trimmed(rows.columnTexts(5)), (QStringList{"3.0000", "abc", ""}));
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_TRUE(rows.COLMATHBM(6, [] { return std::optional<ColumnMathRequest>(ColumnMathRequest{"+", "A", "KM"}); }));
+    EXPECT_EQ(trimmed(rows.columnTexts(6)), (QStringList{"2e+06", "1", "2.0000"}));
+    ASSERT_EQ(messages.shown().size(), 4); // each question and what was left
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Sayı olarak okunamayan hücreler olduğu gibi bırakıldı (KM):\nYEM 2: abc"));
+    EXPECT_EQ(messages.shown()[3].text,
+              QStringLiteral("Sayı olarak okunamayan hücreler olduğu gibi bırakıldı (HP):\nYEM 1: 2e+06\nYEM 2: abc"));
+    EXPECT_EQ(messages.unexpectedQuestions(), 0);
+}
+
 TEST(RmRules, ColumnMathCommand)
 {
     test::ScriptedMessages messages;

@@ -15,6 +15,7 @@
 #include "quiet_waits.h"
 #include "real_boxes.h"
 #include "file_bytes.h"
+#include "refdb_fixture.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
 #include "source_tree.h"
@@ -181,6 +182,15 @@ QPointer<RM_EDIT_WINDOW> openEditor(RefDbRoot &root, FakeHost &host)
 {
     if (!root.writeDefinitions(definitions()) || !root.writeMatrix({"HP", "KM"}, 3))
         return nullptr;
+    RM_YAZIM();
+    return qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
+}
+
+// The editor opened through its menu command over a reference pair of fixtures/; null when it did not
+// open.
+QPointer<RM_EDIT_WINDOW> openFixture(RefDbRoot &root, FakeHost &host, const QString &fixture)
+{
+    test::copyReferenceFixture(fixture, root.dir.path());
     RM_YAZIM();
     return qobject_cast<RM_EDIT_WINDOW *>(host.GETDATAWINDOW("RM_EDIT_WINDOW"));
 }
@@ -973,6 +983,83 @@ private slots:
         QCOMPARE(after.mid(4, 25), before.mid(4, 25));
         QCOMPARE(after.mid(30, headerLength - 30), before.mid(30, headerLength - 30));
         QCOMPARE(test::readBytes(memo), memoBefore);
+        messages.answer(MessageAnswer::No); // no backup
+        w->CLOSE();
+    }
+
+    // A Visual FoxPro matrix (fixtures/) with its prices in currency and its contents in a double: the
+    // grid shows their exact numbers, never "2e+06" or "4e-04"; the column arithmetic of the menu
+    // doubles the prices as the numbers they are, and the save stores them.
+    void binaryNumbersShowAndWorkAsTheirExactDecimals()
+    {
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        FakeHost host;
+        QPointer<RM_EDIT_WINDOW> w = openFixture(root, host, QStringLiteral("reference_visual_foxpro_currency_double"));
+        QVERIFY(w);
+        QCOMPARE(messages.shown().size(), 0);
+        RMAT_BBROWSER *g = w->BROWSER();
+        const auto shown = [g](const char *field) {
+            QStringList out;
+            BDATACOLUMN *column = g->GETCOLUMN(QString::fromLatin1(field));
+            for (int r = 1; column && r <= 4; ++r)
+                out.append(column->textFor(r).trimmed());
+            return out;
+        };
+        QCOMPARE(shown("FIATI"), (QStringList{"30.000", "12.000", "2000000.000", "300000.000"}));
+        QCOMPARE(shown("HP"), (QStringList{"0.0004", "0.0001", "0.0000", "0.0000"}));
+
+        RM_EDIT_WINDOW::setColumnMathDialog([](QWidget *, const BARRAYSERVER *) {
+            return std::optional<ColumnMathRequest>(ColumnMathRequest{"*", "N", "2"});
+        });
+        g->setCURRENTCOLUMN(w->rows()->server()->FIELDPOS(QStringLiteral("FIATI")));
+        messages.answer(MessageAnswer::Yes);
+        QVERIFY(w->childMenu()->trigger(28386));
+        QCOMPARE(shown("FIATI"), (QStringList{"60.000", "24.000", "4000000.000", "600000.000"}));
+        w->KAYDET();
+        QVERIFY(!w->rows()->changed);
+        QCOMPARE(test::readByPeer(root.path(kReferenceMatrixFile), {"FIATI", "HP"}, true),
+                 (QStringList{"60|0.0004", "24|0.0001", "4000000|0.0", "600000|0.0"}));
+        QCOMPARE(messages.shown().size(), 1); // the question alone
+        messages.answer(MessageAnswer::No);   // no backup
+        w->CLOSE();
+    }
+
+    // Another program's logical: the column arithmetic refuses it before its dialog; a letter typed
+    // into it is refused with words about that column, or taken as the letter its writer stores.
+    void aLogicalColumnTakesItsOwnLettersAndNoArithmetic()
+    {
+        RefDbRoot root;
+        test::ScriptedMessages messages;
+        FakeHost host;
+        QPointer<RM_EDIT_WINDOW> w = openFixture(root, host, QStringLiteral("reference_with_logical_and_date_fields"));
+        QVERIFY(w);
+        BARRAYSERVER &s = *w->rows()->server();
+        const int logical = s.FIELDPOS(QStringLiteral("AKTIF"));
+        QVERIFY(logical > 4);
+        int dialogs = 0;
+        RM_EDIT_WINDOW::setColumnMathDialog([&](QWidget *, const BARRAYSERVER *) {
+            ++dialogs;
+            return std::optional<ColumnMathRequest>(ColumnMathRequest{"*", "N", "1"});
+        });
+        w->BROWSER()->setCURRENTCOLUMN(logical);
+        QVERIFY(w->childMenu()->trigger(28386));
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, QStringLiteral("Aritmetik için önce sayısal bir kolon seçiniz!"));
+        QCOMPARE(s.textAt(1, logical).trimmed(), QStringLiteral("T"));
+        QVERIFY(!w->rows()->changed);
+
+        typeInCell(*w, 1, logical, QStringLiteral("x"));
+        QCOMPARE(s.textAt(1, logical).trimmed(), QStringLiteral("T"));
+        QVERIFY(!host.status.isEmpty());
+        QCOMPARE(host.status.last(),
+                 QStringLiteral("AKTIF kolonuna yalnız T, F, Y, N ya da ? yazılabilir: hücredeki eski değer korundu..."));
+        typeInCell(*w, 1, logical, QStringLiteral("f"));
+        QCOMPARE(s.textAt(1, logical).trimmed(), QStringLiteral("F"));
+        w->KAYDET();
+        QVERIFY(!w->rows()->changed);
+        QCOMPARE(test::readByPeer(root.path(kReferenceMatrixFile), {"AKTIF"}).value(0), QStringLiteral("False"));
         messages.answer(MessageAnswer::No); // no backup
         w->CLOSE();
     }

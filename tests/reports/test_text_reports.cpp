@@ -541,6 +541,35 @@ TEST_F(ReportCommandRoads, AMissingReferenceMatrixGivesTheOpenersMessageAndNoRep
     }
 }
 
+// A reference matrix kept in Visual FoxPro (the refdb folder's fixture), its prices in currency and
+// its contents in a double: the matrix report and the price list print their exact numbers, never
+// "2e+06", "3e+05" or "4e-04".
+TEST_F(ReportCommandRoads, AVisualFoxProMatrixPrintsItsExactNumbers)
+{
+    const QDir from(sourceTree() + QStringLiteral("/tests/refdb/fixtures/reference_visual_foxpro_currency_double"));
+    for (const QString &name : {kReferenceMatrixFile, kNutrientDefinitionFile})
+        ASSERT_TRUE(QFile::copy(from.filePath(name), QDir(root.path()).filePath(name))) << name.toStdString();
+    // Each row's words from its name on: the name, then the price (and the group and HP in the
+    // matrix report).
+    const auto rowsOf = [](const QString &text) {
+        QStringList rows;
+        for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+            const qsizetype name = line.indexOf(QStringLiteral("YM0"));
+            if (name >= 0)
+                rows.append(line.mid(name).split(u' ', Qt::SkipEmptyParts).join(u' '));
+        }
+        return rows;
+    };
+    ASSERT_TRUE(writeReferenceMatrixReport(nullptr));
+    EXPECT_EQ(rowsOf(lastReport().CSONRAPORMETNI()),
+              (QStringList{"YM01 30 GRUP1 0.0004", "YM02 12 GRUP1 0.0001", "YM03 2000000 GRUP1 0",
+                           "YM04 300000 GRUP1 0"}));
+    ASSERT_TRUE(writePriceListReport(nullptr));
+    EXPECT_EQ(rowsOf(lastReport().CSONRAPORMETNI()),
+              (QStringList{"YM01 30", "YM02 12", "YM03 2000000", "YM04 300000"}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ReportCommandRoads, ReportsAreWrittenIntoAFreshTempDataAndLeaveTheTableClosed)
 {
     for (const ReportCommand &c : reportCommands()) {
