@@ -9,6 +9,10 @@ packages=(
   zlib1g-dev libbrotli-dev libzstd-dev  # the updater undoes gzip, deflate, br and zstd in transit itself, so a cut stream is told from a whole one
   xvfb xauth fonts-dejavu-core
   xdotool imagemagick  # the end-to-end run drives the program and takes screenshots
+  # A window manager for the end-to-end runs that need one (xvfb_session.sh, `window_manager`): boxes
+  # must reach the screen and take the keys when a window manager maps, stacks and focuses them; xprop
+  # tells when it has taken the screen, xmessage is another program's window to click on.
+  openbox x11-utils
   qt6-translations-l10n  # Qt's Turkish texts for the standard buttons
   python3 python3-dbfread glpk-utils libglpk-dev libbenchmark-dev qpdf poppler-utils
   libgmp-dev         # GMP's rationals (gmpxx): the solver proves each verdict in exact arithmetic

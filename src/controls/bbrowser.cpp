@@ -1,6 +1,7 @@
 #include "controls/bbrowser.h"
 
 #include "controls/bbrowser_parts.h"
+#include "platform/widgets/boxes_after_event.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -535,7 +536,12 @@ BCellEditEvent BBROWSER::editEvent(CellEditMode mode, BDATACOLUMN *column, int r
 
 bool BBROWSER::ownerAllows(BCellEditEvent &ev)
 {
-    return !owner_ || !owner_->CELLEDIT || owner_->CELLEDIT(ev);
+    if (!owner_ || !owner_->CELLEDIT)
+        return true;
+    // The owner's edit events run in the middle of the view's handling of a key, a click or a focus
+    // change (an edit that begins, the editor's commit): a box they ask for opens once that is over.
+    const BoxesAfterEvent held;
+    return owner_->CELLEDIT(ev);
 }
 
 bool BBROWSER::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -598,8 +604,7 @@ void BBROWSER::finishCellEdit(QLineEdit *editor, const QModelIndex &index)
     ev.TEXTVALUE = editor->text();
     ev.editor = editor;
     const QString given = ev.TEXTVALUE;
-    if (owner_ && owner_->CELLEDIT)
-        owner_->CELLEDIT(ev);
+    ownerAllows(ev); // the end of an edit is not refused: the owner rewrites the text instead
     // The owner answers through TEXTVALUE or by rewriting the edit field itself.
     const QString finalText = ev.TEXTVALUE != given ? ev.TEXTVALUE : editor->text();
     const ServerField *f = server_->field(col->FIELDNO());

@@ -230,7 +230,7 @@ private:
     int nearestSelectable(int column0, int step) const;
     void rowLook(int recNo, CellLook &look) const;
     BCellEditEvent editEvent(CellEditMode mode, BDATACOLUMN *column, int recNo, const QString &original);
-    bool ownerAllows(BCellEditEvent &ev); // runs CELLEDIT; true without an owner
+    bool ownerAllows(BCellEditEvent &ev); // runs CELLEDIT, its boxes held till the event is over; true without an owner
 
     BrowserOwner *owner_ = nullptr;
     std::shared_ptr<BARRAYSERVER> server_;

@@ -151,6 +151,8 @@ private slots:
     void rowsChangingDuringAnEditAreSafe();
     void coloursFollowTheirPrecedence();
     void addIngredientsDialogTicksAndShowsTheName();
+    void aCommitsBoxOpensOnceItsEventIsOver_data();
+    void aCommitsBoxOpensOnceItsEventIsOver();
 };
 
 void TstBBrowser::typedKeyStartsAnEditThatReplacesTheText()
@@ -1016,6 +1018,136 @@ void TstBBrowser::addIngredientsDialogTicksAndShowsTheName()
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at(1, 3));
     QVERIFY(server->valueAt(2, 1).toBool());
     QCOMPARE(grid.CURRENTCOLUMN(), 3);
+}
+
+namespace {
+
+// Records each box with what stood when it opened: whether the test was still handing the grid its
+// key, click or focus change, whether the edit field being committed was still the grid's (the commit
+// under way), the mouse buttons held and the widget grabbing the mouse.
+class BoxMoments : public MessageSink
+{
+public:
+    explicit BoxMoments(BBROWSER &grid) : m_grid(grid), m_before(&messageSink()) { setMessageSink(this); }
+    ~BoxMoments() override { setMessageSink(m_before); }
+    BoxMoments(const BoxMoments &) = delete;
+    BoxMoments &operator=(const BoxMoments &) = delete;
+
+    struct Moment
+    {
+        QString text;
+        bool duringEvent;
+        bool editorOpen;
+        Qt::MouseButtons buttons;
+        bool grabbed;
+    };
+    QList<Moment> moments;
+    bool sending = false;
+    QPointer<QLineEdit> committed;
+
+    MessageAnswer show(const MessageRequest &request) override
+    {
+        moments.append({request.text, sending, committed && m_grid.currentEditor() == committed,
+                        QGuiApplication::mouseButtons(), QWidget::mouseGrabber() != nullptr});
+        return MessageAnswer::Ok;
+    }
+    void tones(const QList<Tone> &) override {}
+
+private:
+    BBROWSER &m_grid;
+    MessageSink *m_before;
+};
+
+enum class CommitRoad { ClickEmptyPart, ClickOtherCell, Tab, Enter, OtherWindow };
+
+} // namespace
+
+Q_DECLARE_METATYPE(CommitRoad)
+
+void TstBBrowser::aCommitsBoxOpensOnceItsEventIsOver_data()
+{
+    QTest::addColumn<CommitRoad>("road");
+    QTest::newRow("click into the grid's empty part") << CommitRoad::ClickEmptyPart;
+    QTest::newRow("click on another cell") << CommitRoad::ClickOtherCell;
+    QTest::newRow("Tab") << CommitRoad::Tab;
+    QTest::newRow("Enter") << CommitRoad::Enter;
+    QTest::newRow("another window takes the focus") << CommitRoad::OtherWindow;
+}
+
+// An owner that refuses a typed value with a box (as the editors refuse a limit beside a fixed
+// value): whatever ends the edit, the box opens after the click, the key or the focus change that
+// ended it has been handled, with the commit over, no button held and no grab; the refusal stands
+// as before, and the grid takes the next key.
+void TstBBrowser::aCommitsBoxOpensOnceItsEventIsOver()
+{
+    QFETCH(CommitRoad, road);
+    Fixture f(3, 4);
+    BoxMoments boxes(*f.grid);
+    const QString refusal = QStringLiteral("Alt/Üst sınır girişi için önce sabit girişi siliniz!");
+    f.owner.onTyped = [&](BCellEditEvent &e) {
+        if (e.column == 2 && e.recNo == 1) {
+            showMessage(e.grid, QStringLiteral("Uyarı..."), refusal, MB_OK | MB_ICONINFORMATION);
+            e.TEXTVALUE = e.originalText;
+        }
+    };
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    f.go(1, 2);
+    f.type(QStringLiteral("7"));
+    QLineEdit *editor = f.grid->currentEditor();
+    QVERIFY(editor);
+    boxes.committed = editor;
+
+    boxes.sending = true;
+    switch (road) {
+    case CommitRoad::ClickEmptyPart: {
+        QWidget *viewport = f.grid->viewport();
+        const QPoint below(10, viewport->height() - 5);
+        QVERIFY(!f.grid->indexAt(below).isValid());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+        break;
+    }
+    case CommitRoad::ClickOtherCell:
+        QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(2, 3));
+        break;
+    case CommitRoad::Tab:
+        QTest::keyClick(editor, Qt::Key_Tab);
+        break;
+    case CommitRoad::Enter:
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    case CommitRoad::OtherWindow:
+        // The focus leaves while the loop runs: the commit's end tells when the box opened.
+        other.show();
+        other.activateWindow();
+        boxes.sending = false;
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        break;
+    }
+    boxes.sending = false;
+    QTRY_COMPARE(boxes.moments.size(), 1);
+    const BoxMoments::Moment &box = boxes.moments.first();
+    QCOMPARE(box.text, refusal);
+    QVERIFY2(!box.duringEvent, "the box opened while the event that ended the edit was being handled");
+    QVERIFY2(!box.editorOpen, "the box opened in the middle of the commit");
+    QCOMPARE(box.buttons, Qt::NoButton);
+    QVERIFY(!box.grabbed);
+    // The refusal is the owner's answer, as before: the cell keeps its value.
+    QCOMPARE(f.cell(1, 2), QStringLiteral("101"));
+    QVERIFY(!boxes.committed || f.grid->currentEditor() != boxes.committed);
+
+    // The grid takes the next key.
+    if (road == CommitRoad::OtherWindow) {
+        f.grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.grid.get()));
+    }
+    f.go(2, 4);
+    f.type(QStringLiteral("5"));
+    QVERIFY(f.grid->currentEditor());
+    QCOMPARE(f.grid->currentEditor()->text(), QStringLiteral("5"));
+    f.enter();
+    QCOMPARE(f.cell(2, 4), QStringLiteral("5"));
+    QCOMPARE(boxes.moments.size(), 1);
 }
 
 QTEST_MAIN(TstBBrowser)

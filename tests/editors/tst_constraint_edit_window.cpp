@@ -525,6 +525,7 @@ private slots:
         w->BROWSER()->setFocus();
         QTest::keyClicks(w->BROWSER(), QStringLiteral("2"));
         QVERIFY(!w->BROWSER()->currentEditor());
+        test::runQueuedEvents(); // the box opens once the key has been handled
         QVERIFY(!messages->shown().isEmpty());
         QCOMPARE(messages->shown().last().text, QStringLiteral("AGIRLIK rezerve bir alan, değiştirmeye çalışmayınız..."));
 
@@ -623,6 +624,7 @@ private slots:
             w->BROWSER()->setFocus();
             const qsizetype shown = messages->shown().size();
             r.act();
+            test::runQueuedEvents(); // a box the grid's edit events ask for opens after the key
             QVERIFY2(messages->shown().size() == shown + 1, r.road);
             QVERIFY2(messages->shown().last().text == reserved, r.road);
             QVERIFY2(cell(w, 1, 3) == fixed, r.road);

@@ -36,6 +36,18 @@ xvfb_session() {
   export DISPLAY=:$display
 }
 
+# `window_manager`: starts openbox on the session's display (ended with the session) and waits until
+# it has taken the screen, so that the windows are mapped, stacked and focused by a window manager as
+# on a desktop. Its output goes to OUT/openbox.log.
+window_manager() {
+  command -v openbox >/dev/null || fail "openbox is missing (tools/deps.sh installs it)"
+  openbox --sm-disable >"${out:-$home}/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for until wm_has_screen || fail "the window manager did not take the screen"
+}
+
+wm_has_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Whether the server just started on display $1 holds the number and answers (then `display` is
 # set), or gave up (the number was taken meanwhile). A client reaching the number is not enough:
 # another session may have started its server on the same number a moment before ours, which then

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace vexo {
 
@@ -38,12 +39,28 @@ ButtonSet buttonSet(unsigned buttons)
     }
 }
 
+// The window a box belongs to. A box parented to a window that is hidden (or being hidden) is
+// transient for a window the desktop no longer shows, and may never be mapped while it blocks every
+// other window: it belongs to the active window then, or to none.
+QWidget *boxParent(QWidget *owner)
+{
+    if (!owner || owner->window()->isVisible())
+        return owner;
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
 } // namespace
 
 MessageAnswer QtMessageSink::show(const MessageRequest &request)
 {
+    // A grab a widget holds would keep the box's keys and clicks from it.
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (QWidget *grabber = QWidget::keyboardGrabber())
+        grabber->releaseKeyboard();
     QMessageBox box(qtIcon(request.icon()), request.caption, request.text, QMessageBox::NoButton,
-                    request.owner);
+                    boxParent(request.owner));
     const ButtonSet set = buttonSet(request.buttons());
     for (const auto &b : set.buttons)
         box.addButton(b.first);

@@ -4,7 +4,8 @@
 
 namespace vexo {
 
-// Shows real message boxes (modal, with the owner as parent) and beeps. The program installs it at
+// Shows real message boxes (modal, with the owner as parent while its window shows, and with no grab
+// left to keep the keys from them) and beeps. The program installs it at
 // start-up (`installWidgetSeams`).
 class QtMessageSink : public MessageSink
 {
