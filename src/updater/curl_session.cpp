@@ -3,6 +3,7 @@
 // as the connection, so FTP keeps its control connection from request to request.
 #include "platform/own_temp_files.h"
 #include "platform/posix_io.h"
+#include "platform/clock.h"
 #include "updater/content_decoder.h"
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -301,6 +301,11 @@ private:
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
         bool serverSpoke = false;         // an FTP reply line came from the server
+        bool connecting = false;          // a connection is being made (from its socket to the
+                                          // request, a reply line or a body byte)
+        qint64 connectFrom = 0;           // ... since this monotonic instant
+        bool connectTimedOut = false;     // libcurl's connect time ran out: the server was not reached
+        qint64 connectMs = 0;             // ... after this many milliseconds of trying
         QString lead;                     // what could not be done, told before the cause
         quint64 activity = 0;             // grows with every reply line and every block moved
         int lastStage = 0;
@@ -392,6 +397,16 @@ private:
 
     void prepare(Request &r, const QByteArray &url);
     CURLcode run(Request &r);
+    // FTP's control connection is made before the server's greeting (which libcurl's reply time
+    // governs) and before the callback that ends `connecting` over HTTP: it ends at libcurl's
+    // connect time.
+    void settleConnecting(Request &r) const
+    {
+        curl_off_t connected = 0;
+        if (r.connecting && !m_http && curl_easy_getinfo(m_easy, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK
+            && connected > 0)
+            r.connecting = false;
+    }
     // The error of a request that failed with `code`; one that went past the answer limits names
     // the limit (`what` is the answer: a listing or the server's reply) and ends the connection.
     void setRequestError(const Request &r, CURLcode code, const QString &what);
@@ -606,25 +621,31 @@ CURLcode CurlSession::run(Request &r)
     StallWatch watch(qint64(m_limits.lowSpeedSeconds) * 1000, slowBytes(), r.target >= 0);
     // A listing or command that keeps moving bytes is still held to a time of its own.
     const qint64 answerLimitMs = answerOnly(r) ? qint64(m_limits.answerSeconds) * 1000 : -1;
-    // Each turn reads the clock once, after its work, and every time rule judges that instant.
-    QElapsedTimer clock;
-    clock.start();
+    // The rules judge the program's own time (TurnClock), read once a turn before the turn takes
+    // what came: whatever the network had by that instant is counted at it, however long the
+    // machine holds the program back afterwards.
+    TurnClock turnClock;
     // A compressed reply is undone in steps (content_decoder.h), one a turn of this loop, so that the
     // checks below and the window's events come between any two: the transfer waits meanwhile, and
     // the bytes that came before its end are undone after it.
     bool ended = false;
-    // Since when (a turn's instant) the body has brought bytes but the file none, and the body's
+    // The instant the bytes counted so far were taken from the network (the last turn that asked
+    // for them): the watch judges them there, once every one of them is undone.
+    qint64 takenAt = 0;
+    // Since when (a judged instant) the body has brought bytes but the file none, and the body's
     // bytes then; below 0 while the file grows.
     qint64 fileless = -1;
     qint64 fileAtTurn = r.moved;
     qint64 bodyAtFile = r.bodyBytes;
-    qint64 turnAt = 0;
+    qint64 judgedAt = 0;
     for (;;) {
         if (m_abortCall) {
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
+        settleConnecting(r);
+        const qint64 now = turnClock.read(clock().monotonicMs(), !r.connecting);
         const bool decoding = r.decoder && r.decoder->busy();
         if (decoding) {
             if (!decodeStep(r)) {
@@ -643,6 +664,7 @@ CURLcode CurlSession::run(Request &r)
                     break;
                 }
             }
+            takenAt = now;
             int running = 0;
             if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
@@ -660,8 +682,6 @@ CURLcode CurlSession::run(Request &r)
             if (ended && !(r.decoder && r.decoder->busy()))
                 break;
         }
-        // The time rules judge the turn's work done.
-        const qint64 now = clock.elapsed();
         if (answerLimitMs >= 0 && now >= answerLimitMs) {
             r.overTime = true;
             result = CURLE_OPERATION_TIMEDOUT;
@@ -674,20 +694,26 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        if (r.moved != fileAtTurn) {
+        // The watch judges what came only once it is all undone, and never after the body's end:
+        // a transfer that has every byte is judged by its content alone. A connection being made
+        // is held to libcurl's connect time, not to the watch.
+        const bool judged = !ended && !(r.decoder && r.decoder->busy()) && !r.connecting;
+        if (judged && r.moved != fileAtTurn) {
             fileAtTurn = r.moved;
             bodyAtFile = r.bodyBytes;
             fileless = -1;
-        } else if (fileless < 0 && r.bodyBytes != bodyAtFile) {
-            fileless = turnAt;
+        } else if (judged && fileless < 0 && r.bodyBytes != bodyAtFile) {
+            fileless = judgedAt;
         }
-        turnAt = now;
         // A download's progress is the file's own bytes, as they come (coded, where they come coded,
         // as far as a real stream of the coding holds them back): whatever else comes, the idle time
         // runs, and a file that trickles is given up however fast other bytes (compressed filler,
         // chunk extensions) keep the connection busy.
         const StallWatch::Verdict stall =
-            watch.turn(now, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.dataBytes});
+            judged ? watch.turn(takenAt, {r.activity, r.moved, r.decoder ? r.arrived : r.moved, r.dataBytes})
+                   : StallWatch::Verdict::Going;
+        if (judged)
+            judgedAt = takenAt;
         if (stall != StallWatch::Verdict::Going) {
             r.noFileProgress = stall == StallWatch::Verdict::Idle && r.target >= 0;
             r.slowFile = stall == StallWatch::Verdict::Slow;
@@ -699,7 +725,7 @@ CURLcode CurlSession::run(Request &r)
             // grace unspent, or a file that had a byte in the span, is a slow file).
             if (r.decoder && r.decoder->graceSpent() && watch.fileGrowth() == 0 && fileless >= 0
                 && r.otherBytes > 0) {
-                r.fillerMs = now - fileless;
+                r.fillerMs = takenAt - fileless;
                 r.fillerBytes = r.bodyBytes - bodyAtFile;
             }
             result = CURLE_OPERATION_TIMEDOUT;
@@ -715,7 +741,14 @@ CURLcode CurlSession::run(Request &r)
         }
         QCoreApplication::processEvents();
     }
+    settleConnecting(r);
     curl_multi_remove_handle(m_multi, m_easy);
+    // libcurl's own time-out while a connection was being made (no watch's, no answer time's): the
+    // server was never reached, for as long as the program tried.
+    if (result == CURLE_OPERATION_TIMEDOUT && r.connecting && !r.overTime && !r.noFileProgress && !r.slowFile) {
+        r.connectTimedOut = true;
+        r.connectMs = clock().monotonicMs() - r.connectFrom;
+    }
     if (result == CURLE_OK) {
         stage(r, StageReceived);
         stage(r, StageComplete);
@@ -734,6 +767,15 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
         setError(int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("%1 %2 saniyede bitmedi; bağlantı kesildi")
                                                     .arg(what)
                                                     .arg(m_limits.answerSeconds));
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.connectTimedOut) {
+        // The connection was never made (the server, or the one a redirect named, took no
+        // connection, or never began its encrypted one): no answer was late, no file slow.
+        const QString lead = !r.lead.isEmpty() ? r.lead
+                             : !r.listing  ? QString()
+                             : m_http      ? QStringLiteral("Dosya sunucuda aranamadı")
+                                           : QStringLiteral("Dizin listesi alınamadı");
+        setCurlError(code, lead, connectTimeoutSentence(r.connectMs, m_proxy.isEmpty() ? QString() : m_proxyText.trimmed()));
+        return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing && !busy) {
         // A listing that stopped coming (every clock of a request but the answer time runs for the
         // low-speed time) is no empty folder: said so, and the connection, in no state to go on
@@ -759,7 +801,7 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
                                 .arg(r.otherBytes));
         return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.noFileProgress && r.otherBytes == 0) {
-        setError(int(code), silenceSentence(m_limits.lowSpeedSeconds));
+        setError(int(code), silenceSentence(m_limits.lowSpeedSeconds, r.bodyBytes));
         return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy) {
         // A download that trickles (or stops) is no download: it would never end by itself.
@@ -947,6 +989,7 @@ size_t CurlSession::onWrite(char *data, size_t size, size_t count, void *user)
 {
     auto &r = *static_cast<Request *>(user);
     const size_t n = size * count;
+    r.connecting = false;
     r.self->stage(r, StageReceiving);
     if (r.target < 0) {
         ++r.activity;
@@ -1096,6 +1139,7 @@ size_t CurlSession::onRead(char *data, size_t size, size_t count, void *user)
 size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto &r = *static_cast<Request *>(user);
+    r.connecting = false; // the server answers
     // An HTTP download's head brings no byte of the file: it makes no progress. FTP's replies on
     // the control connection come each in the server's reply time.
     if (!(r.self->m_http && r.target >= 0))
@@ -1147,6 +1191,12 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
 int CurlSession::onSockopt(void *user, curl_socket_t, curlsocktype purpose)
 {
     auto &r = *static_cast<Request *>(user);
+    // A connection to the server (a redirect's too), or FTP's control connection, is being made:
+    // an FTP data connection opens after the server's replies, under its reply time.
+    if (purpose == CURLSOCKTYPE_IPCXN && !r.connecting && (r.self->m_http || r.replies.isEmpty())) {
+        r.connecting = true;
+        r.connectFrom = clock().monotonicMs();
+    }
     if (purpose == CURLSOCKTYPE_IPCXN && r.lastStage == 0) {
         r.self->stage(r, StageResolving);
         r.self->stage(r, StageResolved);
@@ -1158,6 +1208,7 @@ int CurlSession::onSockopt(void *user, curl_socket_t, curlsocktype purpose)
 int CurlSession::onPrereq(void *user, char *, char *, int, int)
 {
     auto &r = *static_cast<Request *>(user);
+    r.connecting = false;
     ++r.activity; // connected: from here a silent server counts as stalled
     if (r.lastStage >= StageConnecting)
         r.self->stage(r, StageConnected);
@@ -1567,7 +1618,10 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         const ContentVerdict verdict = judgeDownloadContent(r.target, form);
         const bool broken =
             verdict.kind == DownloadContent::BrokenProgram || verdict.kind == DownloadContent::BrokenPackage;
-        if (verdict.kind != DownloadContent::Setup && !(broken && cut))
+        // Fewer bytes than a setup's first header, beginning as it does, say nothing but that the
+        // transfer stopped.
+        const bool tooFew = cut && shortOfHeader(r.target, form);
+        if (verdict.kind != DownloadContent::Setup && !(broken && cut) && !tooFew)
             return refuse(int(CURLE_WEIRD_SERVER_REPLY),
                           QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde "
                                          "duruyor")

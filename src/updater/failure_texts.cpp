@@ -139,9 +139,24 @@ QString fillerSentence(qint64 ms, qint64 bytes)
         .arg(bytes);
 }
 
-QString silenceSentence(int seconds)
+QString silenceSentence(int seconds, qint64 sentBefore)
 {
+    if (sentBefore > 0)
+        return QStringLiteral("Sunucu %1 bayt gönderdikten sonra durdu: %2 saniye boyunca hiç veri göndermedi; "
+                              "indirme durduruldu")
+            .arg(sentBefore)
+            .arg(seconds);
     return QStringLiteral("Sunucu %1 saniye boyunca hiç veri göndermedi; indirme durduruldu").arg(seconds);
+}
+
+QString connectTimeoutSentence(qint64 ms, const QString &proxy)
+{
+    const qint64 seconds = qMax<qint64>(1, (ms + 500) / 1000);
+    if (!proxy.isEmpty())
+        return QStringLiteral("Proxy sunucusuna (%1) ulaşılamadı: %2 saniye denendi, bağlantı kurulamadı")
+            .arg(proxy)
+            .arg(seconds);
+    return QStringLiteral("Sunucuya ulaşılamadı: %1 saniye denendi, bağlantı kurulamadı").arg(seconds);
 }
 
 QString withDetail(const QString &sentence, const QString &detail)

@@ -17,8 +17,13 @@ QString httpStatusWord(long status);
 // data that unfolded to no byte of the file.
 QString fillerSentence(qint64 ms, qint64 bytes);
 
-// A download given up after the server sent no byte at all for `seconds`.
-QString silenceSentence(int seconds);
+// A download given up after the server sent no byte at all for `seconds`, having sent `sentBefore`
+// bytes of the body before that.
+QString silenceSentence(int seconds, qint64 sentBefore = 0);
+
+// A request given up after trying `ms` milliseconds to connect, to the server or, where `proxy`
+// names one, to the proxy.
+QString connectTimeoutSentence(qint64 ms, const QString &proxy = {});
 
 // The sentence, with the technical text on a line of its own after it when there is one.
 QString withDetail(const QString &sentence, const QString &detail);

@@ -425,6 +425,21 @@ ContentVerdict judgeDownloadContent(int fd, SetupForm form)
     return textVerdict(type, reading.htmlTag, reading.start.isEmpty() ? head.left(kChunk) : reading.start);
 }
 
+bool shortOfHeader(int fd, SetupForm form)
+{
+    static const QByteArray program("MZ");
+    static const QByteArray package("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (form == SetupForm::AnyBinary)
+        return false;
+    const bool isProgram = form == SetupForm::WindowsProgram;
+    const QByteArray &signature = isProgram ? program : package;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0 || st.st_size >= (isProgram ? 64 : 512))
+        return false;
+    const QByteArray bytes = readAt(fd, 0, qsizetype(st.st_size));
+    return signature.startsWith(bytes) || bytes.startsWith(signature);
+}
+
 QString contentWord(const ContentVerdict &verdict)
 {
     switch (verdict.kind) {

@@ -42,6 +42,12 @@ SetupForm setupFormOf(const QString &fileName);
 // a kind ours do not read, by libmagic's text checks over every further megabyte.
 ContentVerdict judgeDownloadContent(int fd, SetupForm form = SetupForm::AnyBinary);
 
+// True where the file at `fd` holds fewer bytes than the first header a setup of `form` has (a
+// program's 64-byte DOS header, a package's 512-byte compound file header) and they begin as it
+// does (its signature, "MZ" or the compound file's eight bytes, or the start of it): a file cut that
+// early says nothing of what it would have been.
+bool shortOfHeader(int fd, SetupForm form);
+
 // What arrived, in Turkish, for the sentence that refuses it ("bir web sayfası (HTML)", "düz
 // metin", "sıkıştırılmış veri (gzip)", "bir resim"); empty for a setup, which is taken.
 QString contentWord(const ContentVerdict &verdict);

@@ -4,7 +4,8 @@ namespace vexo {
 
 StallWatch::Verdict StallWatch::turn(qint64 now, const Counts &counts)
 {
-    if (counts.activity != m_seen) {
+    const bool progressed = counts.activity != m_seen;
+    if (progressed) {
         m_seen = counts.activity;
         m_idleFrom = now;
         m_dataAtProgress = counts.dataBytes;
@@ -19,6 +20,10 @@ StallWatch::Verdict StallWatch::turn(qint64 now, const Counts &counts)
     if (!m_spanOpen || now - m_spanFrom >= m_limitMs) {
         const qint64 arrived = counts.arrivedBytes - m_arrivedAtSpan;
         const qint64 grew = qMax(counts.fileBytes - m_fileAtSpan, arrived);
+        // A server that went silent after its last progress is judged by the idle rule.
+        const bool silent = !progressed && counts.dataBytes == m_dataAtProgress;
+        if (m_spanOpen && grew < m_slowBytes && silent)
+            return Verdict::Going;
         if (m_spanOpen && grew < m_slowBytes) {
             m_otherBytes = qMax<qint64>(counts.dataBytes - m_dataAtSpan - arrived, 0);
             m_fileGrowth = counts.fileBytes - m_fileAtSpan;

@@ -13,7 +13,9 @@ namespace vexo {
 //   other bytes.
 // - Slow (downloads only): over a span of `limitMs`, from the first progress on, the file grew by
 //   fewer than `slowBytes`, counted either as it came or as written. A span over which the file had
-//   no byte at all is idle as well, and told as such: the idle rule is asked first.
+//   no byte at all is idle as well, and told as such: the idle rule is asked first. A span whose
+//   last progress was followed by nothing at all is not judged until something comes (then it is
+//   slow) or the idle time runs out (then the server stopped, and is told so).
 class StallWatch
 {
 public:
@@ -59,6 +61,31 @@ private:
     qint64 m_dataAtSpan = 0;
     qint64 m_otherBytes = 0;
     qint64 m_fileGrowth = 0;
+};
+
+// The time a transfer's rules judge: the program's own, read once a turn. A turn comes every 50 ms
+// or sooner; a longer gap between two turns is the machine holding the program back (a busy or
+// swapping machine, a suspended process), not the server: it counts as kHeldMs, however long it
+// was, so that bytes the server sent meanwhile are judged by the time they had. The time a new
+// connection is being made (libcurl's connect time governs it) does not count at all.
+class TurnClock
+{
+public:
+    static constexpr qint64 kHeldMs = 1000;
+
+    // The judged time at the monotonic instant `monotonicMs`; `counting` false: the time since the
+    // last read passes uncounted.
+    qint64 read(qint64 monotonicMs, bool counting)
+    {
+        if (m_last >= 0 && counting)
+            m_time += qBound<qint64>(0, monotonicMs - m_last, kHeldMs);
+        m_last = monotonicMs;
+        return m_time;
+    }
+
+private:
+    qint64 m_last = -1;
+    qint64 m_time = 0;
 };
 
 } // namespace vexo

@@ -28,6 +28,8 @@ DIR/NAME.reply (JSON, optional) says how:
     "wait":      S                      the head at once, the body's first byte S seconds later
     "hold":      N                      framing "length" or "close": the body's first N bytes, then
                                         nothing, the connection left open (a server that stopped)
+    "redirect":  "URL"                  the GET answers 302 with this Location (the HEAD too where
+                                        "head" names it: {"redirect": "URL"})
 
 A reply without end stops when the client goes, or after ENDLESS_FOR seconds. Nothing is logged.
 The server ends at SIGTERM, or when its standard input closes (the test that started it ended).
@@ -127,7 +129,10 @@ class Handler(socketserver.BaseRequestHandler):
             if body is None:
                 conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
-            if method == "HEAD":
+            redirect = spec.get("head", {}).get("redirect") if method == "HEAD" else spec.get("redirect")
+            if redirect:
+                conn.sendall(self.lines("302 Found", ["Location: " + redirect, "Content-Length: 0"]))
+            elif method == "HEAD":
                 self.send_head(conn, body, spec)
             else:
                 self.send_get(conn, body, spec)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -79,6 +81,19 @@ private:
     QString m_missing;
 };
 
+// A TCP socket bound to a free port of 127.0.0.1, `flags` added to its type; *address gets the
+// address, *fd the socket (-1 where none could be made). False where it could not be bound.
+inline bool bindLoopback(int *fd, sockaddr_in *address, int flags = 0)
+{
+    *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    *address = sockaddr_in{};
+    address->sin_family = AF_INET;
+    address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof *address;
+    return *fd >= 0 && ::bind(*fd, reinterpret_cast<sockaddr *>(address), length) == 0
+           && ::getsockname(*fd, reinterpret_cast<sockaddr *>(address), &length) == 0;
+}
+
 // A port of 127.0.0.1 where nobody listens, for as long as it lives: a socket bound to it that never
 // listens, so a connection is refused at once and no other program (a server another test starts
 // meanwhile) can take the port. A port taken from a server that ended is free for anybody.
@@ -87,15 +102,8 @@ class ClosedPort
 public:
     ClosedPort()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd < 0)
-            return;
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        if (bindLoopback(&m_fd, &address))
             m_port = ntohs(address.sin_port);
     }
     ~ClosedPort()
@@ -111,6 +119,50 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// A port on 127.0.0.1 that listens and never answers. `Full`: its queue of waiting connections is
+// full (connections made here fill a queue of none, and nobody takes them), so the system drops the
+// packets of every further attempt and a connection there never completes, as with a server behind
+// a firewall that drops them. `Mute`: a connection is made, and then not a byte comes (an encrypted
+// port whose encryption never begins).
+class DeafPort
+{
+public:
+    enum class Kind { Full, Mute };
+    explicit DeafPort(Kind kind)
+    {
+        sockaddr_in address{};
+        if (!bindLoopback(&m_fd, &address) || ::listen(m_fd, kind == Kind::Full ? 0 : 16) != 0)
+            return;
+        for (int i = 0; kind == Kind::Full && i < 3; ++i) {
+            m_fillers[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (m_fillers[i] < 0)
+                return;
+            // Taken into the queue, or under way with its packets dropped: either way the queue
+            // stays full.
+            (void)::connect(m_fillers[i], reinterpret_cast<sockaddr *>(&address), sizeof address);
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~DeafPort()
+    {
+        for (int filler : m_fillers) {
+            if (filler >= 0)
+                ::close(filler);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DeafPort(const DeafPort &) = delete;
+    DeafPort &operator=(const DeafPort &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::array<int, 3> m_fillers{-1, -1, -1};
 };
 
 } // namespace vexo::test

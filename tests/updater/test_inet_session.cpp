@@ -13,6 +13,7 @@
 #include "updater/transfers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -1493,7 +1494,7 @@ TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
 
 // A download whose body comes a byte at a time (the whole file would take 200 s) is given up with a
 // word saying so, not before the low-speed time; one whose server sends part of the file and then
-// nothing at all, with a word saying that no byte came. The earlier copy stays.
+// nothing at all, with a word saying that it stopped after so many bytes. The earlier copy stays.
 TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
 {
     struct Case
@@ -1505,7 +1506,9 @@ TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
     const QList<Case> cases{
         {QStringLiteral("trickle.exe"), 2000,
          QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi; indirme durduruldu")},
-        {QStringLiteral("stall.exe"), 6000, QStringLiteral("Sunucu 1 saniye boyunca hiç veri göndermedi; indirme durduruldu")},
+        {QStringLiteral("stall.exe"), 6000,
+         QStringLiteral("Sunucu 3000 bayt gönderdikten sonra durdu: 1 saniye boyunca hiç veri göndermedi; indirme "
+                        "durduruldu")},
     };
     const QByteArray earlier = bytesOf(1100, 71);
     for (const Case &c : cases) {
@@ -1526,6 +1529,78 @@ TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
             EXPECT_EQ(folderNames(m_local.path()), QStringList{c.name});
             ASSERT_TRUE(QFile::remove(local(c.name)));
         }
+    }
+}
+
+// A connection that is never made is told as such, with the seconds the program tried, never as a
+// late answer or a slow file: a server whose packets are dropped (a port whose queue is full),
+// reached directly over FTP and HTTP, or through a redirect of the setup file's HEAD or of its GET,
+// and an encrypted port a redirect names that takes the connection and never begins the encryption.
+// The low-speed time (1 s) is as short as the connect time: it does not run while a connection is
+// being made. The seconds told are those that passed; the earlier copy stays.
+TEST_F(SessionTest, AConnectionNeverMadeIsToldWithTheSecondsTried)
+{
+    vexo::test::DeafPort full(vexo::test::DeafPort::Kind::Full);
+    vexo::test::DeafPort mute(vexo::test::DeafPort::Kind::Mute);
+    ASSERT_GT(full.port(), 0);
+    ASSERT_GT(mute.port(), 0);
+    const QString dropped = QStringLiteral("http://127.0.0.1:%1/kurulum.exe").arg(full.port());
+    const QString encrypted = QStringLiteral("https://127.0.0.1:%1/kurulum.exe").arg(mute.port());
+    LoopbackServer redirecting(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(redirecting.port(), 0);
+    struct Case
+    {
+        const char *label;
+        bool http;
+        QString reply;   // hostile_server.py's, for the redirects; empty: connecting to `full`
+        bool getOnly;    // the HEAD is answered, the GET redirected
+        QString lead;    // before the sentence
+    };
+    const QList<Case> cases{
+        {"FTP, directly", false, {}, false, {}},
+        {"HTTP, directly", true, {}, false, {}},
+        {"HTTP, the HEAD redirected", true, QStringLiteral(R"({"head": {"redirect": "%1"}})").arg(dropped), false,
+         QStringLiteral("Dosya sunucuda aranamadı: ")},
+        {"HTTP, the GET redirected", true, QStringLiteral(R"({"redirect": "%1"})").arg(dropped), true, {}},
+        {"HTTP, the GET redirected to an encrypted port that never answers", true,
+         QStringLiteral(R"({"redirect": "%1"})").arg(encrypted), true, {}},
+    };
+    const QRegularExpression told(QStringLiteral("^Sunucuya ulaşılamadı: (\\d+) saniye denendi, bağlantı kurulamadı\r\n\\(.+\\)$"));
+    const QString name = QStringLiteral("VXO_Rir26-setup.exe");
+    const QByteArray earlier = bytesOf(1100, 72);
+    ASSERT_TRUE(writeFile(remote(name), vexo::test::programBytes(5000, 72)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        InetSession::Limits limits = fastLimits();
+        limits.connectTimeoutMs = 1000;
+        auto s = session(c.http, limits);
+        QElapsedTimer took;
+        took.start();
+        if (c.reply.isEmpty()) {
+            EXPECT_FALSE(s->ConnectRemote(QStringLiteral("127.0.0.1:%1").arg(full.port()), kUser, kPassword));
+        } else {
+            ASSERT_TRUE(writeFile(remote(name + QStringLiteral(".reply")), c.reply.toUtf8()));
+            ASSERT_TRUE(writeFile(local(name), earlier));
+            ASSERT_TRUE(s->ConnectRemote(redirecting.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+            took.restart();
+            const QList<ListingEntry> listing = s->Directory(name);
+            EXPECT_EQ(listing.size(), c.getOnly ? 1 : 0);
+            if (c.getOnly) {
+                EXPECT_FALSE(s->getFile(name, local(name), expectedDownloadSize(listing, name), {}));
+            }
+            EXPECT_EQ(readFile(local(name)), earlier);
+            EXPECT_EQ(folderNames(m_local.path()), QStringList{name});
+        }
+        const qint64 elapsed = took.elapsed();
+        EXPECT_EQ(s->Error(), 28);
+        const QRegularExpressionMatch match = told.match(s->ErrorMsg().mid(c.lead.size()));
+        if (!s->ErrorMsg().startsWith(c.lead) || !match.hasMatch()) {
+            ADD_FAILURE() << s->ErrorMsg().toStdString();
+            continue;
+        }
+        const qint64 seconds = match.captured(1).toLongLong();
+        EXPECT_GE(seconds, 1);
+        EXPECT_LE(seconds * 1000, elapsed + 500) << "the call took " << elapsed << " ms";
     }
 }
 

@@ -34,7 +34,9 @@ struct Timeline
 // out first. Where the file comes compressed, the bytes that count as it arriving (the caller's)
 // keep it going as they come, and the file's own growth does too. With its verdict the watch tells
 // the other bytes and the file's growth over the stretch it judged (a caller names the cause by
-// them): none of the file over an idle time, the few bytes of a slow span.
+// them): none of the file over an idle time, the few bytes of a slow span. A span that ends in
+// silence (nothing at all since the file's last byte) is left to the idle rule: a server that
+// stopped is no slow file.
 TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
 {
     const std::vector<Timeline> timelines{
@@ -63,10 +65,27 @@ TEST(StallWatch, EveryTurnIsJudgedAtOneInstant)
           {1000, 3, 800, 800},
           {1500, 4, 900, 900},
           {1900, 5, 1000, 1000},
-          {2000, 5, 1000, 1000}},
+          {2000, 6, 1001, 1001}},
          Verdict::Slow,
          0,
-         200},
+         201},
+        // A span whose last progress was followed by nothing at all waits for the idle time: the
+        // server stopped, it did not trickle.
+        {"the file at the rate, then a little, then nothing at all",
+         true,
+         {{0, 1, 0, 0},
+          {500, 2, 400, 400},
+          {1000, 3, 800, 800},
+          {1500, 4, 900, 900},
+          {1900, 5, 1000, 1000},
+          {2000, 5, 1000, 1000},
+          {2899, 5, 1000, 1000},
+          {2900, 5, 1000, 1000}},
+         Verdict::Idle},
+        {"a hundred bytes of the file, then nothing at all",
+         true,
+         {{0, 1, 0, 0}, {10, 2, 100, 100}, {1000, 2, 100, 100}, {1010, 2, 100, 100}},
+         Verdict::Idle},
         {"a byte of the file just before the span ends, the turn held back",
          true,
          {{0, 1, 0, 0}, {990, 2, 1, 5000}, {1980, 2, 1, 9000}},

@@ -829,7 +829,9 @@ private slots:
 
     // A stop names its cause, with the low-speed time at 3 seconds. A server that sends its reply's
     // head (with a length or without, plain or compressed) and then nothing sent no data: a head is
-    // none, and it is no slow file. Empty deflate blocks at 64 KiB a second, whose body began a second
+    // none, and it is no slow file. One that sends some of the file and then nothing stopped, after
+    // so many bytes, however few: it is no slow file, and a byte or two of a program's head are no
+    // text to judge. Empty deflate blocks at 64 KiB a second, whose body began a second
     // and a half after the connection, spend their allowance (about a kilobyte, under the 1,536 bytes
     // the slow rule asks of a span) at once: the slow rule's span and the filler's time judge the
     // same stretch, so the box names the filler, however the turns fall.
@@ -846,7 +848,14 @@ private slots:
             << setup << QByteArray(R"({"framing": "close", "hold": 0})") << silence;
         QTest::newRow("a head naming gzip, then nothing")
             << compressed("gzip", setup) << QByteArray(R"({"encoding": ["gzip"], "hold": 0})") << silence;
-        QTest::newRow("part of the file, then nothing") << setup << QByteArray(R"({"hold": 60000})") << silence;
+        const auto stopped = [](int bytes) {
+            return QRegularExpression::escape(QStringLiteral("HTTP hatası 28|Sunucu %1 bayt gönderdikten sonra durdu: 3 "
+                                                             "saniye boyunca hiç veri göndermedi; indirme durduruldu")
+                                                  .arg(bytes));
+        };
+        for (const int bytes : {1, 2, 100, 60000})
+            QTest::addRow("%d bytes of the file, then nothing", bytes)
+                << setup << QByteArray(R"({"hold": )" + QByteArray::number(bytes) + "}") << stopped(bytes);
         QTest::newRow("deflate filler after a pause")
             << QByteArray::fromHex("7801")
             << QByteArray(R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff", "wait": 1.5,)"
