@@ -57,32 +57,15 @@ QString replacementRefusal(const QByteArray &native, const struct stat &st, cons
     }
 }
 
-// Gives the new file the rights of the one it replaces (copyFileRights); the refusal's words when it
-// may not take its place, in *narrowed what it could not keep although it may.
+// Gives the new file the rights of the one it replaces (copyRightsOfFileAt); the refusal's words when
+// it may not take its place, in *narrowed what it could not keep although it may.
 QString giveRights(const QByteArray &native, int copyFd, const QByteArray &copyPath, const QString &shown,
                    QString *narrowed)
 {
-    const int oldFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (oldFd >= 0) {
-        const CopiedRights rights = copyFileRights(oldFd, native, copyFd, copyPath);
-        ::close(oldFd);
-        *narrowed = rights.narrowed;
-        if (rights.refusal == CopiedRights::Refusal::None)
-            return {};
-        return QStringLiteral("%1 dosyasının üzerine yazılmadı: %2.").arg(shown, rights.why);
-    }
-    // A file this user may write but not read: only its owner, group and mode can be looked at.
-    const int pathFd = ::open(native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (pathFd < 0)
+    const QString refused = copyRightsOfFileAt(native, copyFd, copyPath, narrowed);
+    if (refused.isEmpty())
         return {};
-    const KeptOwner kept = keepOwnerAndGroup(pathFd, native, copyFd);
-    ::close(pathFd);
-    if (!kept.refused.isEmpty() && kept.mode != 0)
-        return QStringLiteral("%1 dosyasının üzerine yazılmadı: %2.").arg(shown, kept.refused);
-    if (kept.mode != 0)
-        ::fchmod(copyFd, kept.mode);
-    *narrowed = kept.changed;
-    return {};
+    return QStringLiteral("%1 dosyasının üzerine yazılmadı: %2.").arg(shown, refused);
 }
 
 } // namespace

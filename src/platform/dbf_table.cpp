@@ -1298,16 +1298,13 @@ bool DbfTable::pack()
     clearStatus();
     if (!commit() || !followName())
         return false;
-    const QFileInfo info(m_path);
-    // The new file is locked before it takes the table's name, so no other opener slips in between.
+    // The new file is locked before it takes the table's name, so no other opener slips in between,
+    // and keeps the table's rights as a save's copy does.
     QByteArray tmpl;
-    const int fd = createOwnTempFile(info.absoluteFilePath(), &tmpl, LOCK_EX);
+    QString narrowed;
+    const int fd = makeReplacingCopy(QFile::encodeName(QFileInfo(m_path).absoluteFilePath()), &tmpl, &narrowed);
     if (fd < 0)
-        return writeFailed(DbfErrorCode::Write, errno, {}, false);
-    // It takes the table's owner and group where it may, and a mode narrowed where it may not.
-    const KeptOwner owner = keepOwnerAndGroup(m_fd, QFile::encodeName(m_path), fd);
-    if (owner.mode != 0 || owner.refused.isEmpty())
-        ::fchmod(fd, owner.mode);
+        return false;
 
     // The header as its writer left it, every byte; only the count and the date change below.
     QByteArray out(m_hdr.headerLength, '\0');
@@ -1341,7 +1338,7 @@ bool DbfTable::pack()
     m_hdr = h;
     noteFileState();
     (void)settleDigest(false);
-    tellRightsChanged(m_label, owner.changed);
+    tellRightsChanged(m_label, narrowed);
     if (m_index && !rebuildIndex(true))
         return false;
     // The pack went; a first record that cannot be read now is a read error of what follows.
@@ -1403,48 +1400,27 @@ bool DbfTable::startReplacement()
         lockByte(m_fd, kSaveLockOffset, false);
         return setError(code, why);
     };
-    auto failOs = [&](int copyFd, const QByteArray &copyPath) {
-        const int err = errno;
-        fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
-        m_status->errorNumber = err;
-        return false;
-    };
     if (!refreshCount()) {
         lockByte(m_fd, kSaveLockOffset, false);
         return false;
     }
     // A table opened through a link is saved into the file the link names; the link stays.
     const QString canonical = QFileInfo(m_path).canonicalFilePath();
-    const QFileInfo info(canonical.isEmpty() ? m_path : canonical);
-    m_replacedPath = QFile::encodeName(info.absoluteFilePath());
-    struct stat st = {};
-    if (::fstat(m_fd, &st) != 0) {
-        const int err = errno;
-        lockByte(m_fd, kSaveLockOffset, false);
-        return setError(DbfErrorCode::Read, m_label + QStringLiteral(": ") + osError(err));
-    }
-    // The copy is one of our marked temporaries, locked from creation: the lock says that a writer is
-    // at work on it (see own_temp_files.h). Leftovers of killed saves go first. It is made with the
-    // file's mode, for file systems that take a mode only when a file is made.
+    m_replacedPath = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
     QByteArray copyPath;
-    const int copyFd = createOwnTempFile(info.absoluteFilePath(), &copyPath, LOCK_EX, st.st_mode & 0777);
+    const int copyFd = makeReplacingCopy(m_replacedPath, &copyPath, &m_rightsNarrowed);
     if (copyFd < 0) {
-        const int err = errno;
-        if (err == EACCES || err == EPERM || err == EROFS)
-            return fail(-1, copyPath, DbfErrorCode::Folder,
-                        QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(": ") + writeFailureCause(err));
-        return failOs(-1, copyPath);
+        lockByte(m_fd, kSaveLockOffset, false);
+        return false;
     }
-    const CopiedRights rights = copyFileRights(m_fd, m_replacedPath, copyFd, copyPath);
-    if (rights.refusal != CopiedRights::Refusal::None)
-        return fail(copyFd, copyPath,
-                    rights.refusal == CopiedRights::Refusal::Rights ? DbfErrorCode::Rights : DbfErrorCode::Attributes,
-                    m_label + QStringLiteral(": ") + rights.why);
-    m_rightsNarrowed = rights.narrowed;
     bool readFault = false;
     if (!copyFileBytes(m_fd, copyFd, &readFault)) {
-        if (!readFault)
-            return failOs(copyFd, copyPath);
+        if (!readFault) {
+            const int err = errno;
+            fail(copyFd, copyPath, DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+            m_status->errorNumber = err;
+            return false;
+        }
         const int err = errno;
         fail(copyFd, copyPath, DbfErrorCode::Read, {});
         return readFailed(err);
@@ -1461,6 +1437,41 @@ bool DbfTable::startReplacement()
     abandonReplacement();
     m_status = failure;
     return false;
+}
+
+int DbfTable::makeReplacingCopy(const QByteArray &place, QByteArray *copyPath, QString *narrowed)
+{
+    struct stat st = {};
+    if (::fstat(m_fd, &st) != 0) {
+        const int err = errno;
+        setError(DbfErrorCode::Read, m_label + QStringLiteral(": ") + osError(err));
+        return -1;
+    }
+    // One of our marked temporaries, locked from creation: the lock says that a writer is at work on
+    // it (see own_temp_files.h). Leftovers of killed saves go first.
+    const QFileInfo info(QFile::decodeName(place));
+    const int copyFd = createOwnTempFile(info.absoluteFilePath(), copyPath, LOCK_EX, st.st_mode & 0777);
+    if (copyFd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS) {
+            setError(DbfErrorCode::Folder,
+                     QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(": ") + writeFailureCause(err));
+        } else {
+            setError(DbfErrorCode::Write, m_label + QStringLiteral(": ") + writeFailureCause(err));
+            m_status->errorNumber = err;
+        }
+        return -1;
+    }
+    const CopiedRights rights = copyFileRights(m_fd, place, copyFd, *copyPath);
+    if (rights.refusal != CopiedRights::Refusal::None) {
+        ::close(copyFd);
+        ::unlink(copyPath->constData());
+        setError(rights.refusal == CopiedRights::Refusal::Rights ? DbfErrorCode::Rights : DbfErrorCode::Attributes,
+                 m_label + QStringLiteral(": ") + rights.why);
+        return -1;
+    }
+    *narrowed = rights.narrowed;
+    return copyFd;
 }
 
 bool DbfTable::fillCopyFrom(DbfTable &source)

@@ -361,6 +361,13 @@ private:
     // beginReplacement's work once it may begin: the file locked for the save, its copy made and
     // taken up.
     bool startReplacement();
+    // A new file beside the file at `place` (its path, links followed) that is to take its place: one
+    // of our temporaries, locked exclusively from its creation, made with the file's mode (for file
+    // systems that take a mode only when a file is made) and given the owner, group, mode, access-control
+    // list and extended attributes of the file this table holds (copyFileRights). Its descriptor, with
+    // its path in *copyPath and in *narrowed what of those rights it could not keep although it may take
+    // the place; -1 with the status set when it cannot be made or may not take the place (then gone).
+    int makeReplacingCopy(const QByteArray &place, QByteArray *copyPath, QString *narrowed);
     // Puts the finished copy under the file's name in place of the file this table read, or refuses.
     bool putCopyInPlace();
     bool writeHeaderCounts();

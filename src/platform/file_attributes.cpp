@@ -357,6 +357,35 @@ CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, 
     return out;
 }
 
+QString copyRightsOfFileAt(const QByteArray &filePath, int copyFd, const QByteArray &copyPath, QString *narrowed)
+{
+    narrowed->clear();
+    const int fileFd = ::open(filePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fileFd >= 0) {
+        const CopiedRights rights = copyFileRights(fileFd, filePath, copyFd, copyPath);
+        ::close(fileFd);
+        *narrowed = rights.narrowed;
+        return rights.refusal == CopiedRights::Refusal::None ? QString() : rights.why;
+    }
+    // A file this user may write but not read: only its owner, group and mode can be looked at.
+    const int pathFd = ::open(filePath.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (pathFd < 0)
+        return {};
+    struct stat st = {};
+    if (::fstat(pathFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(pathFd);
+        return {};
+    }
+    const KeptOwner kept = keepOwnerAndGroup(pathFd, filePath, copyFd);
+    ::close(pathFd);
+    if (!kept.refused.isEmpty() && kept.mode != 0)
+        return kept.refused;
+    if (kept.mode != 0)
+        ::fchmod(copyFd, kept.mode);
+    *narrowed = kept.changed;
+    return {};
+}
+
 namespace {
 Seam<std::function<void(const QString &)>> &rightsNotice()
 {

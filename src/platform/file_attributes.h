@@ -83,6 +83,13 @@ struct CopiedRights
 // already has is not set again.
 CopiedRights copyFileRights(int fileFd, const QByteArray &filePath, int copyFd, const QByteArray &copyPath);
 
+// copyFileRights from the file at `filePath` (a path whose links were followed; a name that holds a
+// link, or nothing, gives nothing), opened here and closed again, for a copy about to take its place.
+// A file this user may write but not read gives only its owner, group and mode (keepOwnerAndGroup).
+// Answers why the copy may not take the file's place (empty when it may), and in *narrowed what it
+// could not keep although it may.
+QString copyRightsOfFileAt(const QByteArray &filePath, int copyFd, const QByteArray &copyPath, QString *narrowed);
+
 // Where a file replaced by the program that could not keep all of the old file's rights is told to
 // the user (the program points it at the main window's status line); without one nothing is told.
 void setRightsNotice(std::function<void(const QString &text)> notice);

@@ -54,7 +54,8 @@ QString transferReason(const QString &fallback)
     return why.isEmpty() ? fallback : why;
 }
 
-// A copy has the permissions of any new file (under the umask), as the target always got.
+// A copy is made with the permissions of any new file (under the umask); one that replaces a file
+// then takes that file's rights (giveRightsOfTarget).
 constexpr mode_t kNewFileMode = 0666;
 
 const QString kNotWritten = QStringLiteral("kopya yazılamadı");
@@ -90,6 +91,16 @@ bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QSt
         }
     }
     return same;
+}
+
+// Gives the copy that is to replace the target the rights of the file the target holds, as every
+// replacement does (copyRightsOfFileAt: owner, group, mode, access-control list, extended attributes);
+// a target that holds no file (or a link, which the rename replaces) gives nothing. False with the
+// reason when the copy may not take the file's place; in *narrowed what it could not keep although it may.
+bool giveRightsOfTarget(const QString &target, const OwnTempFile &copy, QString *why, QString *narrowed)
+{
+    *why = copyRightsOfFileAt(QFile::encodeName(target), copy.fd(), copy.nativePath(), narrowed);
+    return why->isEmpty();
 }
 
 // Keeps the file a target has now under a second name, so that it can be put back: a second link
@@ -432,6 +443,7 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     // killed replacements left behind go when the next copy beside the same target is made.
     std::vector<OwnTempFile> copies(size_t(qMax(count, 0)));
     std::vector<OwnTempFile> kept(size_t(qMax(count, 0))); // per target: its old file, or none
+    std::vector<QString> narrowed(size_t(qMax(count, 0))); // per target: what its copy could not keep
     if (count <= 0)
         return {};
     const QString folder = QFileInfo(targets.first()).absolutePath();
@@ -479,6 +491,8 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             return {i, Step::Copy, transferReason(kNotWritten)};
         if (QString why; !copyMatches(sources.at(i), bytes, copy.path(), &why))
             return {i, Step::Check, why};
+        if (QString why; !giveRightsOfTarget(targets.at(i), copy, &why, &narrowed[size_t(i)]))
+            return {i, Step::Copy, why};
         entries[i].copy = QFileInfo(copy.path()).fileName();
     }
     for (int i = 0; i < count; ++i) {
@@ -532,6 +546,8 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     syncFolder(folder);
     if (fileTransfer().removeRecord(recordPath))
         forgetUnfinished(folder);
+    for (int i = 0; i < count; ++i)
+        tellRightsChanged(QFileInfo(targets.at(i)).fileName(), narrowed[size_t(i)]);
     return {};
 }
 

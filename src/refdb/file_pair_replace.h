@@ -44,7 +44,10 @@ struct PairReplaceResult
 
 // Replaces each target with a copy of its source, all or none: every source is copied beside its
 // target under a temporary name and checked (the same bytes, and it opens as a table with the
-// source's fields and record count); only then are the copies renamed over the targets. When a rename
+// source's fields and record count); a copy whose target holds a file takes that file's owner, group,
+// mode, access-control list and extended attributes (copyRightsOfFileAt: refused, nothing replaced,
+// where it may not take the file's place; what it could not keep is told through the rights notice
+// once the change is made); only then are the copies renamed over the targets. When a rename
 // fails the targets already replaced get their old files back (or are removed when there were none).
 // No temporary file is left on any way out; the temporaries are this program's marked and held ones
 // (platform/own_temp_files.h), so a replacement that was killed leaves nothing the next replacement

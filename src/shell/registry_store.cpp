@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -295,10 +296,35 @@ bool sectionLine(const QString &line)
     return line.startsWith(u'[') && line.endsWith(u']');
 }
 
+// Whether a last line that has no line end is whole by its own form, as an editor that ends a file
+// without a line end leaves it: a comment, a section with its closing bracket, a text value with its
+// closing quote, a number with all eight of its digits. What a write cut short leaves (a quote left
+// open, a number short of digits, a name without its value, a value of a type the program does not
+// know, which shows no end of its own) is not.
+bool wholeWithoutLineEnd(const QString &line)
+{
+    if (ignoredLine(line) || sectionLine(line))
+        return true;
+    RegistryStore::Entry entry;
+    if (parseValueLine(line, &entry) != ValueLine::Read)
+        return false;
+    static const QRegularExpression eightDigits(QStringLiteral("dword:\\s*[0-9a-f]{8}$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    switch (entry.value.type) {
+    case RegType::String:
+    case RegType::ExpandString: return true;
+    case RegType::Dword: return eightDigits.match(line).hasMatch();
+    case RegType::Other:
+    case RegType::None: break;
+    }
+    return false;
+}
+
 // Reads the file's sections from its bytes (that hold no zero byte). The program writes a line end
 // after every line, every value's quotes closed; what it cannot take in whole (an empty file, a last
-// line without its line end, a line that is no section, comment, blank or "Name"=value line, a quote
-// left open) is damage, whose words this answers (they follow "okunamadı: "); empty when none.
+// line without its line end that is not whole by its own form, a line that is no section, comment,
+// blank or "Name"=value line, a quote left open) is damage, whose words this answers (they follow
+// "okunamadı: "); empty when none.
 // Blank lines, CR LF line ends and values of types the program does not know are no damage.
 QString readSections(const QByteArray &bytes, Sections *sections)
 {
@@ -306,7 +332,7 @@ QString readSections(const QByteArray &bytes, Sections *sections)
     if (text.trimmed().isEmpty())
         return QStringLiteral("dosya boş");
     const QStringList lines = text.split(u'\n');
-    if (!lines.constLast().trimmed().isEmpty())
+    if (!wholeWithoutLineEnd(lines.constLast().trimmed()))
         return QStringLiteral("dosya %1. satırın ortasında bitiyor; dosyanın yazılması yarıda kalmış olabilir").arg(lines.size());
     qsizetype current = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -42,9 +42,11 @@ struct RegValue
 // Inside quotes a backslash escapes \\ \" \n \r \t and \xHH (other control characters). Keys and value
 // names are found without regard to case and keep the spelling they were created with. The file is
 // UTF-8 (a file that is not valid UTF-8 is read as Windows-1254); blank lines, CR LF line ends and
-// comments (";" or "#") are allowed. A file the store cannot take in whole (zero bytes, nothing in it,
-// a last line without its line end, a line that is none of these, a quote left open) is refused as
-// damage, never read as far as it goes (registryReadDamage). It is replaced as a whole through a
+// comments (";" or "#") are allowed, and so is a last line without its line end that is whole by its
+// own form (a comment, a section, a closed quote, a number's eight digits). A file the store cannot
+// take in whole (zero bytes, nothing in it, a last line without its line end that is not whole, a line
+// that is none of these, a quote left open) is refused as damage, never read as far as it goes
+// (registryReadDamage). It is replaced as a whole through a
 // temporary file at every change, under a lock file, so that a reader never sees half a file and two
 // processes never lose each other's change. No handle is kept between operations.
 class RegistryStore

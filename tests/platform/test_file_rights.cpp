@@ -4,6 +4,7 @@
 #include "platform/file_attributes.h"
 
 #include "child_process.h"
+#include "shared_file_rights.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,32 +188,57 @@ TEST(FileRights, AnOwnerOrGroupThatCannotBeKeptNeverGivesAnybodyMore)
 }
 
 // The superuser keeps every owner and group, and an ordinary user a file of their own: nothing is
-// narrowed and nothing told.
+// narrowed and nothing told. So it is for a table shared with a colleague through its access-control
+// list, under a mask narrower than the owning group's own entry, with a note in an extended
+// attribute: the list, its mask and the note stay too, whichever way the table is replaced. Before,
+// the pack gave its new file the owner, group and mode alone: the colleague's entry and the note were
+// gone, and the mode's group bits, which showed the mask, became the group's own.
 TEST(FileRights, AnOwnerAndGroupKeptChangeNothing)
 {
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QString &path)> prepare;
+    } files[] = {
+        {"a private table",
+         [](const QString &path) {
+             return ::chmod(native(path).constData(), 0640) == 0
+                    && (::geteuid() != 0 || ::chown(native(path).constData(), kNobody, 0) == 0);
+         }},
+        {"a table shared with a colleague", test::shareWithColleague},
+    };
+    const bool sharing = test::fileSharingMissing().isEmpty();
     char tmpl[] = "/tmp/vexo-rights-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const QString path = QDir(QString::fromLocal8Bit(tmpl)).filePath(QStringLiteral("T.DBF"));
-    for (const Replacer &r : replacers()) {
-        SCOPED_TRACE(r.what);
-        QFile::remove(path);
-        ASSERT_TRUE(makeTable(path));
-        ASSERT_EQ(::chmod(native(path).constData(), 0640), 0);
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(native(path).constData(), kNobody, 0), 0);
+    for (const auto &file : files) {
+        for (const Replacer &r : replacers()) {
+            SCOPED_TRACE(std::string(file.what) + ", " + r.what);
+            QFile::remove(path);
+            ASSERT_TRUE(makeTable(path));
+            ASSERT_TRUE(file.prepare(path));
+            const test::FileRights before = test::fileRightsOf(path);
+            struct stat old = {};
+            ASSERT_EQ(::stat(native(path).constData(), &old), 0);
+            QString notice;
+            setRightsNotice([&](const QString &text) { notice = text; });
+            ASSERT_TRUE(r.replace(path));
+            setRightsNotice({});
+            struct stat now = {};
+            ASSERT_EQ(::stat(native(path).constData(), &now), 0);
+            EXPECT_NE(now.st_ino, old.st_ino) << "not replaced";
+            const test::FileRights after = test::fileRightsOf(path);
+            EXPECT_EQ(after.uid, before.uid);
+            EXPECT_EQ(after.gid, before.gid);
+            EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode;
+            EXPECT_EQ(after.note.toStdString(), before.note.toStdString());
+            EXPECT_EQ(after.acl.toStdString(), before.acl.toStdString());
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
         }
-        struct stat before = {};
-        ASSERT_EQ(::stat(native(path).constData(), &before), 0);
-        QString notice;
-        setRightsNotice([&](const QString &text) { notice = text; });
-        ASSERT_TRUE(r.replace(path));
-        setRightsNotice({});
-        struct stat after = {};
-        ASSERT_EQ(::stat(native(path).constData(), &after), 0);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(after.st_mode & 07777, 0640u);
-        EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        if (!sharing) {
+            std::printf("skipped the shared table: %s\n", qPrintable(test::fileSharingMissing()));
+            break;
+        }
     }
     QDir(QString::fromLocal8Bit(tmpl)).removeRecursively();
 }

@@ -284,6 +284,63 @@ TEST_F(RegistryTest, HandWrittenFilesAreRead)
     EXPECT_EQ(reg.GETSTRING(QString(), QStringLiteral("VKpath")), QStringLiteral("C:\\Program Files\\VEXO"));
 }
 
+// A last line without its line end (an editor that ends the file so) is whole when its own form
+// shows its end: a comment, a section's closing bracket, a value's closing quote, a number's eight
+// digits. One that shows none is what a write cut short leaves, and the file is damage as before.
+TEST_F(RegistryTest, ALastLineWithoutItsLineEndIsWholeWhenItsFormShowsItsEnd)
+{
+    const struct
+    {
+        const char *last;
+        bool whole;
+    } cases[] = {
+        {"\"VKlogo\"=\"0\"", true},
+        {"  \"VKlogo\" = \"0\"  ", true},
+        {"\"Tricky \\\"q\\\"\"=\"a\\\"b\"", true},
+        {"@=\"default\"", true},
+        {"\"Exp\"=expand:\"%HOME%\"", true},
+        {"\"Exp\"=EXPAND:\"%HOME%\"", true},
+        {"\"Count\"=dword:0000002a", true},
+        {"\"Count\"=DWORD:0000002A", true},
+        {"[HKEY_LOCAL_MACHINE\\Software\\Other]", true},
+        {"; a comment", true},
+        {"# a comment", true},
+        {"\"VKlogo\"=\"0", false},
+        {"\"VKlogo\"=\"", false},
+        {"\"VKlogo\"=", false},
+        {"\"VKlogo\"", false},
+        {"\"VKlo", false},
+        {"\"Exp\"=expand:\"%HO", false},
+        {"\"Exp\"=expan", false},
+        {"\"Count\"=dword:0000002", false},
+        {"\"Count\"=dword:0000", false},
+        {"\"Count\"=dword:", false},
+        {"\"Odd\"=hex:01,02", false},
+        {"[HKEY_LOCAL_MACHINE\\Software", false},
+    };
+    for (const char *eol : {"\n", "\r\n"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.last) + (eol[0] == '\r' ? " after CR LF lines" : " after LF lines"));
+            const QByteArray bytes = QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Tarvex_Int\\VK6Setings]") + eol
+                                     + "\"VKpath\"=\"/opt/vexo\"" + eol + c.last;
+            writeFile(bytes);
+            CLASS_HKLM reg;
+            reg.WORKING_SUBKEY(kSettingsKey);
+            const QString path = reg.GETSTRING(QString(), QStringLiteral("VKpath"));
+            if (c.whole) {
+                EXPECT_EQ(path, QStringLiteral("/opt/vexo"));
+                EXPECT_EQ(reg.LASTERROR(), 0);
+                EXPECT_TRUE(registryReadDamage().isEmpty()) << registryReadDamage().toStdString();
+            } else {
+                EXPECT_EQ(path, QString());
+                EXPECT_TRUE(registryReadDamage().startsWith(QStringLiteral("dosya 3. satırın ortasında bitiyor")))
+                    << registryReadDamage().toStdString();
+            }
+            EXPECT_EQ(fileBytes(), bytes) << "a read changes nothing";
+        }
+    }
+}
+
 TEST_F(RegistryTest, AFolderThatCannotBeMadeFailsTheWriteAndLeavesTheReadsNeutral)
 {
     QFile blocker(m_dir.filePath(QStringLiteral("not_a_folder")));

@@ -633,7 +633,7 @@ TEST_F(StartupTest, ARegistryFileTheStartCannotTakeInWholeIsSetAsideAndItsFolder
         {"an empty file", QByteArray(), "dosya boş", false},
         {"blank lines only", "\n\r\n  \n", "dosya boş", false},
         {"cut inside the program folder's value", registry.cut, "dosya 12. satırın ortasında bitiyor", true},
-        {"cut before the last line's end", registry.whole.chopped(1), "dosya 14. satırın ortasında bitiyor", true},
+        {"cut before the last value's closing quote", registry.whole.chopped(2), "dosya 14. satırın ortasında bitiyor", true},
         {"a line that is none of the file's", replaced(registry.whole, "\"VKlogo\"=\"0\"", "VKlogo=0"),
          "13. satır bir bölüm başlığı, açıklama ya da \"Ad\"=değer satırı değil", true},
         {"garbled bytes without a zero byte", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\x9c\xe1\x7f\x03\xb4=\x01\"\xfe"),
@@ -642,7 +642,7 @@ TEST_F(StartupTest, ARegistryFileTheStartCannotTakeInWholeIsSetAsideAndItsFolder
          "13. satır bir bölüm başlığı", true},
         {"a quote left open", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\"VKlstrt\"=\"0"), "11. satırdaki tırnak kapanmamış", true},
         {"a name's quote left open", replaced(registry.whole, "\"VKlstrt\"=\"0\"", "\"VKlst"), "11. satırdaki tırnak kapanmamış", true},
-        {"the setup's own folder, the file damaged below it", setupsOwn.chopped(1), "dosya 14. satırın ortasında bitiyor", false},
+        {"the setup's own folder, the file damaged below it", setupsOwn.chopped(2), "dosya 14. satırın ortasında bitiyor", false},
     };
     OwnMachine env;
     env.documents = m_env.documents;
@@ -690,6 +690,73 @@ TEST_F(StartupTest, ARegistryFileTheStartCannotTakeInWholeIsSetAsideAndItsFolder
         EXPECT_TRUE(m_log.contains("logon"));
         EXPECT_EQ(test::readBytes(file), bytes);
         EXPECT_FALSE(QFileInfo::exists(aside));
+    }
+    QDir::setCurrent(m_savedCurrent);
+    QDir(defaultProgramFolder()).removeRecursively();
+    setRegistryFilePath(QString());
+}
+
+// A registry file edited by hand (fixtures/registry_last_line_without_end) with an editor that ends the
+// file without a line end after its last line: every line whole, LF or CR LF. It reads as it is, the
+// program folder it names used, no box, nothing set aside; before, it was set aside as a file that
+// ends inside a line and the start went on with the setup's folder. The same file cut inside its last
+// value's quote, or inside its last number, is what a write cut short leaves and goes aside as before.
+TEST_F(StartupTest, ARegistryFileWhoseWholeLastLineHasNoLineEndIsReadAsItIs)
+{
+    const QString file = m_dir.filePath("registry.ini");
+    setRegistryFilePath(file);
+    QDir(defaultProgramFolder()).removeRecursively();
+    const QString own = m_dir.filePath("Kendi");
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QString fixture = test::sourceTree() + QStringLiteral("/tests/shell/fixtures/registry_last_line_without_end/");
+    auto fixtureFile = [&](const char *name) {
+        return test::readBytes(fixture + QString::fromLatin1(name)).replace("@PROGRAM@", own.toUtf8());
+    };
+    OwnMachine env;
+    env.documents = m_env.documents;
+    const QString aside = file + QStringLiteral(".okunamadi");
+    m_ui.logonAnswer = QStringLiteral("PLNV");
+    const struct
+    {
+        const char *name;
+        bool logon;
+    } whole[] = {{"registry.ini", true}, {"registry.ini.crlf", false}};
+    for (const auto &c : whole) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = fixtureFile(c.name);
+        ASSERT_FALSE(bytes.endsWith('\n'));
+        m_log.clear();
+        EXPECT_EQ(startOnRegistry(file, bytes, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(appGlobals().CPROGDIZIN, own);
+        if (c.logon) {
+            EXPECT_TRUE(m_log.contains("logon")) << "the file turns the logon on";
+        }
+        EXPECT_EQ(test::readBytes(file), bytes);
+        EXPECT_FALSE(QFileInfo::exists(aside));
+    }
+    const struct
+    {
+        const char *name;
+        const char *damage;
+    } cut[] = {
+        {"registry.ini.cut-quote", "dosya 4. satırın ortasında bitiyor"},
+        {"registry.ini.cut-dword", "dosya 5. satırın ortasında bitiyor"},
+    };
+    for (const auto &c : cut) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = fixtureFile(c.name);
+        m_log.clear();
+        EXPECT_EQ(startOnRegistry(file, bytes, env, m_ui, m_messages), StartupSequence::Outcome::Running);
+        EXPECT_EQ(test::readBytes(aside), bytes) << "the damaged file is kept as it was";
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        const QString told = texts().at(0);
+        EXPECT_TRUE(told.startsWith(QDir::toNativeSeparators(file) + " ayar dosyası okunamadı (" + QString::fromUtf8(c.damage)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(kFolderNoLongerUsed + QDir::toNativeSeparators(defaultProgramFolder()) + u'.'))
+            << told.toStdString();
+        EXPECT_EQ(appGlobals().CPROGDIZIN, defaultProgramFolder());
+        ASSERT_TRUE(QFile::remove(aside));
     }
     QDir::setCurrent(m_savedCurrent);
     QDir(defaultProgramFolder()).removeRecursively();

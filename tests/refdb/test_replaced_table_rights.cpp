@@ -1,0 +1,184 @@
+// Every way the reference tables are written anew keeps the rights of the table it replaces.
+
+#include "platform/file_attributes.h"
+#include "problem/app_globals.h"
+#include "problem/open_problem.h"
+#include "problem/reference_tables.h"
+#include "refdb/matrix_rebuild.h"
+#include "refdb/nutrient_rows.h"
+#include "refdb/older_edition.h"
+#include "refdb/reference_backup.h"
+#include "refdb/rm_rules.h"
+#include "refdb_fixture.h"
+#include "refdb_root.h"
+#include "scripted_messages.h"
+#include "shared_file_rights.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vexo;
+
+namespace {
+
+const QStringList kNutrients = {"KM", "HP", "CA", "P", "ME"};
+
+QList<test::Definition> fiveDefinitions()
+{
+    return {{"Kuru Madde", "KM", "%", 4}, {"Ham protein", "HP", "%", 2}, {"Kalsiyum", "CA", "%", 3},
+            {"Fosfor", "P", "%", 3}, {"Enerji", "ME", "kcal", 0}};
+}
+
+// The reference pair written by RefDbRoot, copied into another folder as a backup.
+bool backUpPair(const test::RefDbRoot &root, const QString &folder)
+{
+    for (const QString &name : {kReferenceMatrixFile, kNutrientDefinitionFile}) {
+        const QString to = QDir(folder).filePath(name);
+        QFile::remove(to);
+        if (!QFile::copy(root.path(name), to))
+            return false;
+    }
+    return true;
+}
+
+// One way the tables are written anew: the folder whose tables it replaces (after `prepare`, which
+// the data root's pair and a second folder already exist for), which of them, and the step itself.
+struct Road
+{
+    const char *what;
+    QStringList replaced;
+    bool inSecondFolder;
+    std::function<bool(test::RefDbRoot &root, const QString &second, test::ScriptedMessages &messages)> prepare;
+    std::function<bool(test::RefDbRoot &root, const QString &second, test::ScriptedMessages &messages)> run;
+};
+
+const auto nothingToPrepare = [](test::RefDbRoot &, const QString &, test::ScriptedMessages &) { return true; };
+
+QList<Road> roads()
+{
+    return {
+        {"an ingredient deleted in the matrix editor and saved (the pack)", {kReferenceMatrixFile}, false,
+         nothingToPrepare,
+         [](test::RefDbRoot &, const QString &, test::ScriptedMessages &) {
+             std::optional<RmTableData> table = readReferenceMatrix();
+             const std::optional<RmDescriptions> descriptions = GETBMDATA();
+             if (!table || !descriptions)
+                 return false;
+             ownMatrixNumbers(*table, *descriptions, nullptr);
+             ReferenceMatrixRows rows(nullptr, std::move(*table), *descriptions);
+             rows.server()->GOTO(2);
+             if (!rows.DODELETE())
+                 return false;
+             rows.changed = true;
+             // Saved, and packed: the ingredient's record is gone from the file.
+             return rows.KAYDET() && DbfTable(referenceMatrixPath(), true, true).recordsInFile() == 3;
+         }},
+        {"the matrix rebuilt from the definitions", {kReferenceMatrixFile}, false, nothingToPrepare,
+         [](test::RefDbRoot &, const QString &, test::ScriptedMessages &) {
+             return rebuildReferenceMatrixFromDefinitions(nullptr);
+         }},
+        {"a definition deleted and saved: both tables rebuilt", {kReferenceMatrixFile, kNutrientDefinitionFile}, false,
+         nothingToPrepare,
+         [](test::RefDbRoot &, const QString &, test::ScriptedMessages &messages) {
+             NutrientDefinitionRows rows = NutrientDefinitionRows::loadDefinitions();
+             rows.server().GOTO(3);
+             messages.answer(MessageAnswer::Yes);
+             messages.answer(MessageAnswer::Yes);
+             rows.BMDELETE();
+             return rows.PBKAYDET();
+         }},
+        {"an older edition's matrix converted", {kReferenceMatrixFile, kNutrientDefinitionFile}, false,
+         nothingToPrepare,
+         [](test::RefDbRoot &, const QString &second, test::ScriptedMessages &) {
+             const QString older = QDir(second).filePath(QStringLiteral("MATNRC.DBF"));
+             test::writeRows(older,
+                             {{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0},
+                              {"GRUBU", u'C', 11, 0}, {"KMO", u'C', 11, 0}, {"HP", u'C', 15, 0}},
+                             {{0, "BIRIM", "", "", "%", "%"}, {1, "MISIR", "      0.310", "TAHIL", "     88.000", "      8.500"}});
+             referenceTables().ABMDESC = {{2, QStringLiteral("HP"), 2}};
+             return VKAR25_DONUS(nullptr, older);
+         }},
+        {"a backup restored", {kReferenceMatrixFile, kNutrientDefinitionFile}, false,
+         [](test::RefDbRoot &root, const QString &second, test::ScriptedMessages &) { return backUpPair(root, second); },
+         [](test::RefDbRoot &, const QString &second, test::ScriptedMessages &messages) {
+             messages.answer(MessageAnswer::Yes);
+             return restoreReferenceDatabase(nullptr, second);
+         }},
+        {"a backup made over an older one", {kReferenceMatrixFile, kNutrientDefinitionFile}, true,
+         [](test::RefDbRoot &root, const QString &second, test::ScriptedMessages &) { return backUpPair(root, second); },
+         [](test::RefDbRoot &, const QString &second, test::ScriptedMessages &messages) {
+             messages.answer(MessageAnswer::Yes);
+             return backupReferenceDatabase(nullptr, second);
+         }},
+    };
+}
+
+} // namespace
+
+// Each table a road writes anew was shared with a colleague (an access-control list entry under a
+// mask narrower than the owning group's entry, a note in an extended attribute, and, run by the
+// superuser, another owner and group): the new table keeps all of it, and nothing is told. Before,
+// every road but the editor's save made its new file with the rights of any new file, or (the pack)
+// with the owner, group and mode alone.
+TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
+{
+    if (const QString missing = test::fileSharingMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString savedRoot = appGlobals().CVERIKOK;
+    for (const Road &road : roads()) {
+        SCOPED_TRACE(road.what);
+        openProblem().reset();
+        referenceTables().ABMDESC.clear();
+        test::RefDbRoot root;
+        QTemporaryDir second;
+        ASSERT_TRUE(second.isValid());
+        ASSERT_TRUE(root.writeDefinitions(fiveDefinitions()));
+        ASSERT_TRUE(root.writeMatrix(kNutrients, 4));
+        test::ScriptedMessages messages;
+        ASSERT_TRUE(road.prepare(root, second.path(), messages));
+        const QString folder = road.inSecondFolder ? second.path() : root.dir.path();
+        QMap<QString, test::FileRights> before;
+        // Each old file stays open (no lock), so that its inode cannot pass to the new one.
+        QMap<QString, int> old;
+        const auto closeOld = qScopeGuard([&] {
+            for (const int fd : std::as_const(old))
+                ::close(fd);
+        });
+        for (const QString &name : road.replaced) {
+            const QString path = QDir(folder).filePath(name);
+            ASSERT_TRUE(test::shareWithColleague(path)) << name.toStdString();
+            before[name] = test::fileRightsOf(path);
+            ASSERT_TRUE(before[name].acl.contains(QStringLiteral("user:daemon:rw-"))) << before[name].acl.toStdString();
+            old[name] = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(old[name], 0);
+        }
+        QStringList told;
+        setRightsNotice([&](const QString &text) { told << text; });
+        const bool done = road.run(root, second.path(), messages);
+        setRightsNotice({});
+        ASSERT_TRUE(done) << (messages.shown().isEmpty() ? std::string() : messages.shown().last().text.toStdString());
+        for (const QString &name : road.replaced) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = QDir(folder).filePath(name);
+            struct stat was = {};
+            struct stat now = {};
+            ASSERT_EQ(::fstat(old[name], &was), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &now), 0);
+            EXPECT_NE(now.st_ino, was.st_ino) << "not written anew";
+            EXPECT_EQ(test::fileRightsOf(path), before[name]);
+        }
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        openProblem().reset();
+        referenceTables().ABMDESC.clear();
+    }
+    appGlobals().CVERIKOK = savedRoot;
+}
