@@ -1299,10 +1299,13 @@ bool DbfTable::pack()
     if (!commit() || !followName())
         return false;
     // The new file is locked before it takes the table's name, so no other opener slips in between,
-    // and keeps the table's rights as a save's copy does.
+    // and keeps the table's rights as a save's copy does. A table opened through a link is packed into
+    // the file the link names; the link stays.
+    const QString canonical = QFileInfo(m_path).canonicalFilePath();
+    const QByteArray place = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
     QByteArray tmpl;
     QString narrowed;
-    const int fd = makeReplacingCopy(QFile::encodeName(QFileInfo(m_path).absoluteFilePath()), &tmpl, &narrowed);
+    const int fd = makeReplacingCopy(place, &tmpl, &narrowed);
     if (fd < 0)
         return false;
 
@@ -1326,7 +1329,7 @@ bool DbfTable::pack()
     std::copy(cd.begin(), cd.end(), out.begin() + 1);
     if (ok && !(pwriteAll(fd, out.constData(), out.size(), 0) && ::fsync(fd) == 0))
         ok = writeFailed(DbfErrorCode::Write, errno, {}, false);
-    if (ok && ::rename(tmpl.constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (ok && ::rename(tmpl.constData(), place.constData()) != 0)
         ok = writeFailed(DbfErrorCode::Write, errno, {}, false);
     if (!ok) {
         ::close(fd);

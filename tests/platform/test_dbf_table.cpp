@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 
@@ -290,6 +291,29 @@ TEST_F(DbfTableTest, DeletedRecordsAreMarkedHiddenOnRequestAndPackedAway)
     EXPECT_TRUE(t.append()); // and still ours to write
     EXPECT_EQ(t.recNo(), 3u);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".T.DBF")).isEmpty());
+}
+
+// A table opened through a link is packed into the file the link names: the link stays a link, and
+// the file it names holds the packed records.
+TEST_F(DbfTableTest, APackThroughALinkPacksTheFileTheLinkNames)
+{
+    const QString path = filled({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const QString link = dir.filePath(QStringLiteral("LINK.DBF"));
+    ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(path).fileName()).constData(), QFile::encodeName(link).constData()), 0);
+    {
+        DbfTable t(link, false, false);
+        ASSERT_TRUE(t.isOpen());
+        ASSERT_TRUE(t.goTo(2));
+        ASSERT_TRUE(t.deleteRecord());
+        ASSERT_TRUE(t.pack());
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(path).absoluteFilePath());
+    DbfTable packed(path, true, true);
+    ASSERT_TRUE(packed.isOpen());
+    EXPECT_EQ(packed.lastRec(), 2u);
+    ASSERT_TRUE(packed.goTo(2));
+    EXPECT_EQ(packed.fieldGet(1).toString().trimmed(), QStringLiteral("c"));
 }
 
 TEST_F(DbfTableTest, PackNeedsTheTableExclusive)

@@ -868,7 +868,7 @@ TEST_F(ForeignColumns, APriceHeldAsNullIsNoPriceOnEveryRoad)
         server.GOTO(3);
         EXPECT_EQ(server.FIELDGET(price).toString().trimmed(), QString());
         server.GOTO(1);
-        EXPECT_EQ(server.FIELDGET(price).toString().trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(server.FIELDGET(price).toString().trimmed(), QStringLiteral("1.000")) << "its exact decimal";
         type(*rows, 1, QStringLiteral("FIATI"), QStringLiteral("2"));
         ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
     }
