@@ -25,15 +25,31 @@ Limit limitOf(const FinalBasis &b, std::size_t r)
     return r < b.limits.size() ? b.limits.active(r) : std::nullopt;
 }
 
-// Whether a value lies on the far side of its limit, however little (a ratio over a divisor below 0
-// can meet its row of the programme where the value does not, and the other way round).
-bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double limit)
+// Whether a value whose comparison with row k's limit is `c` (below 0, 0 or above) lies beyond it.
+bool beyondBy(const LimitTriple &limits, std::size_t k, int c)
 {
-    if (limits.fix[r])
-        return value != limit;
-    if (limits.min[r])
-        return value < limit;
-    return limits.max[r] && value > limit;
+    if (limits.fix[k])
+        return c != 0;
+    if (limits.min[k])
+        return c < 0;
+    return limits.max[k] && c > 0;
+}
+
+int compare(const Fraction &a, const Fraction &b)
+{
+    return cmp(a.num * b.den, b.num * a.den);
+}
+
+// Whether a value lies on the far side of its limit, however little: exactly where the value is
+// known exactly (a ratio over a divisor below 0 can meet its row of the programme where the value
+// does not, and the other way round).
+bool beyondLimit(const LimitTriple &limits, std::size_t r, const Figure &value, double limit)
+{
+    const Figure typed = Figure::typed(limit);
+    if (value.exact() != nullptr && typed.exact() != nullptr)
+        return beyondBy(limits, r, compare(*value.exact(), *typed.exact()));
+    const double v = value.value();
+    return beyondBy(limits, r, int(v > limit) - int(v < limit));
 }
 
 // Whether the tableau stands on the basis the exact stage proved (the same columns, in any order).
@@ -91,18 +107,50 @@ struct ExactLevels
         return out;
     }
 
+    // Per row of the programme, what the mix holds of it (over the ingredient columns, a turned row
+    // as the programme holds it).
+    const std::vector<Fraction> &programmeLevels(const FinalBasis &b)
+    {
+        if (rows.empty())
+            rows = formula.rowLevels(int(b.ingredients));
+        return rows;
+    }
+
     // The level of row r of the full row list (a nutrient's or a group's) where it is a row of the
     // programme (turned back where it was turned); nil where it has no limit.
     std::optional<Fraction> programmeRowLevel(const FinalBasis &b, std::size_t r)
     {
         const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
-        if (t < 0 || std::size_t(t) >= b.flipped.size())
-            return std::nullopt;
-        if (rows.empty())
-            rows = formula.rowLevels(int(b.ingredients));
-        if (std::size_t(t) >= rows.size())
+        if (t < 0 || std::size_t(t) >= b.flipped.size() || std::size_t(t) >= programmeLevels(b).size())
             return std::nullopt;
         return b.flipped[std::size_t(t)] ? -rows[std::size_t(t)] : rows[std::size_t(t)];
+    }
+
+    // Per row of the programme, whether the formula misses its limit, however little, in rational
+    // arithmetic: a row whose starting column is a slack is a maximum, one with a surplus column
+    // beside its artificial one a minimum, any other a fixed value (as the programme holds the row,
+    // a turned one turned).
+    std::vector<char> missedRows(const FinalBasis &b)
+    {
+        const ExactProgramme &e = *b.exact;
+        const std::vector<Fraction> &level = programmeLevels(b);
+        std::vector<char> missed(level.size(), 0);
+        for (std::size_t t = 0; t < level.size() && t < e.entries.size(); ++t) {
+            const int start = t < e.startingBasis.size() ? e.startingBasis[t] : -1;
+            int kind = -1;
+            if (start >= 0 && e.artificial[std::size_t(start)]) {
+                const auto &row = e.entries[t];
+                const bool surplus = std::any_of(row.begin(), row.end(), [&](const auto &entry) {
+                    return entry.first >= int(b.ingredients) && entry.first != start && sgn(entry.second) < 0;
+                });
+                kind = surplus ? 1 : 0;
+            }
+            const Fraction &v = level[t];
+            const mpq_class &limit = e.rhs[t];
+            const int c = cmp(v.num * limit.get_den(), limit.get_num() * v.den);
+            missed[t] = kind == 0 ? c != 0 : kind * c < 0;
+        }
+        return missed;
     }
 
     // The level of nutrient row r of the full row list: its contents where it has no limit, else
@@ -604,9 +652,12 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &float
     f.shadows.assign(b.rows, std::nullopt);
     int k = 0;
     // Of a result that is no optimum, the tableau rows whose limit the formula misses, however little:
-    // such a limit is marked where its value lies beyond it, whatever its printed decimals show.
+    // such a limit is marked where its value lies beyond it, whatever its printed decimals show. Of a
+    // formula the exact stage proved, from its exact levels, wherever the tableau stands.
     std::vector<char> missed;
-    if (!b.optimum) {
+    if (!b.optimum && levels != nullptr) {
+        missed = levels->missedRows(b);
+    } else if (!b.optimum) {
         SimplexTableau refined = b.tableau;
         refined.refine();
         missed = refined.missedRows();
@@ -630,8 +681,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &float
         // An optimum breaks no limit (limitBroken): the typed limit's figure is made only for another
         // result.
         f.broken[r] = !b.optimum
-                      && (limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
-                          || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit)));
+            && (limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
+                || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, shownValue, *limit)));
     };
 
     // Of an optimum, the levels are the exact sums, each the double nearest to it; of another proved
@@ -927,16 +978,8 @@ bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, const F
         return false;
     const Figure shownValue = MROUND(calculated, decimals);
     const Figure shownLimit = MROUND(limit, decimals);
-    if (shownValue.exact() != nullptr && shownLimit.exact() != nullptr) {
-        const Fraction &v = *shownValue.exact();
-        const Fraction &l = *shownLimit.exact();
-        const int c = cmp(v.num * l.den, l.num * v.den);
-        if (limits.fix[k])
-            return c != 0;
-        if (limits.min[k])
-            return c < 0;
-        return limits.max[k] && c > 0;
-    }
+    if (shownValue.exact() != nullptr && shownLimit.exact() != nullptr)
+        return beyondBy(limits, k, compare(*shownValue.exact(), *shownLimit.exact()));
     const double a = shownValue.value();
     const double b = shownLimit.value();
     if (limits.fix[k])
