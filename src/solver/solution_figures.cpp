@@ -186,8 +186,8 @@ struct Exact
     std::vector<char> counted;
     std::vector<std::optional<Fraction>> tableauShown;
 
-    // The tableau on the same basis, whose rows tell most of what a move does to the values at 0
-    // (screenRow, screenColumn), and its starting column of each row (a unit column there). Where
+    // The tableau on the same basis, whose rows tell most of what moving a limit does to the values
+    // at 0 (screenRow; an entry price asks the exact rows alone), and its starting column of each row (a unit column there). Where
     // it could not take the proved basis (`onTableau` false) it tells nothing: every value at 0 is
     // left to a solve, and a move that does not settle takes the proved basis's own price rather
     // than one read off the floating-point face of another basis.
@@ -247,36 +247,6 @@ struct Exact
             return out;
         for (std::size_t z = 0; z < zeroRow.size(); ++z) {
             out[z] = screened(z, zeroRow[z] < 0 ? 0.0 : move * tableau.at(zeroRow[z], start[t]), true);
-        }
-        return out;
-    }
-
-    // What raising column j against the counted rows does to each value at 0: the right-hand sides
-    // move by minus its entries there, its tableau column less those of its own rows.
-    std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
-    {
-        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
-        const auto whole = [](double term) { return std::nearbyint(term) == term && std::fabs(term) < 0x1p50; };
-        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
-            if (zeroRow[z] < 0)
-                continue;
-            const int i = zeroRow[z];
-            const double first = -tableau.at(i, j);
-            double v = first;
-            int terms = v != 0.0 ? 1 : 0;
-            for (const auto &[t, entry] : ownRows) {
-                const double own = entry * tableau.at(i, start[std::size_t(t)]);
-                v += own;
-                terms += own != 0.0 ? 1 : 0;
-            }
-            // Whether the terms were whole numbers is asked of a sum of 0 alone (screened).
-            bool exact = terms <= 1;
-            if (!exact && v == 0.0) {
-                exact = whole(first);
-                for (const auto &[t, entry] : ownRows)
-                    exact = exact && whole(entry * tableau.at(i, start[std::size_t(t)]));
-            }
-            out[z] = screened(z, v, exact);
         }
         return out;
     }
@@ -781,12 +751,15 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 }
 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
-// shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
-// to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
-// exactly, where raising the ingredient takes a value at 0 off its bound by dual pivots in rational
-// arithmetic; only where those leave no formula or do not settle does the face read it. Read off the
-// face, the sums are cut to the eight decimals of the shadow prices, so that a price that is 0
-// reads 0.
+// shadow prices, its own limit rows left out; otherwise, and for a share too small to show, the
+// price less the magnitude of the reduced cost. Of a proved optimum the entry price is proved in
+// rational arithmetic, whatever the tableau holds (ExactOptimum::entryPrice): the worth at the
+// proved basis's exact prices where raising the ingredient keeps every value at 0 on its bound,
+// which the exact rows of the basis inverse tell, else the worth at the basis the dual pivots reach
+// from there, run to their end; where they find no formula holding the ingredient above 0, no price
+// lets it in (-infinity, "< 0.000"). Only a result read in floating point takes the face
+// (entryThresholds), its sums cut to the eight decimals of the shadow prices, so that a price that
+// is 0 reads 0.
 void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
@@ -794,53 +767,30 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     f.entryPriceFigures.assign(b.ingredients, Figure());
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
-        ExactOptimum::Moved worth;
         if (exact != nullptr) {
-            worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
-            // The price less the magnitude of the reduced cost: the worth where it is below the price.
-            const Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
-            f.entryPrices[j] = nearestDouble(entry) + 0.0;
-            f.entryPriceFigures[j] = Figure(entry, f.entryPrices[j]);
-        } else {
-            f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
-            f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
-            f.entryPriceFigures[j] = f.entryPrices[j];
-        }
-        if (!b.optimum || f.inFormula[j])
+            std::optional<Fraction> entry;
+            if (!f.inFormula[j]) {
+                entry = exact->optimum.entryPrice(int(j), exact->counted, worth.value);
+            } else {
+                // The price less the magnitude of the reduced cost: the worth where it is below the
+                // price (never shown beside a share).
+                entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
+            }
+            f.entryPrices[j] = entry ? nearestDouble(*entry) + 0.0 : -std::numeric_limits<double>::infinity();
+            f.entryPriceFigures[j] = entry ? Figure(std::move(*entry), f.entryPrices[j]) : Figure(f.entryPrices[j]);
             continue;
-        if (exact != nullptr) {
-            // Where raising the column takes a value at 0 off its bound, dual pivots find the basis
-            // that prices the move; the face below reads only what they leave.
-            std::vector<std::pair<int, int>> ownRows;
-            for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
-                const int t = p.tableauRow[f.ingredientFirst + q];
-                if (std::size_t(b.ingredientRowColumn[q]) == j && t >= 0)
-                    ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
-            }
-            const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen, &worth.value);
-            if (least.end == ExactOptimum::End::Settled) {
-                f.entryPrices[j] = nearestDouble(least.value) + 0.0;
-                f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);
-                continue;
-            }
-            // The face is made from the tableau: off the proved basis, a column that cannot rise
-            // against the counted rows enters at no price, and one whose pivots did not settle
-            // keeps its worth at the proved basis's own prices.
-            if (!exact->onTableau) {
-                if (least.end == ExactOptimum::End::NoFormula) {
-                    f.entryPrices[j] = -std::numeric_limits<double>::infinity();
-                    f.entryPriceFigures[j] = f.entryPrices[j];
-                }
-                continue;
-            }
         }
-        atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
+        f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
+        f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+        f.entryPriceFigures[j] = f.entryPrices[j];
+        if (b.optimum && !f.inFormula[j])
+            atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
     }
-    if (exact != nullptr && atZero.empty())
+    if (atZero.empty())
         return;
     addOwnRows(b, f, p, atZero);
     const std::vector<double> thresholds = entryThresholds(p.floating.face(), atZero);
