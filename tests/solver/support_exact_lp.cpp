@@ -213,28 +213,43 @@ std::optional<QString> exactLpText(std::vector<int> *columnOf, QString *costScal
     return text;
 }
 
-std::optional<ExactLpVerdict> glpsolExactVerdict()
+namespace {
+
+// The open problem's LP text written into `dir` as p.lp: its path, with the columns into `v` and
+// the factor the costs were multiplied by into `scale`; nothing where there is no text or it could
+// not be written.
+std::optional<QString> writtenLp(const QTemporaryDir &dir, ExactLpVerdict &v, double &scale)
 {
-    ExactLpVerdict v;
     QString scaleText;
     const std::optional<QString> text = exactLpText(&v.columnOf, &scaleText);
     if (!text)
         return std::nullopt;
+    const QString lp = dir.filePath(QStringLiteral("p.lp"));
+    QFile f(lp);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text->toUtf8()) < 0 || !f.flush())
+        return std::nullopt;
+    scale = mpq_class(scaleText.toStdString()).get_d();
+    return lp;
+}
+
+} // namespace
+
+std::optional<ExactLpVerdict> glpsolExactVerdict()
+{
+    ExactLpVerdict v;
+    double scale = 1.0;
     QTemporaryDir dir;
-    const QString lp = dir.filePath(QStringLiteral("p.lp")), sol = dir.filePath(QStringLiteral("p.sol"));
-    {
-        QFile f(lp);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text->toUtf8()) < 0 || !f.flush())
-            return std::nullopt;
-    }
+    const std::optional<QString> lp = writtenLp(dir, v, scale);
+    if (!lp)
+        return std::nullopt;
+    const QString sol = dir.filePath(QStringLiteral("p.sol"));
     QProcess glpsol;
-    glpsol.start(QStringLiteral("glpsol"), {QStringLiteral("--exact"), QStringLiteral("--lp"), lp, QStringLiteral("-w"), sol});
+    glpsol.start(QStringLiteral("glpsol"), {QStringLiteral("--exact"), QStringLiteral("--lp"), *lp, QStringLiteral("-w"), sol});
     if (!glpsol.waitForFinished(120000) || glpsol.exitCode() != 0)
         return std::nullopt;
     QFile f(sol);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const double scale = mpq_class(scaleText.toStdString()).get_d();
     v.x.assign(v.columnOf.size(), 0.0);
     bool status = false;
     for (const QByteArray &line : f.readAll().split('\n')) {
@@ -257,20 +272,14 @@ std::optional<ExactLpVerdict> glpsolExactVerdict()
 std::optional<ExactLpVerdict> glpkExactVerdict()
 {
     ExactLpVerdict v;
-    QString scaleText;
-    const std::optional<QString> text = exactLpText(&v.columnOf, &scaleText);
-    if (!text)
-        return std::nullopt;
+    double scale = 1.0;
     QTemporaryDir dir;
-    const QString lp = dir.filePath(QStringLiteral("p.lp"));
-    {
-        QFile f(lp);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text->toUtf8()) < 0 || !f.flush())
-            return std::nullopt;
-    }
+    const std::optional<QString> lp = writtenLp(dir, v, scale);
+    if (!lp)
+        return std::nullopt;
     glp_prob *prob = glp_create_prob();
     glp_term_out(GLP_OFF);
-    const bool read = glp_read_lp(prob, nullptr, lp.toLocal8Bit().constData()) == 0;
+    const bool read = glp_read_lp(prob, nullptr, lp->toLocal8Bit().constData()) == 0;
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
@@ -281,7 +290,7 @@ std::optional<ExactLpVerdict> glpkExactVerdict()
         return std::nullopt;
     }
     v.optimum = glp_get_status(prob) == GLP_OPT;
-    v.cost = glp_get_obj_val(prob) / mpq_class(scaleText.toStdString()).get_d();
+    v.cost = glp_get_obj_val(prob) / scale;
     // The columns by their names: the text names them all, in order, in its objective.
     glp_create_index(prob);
     v.x.assign(v.columnOf.size(), 0.0);

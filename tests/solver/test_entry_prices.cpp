@@ -694,16 +694,7 @@ TEST(EntryPrices, EveryEntryPriceOfNearlyProportionalRowsHoldsAgainstExactResolv
         ASSERT_TRUE(openFixture(dir, QStringLiteral("entry_price_where_no_price_lets_in_17x12")));
         const RowList typed = openProblem().AYMLIST();
         for (unsigned seed = 1; seed <= 16; ++seed) {
-            std::mt19937 rng(seed);
-            {
-                ProblemChange change(openProblem());
-                RowList &list = change.lists().AYMLIST;
-                list = typed;
-                for (int t = 0; t < 3; ++t) {
-                    Row &row = list[qsizetype(rng() % unsigned(list.size()))];
-                    row[YMPRICE] = Str(Val(row[YMPRICE]) * (0.97 + 0.06 * double(rng() % 1000) / 1000.0), 11, 4);
-                }
-            }
+            moveThreePrices(typed, seed, 4);
             solveAndCheck("17 x 12 seed " + std::to_string(seed));
             if (::testing::Test::HasFatalFailure())
                 return;

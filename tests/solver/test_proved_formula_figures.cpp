@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -242,16 +241,7 @@ TEST(ProvedFormulaFigures, NearlyProportionalRowsShowTheExactVertex)
     int optima = 0, tableauElsewhere = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const std::string what = "seed " + std::to_string(seed);
-        std::mt19937 rng(seed);
-        {
-            ProblemChange change(openProblem());
-            RowList &list = change.lists().AYMLIST;
-            list = typed;
-            for (int t = 0; t < 3; ++t) {
-                Row &row = list[qsizetype(rng() % unsigned(list.size()))];
-                row[YMPRICE] = Str(Val(row[YMPRICE]) * (0.97 + 0.06 * double(rng() % 1000) / 1000.0), 11, 3);
-            }
-        }
+        moveThreePrices(typed, seed, 3);
         const OracleResult o = glpkOracle(true);
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
