@@ -145,9 +145,7 @@ struct ExactLevels
                 });
                 kind = surplus ? 1 : 0;
             }
-            const Fraction &v = level[t];
-            const mpq_class &limit = e.rhs[t];
-            const int c = cmp(v.num * limit.get_den(), limit.get_num() * v.den);
+            const int c = compare(level[t], Fraction(e.rhs[t]));
             missed[t] = kind == 0 ? c != 0 : kind * c < 0;
         }
         return missed;
@@ -187,10 +185,10 @@ struct Exact
     std::vector<std::optional<Fraction>> tableauShown;
 
     // The tableau on the same basis, whose rows tell most of what moving a limit does to the values
-    // at 0 (screenRow; an entry price asks the exact rows alone), and its starting column of each row (a unit column there). Where
-    // it could not take the proved basis (`onTableau` false) it tells nothing: every value at 0 is
-    // left to a solve, and a move that does not settle takes the proved basis's own price rather
-    // than one read off the floating-point face of another basis.
+    // at 0 (screenRow; an entry price asks the exact rows alone), and its starting column of each
+    // row (a unit column there). Where it could not take the proved basis (`onTableau` false) it
+    // tells nothing: every value at 0 is left to a solve, and a move that does not settle takes the
+    // proved basis's own price rather than one read off the floating-point face of another basis.
     const SimplexTableau &tableau;
     bool onTableau;
     const std::vector<int> &start;
