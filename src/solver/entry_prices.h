@@ -69,7 +69,9 @@ private:
 // 0, warm-started from the final tableau, on the reduced costs of the columns that may move.
 //
 // -infinity where no price makes the column enter (the other limits keep it at 0); NaN where the
-// programme did not settle within its passes (simplexLimits().entryPricePassCap).
+// programme did not settle within its passes (simplexLimits().entryPricePassCap). Only an optimum
+// that could not be read in rational arithmetic is priced so; a proved one's entry prices are
+// proved (ExactOptimum::entryPrice).
 std::vector<double> entryThresholds(OptimalFace &optimum, const std::vector<EntryColumn> &columns);
 
 // What each column (its own limit rows left out) is worth at the end of the optimal face that a user

@@ -112,7 +112,7 @@ const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
 }
 
 ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
-                                            const std::vector<signed char> *screened)
+                                            const std::vector<signed char> *screened, long most)
 {
     at = nullptr;
     mpz_class t;
@@ -141,7 +141,7 @@ ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const
         return End::Settled;
     if (!pivot)
         return End::Unsettled;
-    return pivotOnZeroRows(d, sign, at);
+    return pivotOnZeroRows(d, sign, at, most);
 }
 
 Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
@@ -436,23 +436,23 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
     }
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
+ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled,
+                                                      long most)
 {
     // The move set out by row for moveSigns, taken away again after.
     moveAt.resize(std::size_t(p.m), nullptr);
     for (const auto &[i, v] : d)
         moveAt[std::size_t(i)] = v;
-    const End end = pivotAlong(d, sign, settled);
+    const End end = pivotAlong(d, sign, settled, most);
     for (const auto &entry : d)
         moveAt[std::size_t(entry.first)] = nullptr;
     return end;
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled)
+ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, long most)
 {
     FaceBasis *at = &faceRoot();
     std::vector<int> signs;
-    const long most = mostPivots();
     for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound, the least basic column's first.
         moveSigns(*at, d, sign, signs);
@@ -639,7 +639,7 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     static const mpz_class one(1);
     const Impl::RowEntries unit{{row, &one}};
     const Impl::FaceBasis *at = nullptr;
-    out.end = m->moved(unit, direction, at, pivot, screened);
+    out.end = m->moved(unit, direction, at, pivot, screened, Impl::mostPivots());
     if (out.end != End::Settled)
         return out;
     if (at == nullptr) {
@@ -652,8 +652,22 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     return out;
 }
 
-ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot,
-                                              const std::vector<signed char> *screened, const Fraction *atBasis)
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction,
+                                              const Fraction *atBasis)
+{
+    return worthMoved(column, counted, direction, atBasis, Impl::mostPivots());
+}
+
+std::optional<Fraction> ExactOptimum::entryPrice(int column, const std::vector<char> &counted, const Fraction &atBasis)
+{
+    Moved least = worthMoved(column, counted, 1, &atBasis, -1);
+    if (least.end != End::Settled)
+        return std::nullopt;
+    return std::move(least.value);
+}
+
+ExactOptimum::Moved ExactOptimum::worthMoved(int column, const std::vector<char> &counted, int direction,
+                                             const Fraction *atBasis, long most)
 {
     ready();
     Moved out;
@@ -662,43 +676,18 @@ ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char
     const auto isCounted = [&](int row) { return std::size_t(row) < counted.size() && counted[std::size_t(row)]; };
     // The column's entries in the counted rows, where a move is made.
     Impl::RowEntries entries;
-    const auto countedEntries = [&]() -> const Impl::RowEntries & {
-        if (entries.empty()) {
-            for (const Term &term : m->p.columns[std::size_t(column)]) {
-                if (isCounted(term.row))
-                    entries.emplace_back(term.row, &term.a);
-            }
-        }
-        return entries;
-    };
-    const Impl::FaceBasis *at = nullptr;
-    if (direction == 0) {
-        out.end = End::Settled;
-    } else {
-        // Where the screen tells every value at 0 and none moves off its bound, the basis's own
-        // prices, without making the move.
-        const bool told = screened != nullptr && screened->size() == m->zero.size()
-            && std::find(screened->begin(), screened->end(), kUnknown) == screened->end();
-        if (told) {
-            bool off = false;
-            for (std::size_t z = 0; z < m->zero.size() && !off; ++z) {
-                const signed char sign = (*screened)[z];
-                off = sign < 0 || (sign > 0 && m->p.artificial[std::size_t(m->s->basis()[std::size_t(m->zero[z])])]);
-            }
-            if (off && !pivot)
-                return out;
-            if (!off)
-                out.end = End::Settled;
-        }
-        if (out.end != End::Settled) {
-            // Raising the column's value takes its entries off the counted rows' right-hand sides.
-            out.end = m->moved(countedEntries(), direction > 0 ? -1 : 1, at, pivot, screened);
-            if (out.end != End::Settled)
-                return out;
-        }
+    for (const Term &term : m->p.columns[std::size_t(column)]) {
+        if (isCounted(term.row))
+            entries.emplace_back(term.row, &term.a);
     }
+    const Impl::FaceBasis *at = nullptr;
+    // Raising the column's value takes its entries off the counted rows' right-hand sides; whether
+    // that moves a value at 0 off its bound is told by the exact rows of the basis inverse.
+    out.end = direction == 0 ? End::Settled : m->moved(entries, direction > 0 ? -1 : 1, at, true, nullptr, most);
+    if (out.end != End::Settled)
+        return out;
     if (at != nullptr) {
-        const Fraction v = m->pricesTimes(at, countedEntries());
+        const Fraction v = m->pricesTimes(at, entries);
         out.value = Fraction(v.num * m->p.costFactor.get_den(), v.den * m->p.costFactor.get_num());
         return out;
     }

@@ -10,6 +10,7 @@
 #include <gmpxx.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vexo {
@@ -77,11 +78,18 @@ public:
     // What column j is worth at the optimal prices, the rows with `counted` 0 left out (Σ price ×
     // entry over the counted rows): `direction` 0 at the basis's own prices, +1 the least worth over
     // every optimal set of prices (what raising the column's value against the counted rows costs
-    // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them.
-    // `atBasis`: its worth at the basis's own prices (direction 0) where the caller has it, taken
-    // as it is where the move leaves the basis optimal rather than summed again.
-    Moved columnWorth(int column, const std::vector<char> &counted, int direction, bool pivot = true,
-                      const std::vector<signed char> *screened = nullptr, const Fraction *atBasis = nullptr);
+    // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them,
+    // Unsettled where the dual pivots do not settle within their bound. `atBasis`: its worth at the
+    // basis's own prices (direction 0) where the caller has it, taken as it is where the move leaves
+    // the basis optimal rather than summed again.
+    Moved columnWorth(int column, const std::vector<char> &counted, int direction, const Fraction *atBasis = nullptr);
+
+    // The price below which column j enters an optimal formula, the rows with `counted` 0 (its own
+    // limits) left out: its least worth (columnWorth, +1), the dual pivots run to their end, which
+    // Bland's rule guarantees (Impl::pivotOnZeroRows). Nil where no formula holds the column above 0
+    // against the counted rows: no price lets it in. `atBasis`: its worth at the basis's own prices.
+    // Of a usable optimum only.
+    std::optional<Fraction> entryPrice(int column, const std::vector<char> &counted, const Fraction &atBasis);
 
     // The least (`direction` -1) or greatest (+1) of Σ weights[j] × value of column j over every
     // optimal formula, not only this basis's (where the optimum is not the only one): the primal
@@ -96,6 +104,8 @@ public:
 
 private:
     Impl &ready() const;
+    // columnWorth, with at most `most` dual pivots (no bound where below 0).
+    Moved worthMoved(int column, const std::vector<char> &counted, int direction, const Fraction *atBasis, long most);
 
     std::unique_ptr<Impl> m;
 };

@@ -125,9 +125,10 @@ struct ExactOptimum::Impl
     // (its entries, row and whole number) times `sign` (+1 or -1), whose prices are the change of the least cost per unit of
     // the move: this basis (`at` nil) where no value at 0 moves off its bound, which the rows of the
     // inverse at those positions tell without a solve; otherwise the one dual pivots reach
-    // (pivotOnZeroRows), or Unsettled where `pivot` is not asked.
+    // (pivotOnZeroRows, at most `most` pivots, no bound where below 0), or Unsettled where `pivot`
+    // is not asked.
     End moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
-              const std::vector<signed char> *screened);
+              const std::vector<signed char> *screened, long most);
 
     // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
     // the optimal prices plus, per pivot on the way, its step along its leaving row (not in lowest
@@ -170,10 +171,12 @@ struct ExactOptimum::Impl
     // positions, the reduced costs and the prices are updated pivot by pivot (each is the one before
     // plus a multiple of the leaving row), with no solve of the basis. The rules are those of the
     // dual simplex method on the whole basis: the least basic column leaves first, the column of
-    // least reduced cost per unit of its entry enters, the first of equals.
-    End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
+    // least reduced cost per unit of its entry enters, the first of equals (the least column). That
+    // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
+    // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
+    End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled, long most);
     // Its pivots, with the move set out in `moveAt`.
-    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled);
+    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, long most);
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.

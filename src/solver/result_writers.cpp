@@ -1,6 +1,7 @@
 // Results into the problem's lists: the final basis becomes the texts of the four result tables,
 // the unit cost and the solve counter, and the tables are written into the lists.
 
+#include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 #include "solver/report_input.h"
 #include "solver/result_write_back.h"
@@ -89,14 +90,20 @@ void addStoredText(QStringList &result, const Figure &shown)
         result.append(storedResultText(value, shown).value_or(leftOutResultText()));
 }
 
-// Not settled: no number at all.
+// A proved price by the sign of its exact value; one read in floating point within a hair of 0 is
+// 0, and one that did not settle there no number at all.
 QString entryPriceText(const Figure &m)
 {
     if (std::isnan(m))
         return QString();
-    if (m > kEqual)
+    int sign = m > kEqual ? 1 : 0;
+    if (m.exact() != nullptr)
+        sign = sgn(m.exact()->num);
+    else if (m < -kEqual)
+        sign = -1;
+    if (sign > 0)
         return padded(Str(m, 11, 3));
-    if (m < -kEqual)
+    if (sign < 0)
         return padded(QStringLiteral("< 0.000"));
     return padded(QStringLiteral("0.000"));
 }

@@ -25,15 +25,31 @@ Limit limitOf(const FinalBasis &b, std::size_t r)
     return r < b.limits.size() ? b.limits.active(r) : std::nullopt;
 }
 
-// Whether a value lies on the far side of its limit, however little (a ratio over a divisor below 0
-// can meet its row of the programme where the value does not, and the other way round).
-bool beyondLimit(const LimitTriple &limits, std::size_t r, double value, double limit)
+// Whether a value whose comparison with row k's limit is `c` (below 0, 0 or above) lies beyond it.
+bool beyondBy(const LimitTriple &limits, std::size_t k, int c)
 {
-    if (limits.fix[r])
-        return value != limit;
-    if (limits.min[r])
-        return value < limit;
-    return limits.max[r] && value > limit;
+    if (limits.fix[k])
+        return c != 0;
+    if (limits.min[k])
+        return c < 0;
+    return limits.max[k] && c > 0;
+}
+
+int compare(const Fraction &a, const Fraction &b)
+{
+    return cmp(a.num * b.den, b.num * a.den);
+}
+
+// Whether a value lies on the far side of its limit, however little: exactly where the value is
+// known exactly (a ratio over a divisor below 0 can meet its row of the programme where the value
+// does not, and the other way round).
+bool beyondLimit(const LimitTriple &limits, std::size_t r, const Figure &value, double limit)
+{
+    const Figure typed = Figure::typed(limit);
+    if (value.exact() != nullptr && typed.exact() != nullptr)
+        return beyondBy(limits, r, compare(*value.exact(), *typed.exact()));
+    const double v = value.value();
+    return beyondBy(limits, r, int(v > limit) - int(v < limit));
 }
 
 // Whether the tableau stands on the basis the exact stage proved (the same columns, in any order).
@@ -91,18 +107,48 @@ struct ExactLevels
         return out;
     }
 
+    // Per row of the programme, what the mix holds of it (over the ingredient columns, a turned row
+    // as the programme holds it).
+    const std::vector<Fraction> &programmeLevels(const FinalBasis &b)
+    {
+        if (rows.empty())
+            rows = formula.rowLevels(int(b.ingredients));
+        return rows;
+    }
+
     // The level of row r of the full row list (a nutrient's or a group's) where it is a row of the
     // programme (turned back where it was turned); nil where it has no limit.
     std::optional<Fraction> programmeRowLevel(const FinalBasis &b, std::size_t r)
     {
         const int t = r < tableauRowOf.size() ? tableauRowOf[r] : -1;
-        if (t < 0 || std::size_t(t) >= b.flipped.size())
-            return std::nullopt;
-        if (rows.empty())
-            rows = formula.rowLevels(int(b.ingredients));
-        if (std::size_t(t) >= rows.size())
+        if (t < 0 || std::size_t(t) >= b.flipped.size() || std::size_t(t) >= programmeLevels(b).size())
             return std::nullopt;
         return b.flipped[std::size_t(t)] ? -rows[std::size_t(t)] : rows[std::size_t(t)];
+    }
+
+    // Per row of the programme, whether the formula misses its limit, however little, in rational
+    // arithmetic: a row whose starting column is a slack is a maximum, one with a surplus column
+    // beside its artificial one a minimum, any other a fixed value (as the programme holds the row,
+    // a turned one turned).
+    std::vector<char> missedRows(const FinalBasis &b)
+    {
+        const ExactProgramme &e = *b.exact;
+        const std::vector<Fraction> &level = programmeLevels(b);
+        std::vector<char> missed(level.size(), 0);
+        for (std::size_t t = 0; t < level.size() && t < e.entries.size(); ++t) {
+            const int start = t < e.startingBasis.size() ? e.startingBasis[t] : -1;
+            int kind = -1;
+            if (start >= 0 && e.artificial[std::size_t(start)]) {
+                const auto &row = e.entries[t];
+                const bool surplus = std::any_of(row.begin(), row.end(), [&](const auto &entry) {
+                    return entry.first >= int(b.ingredients) && entry.first != start && sgn(entry.second) < 0;
+                });
+                kind = surplus ? 1 : 0;
+            }
+            const int c = compare(level[t], Fraction(e.rhs[t]));
+            missed[t] = kind == 0 ? c != 0 : kind * c < 0;
+        }
+        return missed;
     }
 
     // The level of nutrient row r of the full row list: its contents where it has no limit, else
@@ -138,11 +184,11 @@ struct Exact
     std::vector<char> counted;
     std::vector<std::optional<Fraction>> tableauShown;
 
-    // The tableau on the same basis, whose rows tell most of what a move does to the values at 0
-    // (screenRow, screenColumn), and its starting column of each row (a unit column there). Where
-    // it could not take the proved basis (`onTableau` false) it tells nothing: every value at 0 is
-    // left to a solve, and a move that does not settle takes the proved basis's own price rather
-    // than one read off the floating-point face of another basis.
+    // The tableau on the same basis, whose rows tell most of what moving a limit does to the values
+    // at 0 (screenRow; an entry price asks the exact rows alone), and its starting column of each
+    // row (a unit column there). Where it could not take the proved basis (`onTableau` false) it
+    // tells nothing: every value at 0 is left to a solve, and a move that does not settle takes the
+    // proved basis's own price rather than one read off the floating-point face of another basis.
     const SimplexTableau &tableau;
     bool onTableau;
     const std::vector<int> &start;
@@ -199,36 +245,6 @@ struct Exact
             return out;
         for (std::size_t z = 0; z < zeroRow.size(); ++z) {
             out[z] = screened(z, zeroRow[z] < 0 ? 0.0 : move * tableau.at(zeroRow[z], start[t]), true);
-        }
-        return out;
-    }
-
-    // What raising column j against the counted rows does to each value at 0: the right-hand sides
-    // move by minus its entries there, its tableau column less those of its own rows.
-    std::vector<signed char> screenColumn(int j, const std::vector<std::pair<int, int>> &ownRows) const
-    {
-        std::vector<signed char> out(zeroRow.size(), ExactOptimum::kUnknown);
-        const auto whole = [](double term) { return std::nearbyint(term) == term && std::fabs(term) < 0x1p50; };
-        for (std::size_t z = 0; z < zeroRow.size(); ++z) {
-            if (zeroRow[z] < 0)
-                continue;
-            const int i = zeroRow[z];
-            const double first = -tableau.at(i, j);
-            double v = first;
-            int terms = v != 0.0 ? 1 : 0;
-            for (const auto &[t, entry] : ownRows) {
-                const double own = entry * tableau.at(i, start[std::size_t(t)]);
-                v += own;
-                terms += own != 0.0 ? 1 : 0;
-            }
-            // Whether the terms were whole numbers is asked of a sum of 0 alone (screened).
-            bool exact = terms <= 1;
-            if (!exact && v == 0.0) {
-                exact = whole(first);
-                for (const auto &[t, entry] : ownRows)
-                    exact = exact && whole(entry * tableau.at(i, start[std::size_t(t)]));
-            }
-            out[z] = screened(z, v, exact);
         }
         return out;
     }
@@ -604,9 +620,12 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &float
     f.shadows.assign(b.rows, std::nullopt);
     int k = 0;
     // Of a result that is no optimum, the tableau rows whose limit the formula misses, however little:
-    // such a limit is marked where its value lies beyond it, whatever its printed decimals show.
+    // such a limit is marked where its value lies beyond it, whatever its printed decimals show. Of a
+    // formula the exact stage proved, from its exact levels, wherever the tableau stands.
     std::vector<char> missed;
-    if (!b.optimum) {
+    if (!b.optimum && levels != nullptr) {
+        missed = levels->missedRows(b);
+    } else if (!b.optimum) {
         SimplexTableau refined = b.tableau;
         refined.refine();
         missed = refined.missedRows();
@@ -630,8 +649,8 @@ RowPricing readRows(const FinalBasis &b, SolutionFigures &f, FloatReading &float
         // An optimum breaks no limit (limitBroken): the typed limit's figure is made only for another
         // result.
         f.broken[r] = !b.optimum
-                      && (limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
-                          || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, v, *limit)));
+            && (limitBroken(b.limits, b.optimum, r, shownValue, Figure::typed(*limit), decimals)
+                || (misses(p.tableauRow[r]) && beyondLimit(b.limits, r, shownValue, *limit)));
     };
 
     // Of an optimum, the levels are the exact sums, each the double nearest to it; of another proved
@@ -730,12 +749,15 @@ void addOwnRows(const FinalBasis &b, const SolutionFigures &f, const RowPricing 
 }
 
 // Of an optimum, an ingredient at 0 enters below the least it is worth over every optimal set of
-// shadow prices, its own limit rows left out (entryThresholds); otherwise, and for a share too small
-// to show, the price less the magnitude of the reduced cost. Of a proved optimum these are read
-// exactly, where raising the ingredient takes a value at 0 off its bound by dual pivots in rational
-// arithmetic; only where those leave no formula or do not settle does the face read it. Read off the
-// face, the sums are cut to the eight decimals of the shadow prices, so that a price that is 0
-// reads 0.
+// shadow prices, its own limit rows left out; otherwise, and for a share too small to show, the
+// price less the magnitude of the reduced cost. Of a proved optimum the entry price is proved in
+// rational arithmetic, whatever the tableau holds (ExactOptimum::entryPrice): the worth at the
+// proved basis's exact prices where raising the ingredient keeps every value at 0 on its bound,
+// which the exact rows of the basis inverse tell, else the worth at the basis the dual pivots reach
+// from there, run to their end; where they find no formula holding the ingredient above 0, no price
+// lets it in (-infinity, "< 0.000"). Only a result read in floating point takes the face
+// (entryThresholds), its sums cut to the eight decimals of the shadow prices, so that a price that
+// is 0 reads 0.
 void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &p, Exact *exact)
 {
     f.reducedCosts.assign(b.ingredients, 0.0);
@@ -743,53 +765,30 @@ void readEntryPrices(const FinalBasis &b, SolutionFigures &f, const RowPricing &
     f.entryPriceFigures.assign(b.ingredients, Figure());
     std::vector<EntryColumn> atZero;
     for (std::size_t j = 0; j < b.ingredients; ++j) {
-        ExactOptimum::Moved worth;
         if (exact != nullptr) {
-            worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
+            const ExactOptimum::Moved worth = exact->optimum.columnWorth(int(j), exact->counted, 0);
             const Fraction price(b.exact->cost[j]);
             const Fraction reduced = worth.value - price;
-            // The price less the magnitude of the reduced cost: the worth where it is below the price.
-            const Fraction entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
             f.reducedCosts[j] = nearestDouble(reduced) + 0.0;
-            f.entryPrices[j] = nearestDouble(entry) + 0.0;
-            f.entryPriceFigures[j] = Figure(entry, f.entryPrices[j]);
-        } else {
-            f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
-            f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
-            f.entryPriceFigures[j] = f.entryPrices[j];
-        }
-        if (!b.optimum || f.inFormula[j])
+            std::optional<Fraction> entry;
+            if (!f.inFormula[j]) {
+                entry = exact->optimum.entryPrice(int(j), exact->counted, worth.value);
+            } else {
+                // The price less the magnitude of the reduced cost: the worth where it is below the
+                // price (never shown beside a share).
+                entry = sgn(reduced.num) < 0 ? worth.value : price - reduced;
+            }
+            f.entryPrices[j] = entry ? nearestDouble(*entry) + 0.0 : -std::numeric_limits<double>::infinity();
+            f.entryPriceFigures[j] = entry ? Figure(std::move(*entry), f.entryPrices[j]) : Figure(f.entryPrices[j]);
             continue;
-        if (exact != nullptr) {
-            // Where raising the column takes a value at 0 off its bound, dual pivots find the basis
-            // that prices the move; the face below reads only what they leave.
-            std::vector<std::pair<int, int>> ownRows;
-            for (std::size_t q = 0; q < b.ingredientRowColumn.size(); ++q) {
-                const int t = p.tableauRow[f.ingredientFirst + q];
-                if (std::size_t(b.ingredientRowColumn[q]) == j && t >= 0)
-                    ownRows.emplace_back(t, b.flipped[std::size_t(t)] ? -1 : 1);
-            }
-            const std::vector<signed char> screen = exact->screenColumn(int(j), ownRows);
-            const ExactOptimum::Moved least = exact->optimum.columnWorth(int(j), exact->counted, 1, true, &screen, &worth.value);
-            if (least.end == ExactOptimum::End::Settled) {
-                f.entryPrices[j] = nearestDouble(least.value) + 0.0;
-                f.entryPriceFigures[j] = Figure(least.value, f.entryPrices[j]);
-                continue;
-            }
-            // The face is made from the tableau: off the proved basis, a column that cannot rise
-            // against the counted rows enters at no price, and one whose pivots did not settle
-            // keeps its worth at the proved basis's own prices.
-            if (!exact->onTableau) {
-                if (least.end == ExactOptimum::End::NoFormula) {
-                    f.entryPrices[j] = -std::numeric_limits<double>::infinity();
-                    f.entryPriceFigures[j] = f.entryPrices[j];
-                }
-                continue;
-            }
         }
-        atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
+        f.reducedCosts[j] = round8(p.worth()[j] - b.prices[j]) + 0.0;
+        f.entryPrices[j] = round8(b.prices[j] - std::fabs(f.reducedCosts[j])) + 0.0;
+        f.entryPriceFigures[j] = f.entryPrices[j];
+        if (b.optimum && !f.inFormula[j])
+            atZero.push_back(EntryColumn{int(j), p.worth()[j], {}});
     }
-    if (exact != nullptr && atZero.empty())
+    if (atZero.empty())
         return;
     addOwnRows(b, f, p, atZero);
     const std::vector<double> thresholds = entryThresholds(p.floating.face(), atZero);
@@ -927,16 +926,8 @@ bool limitBroken(const LimitTriple &limits, bool optimum, std::size_t k, const F
         return false;
     const Figure shownValue = MROUND(calculated, decimals);
     const Figure shownLimit = MROUND(limit, decimals);
-    if (shownValue.exact() != nullptr && shownLimit.exact() != nullptr) {
-        const Fraction &v = *shownValue.exact();
-        const Fraction &l = *shownLimit.exact();
-        const int c = cmp(v.num * l.den, l.num * v.den);
-        if (limits.fix[k])
-            return c != 0;
-        if (limits.min[k])
-            return c < 0;
-        return limits.max[k] && c > 0;
-    }
+    if (shownValue.exact() != nullptr && shownLimit.exact() != nullptr)
+        return beyondBy(limits, k, compare(*shownValue.exact(), *shownLimit.exact()));
     const double a = shownValue.value();
     const double b = shownLimit.value();
     if (limits.fix[k])

@@ -29,5 +29,8 @@ std::optional<QString> exactLpText(std::vector<int> *columnOf = nullptr, QString
 
 // glpsol --exact on that text: nothing where there is no text or glpsol fails.
 std::optional<ExactLpVerdict> glpsolExactVerdict();
+// The same rational simplex (glp_exact) on the same text, read by GLPK's own LP reader in this
+// process: no program started, for tests that referee hundreds of solves.
+std::optional<ExactLpVerdict> glpkExactVerdict();
 
 } // namespace vexo::test

@@ -5,13 +5,13 @@
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
 
+#include <glpk.h>
 #include <gmpxx.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 
 namespace vexo::test {
 
@@ -174,15 +174,12 @@ std::optional<QString> exactLpText(std::vector<int> *columnOf, QString *costScal
                 return std::nullopt;
         }
     }
+    // Every column in order, one priced 0 too: GLPK numbers the columns as the text first names them,
+    // and the solution lists them by those numbers.
     out << "Minimize\n obj:";
-    bool any = false;
-    for (std::size_t c = 0; c < price.size(); ++c) {
-        if (sgn(price[c]) != 0) {
-            out << term(price[c], int(c));
-            any = true;
-        }
-    }
-    if (!any)
+    for (std::size_t c = 0; c < price.size(); ++c)
+        out << (sgn(price[c]) != 0 ? term(price[c], int(c)) : QStringLiteral(" + 0 x%1").arg(c + 1));
+    if (price.empty())
         out << " 0 x1";
     out << "\nSubject To\n";
     int k = 0;
@@ -216,28 +213,43 @@ std::optional<QString> exactLpText(std::vector<int> *columnOf, QString *costScal
     return text;
 }
 
-std::optional<ExactLpVerdict> glpsolExactVerdict()
+namespace {
+
+// The open problem's LP text written into `dir` as p.lp: its path, with the columns into `v` and
+// the factor the costs were multiplied by into `scale`; nothing where there is no text or it could
+// not be written.
+std::optional<QString> writtenLp(const QTemporaryDir &dir, ExactLpVerdict &v, double &scale)
 {
-    ExactLpVerdict v;
     QString scaleText;
     const std::optional<QString> text = exactLpText(&v.columnOf, &scaleText);
     if (!text)
         return std::nullopt;
+    const QString lp = dir.filePath(QStringLiteral("p.lp"));
+    QFile f(lp);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text->toUtf8()) < 0 || !f.flush())
+        return std::nullopt;
+    scale = mpq_class(scaleText.toStdString()).get_d();
+    return lp;
+}
+
+} // namespace
+
+std::optional<ExactLpVerdict> glpsolExactVerdict()
+{
+    ExactLpVerdict v;
+    double scale = 1.0;
     QTemporaryDir dir;
-    const QString lp = dir.filePath(QStringLiteral("p.lp")), sol = dir.filePath(QStringLiteral("p.sol"));
-    {
-        QFile f(lp);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text->toUtf8()) < 0 || !f.flush())
-            return std::nullopt;
-    }
+    const std::optional<QString> lp = writtenLp(dir, v, scale);
+    if (!lp)
+        return std::nullopt;
+    const QString sol = dir.filePath(QStringLiteral("p.sol"));
     QProcess glpsol;
-    glpsol.start(QStringLiteral("glpsol"), {QStringLiteral("--exact"), QStringLiteral("--lp"), lp, QStringLiteral("-w"), sol});
+    glpsol.start(QStringLiteral("glpsol"), {QStringLiteral("--exact"), QStringLiteral("--lp"), *lp, QStringLiteral("-w"), sol});
     if (!glpsol.waitForFinished(120000) || glpsol.exitCode() != 0)
         return std::nullopt;
     QFile f(sol);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const double scale = mpq_class(scaleText.toStdString()).get_d();
     v.x.assign(v.columnOf.size(), 0.0);
     bool status = false;
     for (const QByteArray &line : f.readAll().split('\n')) {
@@ -254,6 +266,40 @@ std::optional<ExactLpVerdict> glpsolExactVerdict()
     }
     if (!status)
         return std::nullopt;
+    return v;
+}
+
+std::optional<ExactLpVerdict> glpkExactVerdict()
+{
+    ExactLpVerdict v;
+    double scale = 1.0;
+    QTemporaryDir dir;
+    const std::optional<QString> lp = writtenLp(dir, v, scale);
+    if (!lp)
+        return std::nullopt;
+    glp_prob *prob = glp_create_prob();
+    glp_term_out(GLP_OFF);
+    const bool read = glp_read_lp(prob, nullptr, lp->toLocal8Bit().constData()) == 0;
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    const bool solved = read && glp_exact(prob, &parm) == 0;
+    glp_term_out(GLP_ON);
+    if (!solved) {
+        glp_delete_prob(prob);
+        return std::nullopt;
+    }
+    v.optimum = glp_get_status(prob) == GLP_OPT;
+    v.cost = glp_get_obj_val(prob) / scale;
+    // The columns by their names: the text names them all, in order, in its objective.
+    glp_create_index(prob);
+    v.x.assign(v.columnOf.size(), 0.0);
+    for (std::size_t c = 0; c < v.x.size(); ++c) {
+        const int j = glp_find_col(prob, QStringLiteral("x%1").arg(c + 1).toLatin1().constData());
+        if (j > 0)
+            v.x[c] = glp_get_col_prim(prob, j);
+    }
+    glp_delete_prob(prob);
     return v;
 }
 

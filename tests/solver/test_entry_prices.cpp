@@ -5,21 +5,31 @@
 // moved a little either side shows the ingredient entering below it and staying out above it.
 
 #include "degenerate_problems.h"
+#include "exact_lp.h"
 #include "glpk_oracle.h"
+#include "quiet_file_host.h"
 #include "solver_fixture.h"
+#include "source_tree.h"
 
 #include "problem/number_text.h"
 #include "problem/open_problem.h"
+#include "problem/problem_file_commands.h"
 #include "scripted_messages.h"
+#include "solver/exact_programme.h"
 #include "solver/report_detailed.h"
 #include "solver/report_input.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -27,8 +37,6 @@ using namespace vexo;
 using namespace vexo::test;
 
 namespace {
-
-const QString kBlank(11, u' ');
 
 IngredientSpec ing(const char *name, double price, Opt max = {}, Opt fix = {})
 {
@@ -132,10 +140,11 @@ TEST(EntryPrices, DegenerateOptimumShowsTheLeastWorthNotTheBasis)
     openProblem().reset();
 }
 
-// The same problem with the entry-price programme allowed no pass: an entry price it would have to
-// settle is no number at all (blank in the list, no GİMFD or maximum price in the report), never the
-// final basis's guess.
-TEST(EntryPrices, AnEntryPriceNotSettledWithinThePassesShowsNoNumber)
+// The same problem with the floating-point face and the rational dual pivots of the prices allowed
+// no pass: an entry price is proved all the same (its dual pivots end by their rule, not by a cap),
+// so it is never blank (a price the face did not settle was shown as no number) nor the final
+// basis's guess (F at 20, D at 8).
+TEST(EntryPrices, AnEntryPriceIsProvedWhateverThePassesAllow)
 {
     ScriptedMessages messages;
     degenerateFourIngredients().install();
@@ -145,17 +154,13 @@ TEST(EntryPrices, AnEntryPriceNotSettledWithinThePassesShowsNoNumber)
     solveShown(s, SolveRequest{openProblem()});
     simplexLimits() = saved;
     ASSERT_TRUE(s.LOPTI_);
+    EXPECT_EQ(s.entryPrices()[2], 10.0);
+    EXPECT_EQ(s.entryPrices()[3], -5.0);
     const OpenProblem &p = openProblem();
-    int unsettled = 0;
-    for (int c : {2, 3}) {
-        const QString name = c == 2 ? QStringLiteral("F") : QStringLiteral("D");
-        if (!std::isnan(s.entryPrices()[std::size_t(c)]))
-            continue;
-        ++unsettled;
-        EXPECT_EQ(p.AYMLIST()[c][YMAZFIAT], kBlank) << c;
-        EXPECT_EQ(leftOutLine(s, name), name.leftJustified(25) + u' ' + Str(c == 2 ? 20.0 : 8.0, 11, 3));
-    }
-    EXPECT_GE(unsettled, 1);
+    EXPECT_EQ(p.AYMLIST()[2][YMAZFIAT], "     10.000");
+    EXPECT_EQ(p.AYMLIST()[3][YMAZFIAT], "    < 0.000");
+    EXPECT_EQ(leftOutLine(s, "F"), "F                              20.000       10.0000      10.000");
+    EXPECT_EQ(leftOutLine(s, "D"), "D                               8.000       13.0000     < 0.000");
     openProblem().reset();
 }
 
@@ -206,6 +211,39 @@ TEST(EntryPrices, OwnLimitOfZeroShowsWhatTheIngredientIsWorth)
     openProblem().reset();
 }
 
+// Entry prices a hair either side of 0, read exactly: P is worth 1e-8 a unit (A's price over its
+// content), so Z is worth its content of P times that, 1e-16 or -1e-16. Each reads by the sign of its
+// exact value, in the list as in the report: the list took one within 1e-15 of 0 for 0.
+TEST(EntryPrices, AnEntryPriceAHairBelowZeroReadsBelowZero)
+{
+    ScriptedMessages messages;
+    for (const double z : {-1e-8, 1e-8}) {
+        SCOPED_TRACE(z);
+        FeedProblem fp;
+        fp.ingredients = {ing("A", 0.00000001), ing("C", 0), ing("Z", 5)};
+        fp.nutrients = {weight(), NutrientSpec{"P", {}, 0.5, {}}};
+        fp.install();
+        {
+            ProblemChange change(openProblem());
+            ProblemLists &l = change.lists();
+            l.AYMLIST[0][YMPRICE] = QStringLiteral(" 0.00000001");
+            l.AAMAT[0] = QStringList{QStringLiteral("     1.0000"), QStringLiteral("     1.0000"), QStringLiteral("     1.0000")};
+            l.AAMAT[1] = QStringList{QStringLiteral("     1.0000"), QString(11, u' '), Str(z, 11, 8)};
+        }
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        ASSERT_TRUE(s.LOPTI_);
+        ASSERT_EQ(s.shares()[2], 0.0);
+        const Fraction *m = s.figures().entryPriceFigures[2].exact();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(sgn(m->num), z < 0.0 ? -1 : 1);
+        const QString shown = z < 0.0 ? QStringLiteral("    < 0.000") : QStringLiteral("      0.000");
+        EXPECT_EQ(openProblem().AYMLIST()[2][YMAZFIAT], shown);
+        EXPECT_TRUE(leftOutLine(s, "Z").endsWith(shown.trimmed())) << leftOutLine(s, "Z").toStdString();
+    }
+    openProblem().reset();
+}
+
 // An ingredient that no price lets in: it carries the only Q, and Q may not be above 0.
 TEST(EntryPrices, NoPriceLetsItIn)
 {
@@ -230,10 +268,10 @@ TEST(EntryPrices, NoPriceLetsItIn)
     openProblem().reset();
 }
 
-// Seeded degenerate problems of every size up to the file format's 85 x 60 (twins, blends, own
-// limits of 0, a group maximum equal to its member's, rows tight at the optimum): every entry price
-// of every left-out ingredient is GLPK's least worth over the optimal face, and the list says so.
-// Many of them differ from what the final basis alone gives.
+// Seeded degenerate problems of every size up to 85 ingredients (the file format's cap) and 60
+// nutrients (twins, blends, own limits of 0, a group maximum equal to its member's, rows tight at
+// the optimum): every entry price of every left-out ingredient is GLPK's least worth over the
+// optimal face, and the list says so. Many of them differ from what the final basis alone gives.
 TEST(EntryPrices, SeededDegenerateProblemsMatchTheLeastWorthOverTheOptimalFace)
 {
     ScriptedMessages messages;
@@ -361,5 +399,323 @@ TEST(EntryPrices, AnEntryPriceOfZeroShowsZero)
     std::printf("entry prices of 0 %d, below 0 %d\n", zero, belowZero);
     EXPECT_GE(zero, 8);
     EXPECT_GT(belowZero, 100);
+    openProblem().reset();
+}
+
+namespace {
+
+const QString kNumbers = QStringLiteral("/tests/solver/fixtures/numbers/");
+
+// Opens a writable copy (in `dir`) of a problem of fixtures/numbers.
+bool openFixture(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".VKD"));
+    if (!QFile::copy(sourceTree() + kNumbers + name + QStringLiteral(".VKD"), path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QuietHost host;
+    openProblem().reset();
+    return DOOPENFILE(host, path);
+}
+
+// The ingredient list row of the ingredient named `name`.
+int listRowOf(const QString &name)
+{
+    const RowList &list = openProblem().AYMLIST();
+    for (int n = 0; n < list.size(); ++n) {
+        if (list[n][YMNAME].trimmed() == name.trimmed())
+            return n;
+    }
+    return -1;
+}
+
+// The decimal of six places next below (`way` -1) or above (+1) an exact price, never the price.
+QString decimalBeside(const Fraction &t, int way)
+{
+    const mpz_class scaled = t.num * 1000000;
+    mpz_class q;
+    if (way < 0)
+        mpz_fdiv_q(q.get_mpz_t(), scaled.get_mpz_t(), t.den.get_mpz_t());
+    else
+        mpz_cdiv_q(q.get_mpz_t(), scaled.get_mpz_t(), t.den.get_mpz_t());
+    if (q * t.den == scaled)
+        q += way;
+    std::string digits = mpz_class(abs(q)).get_str();
+    if (digits.size() < 7)
+        digits.insert(0, 7 - digits.size(), '0');
+    const std::size_t point = digits.size() - 6;
+    return QString::fromStdString((sgn(q) < 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point));
+}
+
+// The open problem with ingredient list row `row` priced `price` and its own limits left out, as
+// its entry price leaves them, solved by GLPK's rational simplex (exact_lp.h: every number the
+// decimal its text writes): the least cost and the ingredient's share. Nil where GLPK cannot take
+// the problem whole (a row whose numbers made whole pass 2^53) or finds no optimum. The list is put
+// back after.
+struct Resolved
+{
+    double cost = 0.0, share = 0.0;
+};
+std::optional<Resolved> exactRepriced(int row, const QString &price)
+{
+    const RowList typed = openProblem().AYMLIST();
+    {
+        ProblemChange change(openProblem());
+        Row &r = change.lists().AYMLIST[row];
+        r[YMPRICE] = price.rightJustified(11);
+        r[YMFIX] = r[YMLLIMIT] = r[YMULIMIT] = QString(11, u' ');
+    }
+    const std::optional<ExactLpVerdict> v = glpkExactVerdict();
+    {
+        ProblemChange change(openProblem());
+        change.lists().AYMLIST = typed;
+    }
+    if (!v || !v->optimum)
+        return std::nullopt;
+    Resolved out{v->cost, 0.0};
+    for (std::size_t c = 0; c < v->columnOf.size(); ++c) {
+        if (v->columnOf[c] == row)
+            out.share = v->x[c];
+    }
+    return out;
+}
+
+struct EntryTally
+{
+    int optima = 0, entering = 0, belowZero = 0, noPrice = 0;
+};
+
+// Every entry price of the optimum `s` of the open problem, held against exact re-solves by GLPK:
+// an ingredient priced just below its entry price comes in, just above it stays out and the least
+// cost is as it was; one shown "< 0.000" stays out priced 0, the least cost as it was, and one no
+// price lets in stays out however cheap. The list shows each price by the rule from its exact value.
+void expectEntryPricesHold(const KY_OPTIMIZER &s, const std::string &what, EntryTally &tally)
+{
+    ++tally.optima;
+    const SolutionFigures &f = s.figures();
+    const double cost = s.costSum(), near = 1e-9 * (1.0 + std::fabs(cost));
+    for (std::size_t c = 0; c < s.shares().size(); ++c) {
+        // A share above 0, however small, may stay at a price a hair above: it is not out.
+        if (s.shares()[c] != 0.0)
+            continue;
+        const QString name = s.AYMADI()[qsizetype(c)];
+        const std::string col = what + " " + name.trimmed().toStdString();
+        const int row = listRowOf(name);
+        ASSERT_GE(row, 0) << col;
+        const QString text = s.AAUTOYM_[qsizetype(c)][1];
+        const Fraction *t = f.entryPriceFigures[c].exact();
+        if (t == nullptr || sgn(t->num) < 0) {
+            EXPECT_EQ(text, "    < 0.000") << col;
+            EXPECT_TRUE(t != nullptr || f.entryPrices[c] == -std::numeric_limits<double>::infinity()) << col;
+            for (const QString &price : t == nullptr ? QStringList{"0", "-1000000"} : QStringList{"0"}) {
+                const std::optional<Resolved> r = exactRepriced(row, price);
+                ASSERT_TRUE(r) << col;
+                EXPECT_EQ(r->share, 0.0) << col << ": comes in at " << price.toStdString();
+                EXPECT_NEAR(r->cost, cost, near) << col << " at " << price.toStdString();
+            }
+            ++(t == nullptr ? tally.noPrice : tally.belowZero);
+            continue;
+        }
+        EXPECT_EQ(text, sgn(t->num) == 0 ? QStringLiteral("      0.000") : Str(f.entryPriceFigures[c], 11, 3)) << col;
+        const std::optional<Resolved> below = exactRepriced(row, decimalBeside(*t, -1));
+        const std::optional<Resolved> above = exactRepriced(row, decimalBeside(*t, 1));
+        ASSERT_TRUE(below && above) << col;
+        EXPECT_GT(below->share, 0.0) << col << ": stays out below " << f.entryPrices[c];
+        EXPECT_EQ(above->share, 0.0) << col << ": comes in above " << f.entryPrices[c];
+        EXPECT_NEAR(above->cost, cost, near) << col << " above " << f.entryPrices[c];
+        ++tally.entering;
+    }
+}
+
+// A number text of the lists with nine figures, in eleven characters.
+QString nineFigures(double v)
+{
+    const int whole = std::fabs(v) >= 1.0 ? int(std::floor(std::log10(std::fabs(v)))) + 1 : 1;
+    return QString::number(v, 'f', std::clamp(9 - whole, 0, 8)).rightJustified(11);
+}
+
+// A seeded problem of nearly proportional rows, as feed makers get them when a table gives one
+// nutrient in two units or a premix repeats another's analysis: 14 to 18 ingredients, the weight
+// fixed at 1, four or five rows of contents at their own scale (1e-5 to 1e6, nine figures), and three
+// or four rows each another's times a power of ten with one or two contents a unit of their last
+// figure apart. Every limit passes through a random mix of about half the ingredients: most fixed
+// values, some a minimum or a maximum a hair on the mix's side (so most are met in a sliver, if at
+// all).
+void installNearMultiples(unsigned seed)
+{
+    std::mt19937 rng(seed * 7919u + 13u);
+    const auto uniform = [&](double a, double b) { return a + (b - a) * double(rng() % 1000000) / 1000000.0; };
+    const int n = 14 + int(rng() % 5);
+    FeedProblem fp;
+    for (int j = 0; j < n; ++j)
+        fp.ingredients.append(IngredientSpec{QStringLiteral("YM%1").arg(j + 1, 2, 10, QLatin1Char('0')), uniform(50, 2000), {}, {}, {}});
+    fp.nutrients.append(NutrientSpec{QStringLiteral("AĞIRLIK"), 1.0, {}, {}, QStringLiteral("Kg")});
+    std::vector<std::vector<QString>> cells{std::vector<QString>(std::size_t(n), QStringLiteral("     1.0000"))};
+    std::vector<std::vector<double>> content;
+    const int base = 4 + int(rng() % 2), copies = 3 + int(rng() % 2);
+    for (int k = 0; k < base + copies; ++k) {
+        std::vector<double> row(std::size_t(n), 0.0);
+        if (k < base) {
+            const double scale = std::pow(10.0, double(int(rng() % 12)) - 5.0);
+            for (double &c : row)
+                c = rng() % 4 == 0 ? 0.0 : Val(nineFigures(scale * uniform(0.1, 10.0)));
+        } else {
+            const std::vector<double> &of = content[std::size_t(rng() % unsigned(base))];
+            const double factor = std::pow(10.0, double(int(rng() % 7)) - 4.0);
+            for (std::size_t j = 0; j < row.size(); ++j)
+                row[j] = of[j] == 0.0 ? 0.0 : Val(nineFigures(of[j] * factor));
+            for (int moved = 1 + int(rng() % 2); moved > 0; --moved) {
+                const auto j = std::size_t(rng() % unsigned(n));
+                const QString text = nineFigures(row[j]).trimmed();
+                const int decimals = text.contains(u'.') ? int(text.size() - text.indexOf(u'.') - 1) : 0;
+                if (row[j] != 0.0)
+                    row[j] = Val(nineFigures(row[j] + (rng() % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, -decimals)));
+            }
+        }
+        content.push_back(row);
+        std::vector<QString> texts;
+        for (double c : row)
+            texts.push_back(c == 0.0 ? QString(11, u' ') : nineFigures(c));
+        cells.push_back(texts);
+        fp.nutrients.append(NutrientSpec{QStringLiteral("BM%1").arg(k + 1, 2, 10, QLatin1Char('0')), {}, {}, {}});
+    }
+    std::vector<double> mix(std::size_t(n), 0.0);
+    double total = 0.0;
+    for (double &m : mix) {
+        m = rng() % 2 == 0 ? uniform(0.05, 1.0) : 0.0;
+        total += m;
+    }
+    fp.install();
+    ProblemChange change(openProblem());
+    ProblemLists &l = change.lists();
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        l.AAMAT[qsizetype(k)] = QStringList(cells[k].begin(), cells[k].end());
+    for (std::size_t k = 0; k < content.size(); ++k) {
+        double level = 0.0;
+        for (std::size_t j = 0; j < mix.size(); ++j)
+            level += content[k][j] * mix[j] / total;
+        Row &row = l.ABMLIST[qsizetype(k) + 1];
+        const int columns[] = {BMFIX, BMFIX, BMLLIMIT, BMULIMIT};
+        const double sides[] = {1.0, 1.0, 1.0 - 1e-8, 1.0 + 1e-8};
+        const std::size_t kind = rng() % 4;
+        row[columns[kind]] = nineFigures(level * sides[kind]);
+    }
+}
+
+} // namespace
+
+// Of nearly proportional nutrient rows the proved optimum is degenerate and its basis nearly
+// singular. YM16 of the first problem and YM14 of the second stay out of the formula at every price
+// down to 0; the dual pivots that price them end with no column to enter: no formula holds them
+// above 0. That answer was passed to the floating-point face, which showed YM16 entering below
+// 451.811 and YM14 as no number at all (a blank in the list and in part b) of the report).
+TEST(EntryPrices, AnIngredientNoPriceLetsInShowsBelowZeroInTheListAndTheReport)
+{
+    ScriptedMessages messages;
+    const struct
+    {
+        const char *fixture, *ingredient;
+        double cost;
+        bool refereed; // GLPK takes it whole (the second has contents from 1.5e-6 to 4.8e7 in one row)
+    } cases[] = {
+        {"entry_price_where_no_price_lets_in_17x12", "YM16", 696.2134324606, true},
+        {"entry_price_blank_16x17", "YM14", 1103.2999627810, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ASSERT_TRUE(openFixture(dir, QString::fromLatin1(c.fixture)));
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        ASSERT_TRUE(s.LOPTI_);
+        EXPECT_NEAR(s.costSum(), c.cost, 1e-9);
+        const QString name = QString::fromLatin1(c.ingredient);
+        const int row = listRowOf(name);
+        ASSERT_GE(row, 0);
+        const Row &shown = openProblem().AYMLIST()[row];
+        EXPECT_EQ(shown[YMACOZUM], QString(11, u' '));
+        EXPECT_EQ(shown[YMAZFIAT], "    < 0.000");
+        EXPECT_EQ(leftOutLine(s, name),
+                  name.leftJustified(25) + u' ' + Str(Val(shown[YMPRICE]), 11, 3) + QStringLiteral(" *************     < 0.000"));
+        ASSERT_EQ(exactLpText().has_value(), c.refereed);
+        if (!c.refereed) {
+            // Typed at 0 it stays out, the least cost as it was, by the exact stage's own proof.
+            {
+                ProblemChange change(openProblem());
+                change.lists().AYMLIST[row][YMPRICE] = QStringLiteral("0").rightJustified(11);
+            }
+            KY_OPTIMIZER free;
+            solveShown(free, SolveRequest{openProblem()});
+            ASSERT_TRUE(free.LOPTI_);
+            EXPECT_EQ(free.shares()[std::size_t(row)], 0.0);
+            EXPECT_EQ(free.costSum(), s.costSum());
+            continue;
+        }
+        // Typed at the price once shown, or at 0, it stays out and the least cost stays.
+        for (const char *price : {"451.8105", "0"}) {
+            const std::optional<Resolved> r = exactRepriced(row, QString::fromLatin1(price));
+            ASSERT_TRUE(r) << price;
+            EXPECT_EQ(r->share, 0.0) << price;
+            EXPECT_NEAR(r->cost, c.cost, 1e-9) << price;
+        }
+        // Every other entry price of the optimum holds too.
+        EntryTally tally;
+        expectEntryPricesHold(s, c.fixture, tally);
+        EXPECT_GE(tally.noPrice, 1);
+    }
+    openProblem().reset();
+}
+
+// Nearly proportional problems, many times over: the first fixture above with three prices moved by
+// up to 3 % a seed (so that the optimal basis changes from seed to seed and stays nearly singular),
+// rows that are near multiples of others made from scratch, and nearly dependent rows met in a
+// sliver. Every entry price of every optimum is held against exact re-solves by GLPK at a price just
+// below and just above it, every "< 0.000" at a price of 0. (The second fixture and the 45 x 15 one
+// of ProvedFormulaFigures hold rows GLPK cannot take whole.)
+TEST(EntryPrices, EveryEntryPriceOfNearlyProportionalRowsHoldsAgainstExactResolves)
+{
+    ScriptedMessages messages;
+    EntryTally tally;
+    int unrefereed = 0;
+    const auto solveAndCheck = [&](const std::string &what) {
+        KY_OPTIMIZER s;
+        solveShown(s, SolveRequest{openProblem()});
+        ASSERT_EQ(s.RESULT(), 1) << what;
+        if (!s.LOPTI_)
+            return;
+        if (!exactLpText()) {
+            ++unrefereed;
+            return;
+        }
+        expectEntryPricesHold(s, what, tally);
+    };
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(openFixture(dir, QStringLiteral("entry_price_where_no_price_lets_in_17x12")));
+        const RowList typed = openProblem().AYMLIST();
+        for (unsigned seed = 1; seed <= 16; ++seed) {
+            moveThreePrices(typed, seed, 4);
+            solveAndCheck("17 x 12 seed " + std::to_string(seed));
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        installNearMultiples(seed);
+        solveAndCheck("near multiples seed " + std::to_string(seed));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        nearlyDependentProblem(seed, seed % 2 == 0 ? Base::Degenerate : Base::Random, RandomShape{16, 12, true}).install();
+        solveAndCheck("nearly dependent seed " + std::to_string(seed));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf("optima %d (%d more GLPK cannot take whole): entry prices %d, below 0 %d, no price lets in %d\n",
+                tally.optima, unrefereed, tally.entering, tally.belowZero, tally.noPrice);
+    EXPECT_GE(tally.optima, 100);
+    EXPECT_LE(unrefereed, tally.optima / 10);
+    EXPECT_GE(tally.noPrice, 50);
     openProblem().reset();
 }

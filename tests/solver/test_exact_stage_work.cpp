@@ -85,9 +85,9 @@ SolveWork solveNumbersFixture(const QString &name)
     return w;
 }
 
-// Problems at the file format's cap of 85 x 60 of every kind the solver meets: plain, degenerate,
-// mixed scale, with rows that hold ingredients at 0 or repeat each other, feasible or not; per kind,
-// a maker by seed.
+// Problems of 85 ingredients (the file format's cap) and 60 nutrients of every kind the solver
+// meets: plain, degenerate, mixed scale, with rows that hold ingredients at 0 or repeat each other,
+// feasible or not; per kind, a maker by seed.
 std::vector<std::pair<std::string, std::function<FeedProblem(unsigned)>>> kindsAtTheCap()
 {
     const RandomShape cap{85, 60, true};
@@ -145,7 +145,7 @@ TEST(ExactStageWork, InfeasibleProblemsWithManyRowsAtZeroTakeFewStepsOfTheGuide)
 TEST(ExactStageWork, GeneratedProblemsOfRowsAtZeroTakeFewSteps)
 {
     // The kinds of P1 and P2 (ratios and groups held at 0, a divisor of no content), plain,
-    // degenerate and of mixed scale, at their sizes and at the file format's cap.
+    // degenerate and of mixed scale, at their sizes and at 85 ingredients (the file format's cap).
     const RandomShape shapes[] = {{68, 23, true}, {64, 34, true}, {85, 60, true}};
     const Base bases[] = {Base::Random, Base::Degenerate, Base::MixedScale};
     long mostGuideSteps = 0, mostPivots = 0;

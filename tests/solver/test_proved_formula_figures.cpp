@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -134,7 +133,7 @@ void expectWholeBatch(const Printed &p, const QJsonObject &formula, const std::s
 struct Shown
 {
     std::vector<double> shares, entryPrices, values;
-    std::vector<char> basic, inFormula;
+    std::vector<char> basic, inFormula, broken;
     std::vector<Limit> shadows;
     double cost = 0.0, total = 0.0;
     std::vector<std::string> ingredients, nutrients; // the result tables' texts, row by row
@@ -152,8 +151,8 @@ std::vector<std::string> texts(const ResultTable &table)
 Shown shownOf(const KY_OPTIMIZER &s)
 {
     const SolutionFigures &f = s.figures();
-    Shown out{f.shares, f.entryPrices, f.values, f.basic, f.inFormula, f.limitShadows, s.costSum(), s.shareTotal(),
-              texts(s.AAUTOYM_), texts(s.AAUTOBM_), {}};
+    Shown out{f.shares, f.entryPrices, f.values, f.basic, f.inFormula, f.shownBroken, f.limitShadows,
+              s.costSum(), s.shareTotal(), texts(s.AAUTOYM_), texts(s.AAUTOBM_), {}};
     for (const ReportInput::Column &c : reportInputOf(s, ReportData{}).columns)
         out.reportBasic.push_back(c.basic ? 1 : 0);
     return out;
@@ -242,16 +241,7 @@ TEST(ProvedFormulaFigures, NearlyProportionalRowsShowTheExactVertex)
     int optima = 0, tableauElsewhere = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const std::string what = "seed " + std::to_string(seed);
-        std::mt19937 rng(seed);
-        {
-            ProblemChange change(openProblem());
-            RowList &list = change.lists().AYMLIST;
-            list = typed;
-            for (int t = 0; t < 3; ++t) {
-                Row &row = list[qsizetype(rng() % unsigned(list.size()))];
-                row[YMPRICE] = Str(Val(row[YMPRICE]) * (0.97 + 0.06 * double(rng() % 1000) / 1000.0), 11, 3);
-            }
-        }
+        moveThreePrices(typed, seed, 3);
         const OracleResult o = glpkOracle(true);
         KY_OPTIMIZER s;
         solveShown(s, SolveRequest{openProblem()});
@@ -290,6 +280,8 @@ TEST(ProvedFormulaFigures, FiguresComeFromTheProvedBasisWhereTheTableauStandsEls
     // The tableau is moved off the proved basis just before the figures are read (one pivot takes
     // an ingredient of the formula out of it), as when it cannot take that basis: every figure, the
     // result tables and the report's chosen ingredients are those of the solve that left it there.
+    // So are those of limits that cannot be met: the closest formula and the limits it marks broken
+    // (which were read from the tableau, and marked another row once the tableau stood elsewhere).
     ScriptedMessages messages;
     int ingredients = 0;
     const auto moveOff = [&ingredients](const SimplexTableau &shown, SolveEvent event) {
@@ -318,12 +310,12 @@ TEST(ProvedFormulaFigures, FiguresComeFromTheProvedBasisWhereTheTableauStandsEls
         if (row >= 0)
             t.pivot(row, column);
     };
-    int moved = 0;
+    int moved = 0, movedWithoutFormula = 0;
     const auto check = [&](const FeedProblem &fp, const std::string &what) {
         fp.install();
         KY_OPTIMIZER plain;
         solveShown(plain, SolveRequest{openProblem()});
-        if (!plain.LOPTI_)
+        if (plain.RESULT() != 1)
             return;
         const Shown before = shownOf(plain);
         ingredients = int(plain.NYMSAYISI());
@@ -332,19 +324,26 @@ TEST(ProvedFormulaFigures, FiguresComeFromTheProvedBasisWhereTheTableauStandsEls
         KY_OPTIMIZER forced;
         solveShown(forced, SolveRequest{openProblem()});
         KY_OPTIMIZER::setObserver({});
-        ASSERT_TRUE(forced.LOPTI_) << what;
+        ASSERT_EQ(forced.RESULT(), 1) << what;
+        ASSERT_EQ(forced.LOPTI_, plain.LOPTI_) << what;
         std::vector<int> held = forced.tableau().basis, proved = plain.tableau().basis;
         std::sort(held.begin(), held.end());
         std::sort(proved.begin(), proved.end());
-        moved += held != proved ? 1 : 0;
+        moved += held != proved && plain.LOPTI_ ? 1 : 0;
+        movedWithoutFormula += held != proved && !plain.LOPTI_ ? 1 : 0;
         const Shown after = shownOf(forced);
-        expectSharesAddUp(forced, what);
+        EXPECT_EQ(after.broken, before.broken) << what;
+        if (plain.LOPTI_)
+            expectSharesAddUp(forced, what);
         EXPECT_EQ(after.shares, before.shares) << what;
         EXPECT_EQ(after.basic, before.basic) << what;
         EXPECT_EQ(after.inFormula, before.inFormula) << what;
-        EXPECT_EQ(after.entryPrices, before.entryPrices) << what;
         EXPECT_EQ(after.values, before.values) << what;
-        EXPECT_EQ(after.shadows, before.shadows) << what;
+        // Without an optimum they mean nothing and are shown nowhere: the tableau's own.
+        if (plain.LOPTI_) {
+            EXPECT_EQ(after.entryPrices, before.entryPrices) << what;
+            EXPECT_EQ(after.shadows, before.shadows) << what;
+        }
         EXPECT_EQ(after.cost, before.cost) << what;
         EXPECT_EQ(after.total, before.total) << what;
         EXPECT_EQ(after.ingredients, before.ingredients) << what;
@@ -356,6 +355,14 @@ TEST(ProvedFormulaFigures, FiguresComeFromTheProvedBasisWhereTheTableauStandsEls
         check(randomProblem(seed, RandomShape{14, 9, true}), "random seed " + std::to_string(seed));
         check(degenerateProblem(seed, RandomShape{16, 10, true}), "degenerate seed " + std::to_string(seed));
     }
+    // Nearly dependent rows met in a sliver or missed by a hair: most leave no formula, and the
+    // limits missed by a hair are the ones whose marks the tableau's rounding decided.
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        check(nearlyDependentProblem(seed, Base::Random, RandomShape{16, 10, true}),
+              "nearly dependent seed " + std::to_string(seed));
+    }
+    std::printf("moved off the proved basis: %d optima, %d without a formula\n", moved, movedWithoutFormula);
     EXPECT_GE(moved, 10);
+    EXPECT_GE(movedWithoutFormula, 20);
     openProblem().reset();
 }

@@ -319,8 +319,9 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
     }
 }
 
-// An entry price that the passes allowed did not settle: no number in the list or the report.
-TEST(SolutionTexts, AnUnsettledEntryPriceIsAsBefore)
+// Entry prices where the passes of the prices are held to none: proved all the same, a number in
+// the list and the report, never a blank.
+TEST(SolutionTexts, AnEntryPriceBeyondThePassesIsAsBefore)
 {
     ScriptedMessages messages;
     degenerateFourIngredients().install();
@@ -328,7 +329,7 @@ TEST(SolutionTexts, AnUnsettledEntryPriceIsAsBefore)
     simplexLimits().entryPricePassCap = 0;
     const QString dump = solveDump();
     simplexLimits() = saved;
-    expectGolden(dump, QStringLiteral("unsettled_entry_price"));
+    expectGolden(dump, QStringLiteral("entry_price_beyond_the_passes"));
     openProblem().reset();
 }
 

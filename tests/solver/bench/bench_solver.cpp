@@ -1,9 +1,8 @@
 // The whole proved solve (copy, build, iterate, the verdict proved in rational arithmetic from the
 // final basis, results with the exact entry prices) against GLPK's glp_simplex on the same linear
-// programme, for growing feed problems and for degenerate and
-// mixed-scale ones (contents from 0.001 to 10,000 in one row) at the file format's cap of 85 x 60: a
-// set of seeded problems per size, each timed in turns with GLPK in the same loop, then the median
-// ratio per size.
+// programme, for growing feed problems and for degenerate and mixed-scale ones (contents from 0.001
+// to 10,000 in one row) of 85 ingredients (the file format's cap) and 60 nutrients: a set of seeded
+// problems per size, each timed in turns with GLPK in the same loop, then the median ratio per size.
 
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
