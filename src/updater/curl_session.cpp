@@ -53,6 +53,11 @@ void initCurlOnce()
 
 constexpr qint64 kMegabyte = 1024 * 1024;
 
+// The decoder's steps after which the watch judges what one turn's bytes have unfolded to so far
+// (CurlSession::run): 64 steps hand on up to 4 MiB, where a real stream's turn hands the file its
+// bytes within a few.
+constexpr int kStepsJudged = 64;
+
 // A limit as the messages name it: whole megabytes as "MB", anything smaller in bytes.
 QString limitText(qint64 bytes)
 {
@@ -657,6 +662,12 @@ CURLcode CurlSession::run(Request &r)
     // The instant the bytes counted so far were taken from the network (the last turn that asked
     // for them): the watch judges them there, once every one of them is undone.
     qint64 takenAt = 0;
+    // The decoder's steps since the watch last judged. The undoing of what one turn took is bounded
+    // in work: past kStepsJudged steps the watch judges what has been undone so far at the turn's
+    // own instant, and again every kStepsJudged steps, so that bytes that take long to unfold to
+    // nothing are judged within the idle time like any other (a real stream's turn hands the file
+    // its bytes within a few steps).
+    int steps = 0;
     // Since when (a judged instant) the body has brought bytes but the file none, and the body's
     // bytes then; below 0 while the file grows.
     qint64 fileless = -1;
@@ -679,6 +690,7 @@ CURLcode CurlSession::run(Request &r)
                 result = CURLE_WRITE_ERROR;
                 break;
             }
+            ++steps;
         } else if (ended) {
             break;
         } else {
@@ -692,6 +704,7 @@ CURLcode CurlSession::run(Request &r)
                 }
             }
             takenAt = now;
+            steps = 0;
             int running = 0;
             if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
@@ -721,11 +734,18 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        // The watch judges what came only once it is all undone, and never after the body's end:
-        // a transfer that has every byte is judged by its content alone. A connection being made
-        // is held to libcurl's connect time, not to the watch.
+        // The watch judges what came once it is all undone, and never after the body's end: a
+        // transfer that has every byte is judged by its content alone. Undoing that goes on past
+        // its bound is judged as it goes, the transfer's end or not: it is the reply's bytes,
+        // not the machine, that take so long. A connection being made is held to libcurl's
+        // connect time, not to the watch.
         const bool undoing = r.decoder && r.decoder->busy();
-        const bool judged = !ended && !undoing && !r.connecting;
+        const bool longUndoing = undoing && steps >= kStepsJudged;
+        if (longUndoing) {
+            takenAt = now;
+            steps = 0;
+        }
+        const bool judged = !r.connecting && ((!ended && !undoing) || longUndoing);
         if (judged && r.moved != fileAtTurn) {
             fileAtTurn = r.moved;
             bodyAtFile = r.bodyBytes;
@@ -750,9 +770,11 @@ CURLcode CurlSession::run(Request &r)
             // holds back, where the file had no byte over it: told for as long as they came so
             // since the file's last byte. Both rules judge the watch's own stretch, so that a stream
             // gets one cause whichever turn the time ran out at (a real block that trickles, the
-            // grace unspent, or a file that had a byte in the span, is a slow file).
-            if (r.decoder && r.decoder->graceSpent() && watch.fileGrowth() == 0 && fileless >= 0
-                && r.otherBytes > 0) {
+            // grace unspent, or a file that had a byte in the span, is a slow file). Bytes still
+            // being undone past the bound when the time ran out are such bytes too, however few
+            // came meanwhile: the decoder kept the transfer waiting on them.
+            if (r.decoder && (r.decoder->graceSpent() || longUndoing) && watch.fileGrowth() == 0 && fileless >= 0
+                && (r.otherBytes > 0 || longUndoing)) {
                 r.fillerMs = takenAt - fileless;
                 r.fillerBytes = r.bodyBytes - bodyAtFile;
             }
