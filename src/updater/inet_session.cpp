@@ -48,7 +48,7 @@ public:
     {
         if (m_busy)
             return; // the running call ends first; the owner closes after it
-        const bool had = m_holds;
+        const bool had = m_told.holds;
         if (had)
             show(StageClosing);
         // The connection ends on its thread (an FTP server is told QUIT and may be slow to answer).
@@ -60,7 +60,7 @@ public:
     {
         return !m_busy && call([directory](CurlEngine &engine) { return engine.SetCurDir(directory); });
     }
-    QString GetCurDir() override { return m_cwd; }
+    QString GetCurDir() override { return m_told.cwd; }
     QList<ListingEntry> Directory(const QString &mask) override
     {
         if (m_busy)
@@ -78,13 +78,13 @@ public:
         if (m_busy)
             return false;
         const Blocks blocks(m_progress, &progress);
-        m_progressCount = ProgressCount::FileBytes;
+        m_told.count = ProgressCount::FileBytes;
         return call([name, localPath, expectedSize](CurlEngine &engine) {
             return engine.getFile(name, localPath, expectedSize, {});
         });
     }
-    bool lastSizeChecked() const override { return m_sizeChecked; }
-    ProgressCount progressCount() const override { return m_progressCount; }
+    bool lastSizeChecked() const override { return m_told.sizeChecked; }
+    ProgressCount progressCount() const override { return m_told.count; }
     bool putFile(const QString &localPath, const QString &name, const Progress &progress) override
     {
         if (m_busy)
@@ -109,8 +109,8 @@ public:
         if (m_busy && m_thread)
             m_thread->stop();
     }
-    int Error() const override { return m_error; }
-    QString ErrorMsg() const override { return m_errorMsg; }
+    int Error() const override { return m_told.error; }
+    QString ErrorMsg() const override { return m_told.errorMsg; }
 
 private:
     // The running transfer's progress, told its blocks for as long as the call lasts.
@@ -123,15 +123,14 @@ private:
         const Progress *&m_current;
     };
     // What the window reads of the engine, taken over when a call ends.
-    struct Outcome
+    struct Told
     {
-        bool ok = false;
         int error = 0;
         QString errorMsg;
         QString cwd;
         bool sizeChecked = true;
         ProgressCount count = ProgressCount::FileBytes;
-        bool holds = false;
+        bool holds = false; // the engine holds a connection
     };
 
     // Runs `work` on the session's thread (a new one where none is) and takes over what the window
@@ -146,32 +145,24 @@ private:
             window.block = [this](qint64 done, ProgressCount count) { return block(done, count); };
             m_engine = makeCurlEngine(m_http, m_agent, m_limits, *m_thread, std::move(window));
         }
-        auto outcome = std::make_shared<Outcome>();
+        auto ok = std::make_shared<bool>(false);
+        auto told = std::make_shared<Told>();
         m_busy = true;
         const std::shared_ptr<SessionThread> thread = m_thread; // held while the call lasts
-        const bool ended = thread->run([engine = m_engine, outcome, work = std::move(work)] {
-            outcome->ok = work(*engine);
-            outcome->error = engine->Error();
-            outcome->errorMsg = engine->ErrorMsg();
-            outcome->cwd = engine->GetCurDir();
-            outcome->sizeChecked = engine->lastSizeChecked();
-            outcome->count = engine->progressCount();
-            outcome->holds = engine->holdsConnection();
+        const bool ended = thread->run([engine = m_engine, ok, told, work = std::move(work)] {
+            *ok = work(*engine);
+            *told = Told{engine->Error(),          engine->ErrorMsg(),      engine->GetCurDir(),
+                         engine->lastSizeChecked(), engine->progressCount(), engine->holdsConnection()};
         });
         m_busy = false;
         if (!ended) {
             retire();
-            m_error = int(CURLE_ABORTED_BY_CALLBACK);
-            m_errorMsg = QStringLiteral("Aktarım durduruldu");
+            m_told.error = int(CURLE_ABORTED_BY_CALLBACK);
+            m_told.errorMsg = QStringLiteral("Aktarım durduruldu");
             return false;
         }
-        m_error = outcome->error;
-        m_errorMsg = outcome->errorMsg;
-        m_cwd = outcome->cwd;
-        m_sizeChecked = outcome->sizeChecked;
-        m_progressCount = outcome->count;
-        m_holds = outcome->holds;
-        return outcome->ok;
+        m_told = *told;
+        return *ok;
     }
     // Hands the thread the end of its engine, which goes there with its connection; never waits.
     void retire()
@@ -180,8 +171,8 @@ private:
             m_thread->retire([engine = std::move(m_engine)]() mutable { engine.reset(); });
         m_thread.reset();
         m_engine.reset();
-        m_holds = false;
-        m_cwd.clear();
+        m_told.holds = false;
+        m_told.cwd.clear();
     }
     void show(int stage) const
     {
@@ -190,7 +181,7 @@ private:
     }
     bool block(qint64 done, ProgressCount count)
     {
-        m_progressCount = count;
+        m_told.count = count;
         if (m_progress && *m_progress && !(*m_progress)(done)) {
             if (m_thread)
                 m_thread->stop();
@@ -208,13 +199,7 @@ private:
     std::shared_ptr<CurlEngine> m_engine;
     bool m_busy = false;
     const Progress *m_progress = nullptr; // the running transfer's
-    // As the engine last told them.
-    int m_error = 0;
-    QString m_errorMsg;
-    QString m_cwd;
-    bool m_sizeChecked = true;
-    ProgressCount m_progressCount = ProgressCount::FileBytes;
-    bool m_holds = false;
+    Told m_told;                          // as the engine last told it
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "updater/session_thread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -52,8 +53,8 @@ void SessionThread::loop()
 
 bool SessionThread::run(std::function<void()> job)
 {
-    // Without an application there are no events to run: the window's thread waits for the notes.
-    const bool events = QCoreApplication::instance() != nullptr;
+    // Without an event loop on this thread there are no events to run: it waits for the notes.
+    const bool events = QCoreApplication::instance() != nullptr && QAbstractEventDispatcher::instance() != nullptr;
     QObject waker;
     {
         const std::lock_guard lock(m_mutex);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vexo;
 using vexo::test::LoopbackServer;
 
@@ -97,6 +99,24 @@ protected:
         return std::make_unique<LoopbackServer>(QStringLiteral("hostile"), m_root.path());
     }
     QString local() const { return m_local.filePath(kSetup); }
+    // The window connecting over HTTP or FTP to a server whose name the name server never answers,
+    // its sessions giving up a connection after `connectMs`, once FTPCONNECT returned. `onTick`
+    // runs at every tick of the window's own timer (every 10 ms) once the name server was asked.
+    std::unique_ptr<FTPWIN> connectToSilentName(const QByteArray &name, bool http, int connectMs,
+                                                const std::function<void(FTPWIN &, QTimer &)> &onTick)
+    {
+        m_names.silent(name);
+        auto w = window(QString::fromLatin1(name), http, connectMs);
+        QTimer tick(w.get());
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (m_names.questions(name) > 0)
+                onTick(*w, tick);
+        });
+        tick.start();
+        w->FTPCONNECT();
+        return w;
+    }
 
     QTemporaryDir m_root;
     QTemporaryDir m_local;
@@ -116,20 +136,14 @@ TEST_F(LookUpTest, ClosingTheWindowDuringALookUpReturnsAtOnce)
     for (const bool http : {false, true}) {
         SCOPED_TRACE(http ? "HTTP" : "FTP");
         const QByteArray name = http ? "sessiz-http.test" : "sessiz-ftp.test";
-        m_names.silent(name);
         vexo::test::ScriptedMessages messages;
-        auto w = window(QString::fromLatin1(name), http, 600000);
         int ticks = 0;
-        QTimer tick(w.get());
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (m_names.questions(name) > 0 && ++ticks == 5) {
+        const auto w = connectToSilentName(name, http, 600000, [&ticks](FTPWIN &window, QTimer &tick) {
+            if (++ticks == 5) {
                 tick.stop();
-                w->reject();
+                window.reject();
             }
         });
-        tick.start();
-        w->FTPCONNECT();
         EXPECT_EQ(ticks, 5);
         EXPECT_FALSE(w->connected());
         EXPECT_LE(m_names.questions(name), 2) << "the close waited for the resolver to ask again";
@@ -145,16 +159,9 @@ TEST_F(LookUpTest, ALookUpThatNeverEndsIsToldAtTheConnectTime)
     for (const bool http : {false, true}) {
         SCOPED_TRACE(http ? "HTTP" : "FTP");
         const QByteArray name = http ? "sessiz-http.test" : "sessiz-ftp.test";
-        m_names.silent(name);
         vexo::test::ScriptedMessages messages;
-        auto w = window(QString::fromLatin1(name), http, 1000);
         int ticks = 0;
-        QTimer tick(w.get());
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] { ticks += m_names.questions(name) > 0 ? 1 : 0; });
-        tick.start();
-        w->FTPCONNECT();
-        tick.stop();
+        const auto w = connectToSilentName(name, http, 1000, [&ticks](FTPWIN &, QTimer &) { ++ticks; });
         EXPECT_GT(ticks, 0);
         EXPECT_FALSE(w->connected());
         EXPECT_LE(m_names.questions(name), 2) << "the box waited for the resolver to ask again";
