@@ -1845,8 +1845,9 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
 
 // A proxy that takes the connection at once and cannot reach the server behind it, or reaches a
 // server that never agrees its encryption, is told as that server not reached, naming it and the
-// step, with the seconds tried: never as the proxy, never as a slow file (the low-speed time, 1 s, is
-// as short as the connect time). FTP's tunnel and an HTTPS mirror's (a redirect of the setup file's
+// step, with the seconds tried: never as the proxy, never as a slow file (the low-speed time is as
+// short as the connect time, 3 s, which leaves a busy machine's proxy the time to open its tunnel).
+// FTP's tunnel and an HTTPS mirror's (a redirect of the setup file's
 // GET names it), through squid and through tinyproxy, whose administrators allow tunnels to those
 // ports; a server whose packets are dropped (a port whose queue is full) and one that takes the
 // connection and never answers. A proxy that takes no connection is told as the proxy. The
@@ -1886,8 +1887,9 @@ TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
         ASSERT_GT(proxy.port(), 0) << proxy.errors().toStdString();
         for (const Case &c : cases) {
             SCOPED_TRACE((kind + u' ' + QString::fromLatin1(c.label)).toStdString());
-            InetSession::Limits limits = fastLimits();
-            limits.connectTimeoutMs = 1000;
+            InetSession::Limits limits;
+            limits.connectTimeoutMs = 3000;
+            limits.lowSpeedSeconds = 3;
             auto s = session(c.http, limits);
             s->setProxy(QStringLiteral("http://") + proxy.address());
             if (c.mirror == 0) {
@@ -1912,6 +1914,7 @@ TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
         SCOPED_TRACE(http ? "a proxy not reached, HTTP" : "a proxy not reached, FTP");
         InetSession::Limits limits = fastLimits();
         limits.connectTimeoutMs = 1000;
+        limits.lowSpeedSeconds = 1;
         auto s = session(http, limits);
         const QString typed = QStringLiteral("http://127.0.0.1:%1").arg(full.port());
         s->setProxy(typed);

@@ -42,12 +42,13 @@ QString firstLine(const QString &text)
     return text.section(QStringLiteral("\r\n"), 0, 0);
 }
 
+// `connectMs` for a connection; the low-speed time as short (a second at least): the watch would
+// speak first were it to run during a look-up.
 InetSession::Limits limitsOf(int connectMs)
 {
     InetSession::Limits limits;
     limits.connectTimeoutMs = connectMs;
-    // As short as the connect time: the watch would speak first were it to run during a look-up.
-    limits.lowSpeedSeconds = 1;
+    limits.lowSpeedSeconds = qMax(1, connectMs / 1000);
     return limits;
 }
 
