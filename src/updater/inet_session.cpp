@@ -39,10 +39,7 @@ public:
             return false;
         // A connection held before ends on its own thread; the new one gets a thread of its own.
         retire();
-        return call([proxy = m_proxy, server, user, password](CurlEngine &engine) {
-            engine.setProxy(proxy);
-            return engine.ConnectRemote(server, user, password);
-        });
+        return call([server, user, password](CurlEngine &engine) { return engine.ConnectRemote(server, user, password); });
     }
     void CloseRemote() override
     {
@@ -133,9 +130,10 @@ private:
         bool holds = false; // the engine holds a connection
     };
 
-    // Runs `work` on the session's thread (a new one where none is) and takes over what the window
-    // reads of the engine when it ends. A call the window left (a stop the engine did not take up in
-    // time) is told as stopped: its thread, and the connection, end by themselves.
+    // Runs `work` on the session's thread (a new one where none is), with the proxy set now, and
+    // takes over what the window reads of the engine when it ends. A call the window left (a stop
+    // the engine did not take up in time) is told as stopped: its thread, and the connection, end
+    // by themselves.
     bool call(std::function<bool(CurlEngine &)> work)
     {
         if (!m_thread) {
@@ -149,7 +147,8 @@ private:
         auto told = std::make_shared<Told>();
         m_busy = true;
         const std::shared_ptr<SessionThread> thread = m_thread; // held while the call lasts
-        const bool ended = thread->run([engine = m_engine, ok, told, work = std::move(work)] {
+        const bool ended = thread->run([engine = m_engine, proxy = m_proxy, ok, told, work = std::move(work)] {
+            engine->setProxy(proxy); // the proxy as set when the call began
             *ok = work(*engine);
             *told = Told{engine->Error(),          engine->ErrorMsg(),      engine->GetCurDir(),
                          engine->lastSizeChecked(), engine->progressCount(), engine->holdsConnection()};

@@ -1841,6 +1841,15 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
     http->setProxy(QStringLiteral("127.0.0.1:") + QString::number(deadPort));
     EXPECT_FALSE(http->ConnectRemote(ftp.address(), kUser, kPassword));
     EXPECT_EQ(firstLine(http->ErrorMsg()), QStringLiteral("Proxy sunucusuna bağlanılamadı: 127.0.0.1:%1").arg(deadPort));
+    // A proxy typed once the session is connected is the one its next call goes through.
+    LoopbackServer web(QStringLiteral("http"), m_root.path());
+    ASSERT_GT(web.port(), 0);
+    auto later = session(true);
+    ASSERT_TRUE(later->ConnectRemote(web.address(), kUser, kPassword)) << later->ErrorMsg().toStdString();
+    later->setProxy(QStringLiteral("127.0.0.1:") + QString::number(deadPort));
+    EXPECT_TRUE(later->Directory(kSetup).isEmpty());
+    EXPECT_EQ(firstLine(later->ErrorMsg()).toStdString(),
+              QStringLiteral("Dosya sunucuda aranamadı: Proxy sunucusuna bağlanılamadı: 127.0.0.1:%1").arg(deadPort).toStdString());
 }
 
 // A proxy that takes the connection at once and cannot reach the server behind it, or reaches a
