@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@ namespace {
 
 const QString kSetup = QStringLiteral("VXO_Rir26-setup.exe");
 const QString kAgent = QStringLiteral("VEXO FTP Alıcısı");
+// How long the resolver waits for an answer before it asks again (name_server.h).
+constexpr qint64 kResolverRetryMs = 30000;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -139,17 +142,61 @@ TEST_F(LookUpTest, ClosingTheWindowDuringALookUpReturnsAtOnce)
         const QByteArray name = http ? "sessiz-http.test" : "sessiz-ftp.test";
         vexo::test::ScriptedMessages messages;
         int ticks = 0;
-        const auto w = connectToSilentName(name, http, 600000, [&ticks](FTPWIN &window, QTimer &tick) {
+        QElapsedTimer closed;
+        const auto w = connectToSilentName(name, http, 600000, [&ticks, &closed](FTPWIN &window, QTimer &tick) {
             if (++ticks == 5) {
                 tick.stop();
+                closed.start();
                 window.reject();
             }
         });
         EXPECT_EQ(ticks, 5);
         EXPECT_FALSE(w->connected());
         EXPECT_LE(m_names.questions(name), 2) << "the close waited for the resolver to ask again";
+        ASSERT_TRUE(closed.isValid());
+        // A far deadline, only to catch a close that waited for the resolver (30 s to its next
+        // question): the close is back within half a second of the stop's patience by design.
+        EXPECT_LT(closed.elapsed(), kResolverRetryMs) << "the close waited for the look-up";
         EXPECT_TRUE(messages.shown().isEmpty());
     }
+}
+
+// Closing the window during a download whose mirror's name is being looked up (a redirect of the
+// setup file's GET names it, the name server silent) stops it at once the same way: the stop is
+// asked for by the window's own timer, at its fifth tick after the name server was asked, and the
+// call is back as stopped before the resolver asks again. The earlier copy stays.
+TEST_F(LookUpTest, StoppingADownloadDuringAMirrorsLookUpReturnsAtOnce)
+{
+    const QByteArray name = "sessiz-ayna.test";
+    m_names.silent(name);
+    const auto hostile = redirecting(QStringLiteral("http://sessiz-ayna.test/") + kSetup, false);
+    ASSERT_GT(hostile->port(), 0);
+    auto s = session(true, {}, 600000);
+    ASSERT_TRUE(s->ConnectRemote(hostile->address(), {}, {})) << s->ErrorMsg().toStdString();
+    const QList<ListingEntry> listing = s->Directory(kSetup);
+    ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+    const QByteArray earlier = vexo::test::programBytes(1100, 9);
+    ASSERT_TRUE(writeFile(local(), earlier));
+    int ticks = 0;
+    QElapsedTimer stopped;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (m_names.questions(name) == 0 || ++ticks < 5)
+            return;
+        tick.stop();
+        stopped.start();
+        s->abortCall();
+    });
+    tick.start();
+    EXPECT_FALSE(s->getFile(kSetup, local(), expectedDownloadSize(listing, kSetup), {}));
+    EXPECT_EQ(ticks, 5);
+    ASSERT_TRUE(stopped.isValid());
+    EXPECT_LT(stopped.elapsed(), kResolverRetryMs) << "the stop waited for the look-up"; // a far deadline, as above
+    EXPECT_LE(m_names.questions(name), 2) << "the stop waited for the resolver to ask again";
+    EXPECT_EQ(s->Error(), 42); // CURLE_ABORTED_BY_CALLBACK
+    EXPECT_EQ(s->ErrorMsg().toStdString(), "Aktarım durduruldu");
+    EXPECT_TRUE(vexo::test::readBytes(local()) == earlier);
 }
 
 // A look-up that never ends is given up at the connect time, and its box comes then, naming the
