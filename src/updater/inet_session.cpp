@@ -25,6 +25,7 @@ public:
     ~ThreadedSession() override
     {
         m_status = nullptr; // the owner may be going: tell it nothing more
+        *m_alive = false;   // a call still on the window's stack returns without touching this
         retire();
     }
     ThreadedSession(const ThreadedSession &) = delete;
@@ -74,9 +75,8 @@ public:
     {
         if (m_busy)
             return false;
-        const Blocks blocks(m_progress, &progress);
         m_told.count = ProgressCount::FileBytes;
-        return call([name, localPath, expectedSize](CurlEngine &engine) {
+        return transfer(progress, [name, localPath, expectedSize](CurlEngine &engine) {
             return engine.getFile(name, localPath, expectedSize, {});
         });
     }
@@ -86,8 +86,7 @@ public:
     {
         if (m_busy)
             return false;
-        const Blocks blocks(m_progress, &progress);
-        return call([localPath, name](CurlEngine &engine) { return engine.putFile(localPath, name, {}); });
+        return transfer(progress, [localPath, name](CurlEngine &engine) { return engine.putFile(localPath, name, {}); });
     }
     bool DeleteFile(const QString &name) override
     {
@@ -110,15 +109,6 @@ public:
     QString ErrorMsg() const override { return m_told.errorMsg; }
 
 private:
-    // The running transfer's progress, told its blocks for as long as the call lasts.
-    struct Blocks
-    {
-        Blocks(const Progress *&current, const Progress *progress) : m_current(current) { m_current = progress; }
-        ~Blocks() { m_current = nullptr; }
-        Blocks(const Blocks &) = delete;
-        Blocks &operator=(const Blocks &) = delete;
-        const Progress *&m_current;
-    };
     // What the window reads of the engine, taken over when a call ends.
     struct Told
     {
@@ -130,6 +120,16 @@ private:
         bool holds = false; // the engine holds a connection
     };
 
+    // A transfer's call, its progress told its blocks for as long as the call lasts.
+    bool transfer(const Progress &progress, std::function<bool(CurlEngine &)> work)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        m_progress = &progress;
+        const bool ok = call(std::move(work));
+        if (*alive)
+            m_progress = nullptr;
+        return ok;
+    }
     // Runs `work` on the session's thread (a new one where none is), with the proxy set now, and
     // takes over what the window reads of the engine when it ends. A call the window left (a stop
     // the engine did not take up in time) is told as stopped: its thread, and the connection, end
@@ -146,6 +146,7 @@ private:
         auto ok = std::make_shared<bool>(false);
         auto told = std::make_shared<Told>();
         m_busy = true;
+        const std::shared_ptr<bool> alive = m_alive; // the window's events may end the session meanwhile
         const std::shared_ptr<SessionThread> thread = m_thread; // held while the call lasts
         const bool ended = thread->run([engine = m_engine, proxy = m_proxy, ok, told, work = std::move(work)] {
             engine->setProxy(proxy); // the proxy as set when the call began
@@ -153,6 +154,8 @@ private:
             *told = Told{engine->Error(),          engine->ErrorMsg(),      engine->GetCurDir(),
                          engine->lastSizeChecked(), engine->progressCount(), engine->holdsConnection()};
         });
+        if (!*alive)
+            return false;
         m_busy = false;
         if (!ended) {
             retire();
@@ -197,6 +200,7 @@ private:
     std::shared_ptr<SessionThread> m_thread;
     std::shared_ptr<CurlEngine> m_engine;
     bool m_busy = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // false once the session is going
     const Progress *m_progress = nullptr; // the running transfer's
     Told m_told;                          // as the engine last told it
 };

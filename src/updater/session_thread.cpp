@@ -72,6 +72,12 @@ bool SessionThread::run(std::function<void()> job)
             break;
         {
             std::unique_lock lock(m_mutex);
+            // The session went during the call (retire() from the window's events): the window
+            // leaves the call at once, to end by itself.
+            if (m_left) {
+                m_waker = nullptr;
+                return false;
+            }
             // A call asked to stop that has not taken the stop up within the patience waits on the
             // network inside libcurl: the window leaves it to end there.
             if (m_stop && !m_stopTaken && !m_done) {

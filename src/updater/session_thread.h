@@ -52,8 +52,8 @@ public:
 
     // From the window's thread. Runs `job` on the session's thread and returns once it ended, the
     // window's events and the call's notes running meanwhile. False where the window left the
-    // call: it was asked to stop and did not take the stop up in time. The thread then ends the job
-    // by itself, and takes no other call.
+    // call: it was asked to stop and did not take the stop up in time, or the session went
+    // (retire()) meanwhile. The thread then ends the job by itself, and takes no other call.
     bool run(std::function<void()> job);
     // From the window's events during run(): asks the running call to stop.
     void stop();

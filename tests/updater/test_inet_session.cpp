@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -1932,6 +1933,37 @@ TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
             QStringLiteral("Proxy sunucusuna \\(%1\\) ulaşılamadı: \\d+ saniye denendi, bağlantı kurulamadı")
                 .arg(QRegularExpression::escape(typed))));
         EXPECT_TRUE(words.match(firstLine(s->ErrorMsg())).hasMatch()) << s->ErrorMsg().toStdString();
+    }
+}
+
+// A session ended by the window's events during one of its calls (its window going while a server
+// that took the connection never answers) leaves the call at once: the call returns false, the
+// window's timer having ended the session at its fifth tick, and touches nothing of the session
+// after it went; the call ends on its own thread.
+TEST_F(SessionTest, ASessionEndedDuringACallLeavesItAtOnce)
+{
+    vexo::test::DeafPort mute(vexo::test::DeafPort::Kind::Mute);
+    ASSERT_GT(mute.port(), 0);
+    for (const bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "FTP");
+        InetSession::Limits limits;
+        limits.connectTimeoutMs = 600000;
+        limits.lowSpeedSeconds = 600;
+        auto s = session(http, limits);
+        InetSession *const calling = s.get();
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++ticks == 5) {
+                tick.stop();
+                s.reset();
+            }
+        });
+        tick.start();
+        EXPECT_FALSE(calling->ConnectRemote(QStringLiteral("127.0.0.1:%1").arg(mute.port()), kUser, kPassword));
+        EXPECT_EQ(ticks, 5);
+        EXPECT_EQ(s, nullptr);
     }
 }
 
