@@ -1,17 +1,19 @@
-// MYFTP and MYHTTP over libcurl. Every request runs on the multi interface from the calling thread,
-// letting the window's events run between waits. One easy handle and one multi handle live as long
-// as the connection, so FTP keeps its control connection from request to request.
+// MYFTP and MYHTTP over libcurl, as they run on the session's thread (curl_engine.h): every request
+// runs on the multi interface there, and what it shows in the window goes through the thread's link.
+// One easy handle and one multi handle live as long as the connection, so FTP keeps its control
+// connection from request to request.
 #include "platform/own_temp_files.h"
 #include "platform/posix_io.h"
 #include "platform/clock.h"
 #include "updater/content_decoder.h"
+#include "updater/curl_engine.h"
 #include "updater/failure_texts.h"
 #include "updater/inet_session.h"
 #include "updater/session_status.h"
+#include "updater/session_thread.h"
 #include "updater/setup_content.h"
 #include "updater/stall_watch.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,11 @@ void initCurlOnce()
 }
 
 constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The decoder's steps after which the watch judges what one turn's bytes have unfolded to so far
+// (CurlSession::run): 64 steps hand on up to 4 MiB, where a real stream's turn hands the file its
+// bytes within a few.
+constexpr int kStepsJudged = 64;
 
 // A limit as the messages name it: whole megabytes as "MB", anything smaller in bytes.
 QString limitText(qint64 bytes)
@@ -193,11 +200,11 @@ QString pwdReplyPath(const QByteArray &line)
     return {};
 }
 
-class CurlSession final : public InetSession
+class CurlSession final : public CurlEngine
 {
 public:
-    CurlSession(bool http, const QString &agent, StatusHook status, Limits limits)
-        : m_http(http), m_agent(agent.toUtf8()), m_status(std::move(status)), m_limits(limits)
+    CurlSession(bool http, const QString &agent, Limits limits, SessionLink &link, EngineWindow window)
+        : m_http(http), m_agent(agent.toUtf8()), m_window(std::move(window)), m_link(link), m_limits(limits)
     {
         initCurlOnce();
         // The compressions we undo ourselves (content_decoder.h) may be used in transit.
@@ -205,7 +212,6 @@ public:
     }
     ~CurlSession() override
     {
-        m_status = nullptr; // the owner may be going: tell it nothing more
         release();
         curl_slist_free_all(m_httpHeaders);
     }
@@ -234,17 +240,19 @@ public:
     ProgressCount progressCount() const override { return m_progressCount; }
     int Error() const override { return m_error; }
     QString ErrorMsg() const override { return m_errorMsg; }
-    void abortCall() override
-    {
-        if (m_busy)
-            m_abortCall = true;
-    }
+    bool holdsConnection() const override { return m_easy != nullptr; }
 
 private:
     // Which bytes of a download a listed size is held against: none (no size named, or one measured
     // in another coding than the reply came in), the bytes as they came (the same coding), or the
     // decoded bytes (a plain size, a reply that came compressed).
     enum class SizeCheck { None, AsSent, Decoded };
+    // How far a connection being made has come: its name is being looked up (the proxy's, where one
+    // is set: the proxy looks up the server's), a connection is being made to the server or the
+    // proxy, the proxy was reached and asked for a tunnel to the server, the tunnel is open and the
+    // server yet to answer through it, or the server was reached and its encryption (TLS) is
+    // being agreed.
+    enum class ConnectStep { Lookup, Connect, Tunnel, Tunneled, Handshake };
     // What one request collects or sends besides the options it sets.
     struct Request
     {
@@ -274,7 +282,6 @@ private:
         qint64 fillerMs = 0;              // ... a compressed reply that kept coming: how long it had
         qint64 fillerBytes = 0;           // brought no byte of the file, and its bytes over that time
         qint64 nextBlock = 2500;
-        const Progress *progress = nullptr;
         bool countAsSent = false;         // the progress counts `bodyBytes`, not the file's (`moved`)
         bool aborted = false;             // the progress asked to stop
         bool localFailed = false;         // the local file could not be written or read
@@ -301,9 +308,11 @@ private:
         bool proxyReplyOpen = false;      // FTP through a proxy: its reply to CONNECT began, unended
         bool tunnelOpen = false;          // ... and ended: the server is reached through the tunnel
         bool serverSpoke = false;         // an FTP reply line came from the server
-        bool connecting = false;          // a connection is being made (from its socket to the
-                                          // request, a reply line or a body byte)
+        bool connecting = false;          // a connection is being made (from its name's look-up
+                                          // or its socket to the request, a reply line or a body
+                                          // byte)
         qint64 connectFrom = 0;           // ... since this monotonic instant
+        ConnectStep step = ConnectStep::Connect; // ... and how far it came
         bool connectTimedOut = false;     // libcurl's connect time ran out: the server was not reached
         qint64 connectMs = 0;             // ... after this many milliseconds of trying
         QString lead;                     // what could not be done, told before the cause
@@ -317,8 +326,8 @@ private:
         if (s <= r.lastStage)
             return;
         r.lastStage = s;
-        if (m_status && !m_http)
-            m_status(s);
+        if (m_window.stage && !m_http)
+            m_link.tell([show = m_window.stage, s] { show(s); });
     }
 
     void clearError()
@@ -346,27 +355,16 @@ private:
         const QString sentence = cause.isEmpty() ? failureSentence(int(code), status) : cause;
         setError(int(code), withDetail(lead.isEmpty() ? sentence : lead + QStringLiteral(": ") + sentence, detail));
     }
-    // False while another call of this session runs (a call made from the events let through
-    // meanwhile); the running call's error state is left alone.
+    // False while another call of this session runs; the running call's error state is left alone.
     bool enter() const { return !m_busy; }
     // Marks the session busy for the whole of a call, the last progress report included.
-    // Marks a call running; an abort asked for during it lasts until the call ends.
     struct Busy
     {
-        Busy(bool &flag, bool &abort) : m_flag(flag), m_abort(abort)
-        {
-            m_flag = true;
-            m_abort = false;
-        }
-        ~Busy()
-        {
-            m_flag = false;
-            m_abort = false;
-        }
+        explicit Busy(bool &flag) : m_flag(flag) { m_flag = true; }
+        ~Busy() { m_flag = false; }
         Busy(const Busy &) = delete;
         Busy &operator=(const Busy &) = delete;
         bool &m_flag;
-        bool &m_abort;
     };
     bool needConnection()
     {
@@ -411,8 +409,26 @@ private:
     // the limit (`what` is the answer: a listing or the server's reply) and ends the connection.
     void setRequestError(const Request &r, CURLcode code, const QString &what);
     // Where the proxy, not the server, failed the request: the cause naming the proxy; empty
-    // where no proxy is in use or the proxy did its part.
+    // where no proxy is in use or the proxy did its part. A server the proxy could not reach is
+    // named instead.
     QString proxyFailure(const Request &r, CURLcode code) const;
+    // True when the last reply's head holds a line beginning with `name` (lower case, with its colon).
+    static bool headHas(const Request &r, const char *name)
+    {
+        for (auto line = r.replies.crbegin(); line != r.replies.crend() && !line->startsWith("HTTP/"); ++line) {
+            if (line->toLower().startsWith(name))
+                return true;
+        }
+        return false;
+    }
+    // What could not be done, told before the cause: a listing's failure, or the request's lead.
+    QString requestLead(const Request &r) const;
+    // The server the request was at as "host:port" (its name alone without `withPort`): the one a
+    // redirect named, where it followed one.
+    QString serverText(bool withPort = true) const;
+    // A connection never made within libcurl's connect time, told by the machine and the step at
+    // which it stopped (Request::step).
+    QString unreachedText(const Request &r) const;
     // The cause an FTP server's own refusal gives (a server asking for an encrypted connection, a
     // command it refused), quoting its reply; empty where it gave none.
     QString ftpRefusal(const Request &r, CURLcode code) const;
@@ -460,8 +476,7 @@ private:
     static void noteArrival(Request &r);
     // Moves the file `name` of the current directory into `target`, held to `expectedSize` where
     // that is known (not below 0) and otherwise to the ceiling and to the room beside `free`.
-    Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free,
-                   const Progress &progress);
+    Reply download(Request &r, const QString &name, int target, qint64 expectedSize, qint64 free);
     // The verdict on a finished download: true when it brought the whole file; otherwise false with
     // the error set, the first fault told in this order: the local file, a stop, the server's
     // refusal, a reply typed as a web page, more bytes than allowed (on the wire, decoded, unfolded
@@ -487,14 +502,23 @@ private:
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onRead(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
+    static int onResolverStart(void *, void *, void *user);
     static int onSockopt(void *user, curl_socket_t, curlsocktype purpose);
     static int onPrereq(void *user, char *, char *, int, int);
     static int onDebug(CURL *, curl_infotype type, char *, size_t size, void *user);
+    // Tells the window the blocks the transfer has moved so far; false once it was asked to stop.
     bool blockDone(Request &r);
+    // Tells the window the last block, `done` bytes in all, and waits for its answer: false where
+    // it asks the transfer to stop, and the file is not put in place.
+    bool lastBlock(qint64 done)
+    {
+        return m_link.ask([block = m_window.block, done, count = m_progressCount] { return !block || block(done, count); });
+    }
 
     bool m_http;
     QByteArray m_agent;
-    StatusHook m_status;
+    EngineWindow m_window;
+    SessionLink &m_link;
     Limits m_limits;
     QByteArray m_proxy;
     QString m_proxyText; // as the user typed it, for the messages
@@ -509,7 +533,6 @@ private:
     QHash<QString, QByteArrayList> m_listedCodings;
     curl_slist *m_httpHeaders = nullptr;
     bool m_busy = false;
-    bool m_abortCall = false; // abortCall() was asked during the running call
     bool m_sizeChecked = true; // the last download's size was named somewhere
     ProgressCount m_progressCount = ProgressCount::FileBytes; // what the running download's blocks count
     int m_error = 0;
@@ -561,11 +584,17 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     CURL *h = m_easy;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_errbuf.data());
-    // A download counts every byte its reply brings (onDebug), the reply's framing included.
-    curl_easy_setopt(h, CURLOPT_VERBOSE, r.target >= 0 ? 1L : 0L);
+    // A download counts every byte its reply brings (onDebug), the reply's framing included; every
+    // request sees there how far a connection being made came.
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &CurlSession::onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &r);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // A request that ends while a name is being looked up leaves libcurl's look-up thread to end by
+    // itself, rather than waiting for it: a time-out or a stop is told when it comes.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, &CurlSession::onResolverStart);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, &r);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, m_agent.constData());
     // Empty means no proxy, whatever the environment names.
@@ -573,11 +602,12 @@ void CurlSession::prepare(Request &r, const QByteArray &url)
     curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.connectTimeoutMs));
-    // Over HTTP run()'s watch judges every request from the connection on; libcurl's own low-speed
-    // rule, whose time runs from a moment before, would speak first for a server that sent its head
-    // and then nothing, and name no cause: it is left out. FTP keeps it beside its reply time.
+    // Over HTTP, and for an FTP download, run()'s watch judges the request from the connection on;
+    // libcurl's own low-speed rule, whose time runs from a moment before, would speak first for a
+    // server that sent its head (or part of the file) and then nothing, and name no cause: it is
+    // left out. FTP's other requests keep it beside its reply time.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(qMax(m_limits.lowSpeedBytes, 1)));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_http ? 0L : long(m_limits.lowSpeedSeconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_http || r.target >= 0 ? 0L : long(m_limits.lowSpeedSeconds));
     if (m_http) {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -626,12 +656,18 @@ CURLcode CurlSession::run(Request &r)
     // machine holds the program back afterwards.
     TurnClock turnClock;
     // A compressed reply is undone in steps (content_decoder.h), one a turn of this loop, so that the
-    // checks below and the window's events come between any two: the transfer waits meanwhile, and
-    // the bytes that came before its end are undone after it.
+    // checks below and a stop come between any two: the transfer waits meanwhile, and the bytes that
+    // came before its end are undone after it.
     bool ended = false;
     // The instant the bytes counted so far were taken from the network (the last turn that asked
     // for them): the watch judges them there, once every one of them is undone.
     qint64 takenAt = 0;
+    // The decoder's steps since the watch last judged. The undoing of what one turn took is bounded
+    // in work: past kStepsJudged steps the watch judges what has been undone so far at the turn's
+    // own instant, and again every kStepsJudged steps, so that bytes that take long to unfold to
+    // nothing are judged within the idle time like any other (a real stream's turn hands the file
+    // its bytes within a few steps).
+    int steps = 0;
     // Since when (a judged instant) the body has brought bytes but the file none, and the body's
     // bytes then; below 0 while the file grows.
     qint64 fileless = -1;
@@ -639,7 +675,9 @@ CURLcode CurlSession::run(Request &r)
     qint64 bodyAtFile = r.bodyBytes;
     qint64 judgedAt = 0;
     for (;;) {
-        if (m_abortCall) {
+        // A stop the window asked for ends the transfer at once; what is left waits on nothing.
+        if (m_link.stopping()) {
+            m_link.stopTaken();
             r.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
@@ -652,6 +690,7 @@ CURLcode CurlSession::run(Request &r)
                 result = CURLE_WRITE_ERROR;
                 break;
             }
+            ++steps;
         } else if (ended) {
             break;
         } else {
@@ -665,6 +704,7 @@ CURLcode CurlSession::run(Request &r)
                 }
             }
             takenAt = now;
+            steps = 0;
             int running = 0;
             if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
@@ -694,10 +734,18 @@ CURLcode CurlSession::run(Request &r)
             result = CURLE_FILESIZE_EXCEEDED;
             break;
         }
-        // The watch judges what came only once it is all undone, and never after the body's end:
-        // a transfer that has every byte is judged by its content alone. A connection being made
-        // is held to libcurl's connect time, not to the watch.
-        const bool judged = !ended && !(r.decoder && r.decoder->busy()) && !r.connecting;
+        // The watch judges what came once it is all undone, and never after the body's end: a
+        // transfer that has every byte is judged by its content alone. Undoing that goes on past
+        // its bound is judged as it goes, the transfer's end or not: it is the reply's bytes,
+        // not the machine, that take so long. A connection being made is held to libcurl's
+        // connect time, not to the watch.
+        const bool undoing = r.decoder && r.decoder->busy();
+        const bool longUndoing = undoing && steps >= kStepsJudged;
+        if (longUndoing) {
+            takenAt = now;
+            steps = 0;
+        }
+        const bool judged = !r.connecting && ((!ended && !undoing) || longUndoing);
         if (judged && r.moved != fileAtTurn) {
             fileAtTurn = r.moved;
             bodyAtFile = r.bodyBytes;
@@ -722,9 +770,11 @@ CURLcode CurlSession::run(Request &r)
             // holds back, where the file had no byte over it: told for as long as they came so
             // since the file's last byte. Both rules judge the watch's own stretch, so that a stream
             // gets one cause whichever turn the time ran out at (a real block that trickles, the
-            // grace unspent, or a file that had a byte in the span, is a slow file).
-            if (r.decoder && r.decoder->graceSpent() && watch.fileGrowth() == 0 && fileless >= 0
-                && r.otherBytes > 0) {
+            // grace unspent, or a file that had a byte in the span, is a slow file). Bytes still
+            // being undone past the bound when the time ran out are such bytes too, however few
+            // came meanwhile: the decoder kept the transfer waiting on them.
+            if (r.decoder && (r.decoder->graceSpent() || longUndoing) && watch.fileGrowth() == 0 && fileless >= 0
+                && (r.otherBytes > 0 || longUndoing)) {
                 r.fillerMs = takenAt - fileless;
                 r.fillerBytes = r.bodyBytes - bodyAtFile;
             }
@@ -734,12 +784,11 @@ CURLcode CurlSession::run(Request &r)
         }
         // The network is waited for only when nothing else can be done: not while the decoder has
         // bytes to undo, nor while the transfer holds bytes back for it (it goes on next turn).
-        if (!ended && !r.paused && !(r.decoder && r.decoder->busy())) {
+        if (!ended && !r.paused && !undoing) {
             if (m_limits.networkWait)
                 m_limits.networkWait();
             curl_multi_poll(m_multi, nullptr, 0, 50, nullptr);
         }
-        QCoreApplication::processEvents();
     }
     settleConnecting(r);
     curl_multi_remove_handle(m_multi, m_easy);
@@ -770,11 +819,7 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.connectTimedOut) {
         // The connection was never made (the server, or the one a redirect named, took no
         // connection, or never began its encrypted one): no answer was late, no file slow.
-        const QString lead = !r.lead.isEmpty() ? r.lead
-                             : !r.listing  ? QString()
-                             : m_http      ? QStringLiteral("Dosya sunucuda aranamadı")
-                                           : QStringLiteral("Dizin listesi alınamadı");
-        setCurlError(code, lead, connectTimeoutSentence(r.connectMs, m_proxy.isEmpty() ? QString() : m_proxyText.trimmed()));
+        setCurlError(code, requestLead(r), unreachedText(r));
         return;
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.listing && !busy) {
         // A listing that stopped coming (every clock of a request but the answer time runs for the
@@ -803,7 +848,7 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
     } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && r.noFileProgress && r.otherBytes == 0) {
         setError(int(code), silenceSentence(m_limits.lowSpeedSeconds, r.bodyBytes));
         return;
-    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy) {
+    } else if (code == CURLE_OPERATION_TIMEDOUT && r.target >= 0 && !busy && (r.noFileProgress || r.slowFile)) {
         // A download that trickles (or stops) is no download: it would never end by itself.
         setError(int(code), QStringLiteral("Dosya çok yavaş geliyor: son %1 saniyede saniyede %2 bayttan az geldi; "
                                            "indirme durduruldu")
@@ -811,23 +856,64 @@ void CurlSession::setRequestError(const Request &r, CURLcode code, const QString
                                 .arg(m_limits.lowSpeedBytes));
         return;
     } else {
-        // A listing that failed is told as such, never as an empty folder.
-        const QString lead = !r.lead.isEmpty() ? r.lead
-                             : !r.listing  ? QString()
-                             : m_http      ? QStringLiteral("Dosya sunucuda aranamadı")
-                                           : QStringLiteral("Dizin listesi alınamadı");
         // The proxy is named where it failed, so that the user does not look for the fault at the
-        // server; an FTP server's own refusal is quoted.
+        // server; an FTP server's own refusal is quoted; a name not found is named.
         QString cause = proxyFailure(r, code);
         if (cause.isEmpty())
             cause = ftpRefusal(r, code);
         if (cause.isEmpty())
             cause = nonHttpReply(r, code);
-        setCurlError(code, lead, cause);
+        if (cause.isEmpty() && code == CURLE_COULDNT_RESOLVE_HOST)
+            cause = nameNotFoundSentence(serverText(false));
+        setCurlError(code, requestLead(r), cause);
         return;
     }
     // The server may still be sending: the connection goes, and with it whatever it would send.
     release();
+}
+
+QString CurlSession::requestLead(const Request &r) const
+{
+    // A listing that failed is told as such, never as an empty folder.
+    return !r.lead.isEmpty() ? r.lead
+           : !r.listing      ? QString()
+           : m_http          ? QStringLiteral("Dosya sunucuda aranamadı")
+                             : QStringLiteral("Dizin listesi alınamadı");
+}
+
+QString CurlSession::serverText(bool withPort) const
+{
+    // The server the request was at when it stopped: a redirect's where it followed one.
+    const char *address = nullptr;
+    if (m_easy)
+        curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &address);
+    const QUrl url(QString::fromUtf8(address ? address : m_base.constData()));
+    const int port = url.port(url.scheme() == u"https" ? 443 : url.scheme() == u"ftp" ? 21 : 80);
+    const QString host = url.host();
+    if (!withPort)
+        return host;
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
+QString CurlSession::unreachedText(const Request &r) const
+{
+    const QString proxy = m_proxy.isEmpty() ? QString() : m_proxyText.trimmed();
+    switch (r.step) {
+    case ConnectStep::Lookup:
+        // Through a proxy the program looks up the proxy's name alone.
+        return proxy.isEmpty() ? nameNotFoundSentence(serverText(false)) : proxyNameNotFoundSentence(proxy);
+    case ConnectStep::Connect:
+        return proxy.isEmpty() ? connectTimeoutSentence(r.connectMs, serverText(), Unreached::Server)
+                               : connectTimeoutSentence(r.connectMs, proxy, Unreached::Proxy);
+    case ConnectStep::Tunnel:
+    case ConnectStep::Tunneled:
+        // The proxy took the connection and the request for a tunnel: the server behind it is the
+        // one that was not reached.
+        return connectTimeoutSentence(r.connectMs, serverText(), Unreached::Server);
+    case ConnectStep::Handshake:
+        return connectTimeoutSentence(r.connectMs, serverText(), Unreached::ServerEncryption);
+    }
+    return {};
 }
 
 QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
@@ -836,13 +922,22 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
         return {};
     const QString proxy = m_proxyText.trimmed();
     if (code == CURLE_COULDNT_RESOLVE_PROXY)
-        return QStringLiteral("Proxy sunucusunun adı bulunamadı: %1").arg(proxy);
+        return proxyNameNotFoundSentence(proxy);
     // Through a proxy the program connects to the proxy alone.
     if (code == CURLE_COULDNT_CONNECT)
         return QStringLiteral("Proxy sunucusuna bağlanılamadı: %1").arg(proxy);
     long connectCode = 0;
     if (m_easy)
         curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    // The proxy's answer to CONNECT (FTP's tunnel, an HTTPS server's): an error of the proxy's
+    // side (5xx) says that it could not reach the server, whose name it looked up and to which it
+    // connected in the program's place; any other refusal is the proxy's own (its rules, its
+    // log-in).
+    if (connectCode >= 500)
+        return serverUnreachedByProxySentence(serverText(), connectCode);
+    if (connectCode >= 300)
+        return QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: %2")
+            .arg(proxy, httpStatusWord(connectCode));
     if (m_http) {
         // The reply of a request sent through the proxy is the proxy's to carry: a connection
         // that broke before any reply came broke at the proxy.
@@ -851,6 +946,10 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
             curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status == 0 && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING))
             return QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya ulaşılamadı").arg(proxy);
+        // A proxy that could not reach the server answers in its place: with a gateway's error
+        // (502, 504), or, squid, with a page of its own that says so.
+        if (status >= 500 && (status == 502 || status == 504 || headHas(r, "x-squid-error:")))
+            return serverUnreachedByProxySentence(serverText(), status);
         // A reply that is no HTTP, or whose head never ends (lines without end, one line too long
         // to hold), came from the proxy: a proxy answers for the server with a reply of its own.
         const bool unintelligible = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY
@@ -860,9 +959,6 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
         return {};
     }
     // FTP goes through a tunnel the proxy opens with CONNECT.
-    if (connectCode >= 300)
-        return QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: %2")
-            .arg(proxy, httpStatusWord(connectCode));
     if (r.proxyReplyOpen)
         return QStringLiteral("Proxy sunucusunun (%1) cevabı anlaşılamadı; sunucuya bağlanılamadı").arg(proxy);
     if (!r.tunnelOpen && !r.serverSpoke) {
@@ -976,11 +1072,15 @@ qint64 CurlSession::ftpFileSize(const QString &name)
 bool CurlSession::blockDone(Request &r)
 {
     while ((r.countAsSent ? r.bodyBytes : r.moved) >= r.nextBlock) {
-        if (r.progress && *r.progress && !(*r.progress)(r.nextBlock)) {
-            r.aborted = true;
-            return false;
-        }
+        if (m_window.block)
+            m_link.tell([block = m_window.block, done = r.nextBlock, count = m_progressCount] { block(done, count); });
         r.nextBlock += 2500;
+    }
+    // The window's answers come after the blocks it was told: a stop it asks for ends the transfer
+    // at the next block or turn.
+    if (m_link.stopping()) {
+        r.aborted = true;
+        return false;
     }
     return true;
 }
@@ -1139,20 +1239,28 @@ size_t CurlSession::onRead(char *data, size_t size, size_t count, void *user)
 size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto &r = *static_cast<Request *>(user);
-    r.connecting = false; // the server answers
+    const size_t n = size * count;
+    QByteArray line(data, qsizetype(n));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    // The proxy's reply to CONNECT, its status line to the blank line after its head, is the
+    // proxy's: the server behind it is still to be reached (its encryption follows, or FTP's
+    // greeting). Any other line is the server answering.
+    if (r.connecting && r.step == ConnectStep::Tunnel) {
+        if (line.isEmpty())
+            r.step = ConnectStep::Tunneled;
+    } else {
+        r.connecting = false;
+    }
     // An HTTP download's head brings no byte of the file: it makes no progress. FTP's replies on
     // the control connection come each in the server's reply time.
     if (!(r.self->m_http && r.target >= 0))
         ++r.activity;
-    const size_t n = size * count;
     r.answerBytes += qint64(n);
     if (r.answerBytes > r.self->m_limits.answerCeiling) {
         r.overCeiling = true;
         return 0;
     }
-    QByteArray line(data, qsizetype(n));
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
     r.replies << line;
     if (r.self->m_http) {
         // The reply that carries the body is the last; each one says for itself how it is coded.
@@ -1188,16 +1296,33 @@ size_t CurlSession::onHeader(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+int CurlSession::onResolverStart(void *, void *, void *user)
+{
+    auto &r = *static_cast<Request *>(user);
+    // A name is looked up for a connection to be made (a redirect's too); an FTP data connection
+    // goes to the address the server named.
+    if (r.self->m_http || r.replies.isEmpty()) {
+        if (!r.connecting)
+            r.connectFrom = clock().monotonicMs();
+        r.connecting = true;
+        r.step = ConnectStep::Lookup;
+        r.self->stage(r, StageResolving);
+    }
+    return 0;
+}
+
 int CurlSession::onSockopt(void *user, curl_socket_t, curlsocktype purpose)
 {
     auto &r = *static_cast<Request *>(user);
     // A connection to the server (a redirect's too), or FTP's control connection, is being made:
     // an FTP data connection opens after the server's replies, under its reply time.
-    if (purpose == CURLSOCKTYPE_IPCXN && !r.connecting && (r.self->m_http || r.replies.isEmpty())) {
+    if (purpose == CURLSOCKTYPE_IPCXN && (r.self->m_http || r.replies.isEmpty())) {
+        if (!r.connecting)
+            r.connectFrom = clock().monotonicMs();
         r.connecting = true;
-        r.connectFrom = clock().monotonicMs();
+        r.step = ConnectStep::Connect;
     }
-    if (purpose == CURLSOCKTYPE_IPCXN && r.lastStage == 0) {
+    if (purpose == CURLSOCKTYPE_IPCXN && r.lastStage < StageConnecting) {
         r.self->stage(r, StageResolving);
         r.self->stage(r, StageResolved);
         r.self->stage(r, StageConnecting);
@@ -1216,9 +1341,17 @@ int CurlSession::onPrereq(void *user, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-int CurlSession::onDebug(CURL *, curl_infotype type, char *, size_t size, void *user)
+int CurlSession::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto &r = *static_cast<Request *>(user);
+    // How far a connection being made came: the proxy took the connection and was asked for a
+    // tunnel, or the server (directly, or through the tunnel) began its encryption.
+    const bool throughProxy = !r.self->m_proxy.isEmpty();
+    if (r.connecting && throughProxy && type == CURLINFO_HEADER_OUT && QByteArrayView(data, qsizetype(size)).startsWith("CONNECT "))
+        r.step = ConnectStep::Tunnel;
+    if (r.connecting && type == CURLINFO_SSL_DATA_OUT
+        && (throughProxy ? r.step == ConnectStep::Tunneled : r.step == ConnectStep::Connect))
+        r.step = ConnectStep::Handshake;
     // The bytes as they came off the connection: heads, and bodies before chunks are undone.
     if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
         r.wireBytes += qint64(size);
@@ -1242,7 +1375,7 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
 {
     if (!enter())
         return false;
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     release();
     m_mlsdRefused = false;
@@ -1285,7 +1418,9 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status == 401 || status == 407 || status >= 500) {
-            setError(int(CURLE_HTTP_RETURNED_ERROR), failureSentence(int(CURLE_HTTP_RETURNED_ERROR), status));
+            const QString proxy = proxyFailure(r, CURLE_HTTP_RETURNED_ERROR);
+            setError(int(CURLE_HTTP_RETURNED_ERROR),
+                     proxy.isEmpty() ? failureSentence(int(CURLE_HTTP_RETURNED_ERROR), status) : proxy);
             release();
             return false;
         }
@@ -1301,16 +1436,10 @@ bool CurlSession::ConnectRemote(const QString &server, const QString &user, cons
 
 void CurlSession::CloseRemote()
 {
-    if (m_busy)
-        return; // the running request ends first; the owner closes after it
-    const bool had = m_easy != nullptr;
-    Request r;
-    r.self = this;
-    if (had)
-        stage(r, StageClosing);
-    release();
-    if (had)
-        stage(r, StageClosed);
+    // The window's side tells the stages of the closing (the connection ends on this thread, after
+    // the window went on).
+    if (!m_busy)
+        release();
 }
 
 bool CurlSession::ftpCommands(const QList<QByteArray> &commands, QList<QByteArray> *replies, const QString &lead)
@@ -1353,7 +1482,7 @@ bool CurlSession::SetCurDir(const QString &directory)
 {
     if (!enter() || !needConnection())
         return false;
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     if (hasControlChar(directory)) {
         setError(int(CURLE_URL_MALFORMAT), QStringLiteral("Geçersiz dizin adı"));
@@ -1392,7 +1521,7 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
 {
     if (!enter() || !needConnection())
         return {};
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     QList<ListingEntry> all;
     if (m_http) {
@@ -1455,11 +1584,11 @@ QList<ListingEntry> CurlSession::Directory(const QString &mask)
 }
 
 bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 expectedSize,
-                          const Progress &progress)
+                          const Progress & /*told through the window's block*/)
 {
     if (!enter() || !needConnection())
         return false;
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     if (!plainName(name)) {
         setError(int(CURLE_URL_MALFORMAT), QStringLiteral("Geçersiz dosya adı: ") + name);
@@ -1489,10 +1618,10 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
     m_sizeChecked = true;
     m_progressCount = ProgressCount::FileBytes;
     Request r;
-    const Reply reply = download(r, name, part.fd(), expectedSize, free, progress);
+    const Reply reply = download(r, name, part.fd(), expectedSize, free);
     if (!judgeDownload(r, reply, expectedSize, free, setupFormOf(name)))
         return false; // the temporary goes with `part`
-    if (progress && !progress(r.countAsSent ? r.bodyBytes : r.moved)) {
+    if (!lastBlock(r.countAsSent ? r.bodyBytes : r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
         return false;
     }
@@ -1500,7 +1629,7 @@ bool CurlSession::getFile(const QString &name, const QString &localPath, qint64 
 }
 
 CurlSession::Reply CurlSession::download(Request &r, const QString &name, int target, qint64 expectedSize,
-                                         qint64 free, const Progress &progress)
+                                         qint64 free)
 {
     r.target = target;
     r.expectedSize = expectedSize;
@@ -1520,7 +1649,6 @@ CurlSession::Reply CurlSession::download(Request &r, const QString &name, int ta
     if (free >= 0)
         r.decodedLimit = qMin(r.decodedLimit, roomBeside(free));
     r.wireLimit = wireLimitFor(m_http ? qMax(expectedSize, r.limit) : expectedSize >= 0 ? expectedSize : r.limit);
-    r.progress = &progress;
     prepare(r, urlFor(childPath(name), false));
     // libcurl would end an FTP transfer quietly at the size SIZE gave, cutting a longer stream to
     // the length announced; the write callback holds the stream to the size instead.
@@ -1619,13 +1747,21 @@ bool CurlSession::judgeDownload(const Request &r, const Reply &reply, qint64 exp
         const bool broken =
             verdict.kind == DownloadContent::BrokenProgram || verdict.kind == DownloadContent::BrokenPackage;
         // Fewer bytes than a setup's first header, beginning as it does, say nothing but that the
-        // transfer stopped.
+        // transfer stopped: told by the transfer's fault where it has one. Nothing but the start of
+        // its signature, where the reply named no length and ended, is the program or package cut
+        // short, never text.
         const bool tooFew = cut && shortOfHeader(r.target, form);
+        const ContentVerdict told =
+            !signatureStartOnly(r.target, form)
+                ? verdict
+                : ContentVerdict{form == SetupForm::InstallerPackage ? DownloadContent::BrokenPackage
+                                                                      : DownloadContent::BrokenProgram,
+                                 {}};
         if (verdict.kind != DownloadContent::Setup && !(broken && cut) && !tooFew)
             return refuse(int(CURLE_WEIRD_SERVER_REPLY),
                           QStringLiteral("Sunucudan gelen dosya %1, kurulum programı değil; önceki kopya yerinde "
                                          "duruyor")
-                              .arg(contentWord(verdict)));
+                              .arg(contentWord(told)));
     }
     if (reply.code != CURLE_OK) {
         setRequestError(r, reply.code, QStringLiteral("Sunucunun cevabı"));
@@ -1670,11 +1806,11 @@ bool CurlSession::putDownloadInPlace(OwnTempFile &part, const QString &localPath
     return true;
 }
 
-bool CurlSession::putFile(const QString &localPath, const QString &name, const Progress &progress)
+bool CurlSession::putFile(const QString &localPath, const QString &name, const Progress & /*as getFile's*/)
 {
     if (!enter() || !needConnection() || refuseOnHttp())
         return false;
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     if (!plainName(name)) {
         setError(int(CURLE_URL_MALFORMAT), QStringLiteral("Geçersiz dosya adı: ") + name);
@@ -1687,7 +1823,6 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
     }
     Request r;
     r.source = &file;
-    r.progress = &progress;
     prepare(r, ftpUrl(childPath(name), false));
     curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &CurlSession::onRead);
@@ -1706,7 +1841,7 @@ bool CurlSession::putFile(const QString &localPath, const QString &name, const P
         setRequestError(r, code, QStringLiteral("Sunucunun cevabı"));
         return false;
     }
-    if (progress && !progress(r.moved)) {
+    if (!lastBlock(r.moved)) {
         setError(int(CURLE_ABORTED_BY_CALLBACK), QStringLiteral("Aktarım durduruldu"));
         return false;
     }
@@ -1732,7 +1867,7 @@ bool CurlSession::nameCommand(const char *verb, const QString &name, const QStri
 {
     if (!enter() || !needConnection() || refuseOnHttp())
         return false;
-    const Busy busy(m_busy, m_abortCall);
+    const Busy busy(m_busy);
     clearError();
     if (!plainName(name)) {
         setError(int(CURLE_URL_MALFORMAT), refusal + name);
@@ -1751,10 +1886,10 @@ QString earlierCopyPath(const QString &localPath)
     return info.dir().filePath(base + QStringLiteral(".onceki") + (suffix.isEmpty() ? QString() : u'.' + suffix));
 }
 
-std::unique_ptr<InetSession> makeInetSession(bool http, const QString &agent, InetSession::StatusHook status,
-                                             InetSession::Limits limits)
+std::unique_ptr<CurlEngine> makeCurlEngine(bool http, const QString &agent, InetSession::Limits limits,
+                                           SessionLink &link, EngineWindow window)
 {
-    return std::make_unique<CurlSession>(http, agent, std::move(status), limits);
+    return std::make_unique<CurlSession>(http, agent, limits, link, std::move(window));
 }
 
 } // namespace vexo

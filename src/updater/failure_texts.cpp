@@ -149,14 +149,37 @@ QString silenceSentence(int seconds, qint64 sentBefore)
     return QStringLiteral("Sunucu %1 saniye boyunca hiç veri göndermedi; indirme durduruldu").arg(seconds);
 }
 
-QString connectTimeoutSentence(qint64 ms, const QString &proxy)
+QString connectTimeoutSentence(qint64 ms, const QString &machine, Unreached what)
 {
     const qint64 seconds = qMax<qint64>(1, (ms + 500) / 1000);
-    if (!proxy.isEmpty())
+    switch (what) {
+    case Unreached::Proxy:
         return QStringLiteral("Proxy sunucusuna (%1) ulaşılamadı: %2 saniye denendi, bağlantı kurulamadı")
-            .arg(proxy)
+            .arg(machine)
             .arg(seconds);
-    return QStringLiteral("Sunucuya ulaşılamadı: %1 saniye denendi, bağlantı kurulamadı").arg(seconds);
+    case Unreached::Server:
+        break;
+    case Unreached::ServerEncryption:
+        return QStringLiteral("Sunucuya (%1) ulaşılamadı: %2 saniye denendi, güvenli bağlantı kurulamadı")
+            .arg(machine)
+            .arg(seconds);
+    }
+    return QStringLiteral("Sunucuya (%1) ulaşılamadı: %2 saniye denendi, bağlantı kurulamadı").arg(machine).arg(seconds);
+}
+
+QString nameNotFoundSentence(const QString &server)
+{
+    return QStringLiteral("Sunucunun adı (%1) bulunamadı; adı ve internet bağlantınızı denetleyiniz").arg(server);
+}
+
+QString proxyNameNotFoundSentence(const QString &proxy)
+{
+    return QStringLiteral("Proxy sunucusunun adı bulunamadı: %1").arg(proxy);
+}
+
+QString serverUnreachedByProxySentence(const QString &server, long status)
+{
+    return QStringLiteral("Sunucuya (%1) ulaşılamadı: proxy sunucusu sunucuya bağlanamadı (HTTP %2)").arg(server).arg(status);
 }
 
 QString withDetail(const QString &sentence, const QString &detail)

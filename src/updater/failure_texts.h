@@ -21,9 +21,23 @@ QString fillerSentence(qint64 ms, qint64 bytes);
 // bytes of the body before that.
 QString silenceSentence(int seconds, qint64 sentBefore = 0);
 
-// A request given up after trying `ms` milliseconds to connect, to the server or, where `proxy`
-// names one, to the proxy.
-QString connectTimeoutSentence(qint64 ms, const QString &proxy = {});
+// Which machine a connection never made did not reach, and at which step.
+enum class Unreached {
+    Proxy,           // the proxy took no connection
+    Server,          // the server took none (directly, or through the proxy's tunnel)
+    ServerEncryption // the server took the connection and never agreed its encryption (TLS)
+};
+
+// A request given up after trying `ms` milliseconds to connect to `machine` ("host:port", or the
+// proxy as the user typed it).
+QString connectTimeoutSentence(qint64 ms, const QString &machine, Unreached what);
+
+// The server's name (`server`, "host:port") was not found, or not found in time.
+QString nameNotFoundSentence(const QString &server);
+// The proxy's name (as the user typed it) was not found.
+QString proxyNameNotFoundSentence(const QString &proxy);
+// The proxy answered CONNECT with `status`, an error of its side: it could not reach `server`.
+QString serverUnreachedByProxySentence(const QString &server, long status);
 
 // The sentence, with the technical text on a line of its own after it when there is one.
 QString withDetail(const QString &sentence, const QString &detail);

@@ -18,9 +18,9 @@ using InetSessionFactory =
 
 // The program updater: connects to the update server, lists the setup file there and in the download
 // folder, tells whether the installed program is up to date and downloads a newer setup file.
-// Sessions come from the factory; transfers run on this thread and let events run between blocks, so
-// while one runs every command is refused and its buttons are disabled, and closing the window aborts
-// it.
+// Sessions come from the factory; a session call runs while this thread runs its events (the
+// program's sessions run it on a thread of their own), so while one runs every command is refused and
+// its buttons are disabled, and closing the window aborts it at once.
 class FTPWIN : public VO_FTPWIN
 {
     Q_OBJECT

@@ -1,6 +1,9 @@
 #pragma once
 // The updater's internet session: one interface over FTP and HTTP, so the updater window never
-// knows which it talks to, and tests can hand the window a scripted session.
+// knows which it talks to, and tests can hand the window a scripted session. makeInetSession's
+// sessions run every call on a thread of their own (session_thread.h), the caller's thread running
+// its events meanwhile: the caller never waits on the network, a name's look-up or the end of a
+// connection, and its hooks (the status hook, a transfer's Progress) are called on its own thread.
 #include "listing.h"
 
 #include <QList>
@@ -36,6 +39,8 @@ public:
     // Told the bytes moved so far after each block; answers false to abort the transfer. A block is
     // 2500 bytes of what the transfer counts (a download: progressCount()); the last, short
     // (possibly empty) block is told too, so a whole transfer of n bytes makes n / 2500 + 1 calls.
+    // The transfer goes on while a block is told (it stops at its next block or turn where the
+    // answer is false); the last is answered before the file takes its place.
     using Progress = std::function<bool(qint64 bytesDone)>;
 
     struct Limits
@@ -48,7 +53,8 @@ public:
         int answerSeconds = kAnswerSeconds;    // a listing's or a command's whole time
         // The bytes free in a folder, or below 0 when unknown; empty: the file system's figure.
         std::function<qint64(const QString &folder)> freeSpace;
-        // Told each time a transfer waits for the network (for tests that count the waits).
+        // Told each time a transfer waits for the network (for tests that count the waits), on the
+        // session's thread, as freeSpace is.
         std::function<void()> networkWait;
     };
 
@@ -123,7 +129,10 @@ public:
     virtual bool RemoveDir(const QString &name) = 0;
 
     // Asks the call running now to end at once, as an aborted transfer ends; made from the events
-    // that run during a call (the window closing). Does nothing between calls.
+    // that run during a call (the window closing). Does nothing between calls. The call returns
+    // at once, also where the session's thread is inside a wait of the network's it cannot leave
+    // (a look-up, a reply libcurl waits for): it is then told stopped, the connection goes, and the
+    // thread ends that wait by itself.
     virtual void abortCall() {}
 
     // The number of the last failure (greater than 0 after one) and its text; every call that asks

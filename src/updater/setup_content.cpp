@@ -425,19 +425,43 @@ ContentVerdict judgeDownloadContent(int fd, SetupForm form)
     return textVerdict(type, reading.htmlTag, reading.start.isEmpty() ? head.left(kChunk) : reading.start);
 }
 
+namespace {
+
+// The first header's signature a setup of `form` begins with; empty for any other name.
+QByteArray setupSignature(SetupForm form)
+{
+    if (form == SetupForm::WindowsProgram)
+        return QByteArrayLiteral("MZ");
+    if (form == SetupForm::InstallerPackage)
+        return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return {};
+}
+
+// The file's bytes where it holds fewer than `most`; empty otherwise.
+QByteArray bytesUnder(int fd, qint64 most)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0 || st.st_size >= most)
+        return {};
+    return readAt(fd, 0, qsizetype(st.st_size));
+}
+
+} // namespace
+
 bool shortOfHeader(int fd, SetupForm form)
 {
-    static const QByteArray program("MZ");
-    static const QByteArray package("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (form == SetupForm::AnyBinary)
+    const QByteArray signature = setupSignature(form);
+    if (signature.isEmpty())
         return false;
-    const bool isProgram = form == SetupForm::WindowsProgram;
-    const QByteArray &signature = isProgram ? program : package;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0 || st.st_size >= (isProgram ? 64 : 512))
-        return false;
-    const QByteArray bytes = readAt(fd, 0, qsizetype(st.st_size));
-    return signature.startsWith(bytes) || bytes.startsWith(signature);
+    const QByteArray bytes = bytesUnder(fd, form == SetupForm::WindowsProgram ? 64 : 512);
+    return !bytes.isEmpty() && (signature.startsWith(bytes) || bytes.startsWith(signature));
+}
+
+bool signatureStartOnly(int fd, SetupForm form)
+{
+    const QByteArray signature = setupSignature(form);
+    const QByteArray bytes = signature.isEmpty() ? QByteArray() : bytesUnder(fd, signature.size() + 1);
+    return !bytes.isEmpty() && signature.startsWith(bytes);
 }
 
 QString contentWord(const ContentVerdict &verdict)

@@ -47,6 +47,9 @@ ContentVerdict judgeDownloadContent(int fd, SetupForm form = SetupForm::AnyBinar
 // does (its signature, "MZ" or the compound file's eight bytes, or the start of it): a file cut that
 // early says nothing of what it would have been.
 bool shortOfHeader(int fd, SetupForm form);
+// True where the file at `fd` holds nothing but the start of that signature ("M", "MZ"): bytes that
+// say only that a program (or package) began.
+bool signatureStartOnly(int fd, SetupForm form);
 
 // What arrived, in Turkish, for the sentence that refuses it ("bir web sayfası (HTML)", "düz
 // metin", "sıkıştırılmış veri (gzip)", "bir resim"); empty for a setup, which is taken.

@@ -9,7 +9,8 @@
                             line TEXT, as an SSH server greets)
 
 Prints "PORT <n>" once listening. Files whose names begin with "cut" end after 3000 bytes with the
-connection dropped; with "stall" the server sends 3000 bytes and then goes quiet. Over HTTP the
+connection dropped; with "stall" the server sends 3000 bytes (N where the name begins with
+"stall-N-") and then goes quiet. Over HTTP the
 path "/redirect-ftp/<name>" answers with a redirect to an ftp:// address, and "/echo-headers"
 with the agent the client named and whether it sent credentials; with --chunked files are sent in
 chunks and no reply names a length; with --no-length no reply names a length either and a file ends
@@ -86,6 +87,12 @@ def misbehaviour(path):
     return None
 
 
+def cut_at(path):
+    """Where a "cut" or "stall" file ends: CUT_AT bytes, or N for a name beginning "stall-N-"."""
+    match = re.match(r"stall-(\d+)-", os.path.basename(path))
+    return int(match.group(1)) if match else CUT_AT
+
+
 def dead_port():
     """A port on 127.0.0.1 that nobody listens on (it was free a moment ago)."""
     import socket
@@ -110,6 +117,7 @@ def run_ftp(args):
             self._f = f
             self._kind = kind
             self._sent = 0
+            self._end = cut_at(f.name)
             self.name = f.name
             self.closed = False
 
@@ -125,13 +133,13 @@ def run_ftp(args):
                 return data
             if self._kind == "short" and self._sent >= CUT_AT:
                 return b""
-            if self._sent >= CUT_AT:
+            if self._sent >= self._end:
                 if self._kind == "cut":
                     raise OSError("connection dropped")
                 for _ in range(400):
                     time.sleep(0.05)
                 return b""
-            data = self._f.read(min(n, CUT_AT - self._sent))
+            data = self._f.read(min(n, self._end - self._sent))
             self._sent += len(data)
             return data
 
@@ -472,7 +480,7 @@ def run_http(args):
                 super().do_GET()
                 return
             data = self.send_sized_header()
-            self.wfile.write(data[:CUT_AT])
+            self.wfile.write(data[:cut_at(self.path)])
             self.wfile.flush()
             if kind == "stall":
                 time.sleep(20)

@@ -6,9 +6,10 @@ configuration of its own in a temporary folder and a free port, and stopped agai
         anonymous FTP (user "anonymous", any password) whose log-in folder is DIR; with --tls-only
         the server takes encrypted log-ins only, as a server that requires TLS does; with
         --max-clients it serves N connections at a time and answers any more with its 421
-    real_server.py squid
-    real_server.py tinyproxy
-        an HTTP proxy with the package's own rule for CONNECT: tunnels to port 443 (and 563) only
+    real_server.py squid [--tunnel-port N ...]
+    real_server.py tinyproxy [--tunnel-port N ...]
+        an HTTP proxy with the package's own rule for CONNECT: tunnels to port 443 (and 563) only,
+        and to each port N its administrator allows besides
     real_server.py lighttpd --root DIR --coding gzip|deflate|br|zstd|identity [--rate KB]
     real_server.py nginx --root DIR --coding gzip|br|gzip-static
     real_server.py apache2 --root DIR --coding gzip|br
@@ -94,7 +95,8 @@ def squid_config(folder, port, args):
             "icp_port 0", "htcp_port 0", "pinger_enable off", "shutdown_lifetime 0 seconds",
             "dns_nameservers 127.0.0.1",
             # The package's own rules for the tunnel, as a default installation has them.
-            "acl SSL_ports port 443", "acl CONNECT method CONNECT",
+            "acl SSL_ports port %s" % " ".join(str(p) for p in [443] + args.tunnel_port),
+            "acl CONNECT method CONNECT",
             "http_access deny CONNECT !SSL_ports", "http_access allow localhost", "http_access deny all",
         ]) + "\n")
     return [PROGRAMS["squid"], "-N", "-f", conf]
@@ -107,6 +109,7 @@ def tinyproxy_config(folder, port, args):
             "Port %d" % port, "Listen 127.0.0.1", "Timeout 30", "MaxClients 10", "Allow 127.0.0.1",
             # The package's own ports for CONNECT.
             "ConnectPort 443", "ConnectPort 563",
+        ] + ["ConnectPort %d" % p for p in args.tunnel_port] + [
             "LogLevel Critical", 'LogFile "%s"' % os.path.join(folder, "tinyproxy.log"),
         ]) + "\n")
     return [PROGRAMS["tinyproxy"], "-d", "-c", conf]
@@ -174,6 +177,7 @@ def main():
     p.add_argument("--max-clients", type=int)
     p.add_argument("--coding")
     p.add_argument("--rate", type=int)
+    p.add_argument("--tunnel-port", type=int, action="append", default=[])
     args = p.parse_args()
 
     program = PROGRAMS[args.kind]

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -134,7 +135,8 @@ private:
 
 // The simulated time: every wait for the network moves it by a step, and the server sends what is
 // due. Every reading of the clock and every wait is a moment; at the moment `holdAt` (from 1) the
-// machine holds the program back for `holdMs`, the server sending meanwhile as before.
+// machine holds the program back for `holdMs`, the server sending meanwhile as before. On a machine
+// whose every turn takes time (`turnMs`), each reading moves the time on by that much too.
 class HeldClock : public test::ManualClock
 {
 public:
@@ -159,12 +161,17 @@ public:
         m_holdMs = holdMs;
     }
     int moments() const { return m_moments; }
+    void setTurnMs(qint64 turnMs) { m_turnMs = turnMs; }
+    // The simulated time, read without it being a moment.
+    qint64 timeMs() const { return ManualClock::monotonicMs(); }
 
     static constexpr qint64 kStepMs = 250;
 
 private:
     void moment()
     {
+        if (m_turnMs > 0)
+            advance(m_turnMs);
         if (++m_moments != m_holdAt)
             return;
         m_server.pump(ManualClock::monotonicMs());
@@ -177,6 +184,7 @@ private:
     int m_moments = 0;
     int m_holdAt = 0;
     qint64 m_holdMs = 0;
+    qint64 m_turnMs = 0;
 };
 
 class HeldDownload : public ::testing::Test
@@ -188,9 +196,8 @@ protected:
         ASSERT_GT(m_server.port(), 0);
     }
     // A session whose waits move the simulated clock; low-speed time 2 s at 512 bytes a second.
-    std::unique_ptr<InetSession> connected()
+    std::unique_ptr<InetSession> connected(InetSession::Limits limits = {})
     {
-        InetSession::Limits limits;
         limits.connectTimeoutMs = 3000;
         limits.lowSpeedSeconds = 2;
         limits.networkWait = [this] { m_clock.wait(); };
@@ -239,4 +246,44 @@ TEST_F(HeldDownload, ASetupAtALegalRateIsNeverToldSlowHoweverTheProgramIsHeldBac
                                        << refused.first().toStdString();
         QFile::remove(local());
     }
+}
+
+// Bytes that unfold to nothing but take long to undo: a zstd stream of a zstd stream of about 100 GB
+// of empty gzip members ("gzip, zstd, zstd"), a few kilobytes on the wire that the decoder would
+// undo for as long as it takes to reach the limit of what a stack may unfold to. On a machine whose
+// every turn takes a millisecond, the watch judges what the undoing has made so far as it goes: the
+// download is given up as filler (its words), within the idle time and one grace at the low-speed
+// rate of the request, and the earlier copy stays.
+TEST_F(HeldDownload, BytesThatTakeLongToUnfoldToNothingAreStoppedAsFiller)
+{
+    const QByteArray member = vexo::test::compressed("gzip", QByteArray()); // decodes to no byte
+    const QByteArray frame = vexo::test::compressed("zstd", member.repeated(64 * 1024)); // 1.25 MiB of members
+    const QByteArray inner = frame.repeated(80 * 1024);                                  // 100 GiB of members
+    const QByteArray body = vexo::test::compressed("zstd", inner);
+    ASSERT_FALSE(member.isEmpty());
+    ASSERT_FALSE(body.isEmpty());
+    m_server.serve(body, "gzip, zstd, zstd", 600);
+    const QByteArray earlier = vexo::test::narrowBytes(1100, 3, 6);
+    QFile earlierCopy(local());
+    ASSERT_TRUE(earlierCopy.open(QIODevice::WriteOnly) && earlierCopy.write(earlier) == earlier.size() && earlierCopy.flush());
+    earlierCopy.close();
+    InetSession::Limits limits;
+    limits.unknownSizeCeiling = 16 * 1024 * 1024; // what a stack may unfold to: 21 MB, reached long after the idle time
+    auto s = connected(limits);
+    m_clock.holdAt(0, 0);
+    m_clock.setTurnMs(1);
+    const qint64 from = m_clock.timeMs();
+    EXPECT_FALSE(s->getFile(kSetup, local(), kUnknownSize, {}));
+    const qint64 took = m_clock.timeMs() - from;
+    // The idle time, and one grace (a zstd block's stretch, the longest of these codings) at 512
+    // bytes a second.
+    const qint64 bound = 2000 + (128 * 1024 + 3 + 18 + 4 + 1024) * 1000 / 512;
+    const QRegularExpression filler(QStringLiteral("^Sunucu (\\d+) saniye boyunca sıkıştırılmış veri gönderdi \\((\\d+) bayt\\), "
+                                                   "ama açılınca dosyanın tek baytı çıkmadı; indirme durduruldu$"));
+    const QRegularExpressionMatch told = filler.match(s->ErrorMsg());
+    ASSERT_TRUE(told.hasMatch()) << s->ErrorMsg().toStdString();
+    EXPECT_LE(told.captured(1).toLongLong() * 1000, bound);
+    EXPECT_GT(told.captured(2).toLongLong(), 0);
+    EXPECT_LE(took, bound) << "on the simulated clock";
+    EXPECT_TRUE(vexo::test::readBytes(local()) == earlier);
 }

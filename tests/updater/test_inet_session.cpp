@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -1494,7 +1495,9 @@ TEST_F(SessionTest, AFailedListingSaysWhyAndAnEmptyFolderDoesNot)
 
 // A download whose body comes a byte at a time (the whole file would take 200 s) is given up with a
 // word saying so, not before the low-speed time; one whose server sends part of the file and then
-// nothing at all, with a word saying that it stopped after so many bytes. The earlier copy stays.
+// nothing at all, with a word saying that it stopped after so many bytes, however few came (over
+// FTP too, where libcurl's own low-speed rule, running from the request on, would speak first and
+// tell a slow file). The earlier copy stays.
 TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
 {
     struct Case
@@ -1508,6 +1511,9 @@ TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
          QStringLiteral("Dosya çok yavaş geliyor: son 1 saniyede saniyede 512 bayttan az geldi; indirme durduruldu")},
         {QStringLiteral("stall.exe"), 6000,
          QStringLiteral("Sunucu 3000 bayt gönderdikten sonra durdu: 1 saniye boyunca hiç veri göndermedi; indirme "
+                        "durduruldu")},
+        {QStringLiteral("stall-100-.exe"), 6000,
+         QStringLiteral("Sunucu 100 bayt gönderdikten sonra durdu: 1 saniye boyunca hiç veri göndermedi; indirme "
                         "durduruldu")},
     };
     const QByteArray earlier = bytesOf(1100, 71);
@@ -1532,12 +1538,13 @@ TEST_F(SessionTest, ADownloadThatTricklesOrStopsEndsWithAWord)
     }
 }
 
-// A connection that is never made is told as such, with the seconds the program tried, never as a
-// late answer or a slow file: a server whose packets are dropped (a port whose queue is full),
-// reached directly over FTP and HTTP, or through a redirect of the setup file's HEAD or of its GET,
-// and an encrypted port a redirect names that takes the connection and never begins the encryption.
-// The low-speed time (1 s) is as short as the connect time: it does not run while a connection is
-// being made. The seconds told are those that passed; the earlier copy stays.
+// A connection that is never made is told as such, naming the server and the step, with the seconds
+// the program tried, never as a late answer or a slow file: a server whose packets are dropped (a
+// port whose queue is full), reached directly over FTP and HTTP, or through a redirect of the setup
+// file's HEAD or of its GET (the server the redirect named is the one told), and an encrypted port a
+// redirect names that takes the connection and never begins the encryption. The low-speed time
+// (1 s) is as short as the connect time: it does not run while a connection is being made. The
+// seconds told are those that passed; the earlier copy stays.
 TEST_F(SessionTest, AConnectionNeverMadeIsToldWithTheSecondsTried)
 {
     vexo::test::DeafPort full(vexo::test::DeafPort::Kind::Full);
@@ -1555,6 +1562,7 @@ TEST_F(SessionTest, AConnectionNeverMadeIsToldWithTheSecondsTried)
         QString reply;   // hostile_server.py's, for the redirects; empty: connecting to `full`
         bool getOnly;    // the HEAD is answered, the GET redirected
         QString lead;    // before the sentence
+        bool encrypted = false; // the server took the connection and never began its encryption
     };
     const QList<Case> cases{
         {"FTP, directly", false, {}, false, {}},
@@ -1563,9 +1571,8 @@ TEST_F(SessionTest, AConnectionNeverMadeIsToldWithTheSecondsTried)
          QStringLiteral("Dosya sunucuda aranamadı: ")},
         {"HTTP, the GET redirected", true, QStringLiteral(R"({"redirect": "%1"})").arg(dropped), true, {}},
         {"HTTP, the GET redirected to an encrypted port that never answers", true,
-         QStringLiteral(R"({"redirect": "%1"})").arg(encrypted), true, {}},
+         QStringLiteral(R"({"redirect": "%1"})").arg(encrypted), true, {}, true},
     };
-    const QRegularExpression told(QStringLiteral("^Sunucuya ulaşılamadı: (\\d+) saniye denendi, bağlantı kurulamadı\r\n\\(.+\\)$"));
     const QString name = QStringLiteral("VXO_Rir26-setup.exe");
     const QByteArray earlier = bytesOf(1100, 72);
     ASSERT_TRUE(writeFile(remote(name), vexo::test::programBytes(5000, 72)));
@@ -1593,6 +1600,10 @@ TEST_F(SessionTest, AConnectionNeverMadeIsToldWithTheSecondsTried)
         }
         const qint64 elapsed = took.elapsed();
         EXPECT_EQ(s->Error(), 28);
+        const QRegularExpression told(
+            QStringLiteral("^Sunucuya \\(127\\.0\\.0\\.1:%1\\) ulaşılamadı: (\\d+) saniye denendi, %2bağlantı kurulamadı\r\n\\(.+\\)$")
+                .arg(c.encrypted ? mute.port() : full.port())
+                .arg(c.encrypted ? QStringLiteral("güvenli ") : QString()));
         const QRegularExpressionMatch match = told.match(s->ErrorMsg().mid(c.lead.size()));
         if (!s->ErrorMsg().startsWith(c.lead) || !match.hasMatch()) {
             ADD_FAILURE() << s->ErrorMsg().toStdString();
@@ -1831,6 +1842,129 @@ TEST_F(SessionTest, AProxyThatFailsIsNamed)
     http->setProxy(QStringLiteral("127.0.0.1:") + QString::number(deadPort));
     EXPECT_FALSE(http->ConnectRemote(ftp.address(), kUser, kPassword));
     EXPECT_EQ(firstLine(http->ErrorMsg()), QStringLiteral("Proxy sunucusuna bağlanılamadı: 127.0.0.1:%1").arg(deadPort));
+    // A proxy typed once the session is connected is the one its next call goes through.
+    LoopbackServer web(QStringLiteral("http"), m_root.path());
+    ASSERT_GT(web.port(), 0);
+    auto later = session(true);
+    ASSERT_TRUE(later->ConnectRemote(web.address(), kUser, kPassword)) << later->ErrorMsg().toStdString();
+    later->setProxy(QStringLiteral("127.0.0.1:") + QString::number(deadPort));
+    EXPECT_TRUE(later->Directory(kSetup).isEmpty());
+    EXPECT_EQ(firstLine(later->ErrorMsg()).toStdString(),
+              QStringLiteral("Dosya sunucuda aranamadı: Proxy sunucusuna bağlanılamadı: 127.0.0.1:%1").arg(deadPort).toStdString());
+}
+
+// A proxy that takes the connection at once and cannot reach the server behind it, or reaches a
+// server that never agrees its encryption, is told as that server not reached, naming it and the
+// step, with the seconds tried: never as the proxy, never as a slow file (the low-speed time is as
+// short as the connect time, 3 s, which leaves a busy machine's proxy the time to open its tunnel).
+// FTP's tunnel and an HTTPS mirror's (a redirect of the setup file's
+// GET names it), through squid and through tinyproxy, whose administrators allow tunnels to those
+// ports; a server whose packets are dropped (a port whose queue is full) and one that takes the
+// connection and never answers. A proxy that takes no connection is told as the proxy. The
+// earlier copy stays.
+TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
+{
+    vexo::test::DeafPort full(vexo::test::DeafPort::Kind::Full);
+    vexo::test::DeafPort mute(vexo::test::DeafPort::Kind::Mute);
+    ASSERT_GT(full.port(), 0);
+    ASSERT_GT(mute.port(), 0);
+    const QString name = QStringLiteral("VXO_Rir26-setup.exe");
+    ASSERT_TRUE(writeFile(remote(name), bytesOf(5000, 17)));
+    LoopbackServer redirecting(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(redirecting.port(), 0);
+    const QString unreached = QStringLiteral("Sunucuya \\(127\\.0\\.0\\.1:%1\\) ulaşılamadı: \\d+ saniye denendi, bağlantı kurulamadı");
+    const QString unencrypted =
+        QStringLiteral("Sunucuya \\(127\\.0\\.0\\.1:%1\\) ulaşılamadı: \\d+ saniye denendi, güvenli bağlantı kurulamadı");
+    struct Case
+    {
+        const char *label;
+        bool http;
+        int mirror;    // the port of an HTTPS mirror the GET is redirected to; 0: FTP to `full`
+        QString words; // the first line, as a pattern
+    };
+    const QList<Case> cases{
+        {"FTP, a server whose packets are dropped", false, 0, unreached.arg(full.port())},
+        {"an HTTPS mirror whose packets are dropped", true, full.port(), unreached.arg(full.port())},
+        {"an HTTPS mirror that never agrees its encryption", true, mute.port(), unencrypted.arg(mute.port())},
+    };
+    const QByteArray earlier = bytesOf(1100, 18);
+    for (const QString &kind : {QStringLiteral("squid"), QStringLiteral("tinyproxy")}) {
+        LoopbackServer proxy(kind, {},
+                             {QStringLiteral("--tunnel-port"), QString::number(full.port()), QStringLiteral("--tunnel-port"),
+                              QString::number(mute.port())});
+        if (!proxy.missing().isEmpty())
+            GTEST_SKIP() << proxy.missing().toStdString() << " is not installed (tools/deps.sh installs it)";
+        ASSERT_GT(proxy.port(), 0) << proxy.errors().toStdString();
+        for (const Case &c : cases) {
+            SCOPED_TRACE((kind + u' ' + QString::fromLatin1(c.label)).toStdString());
+            InetSession::Limits limits;
+            limits.connectTimeoutMs = 3000;
+            limits.lowSpeedSeconds = 3;
+            auto s = session(c.http, limits);
+            s->setProxy(QStringLiteral("http://") + proxy.address());
+            if (c.mirror == 0) {
+                EXPECT_FALSE(s->ConnectRemote(QStringLiteral("127.0.0.1:%1").arg(full.port()), kUser, kPassword));
+            } else {
+                ASSERT_TRUE(writeFile(remote(name + QStringLiteral(".reply")),
+                                      QStringLiteral(R"({"redirect": "https://127.0.0.1:%1/x.exe"})").arg(c.mirror).toUtf8()));
+                ASSERT_TRUE(s->ConnectRemote(redirecting.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
+                const QList<ListingEntry> listing = s->Directory(name);
+                ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
+                ASSERT_TRUE(writeFile(local(name), earlier));
+                EXPECT_FALSE(s->getFile(name, local(name), expectedDownloadSize(listing, name), {}));
+                EXPECT_EQ(readFile(local(name)), earlier);
+            }
+            EXPECT_EQ(s->Error(), 28);
+            const QRegularExpression words(QRegularExpression::anchoredPattern(c.words));
+            EXPECT_TRUE(words.match(firstLine(s->ErrorMsg())).hasMatch()) << s->ErrorMsg().toStdString();
+        }
+    }
+    // A proxy that takes no connection is the one not reached, over FTP and HTTP.
+    for (const bool http : {false, true}) {
+        SCOPED_TRACE(http ? "a proxy not reached, HTTP" : "a proxy not reached, FTP");
+        InetSession::Limits limits = fastLimits();
+        limits.connectTimeoutMs = 1000;
+        limits.lowSpeedSeconds = 1;
+        auto s = session(http, limits);
+        const QString typed = QStringLiteral("http://127.0.0.1:%1").arg(full.port());
+        s->setProxy(typed);
+        EXPECT_FALSE(s->ConnectRemote(redirecting.address(), kUser, kPassword));
+        const QRegularExpression words(QRegularExpression::anchoredPattern(
+            QStringLiteral("Proxy sunucusuna \\(%1\\) ulaşılamadı: \\d+ saniye denendi, bağlantı kurulamadı")
+                .arg(QRegularExpression::escape(typed))));
+        EXPECT_TRUE(words.match(firstLine(s->ErrorMsg())).hasMatch()) << s->ErrorMsg().toStdString();
+    }
+}
+
+// A session ended by the window's events during one of its calls (its window going while a server
+// that took the connection never answers) leaves the call at once: the call returns false, the
+// window's timer having ended the session at its fifth tick, and touches nothing of the session
+// after it went; the call ends on its own thread.
+TEST_F(SessionTest, ASessionEndedDuringACallLeavesItAtOnce)
+{
+    vexo::test::DeafPort mute(vexo::test::DeafPort::Kind::Mute);
+    ASSERT_GT(mute.port(), 0);
+    for (const bool http : {false, true}) {
+        SCOPED_TRACE(http ? "HTTP" : "FTP");
+        InetSession::Limits limits;
+        limits.connectTimeoutMs = 600000;
+        limits.lowSpeedSeconds = 600;
+        auto s = session(http, limits);
+        InetSession *const calling = s.get();
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++ticks == 5) {
+                tick.stop();
+                s.reset();
+            }
+        });
+        tick.start();
+        EXPECT_FALSE(calling->ConnectRemote(QStringLiteral("127.0.0.1:%1").arg(mute.port()), kUser, kPassword));
+        EXPECT_EQ(ticks, 5);
+        EXPECT_EQ(s, nullptr);
+    }
 }
 
 // Only the setup program replaces the setup program: a web page in its place (a log-in or portal

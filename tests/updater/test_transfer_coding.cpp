@@ -469,9 +469,10 @@ TEST_F(TransferTest, TheBarCountsTheBytesItsSizeIsKnownIn)
 // A reply of a few hundred bytes whose stack of codings unfolds to a gigabyte on its way to no byte
 // of the file ends with its cause, the limit of what a stack may unfold to for a file held to the
 // ceiling, which the program looks at between the steps of the decoding. Closing the window while
-// such a reply is being undone ends the transfer at once: the window's events run between the steps
-// (here a timer that asks for the stop at its 100th turn, long before the reply could unfold to its
-// limit), and the stop they ask for is taken at the next step. Either way the earlier copy stays.
+// such a reply is being undone ends the transfer at once: the window's events run while the steps
+// go on (here a timer that asks for the stop at its 100th turn, the call still running, long
+// before the reply could unfold to its limit), and the stop they ask for is taken at the next step.
+// Either way the earlier copy stays.
 TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimitOrAtAStop)
 {
     const QByteArray earlier = setupBytes(1100, 12);
@@ -499,8 +500,10 @@ TEST_F(TransferTest, ANestedReplyThatUnfoldsToNothingEndsAtItsLimitOrAtAStop)
     QTimer turn;
     turn.setInterval(0);
     QObject::connect(&turn, &QTimer::timeout, [&] {
-        if (++turns == 100)
+        if (++turns == 100) {
             s->abortCall();
+            turn.stop();
+        }
     });
     turn.start();
     EXPECT_FALSE(s->getFile(kSetup, local(kSetup), expectedDownloadSize(listing, kSetup), {}));

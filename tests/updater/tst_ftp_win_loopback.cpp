@@ -831,7 +831,8 @@ private slots:
     // head (with a length or without, plain or compressed) and then nothing sent no data: a head is
     // none, and it is no slow file. One that sends some of the file and then nothing stopped, after
     // so many bytes, however few: it is no slow file, and a byte or two of a program's head are no
-    // text to judge. Empty deflate blocks at 64 KiB a second, whose body began a second
+    // text to judge, nor where the reply named no length and ended after them: they are a program
+    // cut short. Empty deflate blocks at 64 KiB a second, whose body began a second
     // and a half after the connection, spend their allowance (about a kilobyte, under the 1,536 bytes
     // the slow rule asks of a span) at once: the slow rule's span and the filler's time judge the
     // same stretch, so the box names the filler, however the turns fall.
@@ -856,6 +857,12 @@ private slots:
         for (const int bytes : {1, 2, 100, 60000})
             QTest::addRow("%d bytes of the file, then nothing", bytes)
                 << setup << QByteArray(R"({"hold": )" + QByteArray::number(bytes) + "}") << stopped(bytes);
+        const QString cutProgram = QRegularExpression::escape(
+            QStringLiteral("HTTP hatası 8|Sunucudan gelen dosya eksik ya da bozuk bir Windows programı, kurulum programı "
+                           "değil; önceki kopya yerinde duruyor"));
+        for (const int bytes : {1, 2})
+            QTest::addRow("%d bytes of the file without a length, then the end", bytes)
+                << setup.left(bytes) << QByteArray(R"({"framing": "close"})") << cutProgram;
         QTest::newRow("deflate filler after a pause")
             << QByteArray::fromHex("7801")
             << QByteArray(R"({"encoding": ["deflate"], "framing": "close", "repeat": "000000ffff", "wait": 1.5,)"
