@@ -20,19 +20,8 @@ program=$1
 make_fixture=$2
 out=$3
 
-# shellcheck source=../../shell/e2e/problem_session.sh
-source "$4/tests/shell/e2e/problem_session.sh"
-window_manager
-
-open_problem
-xdotool windowmove --sync "$main" 0 0
-xdotool windowsize --sync "$main" 1260 900
-settled "$main" || fail "the main window did not settle after its resize"
-xdotool windowactivate --sync "$main"
-wait_for focus "$main" || fail "the main window did not take the keyboard"
-
-# MISIR's fixed share: the editor starts on its name; two steps right, 10, Enter.
-settled_after "$main" xdotool key Right Right 1 0 Return || fail "the fixed share was not taken"
+# shellcheck source=fixed_share_session.sh
+source "$4/tests/editors/e2e/fixed_share_session.sh"
 
 desktops() { xprop -root _NET_NUMBER_OF_DESKTOPS | sed 's/.*= //'; }
 [ "$(desktops)" = 4 ] || fail "openbox does not start with four desktops: $(desktops)"
