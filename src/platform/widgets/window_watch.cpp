@@ -40,10 +40,41 @@ bool pastWindowManager(const QWidget *widget)
         && !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
 }
 
+// Maps the top-level `window` without the window manager, raises it and gives it the keyboard.
+void showWithoutWindowManager(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    xcb_connection_t *connection = xConnection();
+    if (connection == nullptr)
+        return;
+    // Override-redirect: the X server maps the window at once instead of handing the request to the
+    // window manager. Qt sets it on the native window and, for such a window, later gives it the
+    // keyboard itself rather than asking the window manager to.
+    handle->setFlags(handle->flags() | Qt::BypassWindowManagerHint);
+    const auto id = static_cast<xcb_window_t>(handle->winId());
+    // Its place and size went to the window manager too, which has not applied them either: the
+    // window still has those it was made with. Given again, they now reach the server.
+    const qreal ratio = handle->devicePixelRatio();
+    const QRect place = handle->geometry();
+    const quint32 values[] = {quint32(qRound(place.x() * ratio)), quint32(qRound(place.y() * ratio)),
+                              quint32(qRound(place.width() * ratio)), quint32(qRound(place.height() * ratio))};
+    xcb_configure_window(connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    // The window is shown as far as Qt knows (the request sits with the window manager), so it is
+    // mapped here; Qt hears of it from the server as of any map, draws it, and then activates it.
+    xcb_map_window(connection, id);
+    xcb_flush(connection);
+    window->raise();
+    handle->requestActivate();
+}
+
 void putOnScreen(QWidget *widget)
 {
     const QWindow *handle = widget->windowHandle();
-    if (!widget->isVisible() || handle == nullptr || handle->isExposed() || pastWindowManager(widget))
+    // Left alone: a window hidden meanwhile, one the user minimized, one on the screen.
+    if (!widget->isVisible() || widget->isMinimized() || handle == nullptr || handle->isExposed()
+        || pastWindowManager(widget))
         return;
     showWithoutWindowManager(widget);
 }
@@ -141,35 +172,6 @@ void installWindowWatch()
     watch = new WindowWatch;
     watch->setParent(qApp);
     qApp->installEventFilter(watch);
-}
-
-bool showWithoutWindowManager(QWidget *window)
-{
-    QWindow *handle = window != nullptr && window->isWindow() ? window->windowHandle() : nullptr;
-    xcb_connection_t *connection = xConnection();
-    if (handle == nullptr || connection == nullptr)
-        return false;
-    // Override-redirect: the X server maps the window at once instead of handing the request to the
-    // window manager. Qt sets it on the native window and, for such a window, later gives it the
-    // keyboard itself rather than asking the window manager to.
-    handle->setFlags(handle->flags() | Qt::BypassWindowManagerHint);
-    const auto id = static_cast<xcb_window_t>(handle->winId());
-    // Its place and size went to the window manager too, which has not applied them either: the
-    // window still has those it was made with. Given again, they now reach the server.
-    const qreal ratio = handle->devicePixelRatio();
-    const QRect place = handle->geometry();
-    const quint32 values[] = {quint32(qRound(place.x() * ratio)), quint32(qRound(place.y() * ratio)),
-                              quint32(qRound(place.width() * ratio)), quint32(qRound(place.height() * ratio))};
-    xcb_configure_window(connection, id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    // The window is shown as far as Qt knows (the request sits with the window manager), so it is
-    // mapped here; Qt hears of it from the server as of any map, draws it, and then activates it.
-    xcb_map_window(connection, id);
-    xcb_flush(connection);
-    window->raise();
-    handle->requestActivate();
-    return true;
 }
 
 } // namespace vexo
