@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
+  libxcb1-dev        # a window the X11 window manager leaves unmapped is mapped by the program itself (platform/widgets/window_watch.h)
   libcurl4-openssl-dev libgtest-dev googletest
   libmagic-dev       # the updater tells what a download holds (a page, a text, a compressed stream) by it
   zlib1g-dev libbrotli-dev libzstd-dev  # the updater undoes gzip, deflate, br and zstd in transit itself, so a cut stream is told from a whole one

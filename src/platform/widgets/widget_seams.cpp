@@ -3,6 +3,7 @@
 #include "platform/widgets/qt_file_dialogs.h"
 #include "platform/widgets/qt_message_sink.h"
 #include "platform/widgets/state_report.h"
+#include "platform/widgets/window_watch.h"
 
 namespace vexo {
 
@@ -13,6 +14,7 @@ void installWidgetSeams()
     setMessageSink(&boxes);
     setFileDialogs(&choosers);
     installStateReport();
+    installWindowWatch();
 }
 
 } // namespace vexo

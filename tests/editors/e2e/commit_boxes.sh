@@ -13,25 +13,14 @@ program=$1
 make_fixture=$2
 out=$3
 
-# shellcheck source=../../shell/e2e/problem_session.sh
-source "$4/tests/shell/e2e/problem_session.sh"
-window_manager
+# shellcheck source=fixed_share_session.sh
+source "$4/tests/editors/e2e/fixed_share_session.sh"
+shot 1-fixed-share
 
-open_problem
-xdotool windowmove --sync "$main" 0 0
-xdotool windowsize --sync "$main" 1260 900
-settled "$main" || fail "the main window did not settle after its resize"
-xdotool windowactivate --sync "$main"
-wait_for focus "$main" || fail "the main window did not take the keyboard"
-
-# Places in the editor's grid, in the main window's own coordinates at this size: SOYA KUSPESI's
+# Places in the editor's grid, in the main window's own coordinates at the session's size: SOYA KUSPESI's
 # price and the grid's empty part under its three rows.
 other_cell=(469 148)
 empty_part=(600 400)
-
-# MISIR's fixed share: the editor starts on its name; two steps right, 10, Enter.
-settled_after "$main" xdotool key Right Right 1 0 Return || fail "the fixed share was not taken"
-shot 1-fixed-share
 
 box_name='^Uyarı\.\.\.$'
 
