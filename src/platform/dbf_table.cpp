@@ -1,5 +1,6 @@
 #include "platform/dbf_table.h"
 
+#include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
 #include "platform/dbf_index.h"
 #include "platform/file_attributes.h"
@@ -1301,8 +1302,9 @@ bool DbfTable::pack()
     // The new file is locked before it takes the table's name, so no other opener slips in between,
     // and keeps the table's rights as a save's copy does. A table opened through a link is packed into
     // the file the link names; the link stays.
-    const QString canonical = QFileInfo(m_path).canonicalFilePath();
-    const QByteArray place = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
+    const QByteArray place = placeToReplace();
+    if (place.isEmpty())
+        return false;
     QByteArray tmpl;
     QString narrowed;
     const int fd = makeReplacingCopy(place, &tmpl, &narrowed);
@@ -1408,8 +1410,11 @@ bool DbfTable::startReplacement()
         return false;
     }
     // A table opened through a link is saved into the file the link names; the link stays.
-    const QString canonical = QFileInfo(m_path).canonicalFilePath();
-    m_replacedPath = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
+    m_replacedPath = placeToReplace();
+    if (m_replacedPath.isEmpty()) {
+        lockByte(m_fd, kSaveLockOffset, false);
+        return false;
+    }
     QByteArray copyPath;
     const int copyFd = makeReplacingCopy(m_replacedPath, &copyPath, &m_rightsNarrowed);
     if (copyFd < 0) {
@@ -1440,6 +1445,19 @@ bool DbfTable::startReplacement()
     abandonReplacement();
     m_status = failure;
     return false;
+}
+
+QByteArray DbfTable::placeToReplace()
+{
+    const ReplacementTarget place = replacementTarget(QFileInfo(m_path).absoluteFilePath());
+    if (place.ok())
+        return QFile::encodeName(place.path);
+    const QString why = place.refusal.isEmpty() ? m_label + QStringLiteral(": ") + writeFailureCause(place.error)
+                                                : place.refusal;
+    setError(DbfErrorCode::Access, why);
+    if (place.error != 0)
+        m_status->errorNumber = place.error;
+    return {};
 }
 
 int DbfTable::makeReplacingCopy(const QByteArray &place, QByteArray *copyPath, QString *narrowed)

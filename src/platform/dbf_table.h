@@ -361,6 +361,10 @@ private:
     // beginReplacement's work once it may begin: the file locked for the save, its copy made and
     // taken up.
     bool startReplacement();
+    // The file a save or a pack of this table writes into (replacementTarget): the one the table's
+    // name leads to, links followed as the program follows them, as a native path; empty with the
+    // status set (Access) where the name is a link that may not be followed.
+    QByteArray placeToReplace();
     // A new file beside the file at `place` (its path, links followed) that is to take its place: one
     // of our temporaries, locked exclusively from its creation, made with the file's mode (for file
     // systems that take a mode only when a file is made) and given the owner, group, mode, access-control

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -909,4 +910,91 @@ TEST_F(FileCommands, NewWithANameDifferingOnlyInCaseAsksAboutThatFile)
     EXPECT_EQ(texts(), QStringList{QStringLiteral(
                            "deneme.VKD adına, harflerinin büyüklüğü dışında aynı adlı birden çok dosya uyuyor "
                            "(DENEME.VKD, Deneme.vkd); dosya adını bunlardan biri gibi yazınız.")});
+}
+
+// "Farklı Kaydet" (.VKD) and an export (.VVD) onto a name that is a link to a problem kept in another
+// folder, the link in a plain folder and in a sticky one everybody may write. The user's own link
+// stays a link and the problem it names is replaced by the saved one, keeping its mode, owner and
+// group; another user's link in the sticky folder is not followed: refused in words naming the link,
+// the problem it names left as it was. Before, the link itself was replaced by a new file and the
+// problem it names kept its old contents.
+TEST_F(FileCommands, SaveAsAndExportOntoALinkWriteIntoTheProblemItNames)
+{
+    const QString a = env.path("A.VKD");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const bool superuser = ::geteuid() == 0;
+    const struct
+    {
+        const char *what;
+        mode_t folderMode;
+        uid_t linkOwner; // uid_t(-1): the user's own
+    } shapes[] = {
+        {"the user's link in a plain folder", 0755, uid_t(-1)},
+        {"the user's link in a sticky folder everybody may write", 01777, uid_t(-1)},
+        {"another user's link in a sticky folder everybody may write", 01777, 4242},
+    };
+    for (const auto &shape : shapes) {
+        for (const bool vkd : {true, false}) {
+            SCOPED_TRACE(std::string(shape.what) + (vkd ? ", Farklı Kaydet" : ", an export"));
+            const bool followed = shape.linkOwner == uid_t(-1);
+            if (!followed && !superuser)
+                continue; // giving a link to another user needs the superuser
+            const QString name = vkd ? QStringLiteral("Q.VKD") : QStringLiteral("Q.VVD");
+            const QString file = QDir(elsewhere.path()).filePath(name);
+            QFile::remove(file);
+            makeProblem(file, 1);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+            if (superuser) {
+                ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+            }
+            struct stat was = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &was), 0);
+            const QByteArray old = test::fileBytes(file);
+            const QString links = env.path("Baglar");
+            QDir(links).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(links));
+            const QString link = QDir(links).filePath(name);
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+            if (!followed) {
+                ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), shape.linkOwner, shape.linkOwner), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(links).constData(), shape.folderMode), 0);
+
+            QFile::remove(a);
+            makeProblem(a, 2);
+            ASSERT_TRUE(DOOPENFILE(host, a));
+            messages.clear();
+            host.status.clear();
+            dialogs.answer(link);
+            dialogs.answerFilter(vkd ? 1 : 2);
+            messages.answer(MessageAnswer::Yes); // replace the file the name holds
+            EXPECT_EQ(FKAYDET(host), followed);
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file of its own";
+            EXPECT_EQ(QFile::symLinkTarget(link), file);
+            struct stat now = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+            EXPECT_EQ(now.st_mode & 07777, was.st_mode & 07777);
+            EXPECT_EQ(now.st_uid, was.st_uid);
+            EXPECT_EQ(now.st_gid, was.st_gid);
+            if (followed) {
+                EXPECT_EQ(host.status, QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+                EXPECT_EQ(test::readTable(file).size(), test::readTable(a).size()) << "the problem saved into it";
+                EXPECT_EQ(openPath(), vkd ? link : a);
+                EXPECT_EQ(QDir(links).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+            } else {
+                EXPECT_EQ(test::fileBytes(file), old);
+                ASSERT_FALSE(messages.shown().isEmpty());
+                const QString told = messages.shown().last().text;
+                EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı (symlink)"))) << told.toStdString();
+                EXPECT_TRUE(told.contains(QStringLiteral("hiçbir dosyaya yazılmadı"))) << told.toStdString();
+                EXPECT_EQ(openPath(), a);
+            }
+            EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name})
+                << "something left beside the problem";
+            ASSERT_TRUE(FILECLOSE(host));
+            QFile::remove(file);
+            ::chmod(QFile::encodeName(links).constData(), 0755);
+        }
+    }
 }
