@@ -916,6 +916,44 @@ TEST_F(ForeignColumns, APriceHeldAsNullIsNoPriceOnEveryRoad)
     EXPECT_EQ(saved.records[2], expected.records[2]);
 }
 
+// Visual FoxPro's hidden `_NullFlags` field (fixtures/reference_visual_foxpro_null_price) is the
+// table's own bookkeeping, never a column of the user's: the matrix editor's rows and fields are the
+// table's five columns, and the rebuild's question counts the values of HP alone when the layout
+// drops it. Its bits still travel with their record: YM03, its price NULL, moved to the top and saved
+// keeps its NULL there, the others none. Before, the editor carried `_NullFlags` as a sixth column
+// and the question listed "_NullFlags: 3 değer" among the values to go.
+TEST_F(ForeignColumns, TheHiddenNullMarksAreNoColumnOfTheEditorNorOfTheRebuildsQuestion)
+{
+    copyFixture(QStringLiteral("reference_visual_foxpro_null_price"));
+    const QStringList columns = {"KOD", "YM_ADI", "FIATI", "GRUBU", "HP"};
+    {
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        BARRAYSERVER &server = *rows->server();
+        QStringList names;
+        for (int f = 1; f <= server.FCOUNT(); ++f)
+            names << server.FIELDNAME(f);
+        EXPECT_EQ(names, columns);
+        for (int r = 1; r <= server.LASTREC(); ++r)
+            EXPECT_EQ(server.DATA().at(r - 1).size(), columns.size()) << "row " << r;
+        server.GOTO(3);
+        rows->YMSEC();
+        server.GOTO(1);
+        ASSERT_TRUE(rows->YMKAYDIR());
+        rows->changed = true;
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"YM_ADI", "FIATI", "_NullFlags"}),
+              (QStringList{"YM03|0|b'\\x01'", "YM01|1|b'\\x00'", "YM02|100|b'\\x00'"}));
+
+    QString why;
+    const std::optional<RebuildLoss> loss = rebuildLoss(matrixLayoutForAbbreviations({QStringLiteral("KM")}), &why);
+    ASSERT_TRUE(loss) << why.toStdString();
+    EXPECT_EQ(loss->dropped, (QList<std::pair<QString, int>>{{QStringLiteral("HP"), 3}}));
+    EXPECT_EQ(loss->added, QStringList{QStringLiteral("KM")});
+    EXPECT_FALSE(rebuildLossQuestion(*loss).contains(QStringLiteral("_NullFlags"), Qt::CaseInsensitive));
+}
+
 // The save after an ingredient was deleted, with each of its writes failing once (EIO, ENOSPC): a
 // failure before the file is replaced leaves it as it was and says so; one in the pack leaves the file
 // as the save wrote it (the ingredient left over marked, hidden from every reader) and says that the
