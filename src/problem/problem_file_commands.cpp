@@ -564,6 +564,8 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
         older.abandonReplacement();
         return refuse(cause);
     }
+    // What the converted file could not keep of the older one's rights is told, as a save tells it.
+    tellNarrowedRights(host, name, older.rightsNarrowed());
     closeTable();
     host.MI_ENADISABLE();
     return true;

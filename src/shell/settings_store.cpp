@@ -1,6 +1,7 @@
 #include "shell/settings_store.h"
 
 #include "platform/dbf_cell_text.h"
+#include "platform/file_attributes.h"
 #include "platform/dbf_filespec.h"
 #include "platform/seam.h"
 #include "problem/app_globals.h"
@@ -203,6 +204,9 @@ bool REGFREECONTROL::KAPAT()
             m_writeFailed = true;
             MESS2(storeWriteFailureText(QString()));
             m_table->abandonReplacement();
+        } else {
+            // What the new store could not keep of the old one's rights (its owner, its list) is told.
+            tellRightsChanged(fileName(), m_table->rightsNarrowed());
         }
     }
     m_table->close();

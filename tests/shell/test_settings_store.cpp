@@ -4,6 +4,7 @@
 #include "shell/settings_store.h"
 #include "shell/tip_of_the_day.h"
 #include "file_bytes.h"
+#include "shared_file_rights.h"
 #include "shell_fixture.h"
 #include "zeroed_tables.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 
@@ -364,3 +366,28 @@ TEST_F(SettingsStoreTest, AWriterWithoutAStoreChangesNothing)
 }
 
 } // namespace
+
+// A store shared with a group, saved by a member of the group who is not its owner: the new store
+// cannot stay the owner's, and the user is told so, as a save in the matrix editor tells it. Before,
+// its owner changed without a word.
+TEST_F(SettingsStoreTest, AStoreThatCannotKeepItsOwnerSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test saves as a member of another user's group, which needs the superuser";
+    {
+        auto store = open();
+        ASSERT_EQ(store->RESULT(), 1);
+        ASSERT_TRUE(store->KAPAT());
+    }
+    ASSERT_TRUE(test::shareWithGroup(storePath()));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_program).constData(), 0777), 0);
+    const std::optional<QStringList> told = test::noticesOfGroupMember([&] {
+        auto store = open();
+        store->PUTSTR("VKlstrt", "1");
+        return store->KAPAT();
+    });
+    ASSERT_TRUE(told) << texts().join(u'|').toStdString();
+    EXPECT_EQ(*told, QStringList{QStringLiteral("VEXO_Rir26.VSF kaydedildi, ancak dosyanın sahibi (daemon) korunamadı, nobody oldu.")});
+    EXPECT_EQ(raw(QStringLiteral("VKlstrt")).trimmed(), QStringLiteral("1"));
+}
