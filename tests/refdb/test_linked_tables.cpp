@@ -121,21 +121,7 @@ TEST_F(LinkedTables, APairReachedThroughLinksIsReplacedInTheFilesTheLinksName)
 // new, the links stay links, and neither folder keeps a copy or the record.
 TEST_F(LinkedTables, AKilledReplacementThroughLinksIsFinishedWhole)
 {
-    int steps = 0;
-    {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        ASSERT_EQ(test::runInChild([&] {
-                      KillingTransfer count(0);
-                      const bool done = replaceFilePair(sources(), targets()).ok();
-                      const int n = count.steps();
-                      return done && ::write(fds[1], &n, sizeof n) == sizeof n;
-                  }),
-                  0);
-        ::close(fds[1]);
-        ASSERT_EQ(::read(fds[0], &steps, sizeof steps), ssize_t(sizeof steps));
-        ::close(fds[0]);
-    }
+    const int steps = test::stepsOfReplacement([&] { return replaceFilePair(sources(), targets()).ok(); });
     ASSERT_GE(steps, 5); // two copies, two renames, the record's removal
     const auto pairNow = [&] { return QList<QByteArray>{bytesOf(linked(kNames[0])), bytesOf(linked(kNames[1]))}; };
     const QList<QByteArray> after = pairNow();

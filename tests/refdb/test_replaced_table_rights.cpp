@@ -124,6 +124,24 @@ QList<Road> roads()
     };
 }
 
+// The data root's pair and a second folder, as every road starts from, and the messages it shows.
+struct RoadFolders
+{
+    test::RefDbRoot root;
+    QTemporaryDir second;
+    test::ScriptedMessages messages;
+
+    // The folder whose tables the road replaces.
+    QString folder(const Road &road) const { return road.inSecondFolder ? second.path() : root.dir.path(); }
+    // Writes the pair and prepares the road; false when a step failed.
+    bool prepare(const Road &road)
+    {
+        return second.isValid() && root.writeDefinitions(fiveDefinitions()) && root.writeMatrix(kNutrients, 4)
+               && road.prepare(root, second.path(), messages);
+    }
+    bool run(const Road &road) { return road.run(root, second.path(), messages); }
+};
+
 } // namespace
 
 // Each table a road writes anew was shared with a colleague (an access-control list entry under a
@@ -140,14 +158,10 @@ TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
         SCOPED_TRACE(road.what);
         openProblem().reset();
         referenceTables().ABMDESC.clear();
-        test::RefDbRoot root;
-        QTemporaryDir second;
-        ASSERT_TRUE(second.isValid());
-        ASSERT_TRUE(root.writeDefinitions(fiveDefinitions()));
-        ASSERT_TRUE(root.writeMatrix(kNutrients, 4));
-        test::ScriptedMessages messages;
-        ASSERT_TRUE(road.prepare(root, second.path(), messages));
-        const QString folder = road.inSecondFolder ? second.path() : root.dir.path();
+        RoadFolders folders;
+        ASSERT_TRUE(folders.prepare(road));
+        const test::ScriptedMessages &messages = folders.messages;
+        const QString folder = folders.folder(road);
         QMap<QString, test::FileRights> before;
         // Each old file stays open (no lock), so that its inode cannot pass to the new one.
         QMap<QString, int> old;
@@ -165,7 +179,7 @@ TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
         }
         QStringList told;
         setRightsNotice([&](const QString &text) { told << text; });
-        const bool done = road.run(root, second.path(), messages);
+        const bool done = folders.run(road);
         setRightsNotice({});
         ASSERT_TRUE(done) << (messages.shown().isEmpty() ? std::string() : messages.shown().last().text.toStdString());
         for (const QString &name : road.replaced) {
@@ -233,15 +247,12 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
             SCOPED_TRACE(std::string(road.what) + ", " + shape.what);
             openProblem().reset();
             referenceTables().ABMDESC.clear();
-            test::RefDbRoot root;
-            QTemporaryDir second;
+            RoadFolders folders;
             QTemporaryDir shared;
-            ASSERT_TRUE(second.isValid() && shared.isValid());
-            ASSERT_TRUE(root.writeDefinitions(fiveDefinitions()));
-            ASSERT_TRUE(root.writeMatrix(kNutrients, 4));
-            test::ScriptedMessages messages;
-            ASSERT_TRUE(road.prepare(root, second.path(), messages));
-            const QString folder = road.inSecondFolder ? second.path() : root.dir.path();
+            ASSERT_TRUE(shared.isValid());
+            ASSERT_TRUE(folders.prepare(road));
+            const test::ScriptedMessages &messages = folders.messages;
+            const QString folder = folders.folder(road);
             QMap<QString, test::FileRights> before;
             QMap<QString, QByteArray> bytes;
             QMap<QString, int> old; // each table stays open, so that its inode cannot pass to a new one
@@ -265,7 +276,7 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
                 ASSERT_GE(old[name], 0);
             }
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), shape.folderMode), 0);
-            const bool done = road.run(root, second.path(), messages);
+            const bool done = folders.run(road);
             const QString told = messages.shown().isEmpty() ? QString() : messages.shown().last().text;
             EXPECT_EQ(done, shape.followed) << told.toStdString();
             for (const QString &name : road.replaced) {
