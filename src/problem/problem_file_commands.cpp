@@ -303,8 +303,10 @@ void YENIDOSYAGIR(ProblemFileHost &host)
         host.WHOCHANGES();
     if (openProblem().isOpen() && openProblem().anyChanged() && !FILECLOSE(host))
         return;
-    if (exists)
-        SFDELETE(path);
+    // A name that is a link stays that link: the file it names is the one deleted and made anew
+    // (replacementTarget). One that may not be followed deletes nothing, and the making says why.
+    if (const ReplacementTarget place = replacementTarget(QFileInfo(path).absoluteFilePath()); exists && place.ok())
+        SFDELETE(place.path);
     if (!DATAFILECREATE(host.owner(), path))
         return;
     host.LNEWFILE = true;

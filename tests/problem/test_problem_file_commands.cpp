@@ -998,3 +998,50 @@ TEST_F(FileCommands, SaveAsAndExportOntoALinkWriteIntoTheProblemItNames)
         }
     }
 }
+
+// "Yeni" with the name of a link to a problem kept in another folder: answered Yes, the link stays a
+// link and the problem it names is the new empty one, opened under the link's name. Another user's
+// link in a sticky folder everybody may write is not followed: the making says why in words, and
+// neither the link nor the problem it names is touched. Before, the link was deleted and a new file
+// made in its place, the linked problem left as it was.
+TEST_F(FileCommands, NewOntoALinkMakesTheProblemItNamesAnew)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another user's link in a sticky folder" : "the user's link");
+        if (another && ::geteuid() != 0)
+            continue; // giving a link to another user needs the superuser
+        const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
+        makeProblem(file, 2);
+        const QByteArray old = test::fileBytes(file);
+        const QString link = env.path("Q.VKD");
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        const QString folder = QFileInfo(link).absolutePath();
+        if (another) {
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4242, 4242), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        }
+        messages.clear();
+        host.newName = QStringLiteral("Q");
+        messages.answer(MessageAnswer::Yes);
+        YENIDOSYAGIR(host);
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file of its own";
+        EXPECT_EQ(QFile::symLinkTarget(link), file);
+        if (another) {
+            EXPECT_EQ(test::fileBytes(file), old);
+            EXPECT_FALSE(openProblem().isOpen());
+            ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+            EXPECT_TRUE(texts()[1].startsWith(QStringLiteral("Q.VKD dosyası oluşturulamadı... : "))) << texts()[1].toStdString();
+            EXPECT_TRUE(texts()[1].contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı"))) << texts()[1].toStdString();
+        } else {
+            EXPECT_EQ(openPath(), link);
+            EXPECT_EQ(test::readTable(file).size(), 3) << "the new empty problem";
+            EXPECT_TRUE(openProblem().AYMADLARI().isEmpty());
+            ASSERT_TRUE(FILECLOSE(host));
+        }
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Q.VKD"});
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
