@@ -39,6 +39,7 @@ struct RawField
     QByteArray name;
     char type = 'C';
     int width = 11;
+    char flags = 0; // Visual FoxPro's field flags (0x02 nullable, 0x05 the hidden `_NullFlags`)
 };
 
 QByteArray le32(qint32 v)
@@ -104,6 +105,7 @@ QByteArray rawTable(bool foxPro, const QList<RawField> &fields, const QList<QLis
         if (foxPro)
             qToLittleEndian(quint32(offset), d.data() + 12);
         d[16] = char(f.width);
+        d[18] = f.flags;
         bytes += d;
         offset += f.width;
     }
@@ -236,6 +238,25 @@ QByteArray definitions(const QList<QList<QByteArray>> &extra = {}, char pad = ' 
                                          text(abbreviations[i], 15), text("%", 11), number("4", 3)}
                        + extra.value(i));
     return rawTable(false, fields, records, pad);
+}
+
+// The definitions as Visual FoxPro keeps them with UNIT nullable: the hidden `_NullFlags` last,
+// LIZIN's unit NULL (its bit set), no memo file.
+QByteArray foxProDefinitionsWithANull()
+{
+    const QList<RawField> fields = {{"NUM", 'N', 3},       {"NAME", 'C', 30}, {"ABRRE", 'C', 15},
+                                    {"UNIT", 'C', 11, 0x02}, {"DECIM", 'N', 3}, {"_NullFlags", '0', 1, 0x05}};
+    QList<QList<QByteArray>> records;
+    const QList<QByteArray> names = {"Kuru Madde", "Ham Protein", "Kalsiyum", "Fosfor", "Lizin"};
+    const QList<QByteArray> abbreviations = {"KM", "HP", "CA", "P", "LIZIN"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool null = i == names.size() - 1;
+        records.append({number(QByteArray::number(i + 1), 3), text(names[i], 30), text(abbreviations[i], 15),
+                        text(null ? "" : "%", 11), number("4", 3), QByteArray(1, null ? '\x01' : '\0')});
+    }
+    QByteArray table = rawTable(true, fields, records);
+    table[28] = 0; // no memo file
+    return table + '\x1A';
 }
 
 class ForeignColumns : public test::ReferenceFolderTest
@@ -461,7 +482,9 @@ TEST_F(ForeignColumns, AChangedValueIsWrittenByItsTypeOrRefusedBeforeAnythingIsW
 
 // A unit typed in the definitions editor and saved: every other byte of every definition is as it
 // was, another writer's logical and date columns included, and a table whose writer pads its texts
-// with zero bytes stays one: the new unit is padded so too, and the table opens as before.
+// with zero bytes stays one: the new unit is padded so too, and the table opens as before. Visual
+// FoxPro's hidden NULL marks are no column of the editor's but stay the table's: the header keeps
+// the field, and the NULL unit stays NULL.
 TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChange)
 {
     const QList<QList<QByteArray>> extra = {
@@ -476,6 +499,7 @@ TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChan
         {"another dBASE III writer's logical column", QStringLiteral("reference_with_logical_and_date_fields")},
         {"logicals T, F, ?, N and blank, dates set and blank", {}, definitions(extra)},
         {"a writer that pads its texts with zero bytes", {}, definitions(extra, '\0'), '\0'},
+        {"Visual FoxPro's nullable unit, one of them NULL", {}, foxProDefinitionsWithANull()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
