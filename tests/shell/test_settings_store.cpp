@@ -133,6 +133,65 @@ TEST_F(SettingsStoreTest, AStoreWithOtherFieldsIsErasedAndMadeAgain)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
+// A store with other fields whose name is a link to a store kept in another folder: the user's own
+// link, in a plain folder or in a sticky one everybody may write, stays a link, and the store it
+// names is the one erased and made again. Another user's link there is not followed: the store ends
+// with its message, and neither the link nor the store it names is touched. Before, the link was
+// erased and a store of its own made in its place, the linked store left with its other fields.
+TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("Ortak"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString file = QDir(elsewhere).filePath(QStringLiteral("VEXO_Rir26.VSF"));
+    const QByteArray folder = QFile::encodeName(m_program);
+    const struct
+    {
+        const char *what;
+        mode_t folderMode;
+        uid_t linkOwner; // uid_t(-1): the user's own
+    } shapes[] = {
+        {"the user's link in a plain folder", 0755, uid_t(-1)},
+        {"the user's link in a sticky folder everybody may write", 01777, uid_t(-1)},
+        {"another user's link in a sticky folder everybody may write", 01777, 4242},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const bool followed = shape.linkOwner == uid_t(-1);
+        if (!followed && ::geteuid() != 0)
+            continue; // giving a link to another user needs the superuser
+        m_messages.clear();
+        QFile::remove(file);
+        QFile::remove(storePath());
+        ASSERT_TRUE(DbfFileSpec(file).create({{"VKpath", u'C', 100, 0}, {"VKlstrt", u'C', 1, 0}}));
+        const QByteArray old = test::readBytes(file);
+        ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(storePath()).constData()), 0);
+        if (!followed) {
+            ASSERT_EQ(::lchown(QFile::encodeName(storePath()).constData(), shape.linkOwner, shape.linkOwner), 0);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), shape.folderMode), 0);
+        {
+            auto store = open();
+            EXPECT_EQ(store->RESULT(), followed ? 1 : 0);
+        }
+        ::chmod(folder.constData(), 0755);
+        EXPECT_TRUE(QFileInfo(storePath()).isSymLink()) << "the link was replaced by a store of its own";
+        EXPECT_EQ(QFile::symLinkTarget(storePath()), file);
+        if (followed) {
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+            EXPECT_EQ(DbfTable(file, true, true).fCount(), 9);
+        } else {
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            const QString told = m_messages.shown().at(0).text;
+            EXPECT_TRUE(told.startsWith(QStringLiteral("VEXO_Rir26.VSF dosyası silinip yeniden oluşturulamadı..! : ")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı"))) << told.toStdString();
+            EXPECT_EQ(test::readBytes(file), old);
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("VEXO_Rir26.VSF")});
+    }
+}
+
 TEST_F(SettingsStoreTest, AStoreThatCannotBeErasedEndsWithAMessageInsteadOfLooping)
 {
     DbfFileSpec spec(storePath());
