@@ -10,6 +10,7 @@
 #include "problem/problem_file_commands.h"
 #include "problem/problem_saver.h"
 #include "scripted_messages.h"
+#include "shared_file_rights.h"
 
 #include <QDir>
 #include <QFile>
@@ -923,29 +924,18 @@ TEST_F(FileCommands, SaveAsAndExportOntoALinkWriteIntoTheProblemItNames)
     const QString a = env.path("A.VKD");
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
-    const bool superuser = ::geteuid() == 0;
-    const struct
-    {
-        const char *what;
-        mode_t folderMode;
-        uid_t linkOwner; // uid_t(-1): the user's own
-    } shapes[] = {
-        {"the user's link in a plain folder", 0755, uid_t(-1)},
-        {"the user's link in a sticky folder everybody may write", 01777, uid_t(-1)},
-        {"another user's link in a sticky folder everybody may write", 01777, 4242},
-    };
-    for (const auto &shape : shapes) {
+    for (const test::LinkShape &shape : test::linkShapes()) {
         for (const bool vkd : {true, false}) {
             SCOPED_TRACE(std::string(shape.what) + (vkd ? ", Farklı Kaydet" : ", an export"));
-            const bool followed = shape.linkOwner == uid_t(-1);
-            if (!followed && !superuser)
-                continue; // giving a link to another user needs the superuser
+            const bool followed = shape.followed();
+            if (!shape.possible())
+                continue;
             const QString name = vkd ? QStringLiteral("Q.VKD") : QStringLiteral("Q.VVD");
             const QString file = QDir(elsewhere.path()).filePath(name);
             QFile::remove(file);
             makeProblem(file, 1);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
-            if (superuser) {
+            if (::geteuid() == 0) { // the problem another user's, as a shared one is
                 ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
             }
             struct stat was = {};

@@ -209,17 +209,6 @@ bool systemProtectsLinks()
     return setting.open(QIODevice::ReadOnly) && setting.readAll().trimmed() != "0";
 }
 
-// How the names a road replaces reach the tables: links to tables kept in a shared folder elsewhere,
-// the links kept in a plain folder or in one everybody may write with the sticky bit (like /tmp),
-// made by the user or by another user.
-struct LinkShape
-{
-    const char *what;
-    mode_t folderMode;
-    uid_t linkOwner; // uid_t(-1): the user's own
-    bool followed;
-};
-
 } // namespace
 
 // Each road's tables reached through links to a shared folder. Where the links may be followed (the
@@ -232,14 +221,9 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
 {
     if (const QString missing = test::fileSharingMissing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
-    const LinkShape shapes[] = {
-        {"the user's links in a plain folder", 0700, uid_t(-1), true},
-        {"the user's links in a sticky folder everybody may write", 01777, uid_t(-1), true},
-        {"another user's links in a sticky folder everybody may write", 01777, 4242, false},
-    };
     const QString savedRoot = appGlobals().CVERIKOK;
-    for (const LinkShape &shape : shapes) {
-        if (shape.linkOwner != uid_t(-1) && ::geteuid() != 0) {
+    for (const test::LinkShape &shape : test::linkShapes()) {
+        if (!shape.possible()) {
             std::printf("skipped %s: giving a link to another user needs the superuser\n", shape.what);
             continue;
         }
@@ -266,7 +250,7 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
                 const QByteArray link = QFile::encodeName(QDir(folder).filePath(name));
                 ASSERT_TRUE(QFile::rename(QDir(folder).filePath(name), file));
                 ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), link.constData()), 0);
-                if (shape.linkOwner != uid_t(-1)) {
+                if (!shape.followed()) {
                     ASSERT_EQ(::lchown(link.constData(), shape.linkOwner, shape.linkOwner), 0);
                 }
                 ASSERT_TRUE(test::shareWithColleague(file)) << name.toStdString();
@@ -278,7 +262,7 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), shape.folderMode), 0);
             const bool done = folders.run(road);
             const QString told = messages.shown().isEmpty() ? QString() : messages.shown().last().text;
-            EXPECT_EQ(done, shape.followed) << told.toStdString();
+            EXPECT_EQ(done, shape.followed()) << told.toStdString();
             for (const QString &name : road.replaced) {
                 SCOPED_TRACE(name.toStdString());
                 const QString link = QDir(folder).filePath(name);
@@ -289,13 +273,13 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
                 struct stat now = {};
                 ASSERT_EQ(::fstat(old[name], &was), 0);
                 ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
-                EXPECT_EQ(now.st_ino != was.st_ino, shape.followed) << "the linked table written anew";
+                EXPECT_EQ(now.st_ino != was.st_ino, shape.followed()) << "the linked table written anew";
                 EXPECT_EQ(test::fileRightsOf(file), before[name]);
-                if (!shape.followed) {
+                if (!shape.followed()) {
                     EXPECT_EQ(test::bytesOf(file), bytes[name]);
                 }
             }
-            if (!shape.followed && !systemProtectsLinks()) {
+            if (!shape.followed() && !systemProtectsLinks()) {
                 EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı (symlink)"))) << told.toStdString();
             }
             openProblem().reset();

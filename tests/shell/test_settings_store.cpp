@@ -144,21 +144,11 @@ TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString file = QDir(elsewhere).filePath(QStringLiteral("VEXO_Rir26.VSF"));
     const QByteArray folder = QFile::encodeName(m_program);
-    const struct
-    {
-        const char *what;
-        mode_t folderMode;
-        uid_t linkOwner; // uid_t(-1): the user's own
-    } shapes[] = {
-        {"the user's link in a plain folder", 0755, uid_t(-1)},
-        {"the user's link in a sticky folder everybody may write", 01777, uid_t(-1)},
-        {"another user's link in a sticky folder everybody may write", 01777, 4242},
-    };
-    for (const auto &shape : shapes) {
+    for (const test::LinkShape &shape : test::linkShapes()) {
         SCOPED_TRACE(shape.what);
-        const bool followed = shape.linkOwner == uid_t(-1);
-        if (!followed && ::geteuid() != 0)
-            continue; // giving a link to another user needs the superuser
+        const bool followed = shape.followed();
+        if (!shape.possible())
+            continue;
         m_messages.clear();
         QFile::remove(file);
         QFile::remove(storePath());

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -89,6 +90,28 @@ inline bool shareWithColleague(const QString &path)
     return ::chmod(native.constData(), 0660) == 0
            && QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:rw,m::r"), path}) == 0
            && ::setxattr(native.constData(), "user.vexo.not", note.constData(), size_t(note.size()), 0) == 0;
+}
+
+// How a name reaches a file kept elsewhere: a link in a plain folder or in a sticky one everybody may
+// write (like /tmp), made by the user or by another user, whose link there is not to be followed.
+struct LinkShape
+{
+    const char *what;
+    mode_t folderMode;
+    uid_t linkOwner; // uid_t(-1): the user's own
+
+    bool followed() const { return linkOwner == uid_t(-1); }
+    // Whether this process can make it: giving a link to another user needs the superuser.
+    bool possible() const { return followed() || ::geteuid() == 0; }
+};
+
+inline QList<LinkShape> linkShapes()
+{
+    return {
+        {"the user's link in a plain folder", 0755, uid_t(-1)},
+        {"the user's link in a sticky folder everybody may write", 01777, uid_t(-1)},
+        {"another user's link in a sticky folder everybody may write", 01777, 4242},
+    };
 }
 
 // A file shared with a group whose member replaces it: the user daemon owns it and the group daemon
