@@ -8,6 +8,7 @@
 #include "matrix/alert.h"
 #include "matrix/group_rules.h"
 #include "platform/dbf_cell_text.h"
+#include "platform/file_attributes.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
 #include "problem/messages.h"
@@ -276,6 +277,8 @@ bool ConstraintEditModel::YMFIAKAYDET()
             }
             if (!whole || !note(table.finishReplacement()))
                 table.abandonReplacement();
+            else // what the new matrix could not keep of the old one's rights (its owner, its list) is told
+                tellRightsChanged(kReferenceMatrixFile, table.rightsNarrowed());
         }
         if (!written)
             MESS2(failure);

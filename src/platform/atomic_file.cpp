@@ -143,6 +143,16 @@ QString refusedLinkText(const ResolvedPath &resolved)
              QDir::toNativeSeparators(resolved.sharedFolder));
 }
 
+ReplacementTarget replacementTarget(const QString &path)
+{
+    const ResolvedPath resolved = resolveLinksAsAllowed(path);
+    if (!resolved.refusedLink.isEmpty())
+        return {{}, refusedLinkText(resolved), 0};
+    if (resolved.error != 0)
+        return {{}, {}, resolved.error};
+    return {resolved.path, {}, 0};
+}
+
 FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode)
 {
     FileReplacement out;
@@ -155,12 +165,12 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
     auto failWith = [&](int err) { return fail(writeFailureCause(err), false, err); };
     // Messages name the file as the caller knows it; a link is followed to the file it names.
     const QString shown = QFileInfo(path).fileName();
-    const ResolvedPath resolved = resolveLinksAsAllowed(path);
-    if (!resolved.refusedLink.isEmpty())
-        return fail(refusedLinkText(resolved), true);
-    if (resolved.error != 0)
-        return failWith(resolved.error);
-    const QString target = resolved.path;
+    const ReplacementTarget place = replacementTarget(path);
+    if (!place.refusal.isEmpty())
+        return fail(place.refusal, true);
+    if (place.error != 0)
+        return failWith(place.error);
+    const QString target = place.path;
     const QByteArray native = QFile::encodeName(target);
     struct stat existing = {};
     const bool exists = ::lstat(native.constData(), &existing) == 0;

@@ -84,4 +84,24 @@ ResolvedPath resolveLinksAsAllowed(const QString &path);
 // the shared folder.
 QString refusedLinkText(const ResolvedPath &resolved);
 
+// The file that a replacement of the file at `path` writes into, resolved once before anything is
+// written: the path with every link followed as resolveLinksAsAllowed follows it, so that a name
+// that is a link keeps being that link and the file it names takes the new bytes (with that file's
+// rights). Every road that writes a file anew takes its place from here: the whole-file writer, the
+// pair replacement, a table's save and pack, a problem's save as. A hard link is another name of the
+// same file: the replacement puts a new file under the name it writes, and the other names keep the
+// old one.
+struct ReplacementTarget
+{
+    // The file to write into; empty when the path may not be followed.
+    QString path;
+    // The words for a link that may not be followed (refusedLinkText); empty otherwise.
+    QString refusal;
+    // An errno value when the path could not be resolved (too many links), 0 otherwise.
+    int error = 0;
+
+    bool ok() const { return refusal.isEmpty() && error == 0; }
+};
+ReplacementTarget replacementTarget(const QString &path);
+
 } // namespace vexo

@@ -133,6 +133,15 @@ std::optional<DbfHeader> DbfHeader::parse(const QByteArray &head, qint64 fileSiz
     return h;
 }
 
+DbfStructure DbfHeader::userFields() const
+{
+    if (nullFlagsField < 0 || nullFlagsField >= fields.size())
+        return fields;
+    DbfStructure out = fields;
+    out.removeAt(nullFlagsField);
+    return out;
+}
+
 bool DbfHeader::isNull(const char *record, qsizetype i) const
 {
     if (i < 0 || i >= nullBits.size() || nullBits[i] < 0)

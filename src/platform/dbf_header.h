@@ -35,9 +35,13 @@ struct DbfHeader
     // lowest bit of the field's first byte first; a varchar or varbinary field (V, Q) takes a bit of
     // its own there before its null bit, which tells where its length is. nullBits holds each
     // field's null bit (-1: the field is not nullable, or the table keeps no such field) and
-    // nullFlagsField the hidden field's place in `fields` (-1: none).
+    // nullFlagsField the hidden field's place in `fields` (-1: none). The hidden field is the table's
+    // own bookkeeping, never a column of the user's (userFields).
     QList<int> nullBits;
     int nullFlagsField = -1;
+
+    // The user's columns: every field but the hidden `_NullFlags`, in their order.
+    DbfStructure userFields() const;
 
     qint64 recordPos(quint32 recNo) const { return headerLength + qint64(recNo - 1) * recordLength; }
     qint64 dataEnd() const { return headerLength + qint64(recordCount) * recordLength; }

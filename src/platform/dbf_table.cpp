@@ -1,5 +1,6 @@
 #include "platform/dbf_table.h"
 
+#include "platform/atomic_file.h"
 #include "platform/cp1254_codec.h"
 #include "platform/dbf_index.h"
 #include "platform/file_attributes.h"
@@ -995,19 +996,31 @@ bool DbfTable::forEachRecord(const std::function<bool()> &visit)
     return moved;
 }
 
+int DbfTable::fieldIndex(int pos) const
+{
+    const int stored = storedFieldCount();
+    if (pos < 1 || pos > stored)
+        return -1;
+    const int own = m_hdr.nullFlagsField;
+    if (own < 0)
+        return pos - 1;
+    if (pos == stored)
+        return own;
+    return pos - 1 < own ? pos - 1 : pos;
+}
+
 QString DbfTable::fieldName(int pos) const
 {
-    if (pos < 1 || pos > m_hdr.fields.size())
-        return {};
-    return m_hdr.fields[pos - 1].name;
+    const int i = fieldIndex(pos);
+    return i < 0 ? QString() : m_hdr.fields[i].name;
 }
 
 int DbfTable::fieldPos(const QString &name) const
 {
     const QString want = name.trimmed();
-    for (qsizetype i = 0; i < m_hdr.fields.size(); ++i)
-        if (m_hdr.fields[i].name.compare(want, Qt::CaseInsensitive) == 0)
-            return int(i) + 1;
+    for (int pos = 1; pos <= fCount(); ++pos)
+        if (fieldName(pos).compare(want, Qt::CaseInsensitive) == 0)
+            return pos;
     return 0;
 }
 
@@ -1015,7 +1028,7 @@ bool DbfTable::fieldToRead(int pos)
 {
     if (m_fd < 0)
         return setError(DbfErrorCode::NotOpen, m_label);
-    if (pos < 1 || pos > m_hdr.fields.size())
+    if (fieldIndex(pos) < 0)
         return setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
     return true;
 }
@@ -1026,14 +1039,15 @@ QVariant DbfTable::fieldGet(int pos)
         return {};
     if (m_rec.size() != m_hdr.recordLength)
         m_rec = QByteArray(m_hdr.recordLength, ' ');
-    if (m_hdr.isNull(m_rec.constData(), pos - 1))
-        return dbf::emptyValue(m_hdr.fields[pos - 1]);
-    return dbf::decodeValue(m_hdr.fields[pos - 1], m_rec.constData() + m_hdr.offsets[pos - 1]);
+    const int i = fieldIndex(pos);
+    if (m_hdr.isNull(m_rec.constData(), i))
+        return dbf::emptyValue(m_hdr.fields[i]);
+    return dbf::decodeValue(m_hdr.fields[i], m_rec.constData() + m_hdr.offsets[i]);
 }
 
 bool DbfTable::fieldIsNull(int pos)
 {
-    return fieldToRead(pos) && m_rec.size() == m_hdr.recordLength && m_hdr.isNull(m_rec.constData(), pos - 1);
+    return fieldToRead(pos) && m_rec.size() == m_hdr.recordLength && m_hdr.isNull(m_rec.constData(), fieldIndex(pos));
 }
 
 QVariant DbfTable::fieldGet(const QString &name)
@@ -1050,7 +1064,8 @@ char *DbfTable::fieldToWrite(int pos)
 {
     if (!writable("FIELDPUT"))
         return nullptr;
-    if (pos < 1 || pos > m_hdr.fields.size()) {
+    const int i = fieldIndex(pos);
+    if (i < 0) {
         setError(DbfErrorCode::NoField, m_label + QStringLiteral(": %1").arg(pos));
         return nullptr;
     }
@@ -1062,7 +1077,7 @@ char *DbfTable::fieldToWrite(int pos)
         (void)unreadRecord();
         return nullptr;
     }
-    return m_rec.data() + m_hdr.offsets[pos - 1];
+    return m_rec.data() + m_hdr.offsets[i];
 }
 
 bool DbfTable::fieldPut(int pos, const QVariant &value)
@@ -1070,14 +1085,15 @@ bool DbfTable::fieldPut(int pos, const QVariant &value)
     char *bytes = fieldToWrite(pos);
     if (bytes == nullptr)
         return false;
-    const DbfField &f = m_hdr.fields[pos - 1];
+    const int i = fieldIndex(pos);
+    const DbfField &f = m_hdr.fields[i];
     // The null bits are the table's to keep: a blank (a new row's) leaves them as they are.
-    if (pos - 1 == m_hdr.nullFlagsField && dbf::isEmptyValue(value))
+    if (i == m_hdr.nullFlagsField && dbf::isEmptyValue(value))
         return true;
     switch (dbf::encodeValue(f, value, bytes, m_textPad)) {
     case dbf::PutResult::Ok:
-        if (const int bit = m_hdr.nullBits.value(pos - 1, -1); bit >= 0) {
-            m_hdr.setNull(m_rec.data(), pos - 1, dbf::isEmptyValue(value));
+        if (const int bit = m_hdr.nullBits.value(i, -1); bit >= 0) {
+            m_hdr.setNull(m_rec.data(), i, dbf::isEmptyValue(value));
             m_nullsPut.resize(m_hdr.fields[m_hdr.nullFlagsField].width, '\0');
             m_nullsPut[bit / 8] = char(uchar(m_nullsPut[bit / 8]) | (1u << (bit % 8)));
         }
@@ -1104,7 +1120,8 @@ QByteArray DbfTable::fieldBytes(int pos)
         return {};
     if (m_eof || m_unread || m_rec.size() != m_hdr.recordLength)
         return {};
-    return m_rec.mid(m_hdr.offsets[pos - 1], m_hdr.fields[pos - 1].width);
+    const int i = fieldIndex(pos);
+    return m_rec.mid(m_hdr.offsets[i], m_hdr.fields[i].width);
 }
 
 bool DbfTable::fieldPutBytes(int pos, const QByteArray &bytes)
@@ -1112,12 +1129,13 @@ bool DbfTable::fieldPutBytes(int pos, const QByteArray &bytes)
     char *field = fieldToWrite(pos);
     if (field == nullptr)
         return false;
-    const DbfField &f = m_hdr.fields[pos - 1];
+    const int i = fieldIndex(pos);
+    const DbfField &f = m_hdr.fields[i];
     if (bytes.size() != f.width)
         return setError(DbfErrorCode::DataWidth, f.name);
     QByteArray put = bytes;
     // The null bits of the fields written by value in this record stay as those writes left them.
-    for (qsizetype k = 0; pos - 1 == m_hdr.nullFlagsField && k < m_nullsPut.size(); ++k)
+    for (qsizetype k = 0; i == m_hdr.nullFlagsField && k < m_nullsPut.size(); ++k)
         put[k] = char((uchar(put[k]) & ~uchar(m_nullsPut[k])) | (uchar(field[k]) & uchar(m_nullsPut[k])));
     if (std::memcmp(field, put.constData(), size_t(f.width)) != 0) {
         std::memcpy(field, put.constData(), size_t(f.width));
@@ -1301,8 +1319,9 @@ bool DbfTable::pack()
     // The new file is locked before it takes the table's name, so no other opener slips in between,
     // and keeps the table's rights as a save's copy does. A table opened through a link is packed into
     // the file the link names; the link stays.
-    const QString canonical = QFileInfo(m_path).canonicalFilePath();
-    const QByteArray place = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
+    const QByteArray place = placeToReplace();
+    if (place.isEmpty())
+        return false;
     QByteArray tmpl;
     QString narrowed;
     const int fd = makeReplacingCopy(place, &tmpl, &narrowed);
@@ -1408,8 +1427,11 @@ bool DbfTable::startReplacement()
         return false;
     }
     // A table opened through a link is saved into the file the link names; the link stays.
-    const QString canonical = QFileInfo(m_path).canonicalFilePath();
-    m_replacedPath = QFile::encodeName(QFileInfo(canonical.isEmpty() ? m_path : canonical).absoluteFilePath());
+    m_replacedPath = placeToReplace();
+    if (m_replacedPath.isEmpty()) {
+        lockByte(m_fd, kSaveLockOffset, false);
+        return false;
+    }
     QByteArray copyPath;
     const int copyFd = makeReplacingCopy(m_replacedPath, &copyPath, &m_rightsNarrowed);
     if (copyFd < 0) {
@@ -1440,6 +1462,19 @@ bool DbfTable::startReplacement()
     abandonReplacement();
     m_status = failure;
     return false;
+}
+
+QByteArray DbfTable::placeToReplace()
+{
+    const ReplacementTarget place = replacementTarget(QFileInfo(m_path).absoluteFilePath());
+    if (place.ok())
+        return QFile::encodeName(place.path);
+    const QString why = place.refusal.isEmpty() ? m_label + QStringLiteral(": ") + writeFailureCause(place.error)
+                                                : place.refusal;
+    setError(DbfErrorCode::Access, why);
+    if (place.error != 0)
+        m_status->errorNumber = place.error;
+    return {};
 }
 
 int DbfTable::makeReplacingCopy(const QByteArray &place, QByteArray *copyPath, QString *narrowed)
@@ -1642,8 +1677,9 @@ bool DbfTable::appendDb(DbfTable &source)
         return false;
     }
     clearStatus();
+    const DbfStructure fields = dbStruct();
     QList<int> from;
-    for (const DbfField &f : std::as_const(m_hdr.fields))
+    for (const DbfField &f : fields)
         from.append(source.fieldPos(f.name));
     const DbfStructure sourceFields = source.dbStruct();
     bool appended = true;
@@ -1651,7 +1687,7 @@ bool DbfTable::appendDb(DbfTable &source)
         appended = appendRecord();
         for (qsizetype i = 0; appended && i < from.size(); ++i) {
             if (from[i] != 0)
-                appended = fieldPut(int(i) + 1, dbf::carriedValue(sourceFields[from[i] - 1], m_hdr.fields[i],
+                appended = fieldPut(int(i) + 1, dbf::carriedValue(sourceFields[from[i] - 1], fields[i],
                                                                    source.fieldGet(from[i])));
         }
         return appended;
@@ -1681,8 +1717,8 @@ bool DbfTable::rebuildIndex(bool writeFile)
     const int pos = fieldPos(m_index->keyField);
     if (pos == 0)
         return setError(DbfErrorCode::Index, m_index->keyField);
-    const DbfField &f = m_hdr.fields[pos - 1];
-    const int offset = m_hdr.offsets[pos - 1];
+    const DbfField &f = m_hdr.fields[fieldIndex(pos)];
+    const int offset = m_hdr.offsets[fieldIndex(pos)];
     const QList<DbfIndex::Entry> before = m_index->entries;
     m_index->clear();
     m_index->keyLength = f.width;
@@ -1718,11 +1754,11 @@ bool DbfTable::createIndex(const QString &indexPath, const QString &tag, const Q
     if (!flush())
         return false;
     const int pos = fieldPos(keyField);
-    if (pos == 0 || m_hdr.fields[pos - 1].type != u'C')
+    if (pos == 0 || m_hdr.fields[fieldIndex(pos)].type != u'C')
         return setError(DbfErrorCode::Index, keyField);
     auto idx = std::make_unique<DbfIndex>();
     idx->tag = tag.trimmed().toUpper();
-    idx->keyField = m_hdr.fields[pos - 1].name;
+    idx->keyField = fieldName(pos);
     idx->unique = unique;
     m_index = std::move(idx);
     m_indexPath = QFileInfo(indexPath).absoluteFilePath();
@@ -1746,7 +1782,7 @@ bool DbfTable::setIndex(const QString &indexPath)
     if (!file)
         return setError(DbfErrorCode::Index, QFileInfo(path).fileName() + QStringLiteral(": ") + why);
     const int pos = fieldPos(file->keyField);
-    if (pos == 0 || m_hdr.fields[pos - 1].type != u'C')
+    if (pos == 0 || m_hdr.fields[fieldIndex(pos)].type != u'C')
         return setError(DbfErrorCode::Index, QFileInfo(path).fileName() + QStringLiteral(": ") + file->keyField);
     if (!flush())
         return false;

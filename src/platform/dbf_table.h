@@ -162,10 +162,16 @@ public:
     // dbf_table.cpp).
     qint64 recordsInFile();
 
-    int fCount() const { return int(m_hdr.fields.size()); }
+    // The user's columns, numbered from 1 in their order. Visual FoxPro's hidden `_NullFlags` field
+    // (DbfHeader::nullFlagsField) is the table's own bookkeeping and none of them: fCount, dbStruct
+    // and fieldPos leave it out, so that no reader ever shows, counts or copies it as a column. It
+    // comes after them, at storedFieldCount() (fCount() + 1), for those that carry a record byte for
+    // byte (fieldBytes, fieldPutBytes), and its bits follow the fields they mark (fieldIsNull).
+    int fCount() const { return storedFieldCount() - (m_hdr.nullFlagsField >= 0 ? 1 : 0); }
+    int storedFieldCount() const { return int(m_hdr.fields.size()); }
     QString fieldName(int pos) const;
     int fieldPos(const QString &name) const;
-    DbfStructure dbStruct() const { return m_hdr.fields; }
+    DbfStructure dbStruct() const { return m_hdr.userFields(); }
 
     virtual QVariant fieldGet(int pos);
     QVariant fieldGet(const QString &name);
@@ -361,6 +367,10 @@ private:
     // beginReplacement's work once it may begin: the file locked for the save, its copy made and
     // taken up.
     bool startReplacement();
+    // The file a save or a pack of this table writes into (replacementTarget): the one the table's
+    // name leads to, links followed as the program follows them, as a native path; empty with the
+    // status set (Access) where the name is a link that may not be followed.
+    QByteArray placeToReplace();
     // A new file beside the file at `place` (its path, links followed) that is to take its place: one
     // of our temporaries, locked exclusively from its creation, made with the file's mode (for file
     // systems that take a mode only when a file is made) and given the owner, group, mode, access-control
@@ -425,6 +435,9 @@ private:
     bool m_unread = false; // the current record could not be read (see the moves)
     char m_textPad = ' ';  // what the table's writer pads texts with: a blank, or a zero byte
     QByteArray m_nullsPut; // the null bits of the fields fieldPut wrote in the current record (see fieldIsNull)
+    // The place in m_hdr.fields of the field at `pos` (from 1: the user's fields, then the hidden
+    // `_NullFlags`, see fCount); -1 when there is none.
+    int fieldIndex(int pos) const;
     bool m_hideDeleted = false; // see hideDeletedRecords
     std::optional<DbfError> m_status;
     std::optional<DbfError> m_writeError;

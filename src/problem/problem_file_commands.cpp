@@ -1,5 +1,6 @@
 #include "problem/problem_file_commands.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dbf_header.h"
 #include "platform/file_attributes.h"
 #include "platform/file_dialogs.h"
@@ -71,15 +72,16 @@ void closeTable()
     }
 }
 
-// The same for a save under `target`'s name: a name that holds the user's file says that the file
-// stays as it was, never that it was "not created".
-QString notSavedUnderText(const QString &target, int err)
+// The same for a save under `target`'s name, written beside `place` (the file a link names, or the
+// target itself): a name that holds the user's file says that the file stays as it was, never that it
+// was "not created".
+QString notSavedUnderText(const QString &target, const QString &place, int err)
 {
     const QFileInfo info(target);
     return info.fileName()
            + (info.exists() ? QStringLiteral(" dosyasının yerine yenisi yazılamadı; dosya olduğu gibi kaldı. : ")
                             : QStringLiteral(" dosyası oluşturulamadı... : "))
-           + noNewFileBesideText(target, err);
+           + noNewFileBesideText(place, err);
 }
 
 // A new, empty problem file in one of our temporaries beside the target (so that the final rename
@@ -301,8 +303,10 @@ void YENIDOSYAGIR(ProblemFileHost &host)
         host.WHOCHANGES();
     if (openProblem().isOpen() && openProblem().anyChanged() && !FILECLOSE(host))
         return;
-    if (exists)
-        SFDELETE(path);
+    // A name that is a link stays that link: the file it names is the one deleted and made anew
+    // (replacementTarget). One that may not be followed deletes nothing, and the making says why.
+    if (const ReplacementTarget place = replacementTarget(QFileInfo(path).absoluteFilePath()); exists && place.ok())
+        SFDELETE(place.path);
     if (!DATAFILECREATE(host.owner(), path))
         return;
     host.LNEWFILE = true;
@@ -419,15 +423,22 @@ std::optional<SaveAsTarget> askSaveAsTarget(ProblemFileHost &host)
 // over `target`, so an existing file is replaced only by a whole copy; false after a message, the
 // copy gone. A file replaced keeps who may read and write it: the copy is made with its mode and
 // takes its owner, group, access-control list and attributes before it takes its name; in *narrowed
-// what of them it could not keep.
+// what of them it could not keep. A name that is a link stays that link: the copy is written beside
+// the file the link names and takes its place (replacementTarget); a link that may not be followed
+// is refused in words, nothing written.
 bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *narrowed)
 {
     const qint64 needed = std::max<qint64>(QFileInfo(openPath()).size(), 64 * 1024);
-    const ReplacedFile replaced(target);
+    const ReplacementTarget place = replacementTarget(QFileInfo(target).absoluteFilePath());
+    if (!place.ok()) {
+        error(host, place.refusal.isEmpty() ? notSavedUnderText(target, target, place.error) : place.refusal);
+        return false;
+    }
+    const ReplacedFile replaced(place.path);
     int err = 0;
-    OwnTempFile part = newProblemFileBeside(target, replaced.mode(), &err);
+    OwnTempFile part = newProblemFileBeside(place.path, replaced.mode(), &err);
     if (!part.isOpen()) {
-        error(host, notSavedUnderText(target, err));
+        error(host, notSavedUnderText(target, place.path, err));
         return false;
     }
     const QString removeText = QStringLiteral("\r\n\r\nŞimdi bu dosyayı sileceğim. Sonra tekrar deneyiniz");
@@ -444,14 +455,14 @@ bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *nar
     if (appended && !replaced.giveRightsTo(part, &reason, narrowed))
         appended = false;
     // Renamed while the table still holds it, so that the copy is never without its writer's lock.
-    if (appended && !part.renameOver(target)) {
+    if (appended && !part.renameOver(place.path)) {
         appended = false;
         reason = part.errorString();
     }
     copy->close();
     if (!appended) {
         // A disk without room is named as such; any other cause with its own text.
-        const QString full = diskFullText(QFileInfo(target).absolutePath(), needed);
+        const QString full = diskFullText(QFileInfo(place.path).absolutePath(), needed);
         const QString cause = full.isEmpty() ? reason : full;
         // "This file" is the new copy: a file the user had under the name is said to stay as it was.
         const QString kept = QFileInfo::exists(target)
@@ -555,6 +566,8 @@ bool ESKIDDONUSTUR(ProblemFileHost &host, const QString &path)
         older.abandonReplacement();
         return refuse(cause);
     }
+    // What the converted file could not keep of the older one's rights is told, as a save tells it.
+    tellNarrowedRights(host, name, older.rightsNarrowed());
     closeTable();
     host.MI_ENADISABLE();
     return true;

@@ -296,11 +296,15 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
             *why = text;
         return false;
     };
-    OwnTempFile part = OwnTempFile::create(path, OwnTempFile::Hold::Shared, 0666);
+    const ReplacementTarget place = replacementTarget(QFileInfo(path).absoluteFilePath());
+    if (!place.ok())
+        return fail(place.refusal.isEmpty() ? writeFailureText(path, place.error) : place.refusal);
+    const QString made = place.path;
+    OwnTempFile part = OwnTempFile::create(made, OwnTempFile::Hold::Shared, 0666);
     if (!part.isOpen())
-        return fail(writeFailureText(path, part.errorNumber()));
+        return fail(writeFailureText(made, part.errorNumber()));
     if (!part.write(DbfHeader::forStructure(fields).bytes() + '\x1A'))
-        return fail(writeFailureText(path, part.errorNumber()));
+        return fail(writeFailureText(made, part.errorNumber()));
     {
         DbfTable table(part.path(), true, false);
         table.setLabel(QFileInfo(path).fileName());
@@ -310,11 +314,11 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
         table.close();
     }
     if (::fsync(part.fd()) != 0)
-        return fail(writeFailureText(path, errno));
+        return fail(writeFailureText(made, errno));
     // The whole table takes the name, which it never takes from a table made meanwhile (another
     // instance of the program creating the same table): that one stands.
     const QByteArray from = part.nativePath();
-    const QByteArray to = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(made);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
         const int err = errno;
         if (err == EEXIST) {
@@ -323,18 +327,18 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
         }
         // A file system without the no-replace rename: the name was free a moment ago.
         if (err != EINVAL && err != ENOSYS)
-            return fail(writeFailureText(path, err));
-        if (QFileInfo::exists(path)) {
+            return fail(writeFailureText(made, err));
+        if (QFileInfo::exists(made)) {
             part.remove();
             return true;
         }
-        if (!part.renameOver(path))
+        if (!part.renameOver(made))
             return fail(part.errorString());
         return true;
     }
     ::close(part.release());
-    if (!syncFolder(QFileInfo(path).absolutePath()))
-        return fail(writeFailureText(path, errno));
+    if (!syncFolder(QFileInfo(made).absolutePath()))
+        return fail(writeFailureText(made, errno));
     return true;
 }
 

@@ -138,7 +138,9 @@ DbfStructure referenceLayoutFromDefinitions();
 // Creates a table that is missing as a whole: its structure and the records `fill` appends are written,
 // every write checked, into one of the program's temporaries beside the name, which takes the name only
 // then and never from a table made there meanwhile (that one stands, and the answer is true). A failure
-// or a kill at any step leaves no table under the name, and a failure says why in *why.
+// or a kill at any step leaves no table under the name, and a failure says why in *why. A name that
+// is a link to a table yet to be made gets its table where the link leads (replacementTarget: the link
+// stays; one that may not be followed is refused in words).
 [[nodiscard]] bool createTableWhole(const QString &path, const DbfStructure &fields,
                       const std::function<bool(DbfTable &)> &fill, QString *why);
 // Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is

@@ -95,8 +95,9 @@ bool copyMatches(const QString &source, const QByteArray &sourceBytes, const QSt
 
 // Gives the copy that is to replace the target the rights of the file the target holds, as every
 // replacement does (copyRightsOfFileAt: owner, group, mode, access-control list, extended attributes);
-// a target that holds no file (or a link, which the rename replaces) gives nothing. False with the
-// reason when the copy may not take the file's place; in *narrowed what it could not keep although it may.
+// a target that holds no file gives nothing. (The target is the file a link names, never the link.)
+// False with the reason when the copy may not take the file's place; in *narrowed what it could not
+// keep although it may.
 bool giveRightsOfTarget(const QString &target, const OwnTempFile &copy, QString *why, QString *narrowed)
 {
     *why = copyRightsOfFileAt(QFile::encodeName(target), copy.fd(), copy.nativePath(), narrowed);
@@ -144,7 +145,8 @@ QString protectedReferenceCause(const QString &target)
 // --- the record of a change in progress ------------------------------------------------------
 // One heading line, then one line per target: its name, its new copy's name, its kept old file's
 // name (empty when it had none) and the digest of the new bytes, each percent-encoded, separated by
-// blanks. Names are of files in the record's folder.
+// blanks. Names are of files in the record's folder; a file elsewhere (the file a link in the folder
+// names, with its copy and its kept old file beside it) is named by its whole path.
 
 const QByteArray kRecordHeading = QByteArrayLiteral("vexo pair change 1");
 
@@ -232,6 +234,13 @@ void removeFile(const QString &path)
 {
     std::error_code ec;
     std::filesystem::remove(fsPath(path), ec);
+}
+
+// Syncs each folder, so that the renames in all of them reach the disk.
+void syncFolders(const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        syncFolder(folder);
 }
 
 // The folders of the files, each once.
@@ -366,6 +375,11 @@ PairRecovery finishInterruptedPairChange(const QString &folder)
         everyNewThere = everyNewThere && (copyThere.last() || targetIsNew.last());
     }
     const Outcome outcome = everyNewThere ? Outcome::Completed : Outcome::Undone;
+    QStringList folders = {folder};
+    for (const ChangeEntry &e : *entries) {
+        if (const QString f = QFileInfo(dir.filePath(e.target)).absolutePath(); !folders.contains(f))
+            folders.append(f);
+    }
     for (qsizetype i = 0; i < entries->size(); ++i) {
         const ChangeEntry &e = entries->at(i);
         const QString target = dir.filePath(e.target);
@@ -381,14 +395,14 @@ PairRecovery finishInterruptedPairChange(const QString &folder)
             return {Outcome::Failed, why};
         }
     }
-    syncFolder(folder);
+    syncFolders(folders);
     for (const ChangeEntry &e : *entries) {
         removeFile(dir.filePath(e.copy));
         if (!e.kept.isEmpty())
             removeFile(dir.filePath(e.kept));
     }
     removeFile(recordPath);
-    syncFolder(folder);
+    syncFolders(folders);
     forgetUnfinished(folder);
     return {outcome, QString()};
 }
@@ -449,6 +463,25 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     const QString folder = QFileInfo(targets.first()).absolutePath();
     if (foldersOf(targets.mid(0, count)).size() != 1)
         return {0, Step::Copy, QStringLiteral("dosyalar tek bir klasörde değil")};
+    // Each target is replaced where its name leads, resolved once: a name that is a link stays that
+    // link, and the file it names takes the new bytes with its own rights (replacementTarget). A link
+    // that may not be followed refuses the change before anything is touched.
+    QStringList places;
+    for (int i = 0; i < count; ++i) {
+        const ReplacementTarget place = replacementTarget(QFileInfo(targets.at(i)).absoluteFilePath());
+        if (!place.ok())
+            return {i, Step::Copy, place.refusal.isEmpty() ? writeFailureCause(place.error) : place.refusal};
+        places.append(place.path);
+    }
+    // The record stays in the targets' folder and names a file elsewhere by its whole path.
+    const QString recordFolder = resolveLinksAsAllowed(folder).path;
+    const auto recordName = [&](const QString &path) {
+        const QFileInfo info(path);
+        return info.absolutePath() == recordFolder ? info.fileName() : info.absoluteFilePath();
+    };
+    QStringList changedFolders = foldersOf(places);
+    if (!changedFolders.contains(folder))
+        changedFolders.prepend(folder);
     for (int i = 0; i < count; ++i) {
         if (const QString cause = protectedReferenceCause(targets.at(i)); !cause.isEmpty())
             return {i, Step::Copy, cause};
@@ -481,9 +514,9 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
         OwnTempFile &copy = copies[size_t(i)];
         if (!readAll(sources.at(i), &bytes, &why))
             return {i, Step::Copy, why};
-        entries.append({QFileInfo(targets.at(i)).fileName(), QString(), QString(), digestOf(bytes)});
+        entries.append({recordName(places.at(i)), QString(), QString(), digestOf(bytes)});
         // Shared, so that the check below can open the copy as a table.
-        copy = OwnTempFile::create(targets.at(i), OwnTempFile::Hold::Shared, kNewFileMode);
+        copy = OwnTempFile::create(places.at(i), OwnTempFile::Hold::Shared, kNewFileMode);
         if (!copy.isOpen())
             return {i, Step::Copy, copy.errorString().isEmpty() ? kNotWritten : copy.errorString()};
         fileTransfer().setLastError(QString());
@@ -491,16 +524,16 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             return {i, Step::Copy, transferReason(kNotWritten)};
         if (QString why; !copyMatches(sources.at(i), bytes, copy.path(), &why))
             return {i, Step::Check, why};
-        if (QString why; !giveRightsOfTarget(targets.at(i), copy, &why, &narrowed[size_t(i)]))
+        if (QString why; !giveRightsOfTarget(places.at(i), copy, &why, &narrowed[size_t(i)]))
             return {i, Step::Copy, why};
-        entries[i].copy = QFileInfo(copy.path()).fileName();
+        entries[i].copy = recordName(copy.path());
     }
     for (int i = 0; i < count; ++i) {
-        if (QFileInfo::exists(targets.at(i))) {
+        if (QFileInfo::exists(places.at(i))) {
             QString why;
-            if (!keepOld(targets.at(i), &kept[size_t(i)], &why))
+            if (!keepOld(places.at(i), &kept[size_t(i)], &why))
                 return {i, Step::Rename, why};
-            entries[i].kept = QFileInfo(kept[size_t(i)].path()).fileName();
+            entries[i].kept = recordName(kept[size_t(i)].path());
         }
     }
     if (QString why; !writeRecord(folder, entries, &why))
@@ -510,7 +543,7 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     for (int i = 0; i < count; ++i) {
         OwnTempFile &copy = copies[size_t(i)];
         fileTransfer().setLastError(QString());
-        if (fileTransfer().rename(copy.path(), targets.at(i))) {
+        if (fileTransfer().rename(copy.path(), places.at(i))) {
             ::close(copy.release()); // it is the target now
             continue;
         }
@@ -521,13 +554,13 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
             std::error_code ec;
             OwnTempFile &old = kept[size_t(j)];
             if (!old.isOpen())
-                std::filesystem::remove(fsPath(targets.at(j)), ec);
-            else if (std::filesystem::rename(fsPath(old.path()), fsPath(targets.at(j)), ec); !ec)
+                std::filesystem::remove(fsPath(places.at(j)), ec);
+            else if (std::filesystem::rename(fsPath(old.path()), fsPath(places.at(j)), ec); !ec)
                 ::close(old.release()); // back under its own name
             putBack = putBack && !ec;
         }
         if (putBack) {
-            syncFolder(folder);
+            syncFolders(changedFolders);
             removeFile(recordPath);
             forgetUnfinished(folder);
         } else {
@@ -543,7 +576,7 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
     }
     // The renames reach the disk before the record goes; a record left by a failed removal is
     // finished (found complete) by the next replacement or start.
-    syncFolder(folder);
+    syncFolders(changedFolders);
     if (fileTransfer().removeRecord(recordPath))
         forgetUnfinished(folder);
     for (int i = 0; i < count; ++i)

@@ -42,26 +42,29 @@ struct PairReplaceResult
     bool ok() const { return step == Step::None; }
 };
 
-// Replaces each target with a copy of its source, all or none: every source is copied beside its
-// target under a temporary name and checked (the same bytes, and it opens as a table with the
-// source's fields and record count); a copy whose target holds a file takes that file's owner, group,
-// mode, access-control list and extended attributes (copyRightsOfFileAt: refused, nothing replaced,
-// where it may not take the file's place; what it could not keep is told through the rights notice
-// once the change is made); only then are the copies renamed over the targets. When a rename
-// fails the targets already replaced get their old files back (or are removed when there were none).
-// No temporary file is left on any way out; the temporaries are this program's marked and held ones
-// (platform/own_temp_files.h), so a replacement that was killed leaves nothing the next replacement
-// of the same target does not remove.
+// Replaces each target with a copy of its source, all or none. A target whose name is a link is the
+// file the link names (replacementTarget, resolved once before anything is touched): the link stays,
+// the file it names takes the new bytes, and a link that may not be followed refuses the replacement
+// in words, nothing replaced. Every source is copied beside its target under a temporary name and
+// checked (the same bytes, and it opens as a table with the source's fields and record count); a copy
+// whose target holds a file takes that file's owner, group, mode, access-control list and extended
+// attributes (copyRightsOfFileAt: refused, nothing replaced, where it may not take the file's place;
+// what it could not keep is told through the rights notice once the change is made); only then are
+// the copies renamed over the targets. When a rename fails the targets already replaced get their old
+// files back (or are removed when there were none). No temporary file is left on any way out; the
+// temporaries are this program's marked and held ones (platform/own_temp_files.h), so a replacement
+// that was killed leaves nothing the next replacement of the same target does not remove.
 //
-// The targets lie in one folder. Before the first rename a record of the change (kPairChangeRecord:
-// each target with its new copy, its kept old file and the new bytes' digest) is written there and
-// synced; it is removed after the last rename. A replacement killed between the two leaves the
-// record, and finishInterruptedPairChange() then completes or undoes the change. Every replacement
-// first finishes one left in its sources' and its targets' folders. The folder is also added to the
-// list of unfinishedPairChangeFolders() before the record is written (the replacement is refused,
-// nothing replaced, when it cannot be), and taken off it once the change is over. A live reference
-// table (the data root's matrix or definitions) whose owner has no write bit is not replaced: the
-// replacement is refused before anything is touched, its reason naming the file and the cause.
+// The targets lie in one folder (the files their links name may lie elsewhere). Before the first
+// rename a record of the change (kPairChangeRecord: each target with its new copy, its kept old file
+// and the new bytes' digest) is written there and synced; it is removed after the last rename. A
+// replacement killed between the two leaves the record, and finishInterruptedPairChange() then
+// completes or undoes the change. Every replacement first finishes one left in its sources' and its
+// targets' folders. The folder is also added to the list of unfinishedPairChangeFolders() before the
+// record is written (the replacement is refused, nothing replaced, when it cannot be), and taken off it
+// once the change is over. A live reference table (the data root's matrix or definitions) whose owner
+// has no write bit is not replaced: the replacement is refused before anything is touched, its reason
+// naming the file and the cause.
 PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList &targets);
 
 // The name of the record of a change in progress, in the targets' folder.

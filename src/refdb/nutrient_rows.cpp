@@ -29,7 +29,8 @@ QString padded(const QString &text, int width)
 }
 
 // The header of the live definitions table counting no record, its writer's descriptors kept (the
-// fields' places and flags some writers store, a FoxPro table's version and backlink); the program's
+// fields' places and flags some writers store, a FoxPro table's version and backlink, Visual FoxPro's
+// hidden NULL marks, which the rows' origins carry); the program's
 // own header for the structure where the live one cannot be read or no longer has that structure.
 QByteArray emptyHeaderLike(const QString &live, const DbfStructure &structure)
 {
@@ -37,7 +38,7 @@ QByteArray emptyHeaderLike(const QString &live, const DbfStructure &structure)
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray head = file.read(DbfHeader::kMaxHeader);
         const std::optional<DbfHeader> h = DbfHeader::parse(head, file.size(), nullptr);
-        if (h && h->fields == structure && head.size() >= h->headerLength) {
+        if (h && h->userFields() == structure && head.size() >= h->headerLength) {
             head.truncate(h->headerLength);
             head.replace(4, 4, QByteArray(4, '\0'));
             return head;

@@ -7,8 +7,10 @@ namespace vexo {
 RowOrigin recordOrigin(DbfTable &table)
 {
     RowOrigin origin;
-    origin.bytes.reserve(table.fCount());
-    for (int j = 1; j <= table.fCount(); ++j)
+    // Every field the record holds, the table's own NULL marks after the user's columns, so that a
+    // row moved to another record takes its NULLs with it.
+    origin.bytes.reserve(table.storedFieldCount());
+    for (int j = 1; j <= table.storedFieldCount(); ++j)
         origin.bytes.append(table.fieldBytes(j));
     return origin;
 }
@@ -34,7 +36,7 @@ std::optional<RowOrigin> rowOrigin(const QVariant &tag)
 
 bool putRow(DbfTable &table, const ServerRow &cells, const std::optional<RowOrigin> &origin, int *refusedField)
 {
-    for (int j = 1; j <= table.fCount(); ++j) {
+    for (int j = 1; j <= table.storedFieldCount(); ++j) {
         const qsizetype i = j - 1;
         const bool held = i < cells.size();
         const bool kept = origin && i < origin->bytes.size() && (!held || (i < origin->shown.size() && cells.at(i) == origin->shown.at(i)));

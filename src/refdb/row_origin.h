@@ -19,7 +19,7 @@ class DbfTable;
 
 struct RowOrigin
 {
-    QList<QByteArray> bytes; // the record's fields as the file held them
+    QList<QByteArray> bytes; // the record's fields as the file held them (DbfTable::storedFieldCount)
     ServerRow shown;         // the row as the editor first held it
 };
 

@@ -1,7 +1,9 @@
 #include "shell/settings_store.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
+#include "platform/file_attributes.h"
 #include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -88,8 +90,12 @@ REGFREECONTROL::REGFREECONTROL(const QString &folder, const QString &name, const
             break;
         m_table->close();
         m_table.reset();
-        if (rebuilds > 0 || !eraser()(m_path)) {
-            MESS2(fileName() + QStringLiteral(" dosyası silinip yeniden oluşturulamadı..!"));
+        // A store reached through a link stays that link: the file it names is erased and made again
+        // (replacementTarget); a link that may not be followed erases nothing, and the message says why.
+        const ReplacementTarget place = replacementTarget(QFileInfo(m_path).absoluteFilePath());
+        if (rebuilds > 0 || !place.ok() || !eraser()(place.path)) {
+            MESS2(fileName() + QStringLiteral(" dosyası silinip yeniden oluşturulamadı..!")
+                  + (place.refusal.isEmpty() ? QString() : QStringLiteral(" : ") + place.refusal));
             m_ready = 0;
             return;
         }
@@ -203,6 +209,9 @@ bool REGFREECONTROL::KAPAT()
             m_writeFailed = true;
             MESS2(storeWriteFailureText(QString()));
             m_table->abandonReplacement();
+        } else {
+            // What the new store could not keep of the old one's rights (its owner, its list) is told.
+            tellRightsChanged(fileName(), m_table->rightsNarrowed());
         }
     }
     m_table->close();

@@ -2,6 +2,7 @@
 
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_index.h"
+#include "platform/file_attributes.h"
 #include "problem/app_globals.h"
 #include "problem/messages.h"
 #include "problem/reference_tables.h"
@@ -61,6 +62,8 @@ bool writeUserRecord(DbfTable &table, quint32 recNo, const QString &name, const 
                   && table.fieldPut(kIdField, name) && table.finishReplacement();
         if (!written)
             *why = errorText(table);
+        else // what the new table could not keep of the old one's rights (its owner, its list) is told
+            tellRightsChanged(kUserTableFile, table.rightsNarrowed());
         if (table.replacing())
             table.abandonReplacement();
     } else {

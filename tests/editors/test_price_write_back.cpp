@@ -11,8 +11,10 @@
 #include "problem_fixture.h"
 #include "read_faults.h"
 #include "scripted_messages.h"
+#include "shared_file_rights.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 using vexo::test::ScriptedMessages;
@@ -338,4 +342,26 @@ TEST_F(PriceWriteBack, AReadThatFailsWritesNoPriceAndSaysWhy)
     EXPECT_GT(refusals, 0);
     std::printf("price write-back: %lld reads, %lld refused\n", static_cast<long long>(reads),
                 static_cast<long long>(refusals));
+}
+
+// A reference matrix shared with a group, its prices written back by a member of the group who is
+// not its owner: the new matrix cannot stay the owner's, and the user is told so, as a save in the
+// matrix editor tells it. Before, its owner changed without a word.
+TEST_F(PriceWriteBack, AMatrixThatCannotKeepItsOwnerSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test saves as a member of another user's group, which needs the superuser";
+    ASSERT_TRUE(test::shareWithGroup(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); // the data folder, a temporary one
+    const std::optional<QStringList> told = test::noticesOfGroupMember([&] {
+        ConstraintEditModel m(EditorKind::Ingredient);
+        typePrices(m);
+        messages.answer(MessageAnswer::Yes);
+        m.SONKONT();
+        return !m.LFIATDEG;
+    });
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, QStringList{QStringLiteral("MATNRC6.DBF kaydedildi, ancak dosyanın sahibi (daemon) korunamadı, nobody oldu.")});
+    EXPECT_EQ(pricesByPeer(path).value(QStringLiteral("MISIR")).toString(), QStringLiteral("     11.000"));
 }

@@ -12,12 +12,14 @@
 #include "quiet_file_host.h"
 #include "save_fixture.h"
 #include "scripted_messages.h"
+#include "shared_file_rights.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vexo;
@@ -190,3 +192,24 @@ TEST(OlderLayoutConversion, AFolderThatTakesNoNewFileIsNamedWithItsCause)
     }
 }
 
+
+// An older-layout problem shared with a group, converted when a member of the group who is not its
+// owner opens it: the converted file cannot stay the owner's, and a warning says so, as Kaydet's
+// does. Before, its owner changed without a word.
+TEST(OlderLayoutConversion, AConversionThatCannotKeepTheOwnerSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test opens the problem as a member of another user's group, which needs the superuser";
+    test::ProblemEnvironment env;
+    const QString path = env.path("ESKI.VKD");
+    writeOlderProblem(path, QStringLiteral("MISIR"), QStringLiteral("ARPA"));
+    ASSERT_TRUE(test::shareWithGroup(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0777), 0);
+    test::ScriptedMessages messages;
+    test::QuietHost host;
+    const std::optional<QStringList> told = test::noticesOfGroupMember(
+        [&] { return DOOPENFILE(host, path) && openProblem().AYMADLARI() == QStringList{"MISIR", "ARPA"}; }, &messages);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, QStringList{QStringLiteral("ESKI.VKD kaydedildi, ancak dosyanın sahibi (daemon) korunamadı, nobody oldu.")});
+    EXPECT_EQ(DbfTable(path, true, true).dbStruct(), DATAFILESTRUCT()) << "converted";
+}

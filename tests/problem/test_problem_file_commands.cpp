@@ -10,10 +10,12 @@
 #include "problem/problem_file_commands.h"
 #include "problem/problem_saver.h"
 #include "scripted_messages.h"
+#include "shared_file_rights.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -909,4 +911,127 @@ TEST_F(FileCommands, NewWithANameDifferingOnlyInCaseAsksAboutThatFile)
     EXPECT_EQ(texts(), QStringList{QStringLiteral(
                            "deneme.VKD adına, harflerinin büyüklüğü dışında aynı adlı birden çok dosya uyuyor "
                            "(DENEME.VKD, Deneme.vkd); dosya adını bunlardan biri gibi yazınız.")});
+}
+
+// "Farklı Kaydet" (.VKD) and an export (.VVD) onto a name that is a link to a problem kept in another
+// folder, the link in a plain folder and in a sticky one everybody may write. The user's own link
+// stays a link and the problem it names is replaced by the saved one, keeping its mode, owner and
+// group; another user's link in the sticky folder is not followed: refused in words naming the link,
+// the problem it names left as it was. Before, the link itself was replaced by a new file and the
+// problem it names kept its old contents.
+TEST_F(FileCommands, SaveAsAndExportOntoALinkWriteIntoTheProblemItNames)
+{
+    const QString a = env.path("A.VKD");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const test::LinkShape &shape : test::linkShapes()) {
+        for (const bool vkd : {true, false}) {
+            SCOPED_TRACE(std::string(shape.what) + (vkd ? ", Farklı Kaydet" : ", an export"));
+            const bool followed = shape.followed();
+            if (!shape.possible())
+                continue;
+            const QString name = vkd ? QStringLiteral("Q.VKD") : QStringLiteral("Q.VVD");
+            const QString file = QDir(elsewhere.path()).filePath(name);
+            QFile::remove(file);
+            makeProblem(file, 1);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+            if (::geteuid() == 0) { // the problem another user's, as a shared one is
+                ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+            }
+            struct stat was = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &was), 0);
+            const QByteArray old = test::fileBytes(file);
+            const QString links = env.path("Baglar");
+            QDir(links).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(links));
+            const QString link = QDir(links).filePath(name);
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+            if (!followed) {
+                ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), shape.linkOwner, shape.linkOwner), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(links).constData(), shape.folderMode), 0);
+
+            QFile::remove(a);
+            makeProblem(a, 2);
+            ASSERT_TRUE(DOOPENFILE(host, a));
+            messages.clear();
+            host.status.clear();
+            dialogs.answer(link);
+            dialogs.answerFilter(vkd ? 1 : 2);
+            messages.answer(MessageAnswer::Yes); // replace the file the name holds
+            EXPECT_EQ(FKAYDET(host), followed);
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file of its own";
+            EXPECT_EQ(QFile::symLinkTarget(link), file);
+            struct stat now = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+            EXPECT_EQ(now.st_mode & 07777, was.st_mode & 07777);
+            EXPECT_EQ(now.st_uid, was.st_uid);
+            EXPECT_EQ(now.st_gid, was.st_gid);
+            if (followed) {
+                EXPECT_EQ(host.status, QStringLiteral("Dosya başarıyla farklı kaydedildi..."));
+                EXPECT_EQ(test::readTable(file).size(), test::readTable(a).size()) << "the problem saved into it";
+                EXPECT_EQ(openPath(), vkd ? link : a);
+                EXPECT_EQ(QDir(links).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+            } else {
+                EXPECT_EQ(test::fileBytes(file), old);
+                ASSERT_FALSE(messages.shown().isEmpty());
+                const QString told = messages.shown().last().text;
+                EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı (symlink)"))) << told.toStdString();
+                EXPECT_TRUE(told.contains(QStringLiteral("hiçbir dosyaya yazılmadı"))) << told.toStdString();
+                EXPECT_EQ(openPath(), a);
+            }
+            EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name})
+                << "something left beside the problem";
+            ASSERT_TRUE(FILECLOSE(host));
+            QFile::remove(file);
+            ::chmod(QFile::encodeName(links).constData(), 0755);
+        }
+    }
+}
+
+// "Yeni" with the name of a link to a problem kept in another folder: answered Yes, the link stays a
+// link and the problem it names is the new empty one, opened under the link's name. Another user's
+// link in a sticky folder everybody may write is not followed: the making says why in words, and
+// neither the link nor the problem it names is touched. Before, the link was deleted and a new file
+// made in its place, the linked problem left as it was.
+TEST_F(FileCommands, NewOntoALinkMakesTheProblemItNamesAnew)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another user's link in a sticky folder" : "the user's link");
+        if (another && ::geteuid() != 0)
+            continue; // giving a link to another user needs the superuser
+        const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
+        makeProblem(file, 2);
+        const QByteArray old = test::fileBytes(file);
+        const QString link = env.path("Q.VKD");
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        const QString folder = QFileInfo(link).absolutePath();
+        if (another) {
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4242, 4242), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        }
+        messages.clear();
+        host.newName = QStringLiteral("Q");
+        messages.answer(MessageAnswer::Yes);
+        YENIDOSYAGIR(host);
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file of its own";
+        EXPECT_EQ(QFile::symLinkTarget(link), file);
+        if (another) {
+            EXPECT_EQ(test::fileBytes(file), old);
+            EXPECT_FALSE(openProblem().isOpen());
+            ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+            EXPECT_TRUE(texts()[1].startsWith(QStringLiteral("Q.VKD dosyası oluşturulamadı... : "))) << texts()[1].toStdString();
+            EXPECT_TRUE(texts()[1].contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı"))) << texts()[1].toStdString();
+        } else {
+            EXPECT_EQ(openPath(), link);
+            EXPECT_EQ(test::readTable(file).size(), 3) << "the new empty problem";
+            EXPECT_TRUE(openProblem().AYMADLARI().isEmpty());
+            ASSERT_TRUE(FILECLOSE(host));
+        }
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Q.VKD"});
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
 }

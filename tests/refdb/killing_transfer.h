@@ -1,9 +1,11 @@
 #pragma once
 // A file transfer that kills its own process at a chosen step, for tests that run the work in a
 // forked child (child_process.h) and look at what the kill left.
+#include "child_process.h"
 #include "refdb/file_pair_replace.h"
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace vexo::test {
@@ -42,5 +44,26 @@ private:
     int m_at;
     int m_steps = 0;
 };
+
+// The steps a whole replacement takes (KillingTransfer's count): `run` in a child with a counting
+// transfer; -1 when it failed there.
+inline int stepsOfReplacement(const std::function<bool()> &run)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const int status = runInChild([&] {
+        KillingTransfer count(0);
+        const bool done = run();
+        const int n = count.steps();
+        return done && ::write(fds[1], &n, sizeof n) == sizeof n;
+    });
+    ::close(fds[1]);
+    int steps = -1;
+    if (status != 0 || ::read(fds[0], &steps, sizeof steps) != ssize_t(sizeof steps))
+        steps = -1;
+    ::close(fds[0]);
+    return steps;
+}
 
 } // namespace vexo::test

@@ -39,6 +39,7 @@ struct RawField
     QByteArray name;
     char type = 'C';
     int width = 11;
+    char flags = 0; // Visual FoxPro's field flags (0x02 nullable, 0x05 the hidden `_NullFlags`)
 };
 
 QByteArray le32(qint32 v)
@@ -104,6 +105,7 @@ QByteArray rawTable(bool foxPro, const QList<RawField> &fields, const QList<QLis
         if (foxPro)
             qToLittleEndian(quint32(offset), d.data() + 12);
         d[16] = char(f.width);
+        d[18] = f.flags;
         bytes += d;
         offset += f.width;
     }
@@ -236,6 +238,25 @@ QByteArray definitions(const QList<QList<QByteArray>> &extra = {}, char pad = ' 
                                          text(abbreviations[i], 15), text("%", 11), number("4", 3)}
                        + extra.value(i));
     return rawTable(false, fields, records, pad);
+}
+
+// The definitions as Visual FoxPro keeps them with UNIT nullable: the hidden `_NullFlags` last,
+// LIZIN's unit NULL (its bit set), no memo file.
+QByteArray foxProDefinitionsWithANull()
+{
+    const QList<RawField> fields = {{"NUM", 'N', 3},       {"NAME", 'C', 30}, {"ABRRE", 'C', 15},
+                                    {"UNIT", 'C', 11, 0x02}, {"DECIM", 'N', 3}, {"_NullFlags", '0', 1, 0x05}};
+    QList<QList<QByteArray>> records;
+    const QList<QByteArray> names = {"Kuru Madde", "Ham Protein", "Kalsiyum", "Fosfor", "Lizin"};
+    const QList<QByteArray> abbreviations = {"KM", "HP", "CA", "P", "LIZIN"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool null = i == names.size() - 1;
+        records.append({number(QByteArray::number(i + 1), 3), text(names[i], 30), text(abbreviations[i], 15),
+                        text(null ? "" : "%", 11), number("4", 3), QByteArray(1, null ? '\x01' : '\0')});
+    }
+    QByteArray table = rawTable(true, fields, records);
+    table[28] = 0; // no memo file
+    return table + '\x1A';
 }
 
 class ForeignColumns : public test::ReferenceFolderTest
@@ -461,7 +482,9 @@ TEST_F(ForeignColumns, AChangedValueIsWrittenByItsTypeOrRefusedBeforeAnythingIsW
 
 // A unit typed in the definitions editor and saved: every other byte of every definition is as it
 // was, another writer's logical and date columns included, and a table whose writer pads its texts
-// with zero bytes stays one: the new unit is padded so too, and the table opens as before.
+// with zero bytes stays one: the new unit is padded so too, and the table opens as before. Visual
+// FoxPro's hidden NULL marks are no column of the editor's but stay the table's: the header keeps
+// the field, and the NULL unit stays NULL.
 TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChange)
 {
     const QList<QList<QByteArray>> extra = {
@@ -476,6 +499,7 @@ TEST_F(ForeignColumns, TheDefinitionsEditorsSaveKeepsEveryFieldTheUserDidNotChan
         {"another dBASE III writer's logical column", QStringLiteral("reference_with_logical_and_date_fields")},
         {"logicals T, F, ?, N and blank, dates set and blank", {}, definitions(extra)},
         {"a writer that pads its texts with zero bytes", {}, definitions(extra, '\0'), '\0'},
+        {"Visual FoxPro's nullable unit, one of them NULL", {}, foxProDefinitionsWithANull()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -914,6 +938,44 @@ TEST_F(ForeignColumns, APriceHeldAsNullIsNoPriceOnEveryRoad)
     expected.records[2]["FIATI"] = QByteArray("\x50\xC3\0\0\0\0\0\0", 8); // 50000 ten-thousandths
     expected.records[2]["_NullFlags"] = QByteArray(1, '\0');
     EXPECT_EQ(saved.records[2], expected.records[2]);
+}
+
+// Visual FoxPro's hidden `_NullFlags` field (fixtures/reference_visual_foxpro_null_price) is the
+// table's own bookkeeping, never a column of the user's: the matrix editor's rows and fields are the
+// table's five columns, and the rebuild's question counts the values of HP alone when the layout
+// drops it. Its bits still travel with their record: YM03, its price NULL, moved to the top and saved
+// keeps its NULL there, the others none. Before, the editor carried `_NullFlags` as a sixth column
+// and the question listed "_NullFlags: 3 değer" among the values to go.
+TEST_F(ForeignColumns, TheHiddenNullMarksAreNoColumnOfTheEditorNorOfTheRebuildsQuestion)
+{
+    copyFixture(QStringLiteral("reference_visual_foxpro_null_price"));
+    const QStringList columns = {"KOD", "YM_ADI", "FIATI", "GRUBU", "HP"};
+    {
+        std::unique_ptr<ReferenceMatrixRows> rows = openMatrixEditor();
+        ASSERT_TRUE(rows);
+        BARRAYSERVER &server = *rows->server();
+        QStringList names;
+        for (int f = 1; f <= server.FCOUNT(); ++f)
+            names << server.FIELDNAME(f);
+        EXPECT_EQ(names, columns);
+        for (int r = 1; r <= server.LASTREC(); ++r)
+            EXPECT_EQ(server.DATA().at(r - 1).size(), columns.size()) << "row " << r;
+        server.GOTO(3);
+        rows->YMSEC();
+        server.GOTO(1);
+        ASSERT_TRUE(rows->YMKAYDIR());
+        rows->changed = true;
+        ASSERT_TRUE(rows->KAYDET()) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(test::readByPeer(path(kReferenceMatrixFile), {"YM_ADI", "FIATI", "_NullFlags"}),
+              (QStringList{"YM03|0|b'\\x01'", "YM01|1|b'\\x00'", "YM02|100|b'\\x00'"}));
+
+    QString why;
+    const std::optional<RebuildLoss> loss = rebuildLoss(matrixLayoutForAbbreviations({QStringLiteral("KM")}), &why);
+    ASSERT_TRUE(loss) << why.toStdString();
+    EXPECT_EQ(loss->dropped, (QList<std::pair<QString, int>>{{QStringLiteral("HP"), 3}}));
+    EXPECT_EQ(loss->added, QStringList{QStringLiteral("KM")});
+    EXPECT_FALSE(rebuildLossQuestion(*loss).contains(QStringLiteral("_NullFlags"), Qt::CaseInsensitive));
 }
 
 // The save after an ingredient was deleted, with each of its writes failing once (EIO, ENOSPC): a

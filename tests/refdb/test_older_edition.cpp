@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,6 +125,30 @@ TEST_F(OlderEdition, TheFixtureBecomesDefinitionsAndMatrix)
     const auto first = snapshot(root);
     EXPECT_TRUE(VKAR25_DONUS(nullptr, older));
     EXPECT_EQ(snapshot(root), first);
+}
+
+// An older edition's matrix kept by Visual FoxPro with nullable columns
+// (fixtures/older_edition_foxpro_nulls: FIATI and KMO nullable, the hidden `_NullFlags` last): the
+// NULLs come in as no value, and the hidden field becomes neither a column of the new matrix nor a
+// definition; the nutrients are KM, HP and CA. Before, the conversion made a column `_NULLFLAGS` of
+// its raw bytes and a definition `_NullFlags` whose unit was a control byte.
+TEST_F(OlderEdition, AVisualFoxProTablesNullMarksBecomeNeitherAColumnNorADefinition)
+{
+    test::copyReferenceFixture(QStringLiteral("older_edition_foxpro_nulls"), QFileInfo(older).absolutePath());
+    EXPECT_TRUE(VKAR25_DONUS(nullptr, older));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Bilgi...|Veritabanı dönüşümü başarıyla uygulandı...")});
+    const PeerTable definitions = readByPeer(live(QStringLiteral("VMKBMDESC.DBF")));
+    EXPECT_EQ(definitions.rows, (QList<QStringList>{{"1", "Kuru Madde", "KM", "%", "4"},
+                                                    {"3", "Yazılacak...", "HP", "%", "4"},
+                                                    {"4", "Yazılacak...", "CA", "%", "4"}}));
+    const PeerTable matrix = readByPeer(live(QStringLiteral("MATNRC6.DBF")));
+    EXPECT_EQ(matrix.fields, (QStringList{"KOD N 5", "YM_ADI C 25", "FIATI C 11", "GRUBU C 11", "KM C 11", "HP C 11",
+                                          "CA C 11"}));
+    EXPECT_EQ(matrix.rows,
+              (QList<QStringList>{{"1", "BUGDAY", "     0.1875", "TAHIL", "", "    11.5000", "     0.0500"},
+                                  {"2", "SOYA KUSPESI", "", "PROTEIN", "      88.50", "    44.0000", "     0.3000"},
+                                  {"3", "MERMER TOZU", "     0.0400", "MINERAL", "      99.00", "     0.0000", "    38.0000"},
+                                  {"4", "AYCICEK KUSPESI", "", "PROTEIN", "", "    28.0000", "     0.4000"}}));
 }
 
 TEST_F(OlderEdition, AFirstRecordThatIsNoUnitsRowStaysAnIngredient)

@@ -23,6 +23,8 @@
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 
@@ -185,5 +187,49 @@ TEST(ReferenceCreation, ATableMadeMeanwhileStands)
         EXPECT_EQ(root.bytes(kind.file), before);
         EXPECT_EQ(entriesBesideTemporaries(root.dir.path()), QStringList({kReferenceMatrixFile, kNutrientDefinitionFile}));
         EXPECT_TRUE(QDir(root.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".vexo-tmp-")).isEmpty());
+    }
+}
+
+// A missing table whose name is a link to a table yet to be made (one kept in a shared folder): the
+// table is made whole where the link leads and the link stays a link. Another user's link in a
+// sticky folder everybody may write is not followed: refused in words, nothing made. Before, the
+// link stood for a table made meanwhile, and the table, missing, could not be opened.
+TEST(ReferenceCreation, AMissingTableBehindALinkIsMadeWhereTheLinkLeads)
+{
+    for (const TableKind &kind : kinds()) {
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(std::string(kind.probeArgument) + (another ? ", another user's link" : ", the user's link"));
+            if (another && ::geteuid() != 0)
+                continue; // giving a link to another user needs the superuser
+            test::RefDbRoot root;
+            QTemporaryDir shared;
+            ASSERT_TRUE(shared.isValid());
+            const QString file = QDir(shared.path()).filePath(kind.file);
+            const QByteArray link = QFile::encodeName(root.path(kind.file));
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), link.constData()), 0);
+            if (another) {
+                ASSERT_EQ(::lchown(link.constData(), 4242, 4242), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(root.dir.path()).constData(), 01777), 0);
+            }
+            test::ScriptedMessages messages;
+            EXPECT_EQ(kind.create(), !another);
+            EXPECT_TRUE(QFileInfo(root.path(kind.file)).isSymLink());
+            // The link, dangling or not, alone (a dangling link is listed among the system's entries).
+            EXPECT_EQ(QDir(root.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{kind.file});
+            if (another) {
+                ASSERT_EQ(messages.shown().size(), 1);
+                EXPECT_TRUE(messages.shown()[0].text.startsWith(kind.failureText)) << messages.shown()[0].text.toStdString();
+                EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı")))
+                    << messages.shown()[0].text.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(file));
+            } else {
+                EXPECT_TRUE(messages.shown().isEmpty());
+                EXPECT_TRUE(QFileInfo::exists(file));
+                EXPECT_TRUE(missingOrWhole(file, kind).isEmpty()) << missingOrWhole(file, kind).toStdString();
+            }
+            EXPECT_TRUE(QDir(shared.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".vexo-tmp-")).isEmpty());
+            ::chmod(QFile::encodeName(root.dir.path()).constData(), 0700);
+        }
     }
 }

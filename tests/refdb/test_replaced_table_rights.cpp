@@ -1,4 +1,5 @@
-// Every way the reference tables are written anew keeps the rights of the table it replaces.
+// Every way the reference tables are written anew keeps the rights of the table it replaces, and
+// writes into the table a link names.
 
 #include "platform/file_attributes.h"
 #include "problem/app_globals.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -122,6 +124,24 @@ QList<Road> roads()
     };
 }
 
+// The data root's pair and a second folder, as every road starts from, and the messages it shows.
+struct RoadFolders
+{
+    test::RefDbRoot root;
+    QTemporaryDir second;
+    test::ScriptedMessages messages;
+
+    // The folder whose tables the road replaces.
+    QString folder(const Road &road) const { return road.inSecondFolder ? second.path() : root.dir.path(); }
+    // Writes the pair and prepares the road; false when a step failed.
+    bool prepare(const Road &road)
+    {
+        return second.isValid() && root.writeDefinitions(fiveDefinitions()) && root.writeMatrix(kNutrients, 4)
+               && road.prepare(root, second.path(), messages);
+    }
+    bool run(const Road &road) { return road.run(root, second.path(), messages); }
+};
+
 } // namespace
 
 // Each table a road writes anew was shared with a colleague (an access-control list entry under a
@@ -138,14 +158,10 @@ TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
         SCOPED_TRACE(road.what);
         openProblem().reset();
         referenceTables().ABMDESC.clear();
-        test::RefDbRoot root;
-        QTemporaryDir second;
-        ASSERT_TRUE(second.isValid());
-        ASSERT_TRUE(root.writeDefinitions(fiveDefinitions()));
-        ASSERT_TRUE(root.writeMatrix(kNutrients, 4));
-        test::ScriptedMessages messages;
-        ASSERT_TRUE(road.prepare(root, second.path(), messages));
-        const QString folder = road.inSecondFolder ? second.path() : root.dir.path();
+        RoadFolders folders;
+        ASSERT_TRUE(folders.prepare(road));
+        const test::ScriptedMessages &messages = folders.messages;
+        const QString folder = folders.folder(road);
         QMap<QString, test::FileRights> before;
         // Each old file stays open (no lock), so that its inode cannot pass to the new one.
         QMap<QString, int> old;
@@ -163,7 +179,7 @@ TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
         }
         QStringList told;
         setRightsNotice([&](const QString &text) { told << text; });
-        const bool done = road.run(root, second.path(), messages);
+        const bool done = folders.run(road);
         setRightsNotice({});
         ASSERT_TRUE(done) << (messages.shown().isEmpty() ? std::string() : messages.shown().last().text.toStdString());
         for (const QString &name : road.replaced) {
@@ -179,6 +195,96 @@ TEST(ReplacedTableRights, EveryRoadThatWritesATableAnewKeepsItsRights)
         EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
         openProblem().reset();
         referenceTables().ABMDESC.clear();
+    }
+    appGlobals().CVERIKOK = savedRoot;
+}
+
+namespace {
+
+// Whether the system itself refuses to follow another user's link in a sticky folder everybody may
+// write (fs.protected_symlinks); where it does, the road stops at the opening of the table already.
+bool systemProtectsLinks()
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_symlinks"));
+    return setting.open(QIODevice::ReadOnly) && setting.readAll().trimmed() != "0";
+}
+
+} // namespace
+
+// Each road's tables reached through links to a shared folder. Where the links may be followed (the
+// user's own, in a plain folder or a sticky one), each link stays a link and the table it names is
+// written anew, keeping the rights it was shared with; where they may not (another user's links in
+// a sticky folder everybody may write), the road is refused in words naming the link and the tables
+// stay as they were. Before, every road but the matrix editor's save replaced the links with local
+// tables of the rights of any new file and left the shared ones with their old bytes.
+TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
+{
+    if (const QString missing = test::fileSharingMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString savedRoot = appGlobals().CVERIKOK;
+    for (const test::LinkShape &shape : test::linkShapes()) {
+        if (!shape.possible()) {
+            std::printf("skipped %s: giving a link to another user needs the superuser\n", shape.what);
+            continue;
+        }
+        for (const Road &road : roads()) {
+            SCOPED_TRACE(std::string(road.what) + ", " + shape.what);
+            openProblem().reset();
+            referenceTables().ABMDESC.clear();
+            RoadFolders folders;
+            QTemporaryDir shared;
+            ASSERT_TRUE(shared.isValid());
+            ASSERT_TRUE(folders.prepare(road));
+            const test::ScriptedMessages &messages = folders.messages;
+            const QString folder = folders.folder(road);
+            QMap<QString, test::FileRights> before;
+            QMap<QString, QByteArray> bytes;
+            QMap<QString, int> old; // each table stays open, so that its inode cannot pass to a new one
+            const auto closeOld = qScopeGuard([&] {
+                for (const int fd : std::as_const(old))
+                    ::close(fd);
+                ::chmod(QFile::encodeName(folder).constData(), 0700);
+            });
+            for (const QString &name : road.replaced) {
+                const QString file = QDir(shared.path()).filePath(name);
+                const QByteArray link = QFile::encodeName(QDir(folder).filePath(name));
+                ASSERT_TRUE(QFile::rename(QDir(folder).filePath(name), file));
+                ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), link.constData()), 0);
+                if (!shape.followed()) {
+                    ASSERT_EQ(::lchown(link.constData(), shape.linkOwner, shape.linkOwner), 0);
+                }
+                ASSERT_TRUE(test::shareWithColleague(file)) << name.toStdString();
+                before[name] = test::fileRightsOf(file);
+                bytes[name] = test::bytesOf(file);
+                old[name] = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(old[name], 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), shape.folderMode), 0);
+            const bool done = folders.run(road);
+            const QString told = messages.shown().isEmpty() ? QString() : messages.shown().last().text;
+            EXPECT_EQ(done, shape.followed()) << told.toStdString();
+            for (const QString &name : road.replaced) {
+                SCOPED_TRACE(name.toStdString());
+                const QString link = QDir(folder).filePath(name);
+                const QString file = QDir(shared.path()).filePath(name);
+                EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a table of its own";
+                EXPECT_EQ(QFile::symLinkTarget(link), file);
+                struct stat was = {};
+                struct stat now = {};
+                ASSERT_EQ(::fstat(old[name], &was), 0);
+                ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+                EXPECT_EQ(now.st_ino != was.st_ino, shape.followed()) << "the linked table written anew";
+                EXPECT_EQ(test::fileRightsOf(file), before[name]);
+                if (!shape.followed()) {
+                    EXPECT_EQ(test::bytesOf(file), bytes[name]);
+                }
+            }
+            if (!shape.followed() && !systemProtectsLinks()) {
+                EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı (symlink)"))) << told.toStdString();
+            }
+            openProblem().reset();
+            referenceTables().ABMDESC.clear();
+        }
     }
     appGlobals().CVERIKOK = savedRoot;
 }

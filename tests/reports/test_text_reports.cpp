@@ -14,6 +14,7 @@
 #include "scripted_messages.h"
 #include "source_tree.h"
 #include "file_bytes.h"
+#include "foxpro_dbf.h"
 #include "child_process.h"
 
 #include <QDir>
@@ -567,6 +568,40 @@ TEST_F(ReportCommandRoads, AVisualFoxProMatrixPrintsItsExactNumbers)
     ASSERT_TRUE(writePriceListReport(nullptr));
     EXPECT_EQ(rowsOf(lastReport().CSONRAPORMETNI()),
               (QStringList{"YM01 30", "YM02 12", "YM03 2000000", "YM04 300000"}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A matrix kept in Visual FoxPro with nullable columns: the matrix report prints a NULL as a blank
+// cell and the table's hidden `_NullFlags` field nowhere. Before, it printed as a column of its own
+// raw bytes, and YM02's byte 0x0A (its HP and CA NULL) broke that record's line in two.
+TEST_F(ReportCommandRoads, AVisualFoxProMatrixsNullMarksAreNoColumnOfTheReport)
+{
+    const QList<test::SheetField> fields = {{"KOD", 'N', 5, 0},   {"YM_ADI", 'C', 25, 0}, {"FIATI", 'Y', 8, 4},
+                                            {"GRUBU", 'C', 11, 0}, {"HP", 'C', 11, 0},    {"P", 'C', 11, 0},
+                                            {"CA", 'C', 11, 0},    {"_NullFlags", '0', 1, 0}};
+    const auto text = [&](int field, const char *value) { return test::foxText(fields[field], QString::fromLatin1(value)); };
+    const QList<QList<QByteArray>> rows = {
+        {text(0, "1"), text(1, "YM01"), test::foxCurrency(10000), text(3, "GRUP1"), text(4, "10"), text(5, "1"),
+         text(6, "2"), QByteArray(1, '\x00')},
+        {text(0, "2"), text(1, "YM02"), test::foxCurrency(1000000), text(3, "GRUP1"), text(4, "30"), text(5, "3"),
+         text(6, "4"), QByteArray(1, '\x0A')},
+    };
+    ASSERT_TRUE(test::writeFoxProDbf(QDir(root.path()).filePath(kReferenceMatrixFile), fields, rows,
+                                     {0, 0, 2, 0, 2, 2, 2, 5}));
+    ASSERT_TRUE(writeReferenceMatrixReport(nullptr));
+    const QStringList lines = lastReport().CSONRAPORMETNI().split(QStringLiteral("\r\n"));
+    QStringList heads;
+    QStringList rowsShown;
+    for (const QString &line : lines) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (line.contains(QStringLiteral("YM_ADI")))
+            heads.append(words.join(u' '));
+        else if (line.contains(QStringLiteral("YM0")))
+            rowsShown.append(words.join(u' '));
+    }
+    EXPECT_EQ(heads, QStringList{QStringLiteral("KOD YM_ADI FIATI GRUBU HP P CA")});
+    EXPECT_EQ(rowsShown, (QStringList{"1 YM01 1 GRUP1 10 1 2", "2 YM02 100 GRUP1 3"}));
+    EXPECT_FALSE(lastReport().CSONRAPORMETNI().contains(QStringLiteral("_NullFlags"), Qt::CaseInsensitive));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "shell/settings_store.h"
 #include "shell/tip_of_the_day.h"
 #include "file_bytes.h"
+#include "shared_file_rights.h"
 #include "shell_fixture.h"
 #include "zeroed_tables.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 
@@ -129,6 +131,55 @@ TEST_F(SettingsStoreTest, AStoreWithOtherFieldsIsErasedAndMadeAgain)
     EXPECT_EQ(store->GETSTR("VKlstrt"), QString()) << "the old values are gone";
     EXPECT_EQ(store->GETVTABLE().size(), 9);
     EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// A store with other fields whose name is a link to a store kept in another folder: the user's own
+// link, in a plain folder or in a sticky one everybody may write, stays a link, and the store it
+// names is the one erased and made again. Another user's link there is not followed: the store ends
+// with its message, and neither the link nor the store it names is touched. Before, the link was
+// erased and a store of its own made in its place, the linked store left with its other fields.
+TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("Ortak"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString file = QDir(elsewhere).filePath(QStringLiteral("VEXO_Rir26.VSF"));
+    const QByteArray folder = QFile::encodeName(m_program);
+    for (const test::LinkShape &shape : test::linkShapes()) {
+        SCOPED_TRACE(shape.what);
+        const bool followed = shape.followed();
+        if (!shape.possible())
+            continue;
+        m_messages.clear();
+        QFile::remove(file);
+        QFile::remove(storePath());
+        ASSERT_TRUE(DbfFileSpec(file).create({{"VKpath", u'C', 100, 0}, {"VKlstrt", u'C', 1, 0}}));
+        const QByteArray old = test::readBytes(file);
+        ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(storePath()).constData()), 0);
+        if (!followed) {
+            ASSERT_EQ(::lchown(QFile::encodeName(storePath()).constData(), shape.linkOwner, shape.linkOwner), 0);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), shape.folderMode), 0);
+        {
+            auto store = open();
+            EXPECT_EQ(store->RESULT(), followed ? 1 : 0);
+        }
+        ::chmod(folder.constData(), 0755);
+        EXPECT_TRUE(QFileInfo(storePath()).isSymLink()) << "the link was replaced by a store of its own";
+        EXPECT_EQ(QFile::symLinkTarget(storePath()), file);
+        if (followed) {
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+            EXPECT_EQ(DbfTable(file, true, true).fCount(), 9);
+        } else {
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            const QString told = m_messages.shown().at(0).text;
+            EXPECT_TRUE(told.startsWith(QStringLiteral("VEXO_Rir26.VSF dosyası silinip yeniden oluşturulamadı..! : ")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("başka bir kullanıcının (4242) bağlantısı"))) << told.toStdString();
+            EXPECT_EQ(test::readBytes(file), old);
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("VEXO_Rir26.VSF")});
+    }
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeErasedEndsWithAMessageInsteadOfLooping)
@@ -364,3 +415,28 @@ TEST_F(SettingsStoreTest, AWriterWithoutAStoreChangesNothing)
 }
 
 } // namespace
+
+// A store shared with a group, saved by a member of the group who is not its owner: the new store
+// cannot stay the owner's, and the user is told so, as a save in the matrix editor tells it. Before,
+// its owner changed without a word.
+TEST_F(SettingsStoreTest, AStoreThatCannotKeepItsOwnerSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test saves as a member of another user's group, which needs the superuser";
+    {
+        auto store = open();
+        ASSERT_EQ(store->RESULT(), 1);
+        ASSERT_TRUE(store->KAPAT());
+    }
+    ASSERT_TRUE(test::shareWithGroup(storePath()));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_program).constData(), 0777), 0);
+    const std::optional<QStringList> told = test::noticesOfGroupMember([&] {
+        auto store = open();
+        store->PUTSTR("VKlstrt", "1");
+        return store->KAPAT();
+    });
+    ASSERT_TRUE(told) << texts().join(u'|').toStdString();
+    EXPECT_EQ(*told, QStringList{QStringLiteral("VEXO_Rir26.VSF kaydedildi, ancak dosyanın sahibi (daemon) korunamadı, nobody oldu.")});
+    EXPECT_EQ(raw(QStringLiteral("VKlstrt")).trimmed(), QStringLiteral("1"));
+}

@@ -1,12 +1,15 @@
 #include "platform/dbf_filespec.h"
 #include "platform/dbf_table.h"
 #include "shell/user_table.h"
+#include "shared_file_rights.h"
 #include "shell_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vexo;
 
@@ -269,4 +272,27 @@ TEST_F(UserTableTest, AUserTableWhoseHeaderCountsNoRecordIsNotOpened)
     EXPECT_TRUE(text.contains(QStringLiteral("Dosyanın başlığında 0 kayıt sayılı, dosyada 1 kayıt var"))) << text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
+}
+
+// A users table shared with a group, a user added by a member of the group who is not its owner: the
+// new table cannot stay the owner's, and the user is told so, as a save in the matrix editor tells it.
+// Before, its owner changed without a word.
+TEST_F(UserTableTest, AUsersTableThatCannotKeepItsOwnerSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test saves as a member of another user's group, which needs the superuser";
+    ASSERT_TRUE(KONTPWDBF());
+    for (const char *file : {"KULLANICIID.DBF", "KULLIDX.CDX"})
+        ASSERT_TRUE(test::shareWithGroup(inProgram(QString::fromLatin1(file)))) << file;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_program).constData(), 0777), 0);
+    const std::optional<QStringList> told = test::noticesOfGroupMember([] {
+        DbfTable table(userTablePath(), false, false);
+        QString why;
+        return table.isOpen() && writeUserRecord(table, 0, QStringLiteral("ALİ"), QStringLiteral("A1"), &why);
+    });
+    ASSERT_TRUE(told) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(told->contains(QStringLiteral("KULLANICIID.DBF kaydedildi, ancak dosyanın sahibi (daemon) korunamadı, nobody oldu.")))
+        << told->join(u'|').toStdString();
+    EXPECT_EQ(records(), (QList<QPair<QString, QString>>{{"PLNV", "KV47"}, {"ALİ", "A1"}}));
 }
