@@ -26,6 +26,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -412,14 +413,27 @@ private:
     // where no proxy is in use or the proxy did its part. A server the proxy could not reach is
     // named instead.
     QString proxyFailure(const Request &r, CURLcode code) const;
+    // The last reply's head as it came, its status line first: the proxy's where the proxy answered
+    // (its reply to CONNECT, or to a request it carries).
+    static QList<QByteArray> lastHead(const Request &r)
+    {
+        qsizetype from = r.replies.size();
+        while (from > 0 && !r.replies[from - 1].startsWith("HTTP/"))
+            --from;
+        return r.replies.mid(qMax<qsizetype>(from - 1, 0));
+    }
     // True when the last reply's head holds a line beginning with `name` (lower case, with its colon).
     static bool headHas(const Request &r, const char *name)
     {
-        for (auto line = r.replies.crbegin(); line != r.replies.crend() && !line->startsWith("HTTP/"); ++line) {
-            if (line->toLower().startsWith(name))
-                return true;
-        }
-        return false;
+        const QList<QByteArray> head = lastHead(r);
+        return std::any_of(head.cbegin(), head.cend(), [name](const QByteArray &line) { return line.toLower().startsWith(name); });
+    }
+    // A server the proxy could not reach, its reply's status `status`: told as the server's name not
+    // found where the proxy says so (proxySaysNameNotFound), otherwise as the server not reached.
+    QString unreachedByProxy(const Request &r, long status) const
+    {
+        return proxySaysNameNotFound(lastHead(r)) ? nameNotFoundSentence(serverText(false))
+                                                  : serverUnreachedByProxySentence(serverText(), status);
     }
     // What could not be done, told before the cause: a listing's failure, or the request's lead.
     QString requestLead(const Request &r) const;
@@ -934,7 +948,7 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
     // connected in the program's place; any other refusal is the proxy's own (its rules, its
     // log-in).
     if (connectCode >= 500)
-        return serverUnreachedByProxySentence(serverText(), connectCode);
+        return unreachedByProxy(r, connectCode);
     if (connectCode >= 300)
         return QStringLiteral("Proxy sunucusu (%1) sunucuya bağlantıyı geri çevirdi: %2")
             .arg(proxy, httpStatusWord(connectCode));
@@ -947,9 +961,11 @@ QString CurlSession::proxyFailure(const Request &r, CURLcode code) const
         if (status == 0 && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING))
             return QStringLiteral("Proxy sunucusu (%1) bağlantıyı kesti; sunucuya ulaşılamadı").arg(proxy);
         // A proxy that could not reach the server answers in its place: with a gateway's error
-        // (502, 504), or, squid, with a page of its own that says so.
-        if (status >= 500 && (status == 502 || status == 504 || headHas(r, "x-squid-error:")))
-            return serverUnreachedByProxySentence(serverText(), status);
+        // (502, 504), or, squid, with a page of its own that says so, or with a Proxy-Status that
+        // says why.
+        if (status >= 500
+            && (status == 502 || status == 504 || headHas(r, "x-squid-error:") || proxySaysNameNotFound(lastHead(r))))
+            return unreachedByProxy(r, status);
         // A reply that is no HTTP, or whose head never ends (lines without end, one line too long
         // to hold), came from the proxy: a proxy answers for the server with a reply of its own.
         const bool unintelligible = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY

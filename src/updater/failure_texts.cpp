@@ -4,6 +4,36 @@
 
 namespace vexo {
 
+namespace {
+
+// The pieces of a header field's value between `separator`s outside quoted strings, trimmed.
+QList<QByteArray> splitOutsideQuotes(const QByteArray &value, char separator)
+{
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (quoted && c == '\\' && i + 1 < value.size()) {
+            piece += c;
+            piece += value[++i];
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        if (c == separator && !quoted) {
+            pieces << piece.trimmed();
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    pieces << piece.trimmed();
+    return pieces;
+}
+
+} // namespace
+
 QString httpStatusWord(long status)
 {
     QString word;
@@ -180,6 +210,31 @@ QString proxyNameNotFoundSentence(const QString &proxy)
 QString serverUnreachedByProxySentence(const QString &server, long status)
 {
     return QStringLiteral("Sunucuya (%1) ulaşılamadı: proxy sunucusu sunucuya bağlanamadı (HTTP %2)").arg(server).arg(status);
+}
+
+bool proxySaysNameNotFound(const QList<QByteArray> &head)
+{
+    for (const QByteArray &line : head) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray field = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        // squid's own: the error page's name, then the system's error number.
+        if (field == "x-squid-error" && value.split(' ').first() == "ERR_DNS_FAIL")
+            return true;
+        if (field != "proxy-status")
+            continue;
+        // A list of the proxies the reply passed, each a name and its parameters
+        // ("cache.example; error=dns_error; rcode=NXDOMAIN"); the field may come on several lines.
+        for (const QByteArray &proxy : splitOutsideQuotes(value, ',')) {
+            for (const QByteArray &parameter : splitOutsideQuotes(proxy, ';')) {
+                if (parameter == "error=dns_error" || parameter == "error=dns_timeout")
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 QString withDetail(const QString &sentence, const QString &detail)

@@ -2,6 +2,8 @@
 // What the user reads when a request to the update server fails: a Turkish sentence saying what
 // happened. libcurl's own (English) text may follow it on the next line, for whoever has to look
 // deeper; it is never the first thing shown.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace vexo {
@@ -38,6 +40,11 @@ QString nameNotFoundSentence(const QString &server);
 QString proxyNameNotFoundSentence(const QString &proxy);
 // The proxy answered CONNECT with `status`, an error of its side: it could not reach `server`.
 QString serverUnreachedByProxySentence(const QString &server, long status);
+// True when a proxy's reply head (its lines) says that the proxy did not find the name of the
+// server it was to reach, or not in time: the standard Proxy-Status field with the error
+// "dns_error" or "dns_timeout" for any proxy it lists, or squid's own "X-Squid-Error: ERR_DNS_FAIL".
+// A proxy that says neither (tinyproxy answers one 500 for a name and a connection) is not read so.
+bool proxySaysNameNotFound(const QList<QByteArray> &head);
 
 // The sentence, with the technical text on a line of its own after it when there is one.
 QString withDetail(const QString &sentence, const QString &detail);

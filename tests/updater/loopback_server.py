@@ -45,8 +45,11 @@ its reply is no text.
 
     loopback_server.py proxy --root DIR --log FILE
 
-is an HTTP proxy that tunnels CONNECT to 127.0.0.1 and refuses anything else with 502; it appends
-every request line and header it receives to FILE (as a proxy's log would keep them). With
+is an HTTP proxy that tunnels CONNECT to 127.0.0.1 and carries a plain request for 127.0.0.1 there
+(one request a connection); it refuses a CONNECT to another host with 403 and a plain request for
+one with 502, or, with --unknown-host-status N, answers both with N and every --unknown-host-header
+LINE, as a proxy that could not find the name. It appends every request line and header it receives
+to FILE (as a proxy's log would keep them). With
 --misbehave flood it answers any request with a status line and header lines without end, with
 --misbehave drop it closes the connection without a word, with --misbehave garbage it answers with
 bytes that are no HTTP (a TLS alert, as a port of another service would) and closes, with
@@ -60,6 +63,7 @@ import re
 import signal
 import sys
 import time
+import urllib.parse
 
 CUT_AT = 3000
 ENDLESS_FOR = 20
@@ -548,20 +552,35 @@ def run_proxy(args):
                 except OSError:
                     return
             words = request.split(b"\r\n", 1)[0].split()
-            if len(words) < 2 or words[0] != b"CONNECT":
-                conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            if len(words) < 3:
+                conn.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
-            host, _, port = words[1].decode("latin-1").rpartition(":")
-            if host not in ("127.0.0.1", "localhost"):
-                conn.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            tunnel = words[0] == b"CONNECT"
+            target = urllib.parse.urlsplit(("//" if tunnel else "") + words[1].decode("latin-1"))
+            if target.hostname not in ("127.0.0.1", "localhost"):
+                if args.unknown_host_status:
+                    lines = ["HTTP/1.1 %d Name Not Found" % args.unknown_host_status] + args.unknown_host_header
+                    conn.sendall(("\r\n".join(lines) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n").encode())
+                elif tunnel:
+                    conn.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                else:
+                    conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
             try:
-                upstream = socket.create_connection(("127.0.0.1", int(port)), timeout=10)
+                upstream = socket.create_connection(("127.0.0.1", target.port or 80), timeout=10)
                 upstream.settimeout(None)
             except OSError:
                 conn.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
-            conn.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            if tunnel:
+                conn.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            else:
+                # The request goes on as the server's own: its path alone, the connection closed after it.
+                path = (target.path or "/") + ("?" + target.query if target.query else "")
+                others = [line for line in request.split(b"\r\n")[1:]
+                          if not line.lower().startswith((b"proxy-connection:", b"connection:"))]
+                upstream.sendall(b"\r\n".join([b"%s %s %s" % (words[0], path.encode("latin-1"), words[2])] + others
+                                               + [b"Connection: close", b"", b""]))
             if rest:
                 upstream.sendall(rest)
             other = threading.Thread(target=relay, args=(upstream, conn), daemon=True)
@@ -619,6 +638,8 @@ def main():
     p.add_argument("--cwd-reply-names-folder", action="store_true")
     p.add_argument("--log")
     p.add_argument("--banner")
+    p.add_argument("--unknown-host-status", type=int)
+    p.add_argument("--unknown-host-header", action="append", default=[])
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     try:

@@ -124,6 +124,18 @@ protected:
         return s;
     }
     QStringList ftpArgs() const { return {QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword}; }
+    // `s` connects to `redirecting`, finds the setup file `name` there and fails to download it
+    // where the redirect of its GET sends it, the earlier copy `earlier` staying.
+    void failRedirectedDownload(InetSession &s, const LoopbackServer &redirecting, const QString &name,
+                                const QByteArray &earlier)
+    {
+        ASSERT_TRUE(s.ConnectRemote(redirecting.address(), kUser, kPassword)) << s.ErrorMsg().toStdString();
+        const QList<ListingEntry> listing = s.Directory(name);
+        ASSERT_EQ(listing.size(), 1) << s.ErrorMsg().toStdString();
+        ASSERT_TRUE(writeFile(local(name), earlier));
+        EXPECT_FALSE(s.getFile(name, local(name), expectedDownloadSize(listing, name), {}));
+        EXPECT_EQ(readFile(local(name)), earlier);
+    }
 
     // No status text, error text or box holds the password.
     void expectNoPassword(const InetSession &s, const vexo::test::ScriptedMessages *boxes = nullptr) const
@@ -1907,12 +1919,7 @@ TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
             } else {
                 ASSERT_TRUE(writeFile(remote(name + QStringLiteral(".reply")),
                                       QStringLiteral(R"({"redirect": "https://127.0.0.1:%1/x.exe"})").arg(c.mirror).toUtf8()));
-                ASSERT_TRUE(s->ConnectRemote(redirecting.address(), kUser, kPassword)) << s->ErrorMsg().toStdString();
-                const QList<ListingEntry> listing = s->Directory(name);
-                ASSERT_EQ(listing.size(), 1) << s->ErrorMsg().toStdString();
-                ASSERT_TRUE(writeFile(local(name), earlier));
-                EXPECT_FALSE(s->getFile(name, local(name), expectedDownloadSize(listing, name), {}));
-                EXPECT_EQ(readFile(local(name)), earlier);
+                failRedirectedDownload(*s, redirecting, name, earlier);
             }
             EXPECT_EQ(s->Error(), 28);
             const QRegularExpression words(QRegularExpression::anchoredPattern(c.words));
@@ -1933,6 +1940,69 @@ TEST_F(SessionTest, AServerAProxyCannotReachIsNamedNotTheProxy)
             QStringLiteral("Proxy sunucusuna \\(%1\\) ulaşılamadı: \\d+ saniye denendi, bağlantı kurulamadı")
                 .arg(QRegularExpression::escape(typed))));
         EXPECT_TRUE(words.match(firstLine(s->ErrorMsg())).hasMatch()) << s->ErrorMsg().toStdString();
+    }
+}
+
+// A proxy that did not find the server's name and says so (the standard Proxy-Status, squid's
+// X-Squid-Error) is told in the words for a name not found, naming that server: FTP's tunnel, a
+// plain HTTP server, and an HTTPS mirror a redirect of the setup file's GET names (its tunnel). A
+// proxy that answers with a gateway's error and names no cause is told as the server not reached,
+// by its status. No name is looked up but the proxy's. The earlier copy stays.
+TEST_F(SessionTest, ANameAProxySaysItDidNotFindIsToldAsNotFound)
+{
+    const QString name = QStringLiteral("VXO_Rir26-setup.exe");
+    ASSERT_TRUE(writeFile(remote(name), bytesOf(5000, 19)));
+    ASSERT_TRUE(writeFile(remote(name + QStringLiteral(".reply")),
+                          QStringLiteral(R"({"redirect": "https://ayna.invalid/x.exe"})").toUtf8()));
+    LoopbackServer redirecting(QStringLiteral("hostile"), m_root.path());
+    ASSERT_GT(redirecting.port(), 0);
+    const QString notFound = QStringLiteral("Sunucunun adı (%1) bulunamadı; adı ve internet bağlantınızı denetleyiniz");
+    const QString unreached = QStringLiteral("Sunucuya (%1) ulaşılamadı: proxy sunucusu sunucuya bağlanamadı (HTTP %2)");
+    struct Say
+    {
+        const char *label;
+        int status;
+        QString header; // empty: none
+        bool named;     // the proxy names a name not found
+    };
+    const QList<Say> says{
+        {"Proxy-Status, dns_error", 502, QStringLiteral("Proxy-Status: vexo-test; error=dns_error; rcode=NXDOMAIN"), true},
+        {"Proxy-Status, dns_timeout", 504, QStringLiteral("Proxy-Status: vexo-test; error=dns_timeout"), true},
+        {"X-Squid-Error", 503, QStringLiteral("X-Squid-Error: ERR_DNS_FAIL 0"), true},
+        {"no cause", 502, {}, false},
+    };
+    struct Where
+    {
+        const char *label;
+        bool http;
+        bool mirror;    // the setup file's GET is redirected to the HTTPS mirror
+        QString server; // the one named
+    };
+    const QList<Where> wheres{
+        {"FTP", false, false, QStringLiteral("yok.invalid:21")},
+        {"HTTP", true, false, QStringLiteral("yok.invalid:80")},
+        {"an HTTPS mirror", true, true, QStringLiteral("ayna.invalid:443")},
+    };
+    const QByteArray earlier = bytesOf(1100, 20);
+    for (const Say &say : says) {
+        QStringList options{QStringLiteral("--unknown-host-status"), QString::number(say.status)};
+        if (!say.header.isEmpty())
+            options << QStringLiteral("--unknown-host-header") << say.header;
+        LoopbackServer proxy(QStringLiteral("proxy"), m_root.path(), options);
+        ASSERT_GT(proxy.port(), 0) << proxy.errors().toStdString();
+        for (const Where &where : wheres) {
+            SCOPED_TRACE(std::string(say.label) + ", " + where.label);
+            auto s = session(where.http);
+            s->setProxy(QStringLiteral("http://") + proxy.address());
+            if (!where.mirror) {
+                EXPECT_FALSE(s->ConnectRemote(QStringLiteral("yok.invalid"), kUser, kPassword));
+            } else {
+                failRedirectedDownload(*s, redirecting, name, earlier);
+            }
+            const QString words = say.named ? notFound.arg(where.server.section(u':', 0, 0))
+                                            : unreached.arg(where.server).arg(say.status);
+            EXPECT_EQ(firstLine(s->ErrorMsg()).toStdString(), words.toStdString()) << s->ErrorMsg().toStdString();
+        }
     }
 }
 

@@ -292,9 +292,10 @@ TEST_F(LookUpTest, ANameNotFoundIsToldNamingIt)
 }
 
 // Behind a real proxy the proxy looks the server's name up in the program's place, and tells its
-// failure as it tells any server it cannot reach: the program names the server as not reached
-// (never the proxy, never a slow file), for FTP and for an HTTPS mirror, both through the proxy's
-// tunnel, and over plain HTTP where the proxy says it (squid's page of its own).
+// failure as it tells any server it cannot reach (squid 5.7 with ERR_CANNOT_FORWARD or
+// ERR_READ_ERROR, tinyproxy with a 500), naming no look-up: the program names the server as not
+// reached (never the proxy, never a slow file), for FTP and for an HTTPS mirror, both through the
+// proxy's tunnel, and over plain HTTP where the proxy says it (squid's page of its own).
 TEST_F(LookUpTest, ANameAProxyDoesNotFindIsToldAsThatServerNotReached)
 {
     m_names.notFound("yok.test");
