@@ -69,14 +69,72 @@ void showWithoutWindowManager(QWidget *window)
     handle->requestActivate();
 }
 
+// Whether the window manager has taken `window`: it put the window in a frame of its own (its parent
+// is no longer the root window) or gave it a WM_STATE, as it does with every window it manages, shown,
+// minimized or hidden with another desktop alike. Such a window is the window manager's, however long
+// it keeps it off the screen: mapped by the program, it would be shown inside a frame the window
+// manager hides or places as it will, an empty frame when the user comes back to it. A window that is
+// gone meanwhile counts as taken too (there is nothing to map).
+bool takenByWindowManager(xcb_connection_t *connection, xcb_window_t window)
+{
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    if (!tree || tree->parent != tree->root)
+        return true;
+    static const char name[] = "WM_STATE";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> state(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+                               nullptr),
+        &std::free);
+    // The first field is the state; 0 (withdrawn) is what a window manager leaves on a window it let go.
+    return state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4
+        && *static_cast<const quint32 *>(xcb_get_property_value(state.get())) != 0;
+}
+
+// Past the grace: a window whose map request the window manager has not answered is put on the screen.
 void putOnScreen(QWidget *widget)
 {
     const QWindow *handle = widget->windowHandle();
-    // Left alone: a window hidden meanwhile, one the user minimized, one on the screen.
-    if (!widget->isVisible() || widget->isMinimized() || handle == nullptr || handle->isExposed()
-        || pastWindowManager(widget))
+    xcb_connection_t *connection = xConnection();
+    // Left alone: a window hidden meanwhile, one the user minimized, one on the screen, one the window
+    // manager took.
+    if (connection == nullptr || !widget->isVisible() || widget->isMinimized() || handle == nullptr
+        || handle->isExposed() || pastWindowManager(widget)
+        || takenByWindowManager(connection, static_cast<xcb_window_t>(handle->winId())))
         return;
     showWithoutWindowManager(widget);
+}
+
+// Whether a window the program put past the window manager is on the screen, other than `except`.
+bool anyPastWindowManager(const QWidget *except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [except](const QWidget *w) {
+        return w != except && w->isVisible() && pastWindowManager(w);
+    });
+}
+
+// A window shown while one the program put past the window manager is on the screen: that one stands
+// above every window the window manager stacks, which would put this one beneath it, the keyboard
+// with a window nobody sees. So this one is put past the window manager too, before Qt maps it (the
+// show event comes first): the X server maps it at once, above the others; once Qt has placed it, it
+// is raised and given the keyboard.
+void showAbove(QWidget *widget)
+{
+    QWindow *handle = widget->windowHandle();
+    if (xConnection() == nullptr || handle == nullptr)
+        return;
+    handle->setFlags(handle->flags() | Qt::BypassWindowManagerHint);
+    QTimer::singleShot(0, widget, [widget] {
+        if (widget->isVisible() && pastWindowManager(widget))
+            showWithoutWindowManager(widget);
+    });
 }
 
 // The keyboard straight to `window`, without asking the window manager (which may be far behind):
@@ -153,7 +211,9 @@ public:
         }
         if (!watched(widget))
             return false;
-        if (type == QEvent::Show)
+        if (type == QEvent::Show && anyPastWindowManager(widget))
+            showAbove(widget);
+        else if (type == QEvent::Show)
             // A timer in the widget's name: it goes with the widget, and runs in a box's own loop.
             QTimer::singleShot(kWindowManagerGraceMs, Qt::PreciseTimer, widget, [widget] { putOnScreen(widget); });
         else if (pastWindowManager(widget))
