@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace vexo::test {
@@ -37,13 +38,15 @@ inline qint64 looksOf(const std::function<void()> &prepare, const std::function<
     return lookCalls();
 }
 
-// Runs `prepare` and `job` once for each of the job's `looks` looks and each cause, that look failing
-// once, and hands each fault to `judge` after the run; no fault is left set afterwards.
+// Runs `prepare` and `job` once for each of the job's `looks` looks and each cause (a failing disk,
+// and a refusal, unless the test names fewer), that look failing once, and hands each fault to
+// `judge` after the run; no fault is left set afterwards.
 inline void eachLookFailing(qint64 looks, const std::function<void()> &prepare, const std::function<void()> &job,
-                            const std::function<void(const LookFault &)> &judge)
+                            const std::function<void(const LookFault &)> &judge,
+                            std::initializer_list<int> causes = {EIO, EACCES})
 {
     for (qint64 n = 1; n <= looks; ++n) {
-        for (const int error : {EIO, EACCES}) {
+        for (const int error : causes) {
             prepare();
             failLookOnce(n, error);
             job();
