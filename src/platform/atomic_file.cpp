@@ -95,7 +95,17 @@ ResolvedPath resolveLinksAsAllowed(const QString &path)
         }
         const QByteArray next = done + '/' + part;
         struct stat link = {};
-        if (::lstat(next.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        if (lookAtName(next.constData(), &link) != 0) {
+            // A name that is not there is a file yet to be made (with what would follow it); any other
+            // failure leaves it unknown whether a link leads elsewhere, and nothing may be written.
+            const int err = errno;
+            done = next;
+            if (err == ENOENT)
+                continue;
+            out.error = err;
+            break;
+        }
+        if (!S_ISLNK(link.st_mode)) {
             done = next;
             continue;
         }
@@ -106,8 +116,13 @@ ResolvedPath resolveLinksAsAllowed(const QString &path)
         }
         const QByteArray folderPath = done.isEmpty() ? QByteArray("/") : done;
         struct stat folder = {};
-        if (::stat(folderPath.constData(), &folder) == 0 && (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH)
-            && link.st_uid != me && link.st_uid != folder.st_uid) {
+        if (lookThrough(folderPath.constData(), &folder) != 0) {
+            out.error = errno;
+            done = next;
+            break;
+        }
+        if ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && link.st_uid != me
+            && link.st_uid != folder.st_uid) {
             out.refusedLink = QFile::decodeName(next);
             out.linkOwner = link.st_uid;
             out.sharedFolder = QFile::decodeName(folderPath);
@@ -115,10 +130,13 @@ ResolvedPath resolveLinksAsAllowed(const QString &path)
             break;
         }
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
-        if (n <= 0) {
+        const ssize_t n = readLinkText(next.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) {
+            // A link whose text cannot be read is never taken for the file itself. (The system makes
+            // no empty link, and follows none: ENOENT; nor one of PATH_MAX bytes or more.)
+            out.error = n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG;
             done = next;
-            continue;
+            break;
         }
         target.truncate(n);
         if (target.startsWith('/'))
@@ -171,9 +189,13 @@ FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &c
     if (place.error != 0)
         return failWith(place.error);
     const QString target = place.path;
+    out.target = target;
     const QByteArray native = QFile::encodeName(target);
     struct stat existing = {};
-    const bool exists = ::lstat(native.constData(), &existing) == 0;
+    const bool exists = lookAtName(native.constData(), &existing) == 0;
+    // Only a name that is not there is a new file; a status that cannot be taken stops the write.
+    if (!exists && errno != ENOENT)
+        return failWith(errno);
     if (exists && S_ISDIR(existing.st_mode))
         return failWith(EISDIR);
     if (exists && S_ISLNK(existing.st_mode))
@@ -212,7 +234,11 @@ QString replacementFailureText(const QString &path, const FileReplacement &done)
 {
     if (done.refused || done.errorNumber == 0)
         return done.error;
-    return writeFailureText(path, done.errorNumber);
+    if (done.target.isEmpty())
+        return writeFailureText(path, done.errorNumber);
+    // The user's name for the file, in the folder it was written into.
+    return writeFailureText(QDir(QFileInfo(done.target).absolutePath()).filePath(QFileInfo(path).fileName()),
+                            done.errorNumber);
 }
 
 QString writeFailureText(const QString &path, int err)

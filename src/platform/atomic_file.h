@@ -22,6 +22,8 @@ struct FileReplacement
     // `errorNumber` (0 for a refusal).
     QString error;
     int errorNumber = 0;
+    // The file written into (the one a link names), once the way to it was followed; empty before.
+    QString target;
     // What the new file could not keep of the old one's rights although it took its place (its owner,
     // its group, a narrower mode; see copyFileRights), for the caller to tell; empty when it kept all.
     QString narrowed;
@@ -43,12 +45,15 @@ struct FileReplacement
 //
 // The file is written unbuffered and every write is checked, so a write that fails (a full disk, a
 // size limit) is never followed by a rename that would leave a short file where the old one was.
-// A file that did not exist is made with `newFileMode` (before the umask).
+// A file that did not exist is made with `newFileMode` (before the umask); a name whose status cannot
+// be taken, or on whose way a link cannot be read, is a failure with the system's errno, never a
+// file that is not there.
 [[nodiscard]] FileReplacement replaceWholeFile(const QString &path, const QList<QByteArray> &chunks, mode_t newFileMode = 0666);
 
 // Why the replacement of the file at `path` failed, in words for the user: a refusal's own words;
 // otherwise the file, the folder it was to be written into and the cause ("RAPOR.TXT dosyası
-// /home/u/Temp_Data klasörüne yazılamadı: diskte yer kalmadı (No space left on device).").
+// /home/u/Temp_Data klasörüne yazılamadı: diskte yer kalmadı (No space left on device)."). Through a
+// link that folder is the one the link leads into, which is the one that refused.
 QString replacementFailureText(const QString &path, const FileReplacement &done);
 // The same words for a write into the file at `path` that failed with the errno `err`.
 QString writeFailureText(const QString &path, int err);
@@ -75,7 +80,9 @@ struct ResolvedPath
     // The refused link's owner and the shared folder that holds it.
     uid_t linkOwner = 0;
     QString sharedFolder;
-    // An errno value when the path could not be resolved (too many links), 0 otherwise.
+    // An errno value when the path could not be resolved (too many links, or a look on the way that
+    // failed: a status other than "no such file", a link whose text could not be read), 0 otherwise.
+    // Such a path is never taken for a file that is no link, nor for one that is not there.
     int error = 0;
 };
 ResolvedPath resolveLinksAsAllowed(const QString &path);
@@ -97,7 +104,8 @@ struct ReplacementTarget
     QString path;
     // The words for a link that may not be followed (refusedLinkText); empty otherwise.
     QString refusal;
-    // An errno value when the path could not be resolved (too many links), 0 otherwise.
+    // An errno value when the path could not be resolved (resolveLinksAsAllowed), 0 otherwise: the
+    // caller writes nothing and tells the file and this cause.
     int error = 0;
 
     bool ok() const { return refusal.isEmpty() && error == 0; }

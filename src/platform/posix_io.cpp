@@ -43,6 +43,7 @@ struct CallFault
 
 CallFault g_writes;
 CallFault g_reads;
+CallFault g_looks;
 
 // The words of a failure's cause (see writeFailureCause), of a read where `reading` is set.
 QString failureCause(int err, bool reading)
@@ -149,6 +150,37 @@ void failReadOnce(qint64 nth, int err)
 qint64 readCalls()
 {
     return g_reads.calls.load();
+}
+
+void failLookOnce(qint64 nth, int err)
+{
+    g_looks.set(nth, err);
+}
+
+qint64 lookCalls()
+{
+    return g_looks.calls.load();
+}
+
+int lookAtName(const char *path, struct stat *st)
+{
+    if (g_looks.failedOnPurpose())
+        return -1;
+    return ::lstat(path, st);
+}
+
+int lookThrough(const char *path, struct stat *st)
+{
+    if (g_looks.failedOnPurpose())
+        return -1;
+    return ::stat(path, st);
+}
+
+ssize_t readLinkText(const char *path, char *text, size_t size)
+{
+    if (g_looks.failedOnPurpose())
+        return -1;
+    return ::readlink(path, text, size);
 }
 
 bool writeAll(int fd, const char *data, qint64 size)

@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace vexo {
@@ -56,6 +57,18 @@ bool readWholeFile(const QString &path, QByteArray *bytes, qint64 limit = std::n
 void failReadOnce(qint64 nth, int err);
 // The preadAll and preadSome calls since the last failReadOnce (the reads of an undisturbed job).
 qint64 readCalls();
+
+// The looks on the way to a file that a replacement follows (resolveLinksAsAllowed, replaceWholeFile):
+// the status of a name itself (lstat), of what it names (stat), and the text of a link (readlink).
+// Each answers as the system's call does, -1 with errno set when it fails.
+int lookAtName(const char *path, struct stat *st);
+int lookThrough(const char *path, struct stat *st);
+ssize_t readLinkText(const char *path, char *text, size_t size);
+// A fault for tests, as failWriteOnce for writes: the `nth` of these looks from now on (1 is the
+// next) fails once with `err`, as a share or a disk that answers one look with an error; 0 sets none.
+void failLookOnce(qint64 nth, int err);
+// The looks since the last failLookOnce (those of an undisturbed job).
+qint64 lookCalls();
 
 // Takes the names in `folder` (a rename or removal in it) to the disk; false with errno set when the
 // folder cannot be opened or synced. The writers call it after a rename that has already happened

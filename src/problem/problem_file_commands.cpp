@@ -109,7 +109,10 @@ public:
         : m_path(QFile::encodeName(path))
         , m_fd(::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
     {
+        if (m_fd < 0 && errno != ENOENT)
+            m_error = errno;
         if (m_fd >= 0 && ::fstat(m_fd, &m_st) != 0) {
+            m_error = errno;
             ::close(m_fd);
             m_fd = -1;
         }
@@ -122,6 +125,9 @@ public:
     ReplacedFile(const ReplacedFile &) = delete;
     ReplacedFile &operator=(const ReplacedFile &) = delete;
 
+    // The errno of a file that is there but could not be opened or looked at, whose rights are then
+    // unknown; 0 when it was opened or the name is free.
+    int error() const { return m_error; }
     // The mode a copy is made with: the file's, or that of any new file.
     mode_t mode() const { return m_fd >= 0 ? mode_t(m_st.st_mode & 0777) : mode_t(0666); }
     // Gives the copy the file's rights (copyFileRights); false with the reason when it may not take
@@ -149,6 +155,7 @@ public:
 private:
     QByteArray m_path;
     int m_fd = -1;
+    int m_error = 0;
     struct stat m_st = {};
 };
 
@@ -303,12 +310,28 @@ void YENIDOSYAGIR(ProblemFileHost &host)
         host.WHOCHANGES();
     if (openProblem().isOpen() && openProblem().anyChanged() && !FILECLOSE(host))
         return;
-    // A name that is a link stays that link: the file it names is the one deleted and made anew
-    // (replacementTarget). One that may not be followed deletes nothing, and the making says why.
-    if (const ReplacementTarget place = replacementTarget(QFileInfo(path).absoluteFilePath()); exists && place.ok())
-        SFDELETE(place.path);
-    if (!DATAFILECREATE(host.owner(), path))
+    // The new problem replaces the old one as every file written anew does: whole, in one of our
+    // temporaries beside the file the name leads to (a link stays that link, replacementTarget), with
+    // that file's rights, renamed over it only then; a making that fails leaves the old problem. A
+    // link that may not be followed, or a way that cannot be followed, writes nothing and says why.
+    const ReplacementTarget place = replacementTarget(QFileInfo(path).absoluteFilePath());
+    if (!place.ok()) {
+        error(host, GETFILENAME(path) + QStringLiteral(" dosyası oluşturulamadı... : ")
+                        + (place.refusal.isEmpty() ? writeFailureText(path, place.error) : place.refusal));
         return;
+    }
+    // A problem the user marked read-only is replaced all the same, as it always was: the mark goes
+    // first, and comes back when the new one could not take its place.
+    const QByteArray native = QFile::encodeName(place.path);
+    struct stat marked = {};
+    const bool protectedFile = exists && ::stat(native.constData(), &marked) == 0 && !(marked.st_mode & S_IWUSR);
+    if (protectedFile)
+        FACLEARRO(place.path);
+    if (!DATAFILECREATE(host.owner(), place.path)) {
+        if (protectedFile)
+            (void)::chmod(native.constData(), marked.st_mode & 07777);
+        return;
+    }
     host.LNEWFILE = true;
     // The opening tells the user every failure itself; the new file stays for a later opening.
     (void)DOOPENFILE(host, path);
@@ -435,6 +458,10 @@ bool writeProblemCopy(ProblemFileHost &host, const QString &target, QString *nar
         return false;
     }
     const ReplacedFile replaced(place.path);
+    if (replaced.error() != 0) {
+        error(host, notSavedUnderText(target, place.path, replaced.error()));
+        return false;
+    }
     int err = 0;
     OwnTempFile part = newProblemFileBeside(place.path, replaced.mode(), &err);
     if (!part.isOpen()) {

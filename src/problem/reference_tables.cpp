@@ -289,7 +289,7 @@ DbfStructure referenceLayoutFromDefinitions()
 }
 
 bool createTableWhole(const QString &path, const DbfStructure &fields, const std::function<bool(DbfTable &)> &fill,
-                      QString *why)
+                      QString *why, int rightsOf)
 {
     auto fail = [&](const QString &text) {
         if (why)
@@ -315,6 +315,22 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
     }
     if (::fsync(part.fd()) != 0)
         return fail(writeFailureText(made, errno));
+    QString narrowed;
+    if (rightsOf >= 0) {
+        // The file now under the temporary's name: the table's commit may have put a new one there.
+        const int fd = ::open(part.nativePath().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(writeFailureText(made, errno));
+        const CopiedRights rights = copyFileRights(rightsOf, QFile::encodeName(made), fd, part.nativePath());
+        ::close(fd);
+        if (rights.refusal != CopiedRights::Refusal::None)
+            return fail(QFileInfo(path).fileName() + QStringLiteral(": ") + rights.why);
+        narrowed = rights.narrowed;
+    }
+    const auto told = [&] {
+        tellRightsChanged(QFileInfo(path).fileName(), narrowed);
+        return true;
+    };
     // The whole table takes the name, which it never takes from a table made meanwhile (another
     // instance of the program creating the same table): that one stands.
     const QByteArray from = part.nativePath();
@@ -334,12 +350,12 @@ bool createTableWhole(const QString &path, const DbfStructure &fields, const std
         }
         if (!part.renameOver(made))
             return fail(part.errorString());
-        return true;
+        return told();
     }
     ::close(part.release());
     if (!syncFolder(QFileInfo(made).absolutePath()))
         return fail(writeFailureText(made, errno));
-    return true;
+    return told();
 }
 
 bool RMAT_CREATE(QWidget *owner)

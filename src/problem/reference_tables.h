@@ -140,9 +140,12 @@ DbfStructure referenceLayoutFromDefinitions();
 // then and never from a table made there meanwhile (that one stands, and the answer is true). A failure
 // or a kill at any step leaves no table under the name, and a failure says why in *why. A name that
 // is a link to a table yet to be made gets its table where the link leads (replacementTarget: the link
-// stays; one that may not be followed is refused in words).
+// stays; one that may not be followed is refused in words). A table made again in the place of one
+// that had to go takes that one's rights (copyFileRights from `rightsOf`, an open descriptor of it,
+// -1 for none): the owner, group, mode, access-control list and attributes, or a refusal in words
+// where they cannot be kept; what it could not keep although it may is told (the rights notice).
 [[nodiscard]] bool createTableWhole(const QString &path, const DbfStructure &fields,
-                      const std::function<bool(DbfTable &)> &fill, QString *why);
+                      const std::function<bool(DbfTable &)> &fill, QString *why, int rightsOf = -1);
 // Creates a reference matrix with one empty record whose KOD is 1 (createTableWhole); a failure is
 // told to the user.
 bool RMAT_CREATE(QWidget *owner);

@@ -474,7 +474,10 @@ PairReplaceResult replaceFilePair(const QStringList &sources, const QStringList 
         places.append(place.path);
     }
     // The record stays in the targets' folder and names a file elsewhere by its whole path.
-    const QString recordFolder = resolveLinksAsAllowed(folder).path;
+    const ResolvedPath resolvedFolder = resolveLinksAsAllowed(folder);
+    if (resolvedFolder.error != 0)
+        return {0, Step::Copy, writeFailureCause(resolvedFolder.error)};
+    const QString recordFolder = resolvedFolder.path;
     const auto recordName = [&](const QString &path) {
         const QFileInfo info(path);
         return info.absolutePath() == recordFolder ? info.fileName() : info.absoluteFilePath();

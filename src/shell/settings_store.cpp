@@ -4,6 +4,7 @@
 #include "platform/dbf_cell_text.h"
 #include "platform/dbf_filespec.h"
 #include "platform/file_attributes.h"
+#include "platform/posix_io.h"
 #include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -17,6 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vexo {
 
@@ -92,10 +97,26 @@ REGFREECONTROL::REGFREECONTROL(const QString &folder, const QString &name, const
         m_table.reset();
         // A store reached through a link stays that link: the file it names is erased and made again
         // (replacementTarget); a link that may not be followed erases nothing, and the message says why.
+        // The new store takes the old one's rights, held open from before it is erased.
         const ReplacementTarget place = replacementTarget(QFileInfo(m_path).absoluteFilePath());
-        if (rebuilds > 0 || !place.ok() || !eraser()(place.path)) {
+        const int old = place.ok() ? ::open(QFile::encodeName(place.path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                                   : -1;
+        const int oldError = errno;
+        if (rebuilds > 0 || !place.ok() || old < 0 || !eraser()(place.path)) {
+            const QString cause = !place.refusal.isEmpty() ? place.refusal
+                                  : place.error != 0      ? writeFailureText(m_path, place.error)
+                                  : old < 0 && rebuilds == 0 ? place.path + QStringLiteral(": ") + readFailureCause(oldError)
+                                                           : QString();
+            if (old >= 0)
+                ::close(old);
             MESS2(fileName() + QStringLiteral(" dosyası silinip yeniden oluşturulamadı..!")
-                  + (place.refusal.isEmpty() ? QString() : QStringLiteral(" : ") + place.refusal));
+                  + (cause.isEmpty() ? QString() : QStringLiteral(" : ") + cause));
+            m_ready = 0;
+            return;
+        }
+        const bool made = DBFFILECREATE(old);
+        ::close(old);
+        if (!made) {
             m_ready = 0;
             return;
         }
@@ -138,12 +159,12 @@ QString REGFREECONTROL::storeWriteFailureText(const QString &consequence) const
         .arg(fileName(), QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()), consequence, why);
 }
 
-bool REGFREECONTROL::DBFFILECREATE()
+bool REGFREECONTROL::DBFFILECREATE(int rightsOf)
 {
     // The store is made whole, its one record in it, or not at all: a disk that fills up on the
     // way leaves no store that would need its record at the next start.
     QString why;
-    if (!createTableWhole(m_path, GETDBFSTRUCT(), [](DbfTable &table) { return table.append(); }, &why)) {
+    if (!createTableWhole(m_path, GETDBFSTRUCT(), [](DbfTable &table) { return table.append(); }, &why, rightsOf)) {
         MESS2(fileName() + QStringLiteral(" dosyası oluşturulamadı...") + (why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
         return false;
     }
@@ -186,7 +207,7 @@ bool REGFREECONTROL::setAside(const QString &why)
         return false;
     }
     MESS2(fileName() + QStringLiteral(" ayar dosyası okunamadı (") + why + QStringLiteral(").\n\n")
-          + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
+          + asideName(m_path, aside) + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor."));
     return true;
 }
 

@@ -45,8 +45,9 @@ public:
     // The nine fields, in their order.
     static DbfStructure GETDBFSTRUCT();
     // Creates the missing store with its one blank record, whole or not at all (createTableWhole);
-    // a failure is told with its cause.
-    bool DBFFILECREATE();
+    // a failure is told with its cause. A store made again in the place of one of other fields takes
+    // its rights (`rightsOf`, an open descriptor of the old store; createTableWhole).
+    bool DBFFILECREATE(int rightsOf = -1);
     // Opens the store, read-only when the user protected it or may not write it. A store that cannot
     // be read (anything but another holder) puts the reason into *unreadable, when given, unreported.
     bool DATAFILEOPEN(QString *unreadable = nullptr);

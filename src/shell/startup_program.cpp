@@ -59,7 +59,7 @@ QString ProgramStartupEnvironment::prepareInstallation()
     why.clear();
     const QString folder = ensureProgramFolderRegistered(&why);
     QString told = QDir::toNativeSeparators(file) + QStringLiteral(" ayar dosyası okunamadı (") + damage + QStringLiteral(").\n\n")
-                   + QFileInfo(aside).fileName() + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor.");
+                   + asideName(file, aside) + QStringLiteral(" adıyla bir kenara kondu; program varsayılan ayarlarla başlıyor.");
     // A program folder of the user's own that the damaged file named (one the user put there, as the
     // README tells) is no longer the one in use: said, so that the user can name it again.
     QByteArray kept;

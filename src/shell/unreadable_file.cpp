@@ -1,9 +1,12 @@
 #include "shell/unreadable_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/posix_io.h"
 #include "platform/seam.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,8 +76,16 @@ void setAsideCalls(AsideCalls *calls)
     g_calls.install(calls);
 }
 
-QString setAsideUnreadable(const QString &path)
+QString setAsideUnreadable(const QString &named)
 {
+    // A name that is a link stays that link: the file it names goes aside beside itself, and a file
+    // made under the name afterwards goes where the link leads (replacementTarget).
+    const ReplacementTarget place = replacementTarget(QFileInfo(named).absoluteFilePath());
+    if (!place.ok()) {
+        errno = place.error != 0 ? place.error : EACCES;
+        return {};
+    }
+    const QString path = place.path;
     const QByteArray from = QFile::encodeName(path);
     // The ways to a new name that never replace anything, from the one the most file systems take
     // in one step to the one every file system takes; a way refused is not tried again.
@@ -117,6 +128,13 @@ QString setAsideUnreadable(const QString &path)
         ++n;
     }
     return {};
+}
+
+QString asideName(const QString &named, const QString &aside)
+{
+    const QFileInfo name(named);
+    const QFileInfo put(aside);
+    return put.absolutePath() == name.absolutePath() ? put.fileName() : QDir::toNativeSeparators(put.absoluteFilePath());
 }
 
 bool readRefusedByDisk(const std::optional<DbfError> &failure)

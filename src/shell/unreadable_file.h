@@ -13,9 +13,14 @@ namespace vexo {
 // can take its place and the old bytes stay for whoever wants them. A file system that refuses the
 // no-replace rename (NFS, FUSE mounts such as sshfs and bindfs) gets a hard link under the new name
 // and the old name's removal; one that takes no hard links either gets an empty file (or folder)
-// made under the new name only where none was, and the rename over that. The new path; empty when
-// every way failed (errno tells why, from the last way tried).
+// made under the new name only where none was, and the rename over that. A name that is a link stays
+// that link: the file it names is the one set aside, beside itself (a link the program may not follow,
+// or a way it cannot follow, sets nothing aside: errno EACCES or the way's cause). The new path; empty
+// when every way failed (errno tells why, from the last way tried).
 QString setAsideUnreadable(const QString &path);
+// How a message names where the file at `path` was set aside (setAsideUnreadable's `aside`): its name
+// alone beside the file, its whole path where a link led elsewhere.
+QString asideName(const QString &path, const QString &aside);
 
 // The system calls setAsideUnreadable tries, so that tests can play a file system that refuses some
 // of them. Each answers 0, or -1 with errno set.

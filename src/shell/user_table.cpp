@@ -184,7 +184,7 @@ bool setAsideUserTable(const QString &path, const QString &why)
         return false;
     }
     MESS2(name + QStringLiteral(" kullanıcı dosyası okunamadı (") + why + QStringLiteral(").\n\n")
-          + QFileInfo(aside).fileName()
+          + asideName(path, aside)
           + QStringLiteral(" adıyla bir kenara kondu; kullanıcı dosyası varsayılan kullanıcıyla yeniden oluşturuluyor."));
     return true;
 }
@@ -202,7 +202,7 @@ bool buildUserIndex(DbfTable &table)
     const QString aside = setAsideUnreadable(path);
     if (aside.isEmpty())
         return false;
-    MESS2(QFileInfo(path).fileName() + QStringLiteral(" indeks dosyası yenilenemedi.\n\n") + QFileInfo(aside).fileName()
+    MESS2(QFileInfo(path).fileName() + QStringLiteral(" indeks dosyası yenilenemedi.\n\n") + asideName(path, aside)
           + QStringLiteral(" adıyla bir kenara kondu; indeks kullanıcı dosyasından yeniden oluşturuluyor."));
     return table.createIndex(path, QStringLiteral("KULLIDX"), kIdField, true);
 }

@@ -3,8 +3,10 @@
 // points at, whoever runs the program; an ordinary user's own link still works, and a file the user
 // replaces keeps its owner or the user is told that it could not.
 #include "child_process.h"
+#include "look_faults.h"
 #include "platform/atomic_file.h"
 #include "platform/file_attributes.h"
+#include "platform/posix_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +309,58 @@ TEST(FileReplacement, PathsResolveLinkByLink)
         }
     }
     QDir(base).removeRecursively();
+}
+
+// Every look on the way to the file failing in turn (the status of each name, of the folder a link is
+// in, the text of each link of a chain of two): the replacement is refused with the file and the
+// cause, both links stay as they were, and nothing is written anywhere. Before, a failed status or
+// link text ended the way there, and the new bytes were renamed over the link.
+TEST(FileReplacement, ALookThatFailsOnTheWayStopsTheReplacement)
+{
+    char tmpl[] = "/tmp/vexo-looks-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const QDir base(QFileInfo(QString::fromLocal8Bit(tmpl)).canonicalFilePath());
+    ASSERT_TRUE(base.mkpath(QStringLiteral("data")) && base.mkpath(QStringLiteral("shared")));
+    const QString file = base.filePath(QStringLiteral("shared/NAME.TXT"));
+    const QString middle = base.filePath(QStringLiteral("shared/ARA.TXT"));
+    const QString link = base.filePath(QStringLiteral("data/RAPOR.TXT"));
+    ASSERT_EQ(::symlink("NAME.TXT", native(middle).constData()), 0);
+    ASSERT_EQ(::symlink("../shared/ARA.TXT", native(link).constData()), 0);
+    const auto entries = [&](const QString &folder) {
+        return QDir(base.filePath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    FileReplacement done;
+    const auto prepare = [&] { ASSERT_TRUE(writePlain(file, kOld, 0640)); };
+    const auto job = [&] { done = replaceWholeFile(link, {kNew}); };
+    const qint64 looks = test::looksOf(prepare, job);
+    ASSERT_TRUE(done.ok) << done.error.toStdString();
+    ASSERT_EQ(bytesOf(file), kNew);
+    ASSERT_GE(looks, 6); // the names on the way, the links' folders, the links' texts, the file
+    test::eachLookFailing(looks, prepare, job, [&](const test::LookFault &fault) {
+        SCOPED_TRACE(fault.trace());
+        EXPECT_FALSE(done.ok);
+        const QString told = replacementFailureText(link, done);
+        EXPECT_TRUE(test::toldWithLookCause({told}, QStringLiteral("RAPOR.TXT"), fault.error)) << told.toStdString();
+        EXPECT_EQ(bytesOf(file), kOld);
+        EXPECT_EQ(QFile::symLinkTarget(link), middle);
+        EXPECT_EQ(QFile::symLinkTarget(middle), file);
+        EXPECT_EQ(entries(QStringLiteral("data")), QStringList{QStringLiteral("RAPOR.TXT")});
+        EXPECT_EQ(entries(QStringLiteral("shared")), (QStringList{QStringLiteral("ARA.TXT"), QStringLiteral("NAME.TXT")}));
+    });
+    // A name that is not there is a file to make, whatever it was reached through.
+    ASSERT_TRUE(QFile::remove(file));
+    const FileReplacement made = replaceWholeFile(link, {kNew});
+    EXPECT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_EQ(bytesOf(file), kNew);
+    // A write that fails through the link names the folder the link leads into, which refused it.
+    failWriteOnce(1, ENOSPC);
+    const FileReplacement full = replaceWholeFile(link, {kOld});
+    failWriteOnce(0, 0);
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(replacementFailureText(link, full),
+              QStringLiteral("RAPOR.TXT dosyası %1 klasörüne yazılamadı: %2.")
+                  .arg(QDir::toNativeSeparators(base.filePath(QStringLiteral("shared"))), writeFailureCause(ENOSPC)));
+    QDir(base.path()).removeRecursively();
 }
 
 } // namespace

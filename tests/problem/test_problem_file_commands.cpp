@@ -2,6 +2,7 @@
 
 #include "platform/dbf_table.h"
 #include "platform/own_temp_files.h"
+#include "platform/posix_io.h"
 #include "platform/seam.h"
 #include "problem/app_globals.h"
 #include "problem/dbserverr.h"
@@ -9,6 +10,7 @@
 #include "problem/problem_file.h"
 #include "problem/problem_file_commands.h"
 #include "problem/problem_saver.h"
+#include "look_faults.h"
 #include "scripted_messages.h"
 #include "shared_file_rights.h"
 
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1034,4 +1037,223 @@ TEST_F(FileCommands, NewOntoALinkMakesTheProblemItNamesAnew)
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Q.VKD"});
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
+}
+
+namespace {
+
+// Where a replaced problem lives and what a new one must keep of it: a problem kept in another
+// folder, named here directly or through a link, with the rights `share` gives it.
+struct ReplacedProblem
+{
+    const char *what;
+    bool throughLink;
+    std::function<bool(const QString &file)> share;
+};
+
+QList<ReplacedProblem> replacedProblems()
+{
+    const auto mode = [](mode_t m) {
+        return [m](const QString &file) { return ::chmod(QFile::encodeName(file).constData(), m) == 0; };
+    };
+    return {
+        {"a problem shared with a colleague", false, test::shareWithColleague},
+        {"a problem shared with a colleague, through a link", true, test::shareWithColleague},
+        {"a private problem (0600)", false, mode(0600)},
+        {"a private problem (0600), through a link", true, mode(0600)},
+        {"a problem marked read-only (0444), through a link", true, mode(0444)},
+    };
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// "Yeni" over an existing problem, answered Yes: the new empty problem is written into the file the
+// name (or its link) leads to, which keeps its owner, group, mode, access-control list and attribute
+// (the read-only mark taken off, as it always was), and nothing is told beyond the question. Before,
+// the file was deleted and made again: the user's own group and the umask's mode, the list and the
+// attribute gone.
+TEST_F(FileCommands, NewOverAProblemKeepsItsRightsAndItsLink)
+{
+    if (const QString missing = test::fileSharingMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const ReplacedProblem &shape : replacedProblems()) {
+        SCOPED_TRACE(shape.what);
+        const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
+        const QString name = env.path("Q.VKD");
+        QFile::remove(file);
+        QFile::remove(name);
+        makeProblem(shape.throughLink ? file : name, 2);
+        if (shape.throughLink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+        }
+        const QString kept = shape.throughLink ? file : name;
+        ASSERT_TRUE(shape.share(kept));
+        test::FileRights before = test::fileRightsOf(kept);
+        if (!(before.mode & S_IWUSR)) { // the read-only mark goes
+            before.mode |= S_IWUSR;
+            before.acl.replace(QStringLiteral("user::r--"), QStringLiteral("user::rw-"));
+        }
+        const int old = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(old, 0);
+        messages.clear();
+        host.newName = QStringLiteral("Q");
+        messages.answer(MessageAnswer::Yes);
+        YENIDOSYAGIR(host);
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Q.VKD dosyası mevcut!\n\nÜzerine yazılsın mı?")});
+        EXPECT_EQ(openPath(), name);
+        EXPECT_EQ(test::readTable(kept).size(), 3) << "the new empty problem";
+        EXPECT_EQ(test::fileRightsOf(kept), before);
+        struct stat was = {};
+        struct stat now = {};
+        ASSERT_EQ(::fstat(old, &was), 0);
+        ::close(old);
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &now), 0);
+        EXPECT_NE(now.st_ino, was.st_ino) << "not written anew";
+        if (shape.throughLink) {
+            EXPECT_EQ(QFile::symLinkTarget(name), file);
+        }
+        EXPECT_EQ(entriesOf(elsewhere.path()), (shape.throughLink ? QStringList{"Q.VKD"} : QStringList{}));
+        ASSERT_TRUE(FILECLOSE(host));
+    }
+}
+
+// "Yeni" over an existing problem whose new file cannot be written whole (a full disk): the old
+// problem stays byte for byte, with its read-only mark where it had one, and the link stays; the
+// making is told with the file and the cause. Before, the old file was deleted first, and neither
+// was left.
+TEST_F(FileCommands, NewWhoseMakingFailsLeavesTheOldProblem)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const ReplacedProblem &shape : replacedProblems()) {
+        SCOPED_TRACE(shape.what);
+        const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
+        const QString name = env.path("Q.VKD");
+        QFile::remove(file);
+        QFile::remove(name);
+        makeProblem(shape.throughLink ? file : name, 2);
+        if (shape.throughLink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
+        }
+        const QString kept = shape.throughLink ? file : name;
+        ASSERT_TRUE(shape.share(kept));
+        const QByteArray old = test::fileBytes(kept);
+        const mode_t mode = modeOf(kept);
+        messages.clear();
+        host.newName = QStringLiteral("Q");
+        messages.answer(MessageAnswer::Yes);
+        failWriteOnce(1, ENOSPC);
+        YENIDOSYAGIR(host);
+        failWriteOnce(0, 0);
+        EXPECT_EQ(test::fileBytes(kept), old);
+        EXPECT_EQ(modeOf(kept), mode);
+        ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+        EXPECT_TRUE(texts()[1].startsWith(QStringLiteral("Q.VKD dosyası oluşturulamadı... : "))) << texts()[1].toStdString();
+        EXPECT_TRUE(texts()[1].contains(writeFailureCause(ENOSPC))) << texts()[1].toStdString();
+        // The folder named is the one that refused: where the link leads.
+        EXPECT_TRUE(texts()[1].contains(QDir::toNativeSeparators(QFileInfo(kept).absolutePath()) + QStringLiteral(" klasörüne")))
+            << texts()[1].toStdString();
+        EXPECT_FALSE(openProblem().isOpen());
+        if (shape.throughLink) {
+            EXPECT_EQ(QFile::symLinkTarget(name), file);
+        }
+        EXPECT_EQ(entriesOf(elsewhere.path()), (shape.throughLink ? QStringList{"Q.VKD"} : QStringList{}));
+        ::chmod(QFile::encodeName(kept).constData(), 0644);
+    }
+}
+
+namespace {
+
+// A problem road that writes through a link, started on the link env/Q.VKD to elsewhere/Q.VKD.
+struct LinkedProblemRoad
+{
+    const char *what;
+    // The records of the whole new file an earlier step of the road made before the failing one (-1:
+    // the road writes one file only): "Yeni" makes the empty problem, then saves its parameters.
+    int madeBefore;
+    std::function<void(FakeHost &, test::ScriptedMessages &, test::ScriptedFileDialogs &, const QString &link)> prepare;
+    std::function<void(FakeHost &)> run;
+};
+
+QList<LinkedProblemRoad> linkedProblemRoads(const QString &other)
+{
+    return {
+        {"Yeni over the linked problem", 0,
+         [](FakeHost &host, test::ScriptedMessages &messages, test::ScriptedFileDialogs &, const QString &) {
+             host.newName = QStringLiteral("Q");
+             messages.answer(MessageAnswer::Yes);
+         },
+         [](FakeHost &host) { YENIDOSYAGIR(host); }},
+        {"Farklı Kaydet onto the link", -1,
+         [other](FakeHost &host, test::ScriptedMessages &messages, test::ScriptedFileDialogs &dialogs, const QString &link) {
+             ASSERT_TRUE(DOOPENFILE(host, other));
+             dialogs.answer(link);
+             dialogs.answerFilter(1);
+             messages.answer(MessageAnswer::Yes);
+         },
+         [](FakeHost &host) { (void)FKAYDET(host); }},
+        {"Kaydet of the problem opened through the link", -1,
+         [](FakeHost &host, test::ScriptedMessages &, test::ScriptedFileDialogs &, const QString &link) {
+             ASSERT_TRUE(DOOPENFILE(host, link));
+             {
+                 ProblemChange change(openProblem());
+                 change.lists().APARMLIST[1] = QStringLiteral("2000.00");
+             }
+             openProblem().markUnstored();
+         },
+         [](FakeHost &host) { (void)KAYDET(host); }},
+    };
+}
+
+} // namespace
+
+// Each problem road through a link, with each look on the way to the file failing in turn (a name's
+// status, the link's folder, the link's text): the road is refused with the file and the system's
+// cause, never as "another program changed it"; the link stays, the problem it names keeps its bytes
+// and nothing is left beside it. Before, "Yeni" and "Farklı Kaydet" put a file of their own under the
+// link's name and said all went well, and the save blamed another program.
+TEST_F(FileCommands, ALookThatFailsOnTheWayStopsEveryProblemRoad)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
+    const QString link = env.path("Q.VKD");
+    const QString other = env.path("A.VKD");
+    makeProblem(other, 3);
+    for (const LinkedProblemRoad &road : linkedProblemRoads(other)) {
+        SCOPED_TRACE(road.what);
+        QByteArray old;
+        const auto prepare = [&] {
+            openProblem().reset();
+            QFile::remove(file);
+            QFile::remove(link);
+            makeProblem(file, 2);
+            old = test::fileBytes(file);
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+            messages.clear();
+            road.prepare(host, messages, dialogs, link);
+        };
+        const auto job = [&] { road.run(host); };
+        const qint64 looks = test::looksOf(prepare, job);
+        ASSERT_NE(test::fileBytes(file), old) << "the road wrote nothing undisturbed";
+        ASSERT_GT(looks, 0);
+        test::eachLookFailing(looks, prepare, job, [&](const test::LookFault &fault) {
+            SCOPED_TRACE(fault.trace());
+            EXPECT_TRUE(test::toldWithLookCause(texts(), QStringLiteral("Q.VKD"), fault.error)) << texts().join(u'|').toStdString();
+            EXPECT_FALSE(texts().join(u'|').contains(QStringLiteral("başka bir program"))) << texts().join(u'|').toStdString();
+            EXPECT_EQ(QFile::symLinkTarget(link), file);
+            if (test::fileBytes(file) != old) {
+                EXPECT_GE(road.madeBefore, 0) << "the failed step wrote into the problem";
+                EXPECT_EQ(test::readTable(file).size(), road.madeBefore) << "not the whole file of the earlier step";
+            }
+            EXPECT_EQ(entriesOf(elsewhere.path()), QStringList{"Q.VKD"});
+        });
+    }
+    openProblem().reset();
 }

@@ -11,6 +11,7 @@
 #include "refdb/reference_backup.h"
 #include "refdb/rm_rules.h"
 #include "refdb_fixture.h"
+#include "look_faults.h"
 #include "refdb_root.h"
 #include "scripted_messages.h"
 #include "shared_file_rights.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,15 +101,16 @@ QList<Road> roads()
              return rows.PBKAYDET();
          }},
         {"an older edition's matrix converted", {kReferenceMatrixFile, kNutrientDefinitionFile}, false,
-         nothingToPrepare,
          [](test::RefDbRoot &, const QString &second, test::ScriptedMessages &) {
-             const QString older = QDir(second).filePath(QStringLiteral("MATNRC.DBF"));
-             test::writeRows(older,
+             test::writeRows(QDir(second).filePath(QStringLiteral("MATNRC.DBF")),
                              {{"KOD", u'N', 5, 0}, {"YM_ADI", u'C', 25, 0}, {"FIATI", u'C', 11, 0},
                               {"GRUBU", u'C', 11, 0}, {"KMO", u'C', 11, 0}, {"HP", u'C', 15, 0}},
                              {{0, "BIRIM", "", "", "%", "%"}, {1, "MISIR", "      0.310", "TAHIL", "     88.000", "      8.500"}});
              referenceTables().ABMDESC = {{2, QStringLiteral("HP"), 2}};
-             return VKAR25_DONUS(nullptr, older);
+             return true;
+         },
+         [](test::RefDbRoot &, const QString &second, test::ScriptedMessages &) {
+             return VKAR25_DONUS(nullptr, QDir(second).filePath(QStringLiteral("MATNRC.DBF")));
          }},
         {"a backup restored", {kReferenceMatrixFile, kNutrientDefinitionFile}, false,
          [](test::RefDbRoot &root, const QString &second, test::ScriptedMessages &) { return backUpPair(root, second); },
@@ -286,5 +289,81 @@ TEST(ReplacedTableRights, EveryRoadWritesIntoTheTablesTheLinksName)
             referenceTables().ABMDESC.clear();
         }
     }
+    appGlobals().CVERIKOK = savedRoot;
+}
+
+// Each road's tables reached through the user's own links, with each look on the way to a table
+// failing in turn (a name's status, a link's folder, a link's text): the road is refused with a table
+// and the system's cause, never as another program's change; every link stays a link and the tables
+// they name keep their bytes. Before, a failed look was taken for "no link", and the road put a table
+// of its own under the link's name (or, saving, blamed another program).
+TEST(ReplacedTableRights, EveryRoadStopsAtALookThatFailsOnTheWay)
+{
+    const QString savedRoot = appGlobals().CVERIKOK;
+    // The pair replacement's list of unfinished changes starts empty at each run (earlier tests leave
+    // folders in it, whose removal from it afterwards is a best effort), so that every look a road
+    // makes is one on its way to a table.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", savedConfig); });
+    for (const Road &road : roads()) {
+        SCOPED_TRACE(road.what);
+        std::unique_ptr<RoadFolders> folders;
+        std::unique_ptr<QTemporaryDir> shared;
+        QMap<QString, QByteArray> bytes;
+        const auto prepare = [&] {
+            QDir(config.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(config.path()));
+            openProblem().reset();
+            referenceTables().ABMDESC.clear();
+            folders.reset();
+            folders = std::make_unique<RoadFolders>();
+            shared = std::make_unique<QTemporaryDir>();
+            ASSERT_TRUE(shared->isValid());
+            ASSERT_TRUE(folders->prepare(road));
+            const QString folder = folders->folder(road);
+            for (const QString &name : road.replaced) {
+                const QString file = QDir(shared->path()).filePath(name);
+                ASSERT_TRUE(QFile::rename(QDir(folder).filePath(name), file));
+                ASSERT_TRUE(QFile::link(file, QDir(folder).filePath(name)));
+                bytes[name] = test::bytesOf(file);
+            }
+        };
+        bool done = false;
+        const auto job = [&] { done = folders->run(road); };
+        const qint64 looks = test::looksOf(prepare, job);
+        ASSERT_TRUE(done);
+        ASSERT_GT(looks, 0);
+        test::eachLookFailing(looks, prepare, job, [&](const test::LookFault &fault) {
+            SCOPED_TRACE(fault.trace());
+            EXPECT_FALSE(done);
+            QStringList told;
+            for (const MessageRequest &shown : folders->messages.shown())
+                told << shown.text;
+            // The table named is the one whose writing stopped: a linked one, or a work table of the
+            // road's own written before them (the conversion's new matrix).
+            EXPECT_TRUE(test::toldWithLookCause(told, QStringLiteral(".DBF"), fault.error)) << told.join(u'|').toStdString();
+            EXPECT_FALSE(told.join(u'|').contains(QStringLiteral("başka bir program"))) << told.join(u'|').toStdString();
+            for (const QString &name : road.replaced) {
+                SCOPED_TRACE(name.toStdString());
+                const QString link = QDir(folders->folder(road)).filePath(name);
+                const QString file = QDir(shared->path()).filePath(name);
+                EXPECT_EQ(QFile::symLinkTarget(link), file) << "the link was replaced by a table of its own";
+                // The editor's save is whole before its pack starts: a pack that fails leaves the saved
+                // table, its deleted ingredient still in the file.
+                if (test::bytesOf(file) != bytes[name]) {
+                    EXPECT_TRUE(QByteArray(road.what).contains("(the pack)")) << "the failed step wrote into the table";
+                    EXPECT_EQ(DbfTable(file, true, true).recordsInFile(), 4) << "not the whole saved table";
+                }
+            }
+            EXPECT_EQ(QDir(shared->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                      road.replaced.size())
+                << "something left beside the linked tables";
+        }, {EIO}); // one cause: the roads are long, and the cause only changes the words
+    }
+    openProblem().reset();
+    referenceTables().ABMDESC.clear();
     appGlobals().CVERIKOK = savedRoot;
 }

@@ -153,6 +153,13 @@ TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
         QFile::remove(file);
         QFile::remove(storePath());
         ASSERT_TRUE(DbfFileSpec(file).create({{"VKpath", u'C', 100, 0}, {"VKlstrt", u'C', 1, 0}}));
+        // Shared with a colleague where the tools are there, private otherwise: made again, it keeps that.
+        if (test::fileSharingMissing().isEmpty()) {
+            ASSERT_TRUE(test::shareWithColleague(file));
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        const test::FileRights rights = test::fileRightsOf(file);
         const QByteArray old = test::readBytes(file);
         ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(storePath()).constData()), 0);
         if (!followed) {
@@ -169,6 +176,7 @@ TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
         if (followed) {
             EXPECT_TRUE(m_messages.shown().isEmpty());
             EXPECT_EQ(DbfTable(file, true, true).fCount(), 9);
+            EXPECT_EQ(test::fileRightsOf(file), rights);
         } else {
             ASSERT_EQ(m_messages.shown().size(), 1);
             const QString told = m_messages.shown().at(0).text;
@@ -180,6 +188,30 @@ TEST_F(SettingsStoreTest, AStoreReachedThroughALinkIsMadeAgainWhereTheLinkLeads)
         EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("VEXO_Rir26.VSF")});
     }
+}
+
+// A store behind a link that cannot be read is set aside where the link leads, beside the file the
+// link names, and the message names where; the link stays, and the new store is made where it leads.
+// Before, the link itself was renamed aside and a store of its own took the link's name.
+TEST_F(SettingsStoreTest, AnUnreadableStoreBehindALinkIsSetAsideWhereTheLinkLeads)
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("Ortak"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString file = QDir(elsewhere).filePath(QStringLiteral("VEXO_Rir26.VSF"));
+    ASSERT_TRUE(test::writeFileBytes(file, "bozuk"));
+    ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(storePath()).constData()), 0);
+    {
+        auto store = open();
+        EXPECT_EQ(store->RESULT(), 1);
+    }
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink()) << "the link was set aside";
+    EXPECT_EQ(QFile::symLinkTarget(storePath()), file);
+    EXPECT_EQ(test::readBytes(file + QStringLiteral(".okunamadi")), "bozuk");
+    EXPECT_EQ(DbfTable(file, true, true).fCount(), 9);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(texts().at(0).contains(QDir::toNativeSeparators(file) + QStringLiteral(".okunamadi adıyla bir kenara kondu")))
+        << texts().at(0).toStdString();
+    EXPECT_EQ(QDir(m_program).entryList({QStringLiteral("*.okunamadi*")}, QDir::AllEntries | QDir::Hidden), QStringList{});
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeErasedEndsWithAMessageInsteadOfLooping)
