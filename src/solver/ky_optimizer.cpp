@@ -225,6 +225,7 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
         if (observer())
             observer()(m_t, SolveEvent::Rescaled);
     }
+    m_t.lowerRaisedValues();
     if (observer())
         observer()(m_t, SolveEvent::LoopEnded);
     return end;
@@ -309,10 +310,11 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::runLoop()
     // pivot after pivot moves nothing. Dantzig's rule made its run of such pivots there, and the
     // smallest index after it, which cannot cycle, walked on among the bases of that one vertex for
     // thousands of pivots (9,500 on an infeasible 72 x 51 problem with 30 ratios), with 60 ratios
-    // up to the cap (82,401 pivots, 1.3 s). A loop whose cost has not fallen for as many pivots as
-    // the smallest index waits for, and one more per row and column, hands its basis over: the
-    // exact stage's guide breaks such ties (it raises the values at 0 apart) and judges from there,
-    // as after the cap, which stays the last bound.
+    // up to the cap (82,401 pivots, 1.3 s). Where a run of degenerate pivots reaches the smallest
+    // index's start, the values at 0 are raised apart as well (raiseValuesAtZero), which breaks the
+    // ties, and put back when the loop ends. A loop whose cost has still not fallen for that run and
+    // one more pivot per row and column hands its basis over to the exact stage, as after the cap,
+    // which stays the last bound.
     const long window = degenerateRun + m_t.rows() + m_t.columns();
     CostSoFar progress(m_t);
     // The loop only looks for a basis: however its rounding errors grew, the exact stage judges the
@@ -337,6 +339,8 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::runLoop()
         m_t.TABLODEGIS();
         // Degenerate pivots do not lower the cost; a long run of them may be a cycle.
         m_t.noteDegeneracy(degenerateRun);
+        if (m_t.degenerateRun == degenerateRun)
+            m_t.raiseValuesAtZero();
         progress.note(m_t, m_loopIterations);
     }
 }

@@ -1,8 +1,8 @@
-// The floating-point loop hands its basis over once its cost stops falling, well before its cap:
-// dozens of ratio rows start at 0 on their limits, and pivot after pivot there moved nothing (21,846
-// to 38,656 pivots on the problems below; on others of the kind the cap, 82,401 pivots and over a
-// second). The exact stage decides from the basis handed over, with the verdict GLPK's rational
-// solver finds.
+// The floating-point loop leaves a vertex where many rows sit at 0, and hands its basis over once its
+// cost stops falling, well before its cap: dozens of ratio rows start at 0 on their limits, and pivot
+// after pivot there moved nothing (21,846 to 38,656 pivots on the problems below; on others of the
+// kind the cap, 82,401 pivots and over a second). The exact stage decides from the basis handed over,
+// with the verdict GLPK's rational solver finds.
 
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
@@ -10,6 +10,7 @@
 #include "solver_fixture.h"
 
 #include "problem/open_problem.h"
+#include "solver/exact_basis.h"
 #include "solver/ky_optimizer.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,9 @@ TEST(LoopProgress, ALoopThatStopsFallingHandsOverWellBeforeItsCapAndTheVerdictSt
         ASSERT_TRUE(exact);
         ScriptedMessages messages;
         KY_OPTIMIZER s;
+        const ExactWork before = exactWorkSoFar();
         const SolveRun run = solveShown(s, SolveRequest{openProblem()});
+        const ExactWork after = exactWorkSoFar();
         EXPECT_EQ(run.outcome, exact->optimum ? SolveOutcome::Optimum : SolveOutcome::Infeasible);
         if (exact->optimum) {
             EXPECT_NEAR(s.costSum(), exact->cost, 1e-9 * (1.0 + std::fabs(exact->cost)));
@@ -59,5 +62,8 @@ TEST(LoopProgress, ALoopThatStopsFallingHandsOverWellBeforeItsCapAndTheVerdictSt
         EXPECT_GT(s.loopIterations(), 0);
         EXPECT_LE(s.loopIterations(), 2 * rowsAndColumns)
             << s.tableau().rows() << " rows, " << s.tableau().columns() << " columns";
+        // The values at 0 raised apart, the loop leaves that vertex and hands over a basis the exact
+        // stage proves at once; handed over from the vertex itself, its guide took 430 to 565 steps.
+        EXPECT_LE(after.guideSteps - before.guideSteps, 25);
     }
 }
