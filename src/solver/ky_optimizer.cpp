@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vexo {
 
@@ -28,6 +29,46 @@ const SolveObserver &observer()
 {
     return g_observer.get();
 }
+
+// The loop's cost (the basic costs times their values, the big cost of the artificial variables
+// included) at its lowest so far, and the iteration that reached it. A fall counts where it lies
+// beyond the rounding of the sum: a pivot that moves nothing leaves the same sum, or one a few
+// units of its last bits away.
+class CostSoFar
+{
+public:
+    explicit CostSoFar(const SimplexTableau &t) { m_least = costOf(t, &m_size); }
+    void note(const SimplexTableau &t, long iteration)
+    {
+        double size = 0.0;
+        const double now = costOf(t, &size);
+        if (now < m_least - kRounding * std::max(size, m_size)) {
+            m_least = now;
+            m_size = size;
+            m_fellAt = iteration;
+        }
+    }
+    // Iterations since the cost last fell (or since the start).
+    long stalledFor(long iteration) const { return iteration - m_fellAt; }
+
+private:
+    static constexpr double kRounding = 64.0 * std::numeric_limits<double>::epsilon();
+    static double costOf(const SimplexTableau &t, double *size)
+    {
+        double sum = 0.0;
+        double magnitude = 0.0;
+        for (int i = 0; i < t.rows(); ++i) {
+            const double term = t.cb[std::size_t(i)] * t.rhs[std::size_t(i)];
+            sum += term;
+            magnitude += std::fabs(term);
+        }
+        *size = magnitude;
+        return sum;
+    }
+    double m_least = 0.0;
+    double m_size = 0.0;
+    long m_fellAt = 0;
+};
 
 } // namespace
 
@@ -184,6 +225,7 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
         if (observer())
             observer()(m_t, SolveEvent::Rescaled);
     }
+    m_t.lowerRaisedValues();
     if (observer())
         observer()(m_t, SolveEvent::LoopEnded);
     return end;
@@ -263,11 +305,26 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::runLoop()
     const long cap = limits.iterationCap > 0 ? limits.iterationCap
                                              : 100L * (m_t.rows() + m_t.columns()) + 10000L;
     const long degenerateRun = std::max(limits.degenerateRunBeforeBland, 2L * m_t.rows());
+    // Ratio rows start at 0 on their limit of 0, dozens of them where a problem holds many ratios:
+    // at the first vertex nearly every column that lowers the cost meets one of them at once, and
+    // pivot after pivot moves nothing. Dantzig's rule made its run of such pivots there, and the
+    // smallest index after it, which cannot cycle, walked on among the bases of that one vertex for
+    // thousands of pivots (9,500 on an infeasible 72 x 51 problem with 30 ratios), with 60 ratios
+    // up to the cap (82,401 pivots, 1.3 s). Where a run of degenerate pivots reaches the smallest
+    // index's start, the values at 0 are raised apart as well (raiseValuesAtZero), which breaks the
+    // ties, and put back when the loop ends. A loop whose cost has still not fallen for that run and
+    // one more pivot per row and column hands its basis over to the exact stage, as after the cap,
+    // which stays the last bound.
+    const long window = degenerateRun + m_t.rows() + m_t.columns();
+    CostSoFar progress(m_t);
     // The loop only looks for a basis: however its rounding errors grew, the exact stage judges the
     // basis it ends on from the programme as built and goes on from there.
     for (;;) {
         if (!DOCOUNT())
             return LoopEnd::Stopped;
+        if (progress.stalledFor(m_loopIterations) >= window)
+            return LoopEnd::Stalled;
+        ++m_loopIterations;
         if (++m_iterations > cap)
             return LoopEnd::Cap;
         m_t.KRITER();
@@ -282,6 +339,9 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::runLoop()
         m_t.TABLODEGIS();
         // Degenerate pivots do not lower the cost; a long run of them may be a cycle.
         m_t.noteDegeneracy(degenerateRun);
+        if (m_t.degenerateRun == degenerateRun)
+            m_t.raiseValuesAtZero();
+        progress.note(m_t, m_loopIterations);
     }
 }
 

@@ -200,6 +200,8 @@ public:
     const SimplexTableau &tableau() const { return m_t; }
     // Number of iterations of the run (all phases).
     long iterations() const { return m_iterations; }
+    // Of those, the floating-point loop's: each prices the tableau, and all but the last pivot.
+    long loopIterations() const { return m_loopIterations; }
 
     // Tests follow the iterations with an observer; nullptr removes it.
     static void setObserver(SolveObserver observer);
@@ -273,11 +275,12 @@ private:
     void packTableau();
 
     // Iterating and judging.
-    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Cap };
+    // Stalled: the loop's cost did not fall over a window of pivots (runLoop).
+    enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Stalled, Cap };
     // Iterate: the floating-point stage, under the progress dialog, from the tableau as built to a
     // basis (findBasis), scaled where its rows need it and back in the programme's own units at the
-    // end. It decides nothing: however it ends (an optimum, its iteration cap, a stall), its basis
-    // is the exact stage's start. Answers how the loop ended; Stopped when the user stopped the solve.
+    // end. It decides nothing: however it ends (an optimum, a run of pivots without a fall of its
+    // cost, its iteration cap), its basis is the exact stage's start. Answers how the loop ended; Stopped when the user stopped the solve.
     LoopEnd iterate();
     // Judge: the exact stage (proveVerdict), the progress dialog closed: true with results to
     // deliver; false when the user stopped it meanwhile (or, by a fault of this code, the verdict
@@ -362,6 +365,7 @@ private:
     std::unique_ptr<ProgressSink> OALERT_;
     SolveOutcome m_outcome = SolveOutcome::Refused;
     long m_iterations = 0;
+    long m_loopIterations = 0;
     SolutionFigures m_figures;
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;

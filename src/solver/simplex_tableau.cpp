@@ -644,6 +644,35 @@ void SimplexTableau::noteDegeneracy(long runBeforeBland)
     }
 }
 
+bool SimplexTableau::raiseValuesAtZero()
+{
+    constexpr double kRaise = 1e-7;
+    bool raised = false;
+    for (int i = 0; i < m_rows; ++i) {
+        double &v = rhs[std::size_t(i)];
+        if (v >= kFeasible)
+            continue;
+        // xorshift64: the same amounts every run.
+        m_draw ^= m_draw << 13;
+        m_draw ^= m_draw >> 7;
+        m_draw ^= m_draw << 17;
+        v = kRaise * (1.0 + double(m_draw >> 11) * 0x1.0p-53);
+        raised = true;
+    }
+    m_raised = m_raised || raised;
+    return raised;
+}
+
+void SimplexTableau::lowerRaisedValues()
+{
+    if (!m_raised)
+        return;
+    refineValues(false);
+    for (double &v : rhs)
+        v = settle(v);
+    m_raised = false;
+}
+
 void SimplexTableau::TABLODEGIS()
 {
     pivot(leaving, entering);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -118,6 +119,17 @@ public:
     bool HESTETA();
     // TABLODEGIS: pivots on the chosen row and column.
     void TABLODEGIS();
+
+    // Raises the basic values at 0 apart, each to between one and two times 1e-7 (the amounts drawn
+    // the same way every run), as moving the right-hand sides by the basis times them would: ties of
+    // the ratio test at a vertex where many rows sit at 0 are gone, and the steps move again. An
+    // artificial variable's too: the loop only looks for a basis, which the exact stage judges on the
+    // programme as built. Answers whether it raised any. lowerRaisedValues() puts them back.
+    bool raiseValuesAtZero();
+    bool valuesRaised() const { return m_raised; }
+    // The basic values of the programme as kept, in its own units (call it unscaled): the raised
+    // ones brought back by refinement against the kept rows (values below 0 stay as they come).
+    void lowerRaisedValues();
 
     // Pivots on any row and column (used to drive artificial variables out at level 0).
     void pivot(int r, int e);
@@ -287,6 +299,8 @@ private:
     // programme's times its row's, a scaled cost the programme's times its column's.
     std::vector<double> m_rowScale;
     std::vector<double> m_colScale;
+    bool m_raised = false;                       // values were raised since the values were the programme's
+    std::uint64_t m_draw = 88172645463325252ULL; // the amounts raised
     int m_rows = 0;
     int m_cols = 0;
     std::size_t m_stride = 0;

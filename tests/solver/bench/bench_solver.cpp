@@ -1,8 +1,9 @@
 // The whole proved solve (copy, build, iterate, the verdict proved in rational arithmetic from the
 // final basis, results with the exact entry prices) against GLPK's glp_simplex on the same linear
 // programme, for growing feed problems and for degenerate and mixed-scale ones (contents from 0.001
-// to 10,000 in one row) of 85 ingredients (the file format's cap) and 60 nutrients: a set of seeded
-// problems per size, each timed in turns with GLPK in the same loop, then the median ratio per size.
+// to 10,000 in one row) of 85 ingredients (the file format's cap) and 60 nutrients, and 72 x 51 ones
+// with 60 ratios held about a mix's: a set of seeded problems per size, each timed in turns with GLPK
+// in the same loop, then the median ratio per size.
 
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
@@ -59,8 +60,10 @@ struct ThreadClock
 };
 
 // A problem size, and the kind of its problems: plain (randomProblem), made degenerate
-// (degenerateProblem) or of mixed scale (mixedScaleProblem).
-enum Kind { Plain = 0, Degenerate = 1, MixedScale = 2 };
+// (degenerateProblem), of mixed scale (mixedScaleProblem) or with 60 ratios held about a mix's,
+// contents of large primes (heldRatiosProblem: dozens of ratio rows at 0 where the loop starts).
+enum Kind { Plain = 0, Degenerate = 1, MixedScale = 2, HeldRatios = 3 };
+constexpr int kHeldRatios = 60;
 struct Size
 {
     int ingredients = 0, nutrients = 0;
@@ -76,6 +79,8 @@ FeedProblem problemOf(unsigned seed, const Size &size)
     const RandomShape shape{size.ingredients, size.nutrients, true};
     if (size.kind == Degenerate)
         return degenerateProblem(seed, shape);
+    if (size.kind == HeldRatios)
+        return heldRatiosProblem(seed, shape, kHeldRatios, false);
     return size.kind == MixedScale ? mixedScaleProblem(seed, shape) : randomProblem(seed, shape);
 }
 
@@ -119,6 +124,11 @@ std::map<Size, std::map<int, Measured>> &measured()
     return all;
 }
 
+const char *kindName(int kind)
+{
+    return kind == Degenerate ? "deg" : kind == MixedScale ? "mix" : kind == HeldRatios ? "rat" : "";
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -153,7 +163,7 @@ void printMedians()
         }
         std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f\n",
                     size.ingredients, size.nutrients,
-                    size.kind == Degenerate ? "deg" : size.kind == MixedScale ? "mix" : "", seeds.size(), median(ours),
+                    kindName(size.kind), seeds.size(), median(ours),
                     median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots), median(exact),
                     median(figures), median(floatRows), median(provedFloat), median(loopRows));
     }
@@ -298,6 +308,7 @@ BENCHMARK(solveSideBySide)
     ->ArgsProduct({{85}, {60}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {Plain}})
     ->ArgsProduct({{85}, {60}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {Degenerate}})
     ->ArgsProduct({{85}, {60}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {MixedScale}})
+    ->ArgsProduct({{72}, {51}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {HeldRatios}})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
