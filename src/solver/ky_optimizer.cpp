@@ -217,7 +217,9 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
     // in every row; the results are read in the programme's own units.
     if (m_t.scale() && observer())
         observer()(m_t, SolveEvent::Rescaled);
-    const LoopEnd end = findBasis();
+    // Big-M. Whatever the end, its basis is the exact stage's start; where an artificial variable is
+    // left above 0, the exact stage's guide goes on from there.
+    const LoopEnd end = runLoop();
     if (end == LoopEnd::Stopped)
         return end;
     if (m_t.scaled()) {
@@ -225,7 +227,11 @@ KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::iterate()
         if (observer())
             observer()(m_t, SolveEvent::Rescaled);
     }
+    // The values the loop raised apart are the programme's again before an optimum is judged: an
+    // artificial variable raised from 0 would otherwise read as one left above 0.
     m_t.lowerRaisedValues();
+    if (end == LoopEnd::Optimal)
+        CHKOPTI();
     if (observer())
         observer()(m_t, SolveEvent::LoopEnded);
     return end;
@@ -246,16 +252,6 @@ bool KY_OPTIMIZER::judge()
         return false;
     }
     return true;
-}
-
-KY_OPTIMIZER::LoopEnd KY_OPTIMIZER::findBasis()
-{
-    // Big-M. Whatever the end, its basis is the exact stage's start; where an artificial variable is
-    // left above 0, the exact stage's guide goes on from there.
-    const LoopEnd end = runLoop();
-    if (end == LoopEnd::Optimal)
-        CHKOPTI();
-    return end;
 }
 
 KY_OPTIMIZER::~KY_OPTIMIZER()

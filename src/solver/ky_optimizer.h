@@ -278,7 +278,7 @@ private:
     // Stalled: the loop's cost did not fall over a window of pivots (runLoop).
     enum class LoopEnd { Optimal, Unbounded, NoRow, Stopped, Stalled, Cap };
     // Iterate: the floating-point stage, under the progress dialog, from the tableau as built to a
-    // basis (findBasis), scaled where its rows need it and back in the programme's own units at the
+    // basis (runLoop), scaled where its rows need it and back in the programme's own units at the
     // end. It decides nothing: however it ends (an optimum, a run of pivots without a fall of its
     // cost, its iteration cap), its basis is the exact stage's start. Answers how the loop ended; Stopped when the user stopped the solve.
     LoopEnd iterate();
@@ -286,9 +286,8 @@ private:
     // deliver; false when the user stopped it meanwhile (or, by a fault of this code, the verdict
     // failed its own check: with a message).
     bool judge();
-    LoopEnd runLoop();
     // Big-M from the tableau as it stands.
-    LoopEnd findBasis();
+    LoopEnd runLoop();
     // The verdict, settled and proved in rational arithmetic on the programme as typed
     // (exact_basis.h) from the basis the floating-point stage left, and the tableau set to the
     // proved basis with its exact values: an optimum, no formula (the closest one delivered) or an
