@@ -521,7 +521,7 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
     }
 }
 
-ExactOptimum::Impl::FloatFace &ExactOptimum::Impl::floatFace()
+FloatFace &ExactOptimum::Impl::floatFace()
 {
     if (floating)
         return *floating;

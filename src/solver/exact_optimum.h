@@ -9,6 +9,7 @@
 
 #include <gmpxx.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,7 +103,7 @@ public:
 
     // What ends a reading the user stopped: thrown by the calls above once `keepGoing` (asked before
     // every walk and exact pivot of a move, and every pivot of faceRange) says no.
-    struct Stopped
+    struct Stopped : std::exception
     {
     };
     void setKeepGoing(std::function<bool()> keepGoing);

@@ -22,6 +22,29 @@
 
 namespace vexo {
 
+namespace exact {
+
+// The rows of the inverse at the positions valued 0, the reduced costs and the programme's
+// entries in doubles, for the walks in floating point (ExactOptimum::Impl::floatWalk): each row of
+// the programme scaled by a power of two (its largest entry near 1), the inverse's columns by its
+// inverse.
+struct FloatFace
+{
+    std::vector<double> rows;    // per position valued 0, its row over the programme's rows
+    std::vector<double> reduced; // per column, over the largest in magnitude
+    std::vector<double> byRow;   // per entry of the programme by row (Impl::byRow), its number
+    std::vector<std::vector<std::pair<int, double>>> columns;
+    std::vector<long> shift; // per row of the programme, the power of two taken out
+    bool finite = true;
+    // A walk's own copies, kept from walk to walk (their room taken once).
+    std::vector<double> walkRows, walkReduced, across, size;
+    std::vector<int> walkBasic, touched;
+    std::vector<std::size_t> where;
+    std::vector<char> walkIsBasic;
+};
+
+} // namespace exact
+
 struct ExactOptimum::Impl
 {
     exact::WholeProgramme p;
@@ -126,24 +149,7 @@ struct ExactOptimum::Impl
     // prices stay optimal.
     std::map<std::vector<int>, std::unique_ptr<Jump>> jumps;
 
-    // The rows of the inverse at the positions valued 0, the reduced costs and the programme's
-    // entries in doubles, for the walks in floating point (floatWalk): each row of the programme
-    // scaled by a power of two (its largest entry near 1), the inverse's columns by its inverse.
-    struct FloatFace
-    {
-        std::vector<double> rows;    // zero.size() x p.m, row by row
-        std::vector<double> reduced; // per column, over the largest in magnitude
-        std::vector<double> byRow;   // per entry of byRow, its number
-        std::vector<std::vector<std::pair<int, double>>> columns;
-        std::vector<long> shift; // per row of the programme, the power of two taken out
-        bool finite = true;
-        // A walk's own copies, kept from walk to walk (their room taken once).
-        std::vector<double> walkRows, walkReduced, across, size;
-        std::vector<int> walkBasic, touched;
-        std::vector<std::size_t> where;
-        std::vector<char> walkIsBasic;
-    };
-    std::optional<FloatFace> floating;
+    std::optional<exact::FloatFace> floating;
     // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
     std::vector<const mpz_class *> enteringAt;
     // Per row of the programme, the number of the move there (nil: 0), while pivotOnZeroRows prices
@@ -223,7 +229,7 @@ struct ExactOptimum::Impl
     // pivotOnZeroRows takes the exact walk from that basis on (jumpTo), and the exact pivots end it.
     // `stuck`: where it found no column to enter, the position it stood on (-1 otherwise).
     std::optional<std::vector<int>> floatWalk(const RowEntries &d, int sign, int &stuck);
-    FloatFace &floatFace();
+    exact::FloatFace &floatFace();
     // The optimal basis with `target` as its basic columns at the positions valued 0, reached from
     // it in one exact step: with W the block the optimal basis's rows of the inverse at the changed
     // positions make with the entering columns, the prices are the optimal ones plus the entering
