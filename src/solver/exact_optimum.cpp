@@ -446,9 +446,33 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
 ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
     checkStop();
-    // The walk in floating point finds where the pivots end; one exact step takes the optimal basis
-    // there, whose prices are the figure where the move keeps it optimal. Otherwise the exact pivots
-    // go on from it.
+    // The move set out by row for moveSigns, taken away again after.
+    moveAt.resize(std::size_t(p.m), nullptr);
+    for (const auto &[i, v] : d)
+        moveAt[std::size_t(i)] = v;
+    End end = End::Unsettled;
+    try {
+        end = walk(d, sign, settled);
+    } catch (const Stopped &) {
+        for (const auto &entry : d)
+            moveAt[std::size_t(entry.first)] = nullptr;
+        throw;
+    }
+    for (const auto &entry : d)
+        moveAt[std::size_t(entry.first)] = nullptr;
+    return end;
+}
+
+ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const FaceBasis *&settled)
+{
+    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
+    constexpr long kShortWalk = 2;
+    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
+    if (shortWalk != End::Unsettled)
+        return shortWalk;
+    // A longer one is walked in floating point to where the pivots end; one exact step takes the
+    // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
+    // the exact pivots go on from it.
     FaceBasis *start = &faceRoot();
     int stuck = -1;
     if (const std::optional<std::vector<int>> target = floatWalk(d, sign, stuck)) {
@@ -467,21 +491,7 @@ ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int s
                 start = jump->basis.get();
         }
     }
-    // The move set out by row for moveSigns, taken away again after.
-    moveAt.resize(std::size_t(p.m), nullptr);
-    for (const auto &[i, v] : d)
-        moveAt[std::size_t(i)] = v;
-    End end = End::Unsettled;
-    try {
-        end = pivotAlong(d, sign, settled, start);
-    } catch (const Stopped &) {
-        for (const auto &entry : d)
-            moveAt[std::size_t(entry.first)] = nullptr;
-        throw;
-    }
-    for (const auto &entry : d)
-        moveAt[std::size_t(entry.first)] = nullptr;
-    return end;
+    return pivotAlong(d, sign, settled, start, -1);
 }
 
 void ExactOptimum::Impl::checkStop() const
@@ -490,10 +500,11 @@ void ExactOptimum::Impl::checkStop() const
         throw Stopped{};
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at)
+ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at,
+                                                 long most)
 {
     std::vector<int> signs;
-    for (;;) {
+    for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound, the least basic column's first.
         moveSigns(*at, d, sign, signs);
         int r = -1;
@@ -507,6 +518,8 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
             settled = at;
             return End::Settled;
         }
+        if (taken == most)
+            return End::Unsettled;
         checkStop();
         const int direction = signs[std::size_t(r)] < 0 ? -1 : 1;
         const std::pair<int, int> key{r, direction};

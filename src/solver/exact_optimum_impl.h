@@ -219,9 +219,12 @@ struct ExactOptimum::Impl
     // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
     // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
     End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
+    // Its walk, with the move set out in `moveAt`: a pivot or two exactly, a longer walk in floating
+    // point, then exactly from where it ended (below).
+    End walk(const RowEntries &d, int sign, const FaceBasis *&settled);
     // Its pivots, with the move set out in `moveAt`, from `at` (a basis of the face whose prices are
-    // optimal) on.
-    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at);
+    // optimal) on: Unsettled after `most` of them (no bound where below 0).
+    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at, long most);
 
     // The same walk made in floating point on the rows of the inverse at the positions valued 0,
     // the same rules with a tolerance: the basic columns at those positions of the basis it ends on
