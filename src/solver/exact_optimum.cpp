@@ -4,6 +4,9 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
 
 namespace vexo {
 
@@ -30,12 +33,6 @@ Fraction sumOver(const std::vector<std::pair<const mpq_class *, const mpz_class 
 }
 
 } // namespace
-
-long ExactOptimum::Impl::mostPivots()
-{
-    const long given = simplexLimits().entryPricePassCap;
-    return given >= 0 ? std::min(given, 200L) : 200L;
-}
 
 ExactOptimum::Impl::Impl(const ExactProgramme &e)
     : p(e)
@@ -112,7 +109,7 @@ const Scaled &ExactOptimum::Impl::inverseRow(std::size_t z)
 }
 
 ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
-                                            const std::vector<signed char> *screened, long most)
+                                            const std::vector<signed char> *screened)
 {
     at = nullptr;
     mpz_class t;
@@ -141,7 +138,7 @@ ExactOptimum::End ExactOptimum::Impl::moved(const RowEntries &d, int sign, const
         return End::Settled;
     if (!pivot)
         return End::Unsettled;
-    return pivotOnZeroRows(d, sign, at, most);
+    return pivotOnZeroRows(d, sign, at);
 }
 
 Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &w) const
@@ -156,13 +153,17 @@ Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &
         }
     };
     // Summed over the product of the denominators: a greatest common divisor at each step took
-    // longer than all the products. Only where the denominator has grown well past the optimal
-    // prices' and the step's own is the sum brought to lowest terms, so that it does not grow with
-    // every pivot of a long way.
-    times(y.num);
-    Fraction sum(t, y.den);
+    // longer than all the products. Only where the denominator has grown well past the prices' the
+    // way starts from and the step's own is the sum brought to lowest terms, so that it does not
+    // grow with every pivot of a long way.
+    const FaceBasis *from = at;
+    while (from != nullptr && from->prices == nullptr)
+        from = from->parent;
+    const Scaled &base = from != nullptr ? *from->prices : y;
+    times(base.num);
+    Fraction sum(t, base.den);
     mpz_class g;
-    for (; at != nullptr && at->parent != nullptr; at = at->parent) {
+    for (; at != nullptr && at->prices == nullptr && at->parent != nullptr; at = at->parent) {
         if (sgn(at->stepNum) == 0)
             continue;
         times(at->parent->rows[std::size_t(at->r)]->num);
@@ -172,7 +173,7 @@ Fraction ExactOptimum::Impl::pricesTimes(const FaceBasis *at, const RowEntries &
         sum.num *= at->stepDen;
         mpz_addmul(sum.num.get_mpz_t(), t.get_mpz_t(), sum.den.get_mpz_t());
         sum.den *= at->stepDen;
-        if (mpz_size(sum.den.get_mpz_t()) > 2 * (mpz_size(y.den.get_mpz_t()) + mpz_size(at->stepDen.get_mpz_t())) + 2) {
+        if (mpz_size(sum.den.get_mpz_t()) > 2 * (mpz_size(base.den.get_mpz_t()) + mpz_size(at->stepDen.get_mpz_t())) + 2) {
             mpz_gcd(g.get_mpz_t(), sum.num.get_mpz_t(), sum.den.get_mpz_t());
             mpz_divexact(sum.num.get_mpz_t(), sum.num.get_mpz_t(), g.get_mpz_t());
             mpz_divexact(sum.den.get_mpz_t(), sum.den.get_mpz_t(), g.get_mpz_t());
@@ -216,6 +217,7 @@ ExactOptimum::Impl::FaceBasis &ExactOptimum::Impl::faceRoot()
         for (int b : s->basis())
             face->isBasic[std::size_t(b)] = 1;
         face->reduced = &reducedCosts();
+        face->prices = &y;
         face->made = true;
     }
     return *face;
@@ -231,7 +233,7 @@ std::vector<int> ExactOptimum::Impl::nonZeroOf(const Scaled &row)
     return out;
 }
 
-const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
+void ExactOptimum::Impl::makeByRow()
 {
     if (byRowStart.empty()) {
         byRowStart.assign(std::size_t(p.m) + 1, 0);
@@ -248,6 +250,11 @@ const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const F
             }
         }
     }
+}
+
+const std::vector<mpz_class> &ExactOptimum::Impl::leavingRowTimesColumns(const FaceBasis &from, int r)
+{
+    makeByRow();
     const auto mayEnter = [&](int j) { return !from.isBasic[std::size_t(j)] && !p.artificial[std::size_t(j)]; };
     const Scaled &u = *from.rows[std::size_t(r)];
     // Only the numbers the last product set are other than 0: they are cleared, not every column.
@@ -436,22 +443,66 @@ void ExactOptimum::Impl::moveSigns(const FaceBasis &at, const RowEntries &d, int
     }
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled,
-                                                      long most)
+ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
+    checkStop();
     // The move set out by row for moveSigns, taken away again after.
     moveAt.resize(std::size_t(p.m), nullptr);
     for (const auto &[i, v] : d)
         moveAt[std::size_t(i)] = v;
-    const End end = pivotAlong(d, sign, settled, most);
+    End end = End::Unsettled;
+    try {
+        end = walk(d, sign, settled);
+    } catch (const Stopped &) {
+        for (const auto &entry : d)
+            moveAt[std::size_t(entry.first)] = nullptr;
+        throw;
+    }
     for (const auto &entry : d)
         moveAt[std::size_t(entry.first)] = nullptr;
     return end;
 }
 
-ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, long most)
+ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
-    FaceBasis *at = &faceRoot();
+    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
+    constexpr long kShortWalk = 2;
+    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
+    if (shortWalk != End::Unsettled)
+        return shortWalk;
+    // A longer one is walked in floating point to where the pivots end; one exact step takes the
+    // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
+    // the exact pivots go on from it.
+    FaceBasis *start = &faceRoot();
+    int stuck = -1;
+    if (const std::optional<std::vector<int>> target = floatWalk(d, sign, stuck)) {
+        if (Jump *jump = jumpTo(*target)) {
+            if (settlesAt(*jump, d, sign)) {
+                settled = jump->basis.get();
+                return End::Settled;
+            }
+            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign))
+                return End::NoFormula;
+            if (!jump->basis->made) {
+                if (std::unique_ptr<FaceBasis> full = fullJump(*target))
+                    jump->basis = std::move(full);
+            }
+            if (jump->basis->made)
+                start = jump->basis.get();
+        }
+    }
+    return pivotAlong(d, sign, settled, start, -1);
+}
+
+void ExactOptimum::Impl::checkStop() const
+{
+    if (keepGoing && !keepGoing())
+        throw Stopped{};
+}
+
+ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at,
+                                                 long most)
+{
     std::vector<int> signs;
     for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound, the least basic column's first.
@@ -469,6 +520,7 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
         }
         if (taken == most)
             return End::Unsettled;
+        checkStop();
         const int direction = signs[std::size_t(r)] < 0 ? -1 : 1;
         const std::pair<int, int> key{r, direction};
         auto step = at->next.find(key);
@@ -480,6 +532,595 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
             return End::NoFormula;
         at = step->second.get();
     }
+}
+
+FloatFace &ExactOptimum::Impl::floatFace()
+{
+    if (floating)
+        return *floating;
+    FloatFace &f = floating.emplace();
+    FaceBasis &root = faceRoot();
+    makeByRow();
+    const auto m = std::size_t(p.m);
+    const auto n = std::size_t(p.n);
+    const auto finite = [&f](double v) {
+        f.finite = f.finite && std::isfinite(v);
+        return v;
+    };
+    // Each row of the programme over a power of two near its largest entry.
+    f.shift.assign(m, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t k = byRowStart[i]; k < byRowStart[i + 1]; ++k)
+            f.shift[i] = std::max(f.shift[i], long(mpz_sizeinbase(byRow[k].second->get_mpz_t(), 2)));
+    }
+    const auto scaled = [](const mpz_class &v, long by) {
+        long e = 0;
+        const double d = mpz_get_d_2exp(&e, v.get_mpz_t());
+        return std::ldexp(d, int(std::clamp(e - by, -2000L, 2000L)));
+    };
+    f.byRow.resize(byRow.size());
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t k = byRowStart[i]; k < byRowStart[i + 1]; ++k)
+            f.byRow[k] = finite(scaled(*byRow[k].second, f.shift[i]));
+    }
+    f.columns.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        for (const Term &term : p.columns[j]) {
+            if (sgn(term.a) != 0)
+                f.columns[j].emplace_back(term.row, finite(scaled(term.a, f.shift[std::size_t(term.row)])));
+        }
+    }
+    // A row of the inverse times a positive number is as good: each over its own largest number.
+    f.rows.assign(zero.size() * m, 0.0);
+    for (std::size_t z = 0; z < zero.size(); ++z) {
+        const Scaled &row = *root.rows[z];
+        long top = 0;
+        for (int i : *root.nonZero[z])
+            top = std::max(top, long(mpz_sizeinbase(row.num[std::size_t(i)].get_mpz_t(), 2)));
+        for (int i : *root.nonZero[z])
+            f.rows[z * m + std::size_t(i)] = finite(scaled(row.num[std::size_t(i)], top - f.shift[std::size_t(i)]));
+    }
+    const Scaled &dc = *root.reduced;
+    long top = 0;
+    for (const mpz_class &v : dc.num)
+        top = std::max(top, long(mpz_sizeinbase(v.get_mpz_t(), 2)));
+    f.reduced.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        f.reduced[j] = sgn(dc.num[j]) == 0 ? 0.0 : finite(scaled(dc.num[j], top));
+    return f;
+}
+
+std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &d, int sign, int &stuck)
+{
+    stuck = -1;
+    FloatFace &f = floatFace();
+    if (!f.finite)
+        return std::nullopt;
+    const FaceBasis &root = faceRoot();
+    const auto m = std::size_t(p.m);
+    const std::size_t zeros = zero.size();
+    std::vector<double> &rows = f.walkRows;
+    std::vector<double> &reduced = f.walkReduced;
+    std::vector<int> &basic = f.walkBasic;
+    std::vector<char> &isBasic = f.walkIsBasic;
+    rows.assign(f.rows.begin(), f.rows.end());
+    reduced.assign(f.reduced.begin(), f.reduced.end());
+    basic.assign(root.basic.begin(), root.basic.end());
+    isBasic.assign(root.isBasic.begin(), root.isBasic.end());
+    std::vector<std::pair<std::size_t, double>> move;
+    for (const auto &[i, v] : d) {
+        long e = 0;
+        const double x = mpz_get_d_2exp(&e, v->get_mpz_t());
+        move.emplace_back(std::size_t(i), std::ldexp(x, int(std::clamp(e - f.shift[std::size_t(i)], -2000L, 2000L))) * sign);
+    }
+    // Below these parts of the sums' magnitudes a number counts as 0; a reduced cost below this part
+    // of the largest is 0.
+    constexpr double kTie = 1e-9;
+    constexpr double kZeroCost = 1e-11;
+    std::vector<double> &across = f.across;
+    std::vector<double> &size = f.size;
+    across.assign(std::size_t(p.n), 0.0);
+    size.assign(std::size_t(p.n), 0.0);
+    std::vector<int> &touched = f.touched;
+    const long cap = 20L * (p.m + p.n) + 100;
+    for (long taken = 0;; ++taken) {
+        // The position whose value the move takes off its bound, the least basic column's first.
+        int r = -1, direction = 0;
+        for (std::size_t z = 0; z < zeros; ++z) {
+            double sum = 0.0, magnitude = 0.0;
+            for (const auto &[i, v] : move) {
+                const double t = rows[z * m + i] * v;
+                sum += t;
+                magnitude += std::fabs(t);
+            }
+            const int s = std::fabs(sum) <= kTie * magnitude ? 0 : sum < 0.0 ? -1 : 1;
+            const bool off = s < 0 || (s > 0 && p.artificial[std::size_t(basic[z])]);
+            if (off && (r < 0 || basic[z] < basic[std::size_t(r)])) {
+                r = int(z);
+                direction = s;
+            }
+        }
+        if (r < 0)
+            return basic;
+        if (taken == cap)
+            return std::nullopt;
+        // The leaving row times every column that may enter.
+        const double *u = &rows[std::size_t(r) * m];
+        touched.clear();
+        for (std::size_t i = 0; i < m; ++i) {
+            if (u[i] == 0.0)
+                continue;
+            for (std::size_t k = byRowStart[i]; k < byRowStart[i + 1]; ++k) {
+                const auto j = std::size_t(byRow[k].first);
+                if (isBasic[j] || p.artificial[j])
+                    continue;
+                if (size[j] == 0.0)
+                    touched.push_back(int(j));
+                const double t = u[i] * f.byRow[k];
+                across[j] += t;
+                size[j] += std::fabs(t) + 1e-300;
+            }
+        }
+        std::sort(touched.begin(), touched.end());
+        // Of the columns whose entry takes the value back, the least reduced cost per unit of it
+        // enters, the first of equals.
+        double best = std::numeric_limits<double>::infinity();
+        const auto ratio = [&](int j) {
+            const double a = across[std::size_t(j)];
+            if (std::fabs(a) <= kTie * size[std::size_t(j)] || a * direction <= 0.0)
+                return std::numeric_limits<double>::infinity();
+            const double c = reduced[std::size_t(j)];
+            return c <= kZeroCost ? 0.0 : c / std::fabs(a);
+        };
+        for (int j : touched)
+            best = std::min(best, ratio(j));
+        int e = -1;
+        for (int j : touched) {
+            if (std::isfinite(best) && ratio(j) <= best * (1.0 + kTie)) {
+                e = j;
+                break;
+            }
+        }
+        if (e < 0) {
+            stuck = r; // no column enters: no formula that way, which the exact row there tells
+            return basic;
+        }
+        const double pivot = across[std::size_t(e)];
+        const double step = reduced[std::size_t(e)] / pivot;
+        for (int j : touched)
+            reduced[std::size_t(j)] -= step * across[std::size_t(j)];
+        // The leaving column's number in its own row: 1 times the row's scale.
+        const int left = basic[std::size_t(r)];
+        double own = 0.0;
+        for (const auto &[i, a] : f.columns[std::size_t(left)])
+            own += u[std::size_t(i)] * a;
+        reduced[std::size_t(left)] = -step * own;
+        reduced[std::size_t(e)] = 0.0;
+        for (int j : touched) {
+            across[std::size_t(j)] = 0.0;
+            size[std::size_t(j)] = 0.0;
+        }
+        // The leaving row over the pivot, the others less their number in the entering column times
+        // it, over where the leaving row is not 0.
+        double *ur = &rows[std::size_t(r) * m];
+        std::vector<std::size_t> &where = f.where;
+        where.clear();
+        for (std::size_t i = 0; i < m; ++i) {
+            if (ur[i] != 0.0) {
+                ur[i] /= pivot;
+                where.push_back(i);
+            }
+        }
+        for (std::size_t z = 0; z < zeros; ++z) {
+            if (int(z) == r)
+                continue;
+            double w = 0.0;
+            for (const auto &[i, a] : f.columns[std::size_t(e)])
+                w += rows[z * m + std::size_t(i)] * a;
+            if (w == 0.0)
+                continue;
+            double *uz = &rows[z * m];
+            for (std::size_t i : where)
+                uz[i] -= w * ur[i];
+        }
+        basic[std::size_t(r)] = e;
+        isBasic[std::size_t(left)] = 0;
+        isBasic[std::size_t(e)] = 1;
+    }
+}
+
+namespace {
+
+// Rationals over their least common denominator.
+Scaled overOneDenominator(const std::vector<mpq_class> &v)
+{
+    Scaled out(v.size());
+    for (const mpq_class &q : v) {
+        if (sgn(q) != 0 && !mpz_divisible_p(out.den.get_mpz_t(), q.get_den_mpz_t()))
+            mpz_lcm(out.den.get_mpz_t(), out.den.get_mpz_t(), q.get_den_mpz_t());
+    }
+    mpz_class f;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (sgn(v[i]) == 0)
+            continue;
+        mpz_divexact(f.get_mpz_t(), out.den.get_mpz_t(), v[i].get_den_mpz_t());
+        mpz_mul(out.num[i].get_mpz_t(), f.get_mpz_t(), v[i].get_num_mpz_t());
+    }
+    out.reduce();
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::basisWith(const FaceBasis &root,
+                                                                           const std::vector<int> &target)
+{
+    auto to = std::make_unique<FaceBasis>();
+    to->basic = target;
+    to->isBasic = root.isBasic;
+    for (std::size_t z = 0; z < target.size(); ++z)
+        to->isBasic[std::size_t(root.basic[z])] = 0;
+    for (int b : target)
+        to->isBasic[std::size_t(b)] = 1;
+    return to;
+}
+
+ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &target)
+{
+    FaceBasis &root = faceRoot();
+    if (target == root.basic)
+        return nullptr;
+    const auto found = jumps.find(target);
+    if (found != jumps.end())
+        return found->second.get();
+    std::unique_ptr<Jump> &slot = jumps[target];
+    auto jump = std::make_unique<Jump>();
+    const std::size_t zeros = zero.size();
+    for (std::size_t z = 0; z < zeros; ++z) {
+        if (target[z] != root.basic[z])
+            jump->changed.push_back(z);
+    }
+    const std::vector<std::size_t> &changed = jump->changed;
+    const std::size_t l = changed.size();
+    // Per position valued 0, its row's numerators times each entering column; the changed
+    // positions' rows of that, the block, factorized.
+    // (Over each row's numbers other than 0, most rows here having one or two.)
+    jump->w.assign(zeros, std::vector<mpz_class>(l));
+    enteringAt.resize(std::size_t(p.m), nullptr);
+    for (std::size_t b = 0; b < l; ++b) {
+        const std::span<const Term> column = p.columns[std::size_t(target[changed[b]])];
+        for (const Term &term : column)
+            enteringAt[std::size_t(term.row)] = &term.a;
+        for (std::size_t z = 0; z < zeros; ++z) {
+            const Scaled &row = *root.rows[z];
+            for (int i : *root.nonZero[z]) {
+                if (const mpz_class *a = enteringAt[std::size_t(i)])
+                    mpz_addmul(jump->w[z][b].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
+            }
+        }
+        for (const Term &term : column)
+            enteringAt[std::size_t(term.row)] = nullptr;
+    }
+    Bareiss &block = jump->block;
+    block.reset(int(l));
+    for (std::size_t a = 0; a < l; ++a) {
+        for (std::size_t b = 0; b < l; ++b)
+            block.at(int(a), int(b)) = jump->w[changed[a]][b];
+    }
+    if (!block.eliminate())
+        return nullptr; // not a basis
+    // The prices: y + Σ_a λ_a u_a, λ the entering columns' reduced costs times the block's inverse:
+    // with x = det × (the block transposed)^-1 times their numerators, λ_a u_a = x_a × (row a's
+    // numerators) / (det × the reduced costs' denominator).
+    const Scaled &dc = *root.reduced;
+    std::vector<mpz_class> rhs(l), x;
+    for (std::size_t b = 0; b < l; ++b)
+        rhs[b] = dc.num[std::size_t(target[changed[b]])];
+    block.solve(std::move(rhs), x, true);
+    const auto m = std::size_t(p.m);
+    std::vector<mpz_class> delta(m);
+    for (std::size_t a = 0; a < l; ++a) {
+        if (sgn(x[a]) == 0)
+            continue;
+        const Scaled &row = *root.rows[changed[a]];
+        for (int i : *root.nonZero[changed[a]])
+            mpz_addmul(delta[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+    }
+    const mpz_class &det = block.det();
+    const int detSign = sgn(det);
+    std::unique_ptr<FaceBasis> to = basisWith(root, target);
+    // Every column that may enter keeps a reduced cost at or above 0: (dc_j × det - delta · a_j)
+    // over det × dc.den.
+    mpz_class t;
+    for (int j = 0; j < p.n; ++j) {
+        if (to->isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
+            continue;
+        mpz_mul(t.get_mpz_t(), dc.num[std::size_t(j)].get_mpz_t(), det.get_mpz_t());
+        for (const Term &term : p.columns[std::size_t(j)]) {
+            const mpz_class &v = delta[std::size_t(term.row)];
+            if (sgn(v) != 0)
+                mpz_submul(t.get_mpz_t(), v.get_mpz_t(), term.a.get_mpz_t());
+        }
+        if (sgn(t) * detSign < 0)
+            return nullptr; // these prices are not optimal
+    }
+    Scaled prices(m);
+    const mpz_class scale = det * dc.den;
+    for (std::size_t i = 0; i < m; ++i) {
+        mpz_mul(prices.num[i].get_mpz_t(), y.num[i].get_mpz_t(), scale.get_mpz_t());
+        if (sgn(delta[i]) != 0)
+            mpz_addmul(prices.num[i].get_mpz_t(), delta[i].get_mpz_t(), y.den.get_mpz_t());
+    }
+    prices.den = y.den * scale;
+    prices.settleSign();
+    prices.reduce();
+    to->prices = to->keep(std::move(prices));
+    jump->basis = std::move(to);
+    slot = std::move(jump);
+    return slot.get();
+}
+
+bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int sign)
+{
+    const FaceBasis &root = faceRoot();
+    const std::size_t zeros = zero.size();
+    // Per position valued 0, its row's numerators times the move.
+    std::vector<mpz_class> t(zeros);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        const Scaled &row = *root.rows[z];
+        for (const auto &[i, v] : d) {
+            const mpz_class &u = row.num[std::size_t(i)];
+            if (sgn(u) != 0)
+                mpz_addmul(t[z].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
+        }
+    }
+    const std::size_t l = jump.changed.size();
+    std::vector<mpz_class> rhs(l), x;
+    std::vector<char> isChanged(zeros, 0);
+    for (std::size_t a = 0; a < l; ++a) {
+        rhs[a] = t[jump.changed[a]];
+        isChanged[jump.changed[a]] = 1;
+    }
+    jump.block.solve(std::move(rhs), x, false);
+    // The move of the value at a changed position is x_b / det, elsewhere (det t_z - Σ_b w_zb x_b)
+    // over det times the row's denominator.
+    const mpz_class &det = jump.block.det();
+    const int detSign = sgn(det);
+    for (std::size_t b = 0; b < l; ++b) {
+        if (sgn(x[b]) * detSign * sign < 0)
+            return false;
+    }
+    mpz_class v;
+    for (std::size_t z = 0; z < zeros; ++z) {
+        if (isChanged[z])
+            continue;
+        mpz_mul(v.get_mpz_t(), det.get_mpz_t(), t[z].get_mpz_t());
+        for (std::size_t b = 0; b < l; ++b) {
+            if (sgn(jump.w[z][b]) != 0 && sgn(x[b]) != 0)
+                mpz_submul(v.get_mpz_t(), jump.w[z][b].get_mpz_t(), x[b].get_mpz_t());
+        }
+        const int moves = sgn(v) * detSign * sign;
+        if (moves < 0 || (moves > 0 && p.artificial[std::size_t(jump.basis->basic[z])]))
+            return false;
+    }
+    return true;
+}
+
+bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
+{
+    const FaceBasis &root = faceRoot();
+    const std::size_t l = jump.changed.size();
+    // Row z of the basis's inverse, times a number above 0: with x = det × (the block
+    // transposed)^-1 times e_b (z the changed position b) or times z's numbers in the entering
+    // columns, Σ_a x_a × (changed row a's numerators), or det × z's numerators less that.
+    std::vector<mpz_class> rhs(l), x;
+    const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
+    const bool changed = at != jump.changed.end();
+    if (changed)
+        rhs[std::size_t(at - jump.changed.begin())] = 1;
+    else
+        rhs = jump.w[z];
+    jump.block.solve(std::move(rhs), x, true);
+    const auto m = std::size_t(p.m);
+    std::vector<mpz_class> u(m);
+    const mpz_class &det = jump.block.det();
+    if (!changed) {
+        const Scaled &own = *root.rows[z];
+        for (int i : *root.nonZero[z])
+            mpz_mul(u[std::size_t(i)].get_mpz_t(), own.num[std::size_t(i)].get_mpz_t(), det.get_mpz_t());
+    }
+    for (std::size_t a = 0; a < l; ++a) {
+        if (sgn(x[a]) == 0)
+            continue;
+        const Scaled &row = *root.rows[jump.changed[a]];
+        for (int i : *root.nonZero[jump.changed[a]]) {
+            if (changed)
+                mpz_addmul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+            else
+                mpz_submul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+        }
+    }
+    if (sgn(det) < 0) {
+        for (mpz_class &v : u)
+            v = -v;
+    }
+    // The value there moves off its bound, and no column that may enter takes it back: no formula
+    // meets the moved rows (that row's sum over them is beyond what the columns can make it).
+    mpz_class t = 0;
+    for (const auto &[i, v] : d) {
+        if (sgn(u[std::size_t(i)]) != 0)
+            mpz_addmul(t.get_mpz_t(), u[std::size_t(i)].get_mpz_t(), v->get_mpz_t());
+    }
+    const int moves = sgn(t) * sign;
+    const FaceBasis &basis = *jump.basis;
+    if (!(moves < 0 || (moves > 0 && p.artificial[std::size_t(basis.basic[z])])))
+        return false;
+    for (int j = 0; j < p.n; ++j) {
+        if (basis.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
+            continue;
+        t = 0;
+        for (const Term &term : p.columns[std::size_t(j)]) {
+            const mpz_class &v = u[std::size_t(term.row)];
+            if (sgn(v) != 0)
+                mpz_addmul(t.get_mpz_t(), v.get_mpz_t(), term.a.get_mpz_t());
+        }
+        if (sgn(t) * moves > 0)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::fullJump(const std::vector<int> &target)
+{
+    FaceBasis &root = faceRoot();
+    const auto m = std::size_t(p.m);
+    const std::size_t zeros = zero.size();
+    std::vector<std::size_t> changed; // the positions whose basic column changes
+    for (std::size_t z = 0; z < zeros; ++z) {
+        if (target[z] != root.basic[z])
+            changed.push_back(z);
+    }
+    const std::size_t l = changed.size();
+    // w[z][b]: row z of the optimal basis's inverse times the column entering at changed[b].
+    std::vector<std::vector<mpq_class>> w(zeros, std::vector<mpq_class>(l));
+    mpz_class t;
+    for (std::size_t b = 0; b < l; ++b) {
+        const std::span<const Term> column = p.columns[std::size_t(target[changed[b]])];
+        for (std::size_t z = 0; z < zeros; ++z) {
+            const Scaled &row = *root.rows[z];
+            t = 0;
+            for (const Term &term : column) {
+                const mpz_class &v = row.num[std::size_t(term.row)];
+                if (sgn(v) != 0)
+                    mpz_addmul(t.get_mpz_t(), v.get_mpz_t(), term.a.get_mpz_t());
+            }
+            if (sgn(t) != 0) {
+                w[z][b] = mpq_class(t, row.den);
+                w[z][b].canonicalize();
+            }
+        }
+    }
+    // x = the block of the changed positions' rows inverted, times their rows of the inverse:
+    // Gauss-Jordan on [block | rows].
+    std::vector<std::vector<mpq_class>> a(l), x(l);
+    for (std::size_t k = 0; k < l; ++k) {
+        a[k] = w[changed[k]];
+        const Scaled &row = *root.rows[changed[k]];
+        x[k].resize(m);
+        for (int i : *root.nonZero[changed[k]]) {
+            x[k][std::size_t(i)] = mpq_class(row.num[std::size_t(i)], row.den);
+            x[k][std::size_t(i)].canonicalize();
+        }
+    }
+    mpq_class f;
+    for (std::size_t c = 0; c < l; ++c) {
+        std::size_t q = c;
+        while (q < l && sgn(a[q][c]) == 0)
+            ++q;
+        if (q == l)
+            return nullptr;
+        std::swap(a[q], a[c]);
+        std::swap(x[q], x[c]);
+        const mpq_class inv = 1 / a[c][c];
+        for (std::size_t k = c; k < l; ++k) {
+            if (sgn(a[c][k]) != 0)
+                a[c][k] *= inv;
+        }
+        for (mpq_class &v : x[c]) {
+            if (sgn(v) != 0)
+                v *= inv;
+        }
+        for (std::size_t k = 0; k < l; ++k) {
+            if (k == c || sgn(a[k][c]) == 0)
+                continue;
+            f = a[k][c];
+            for (std::size_t j = c; j < l; ++j) {
+                if (sgn(a[c][j]) != 0)
+                    a[k][j] -= f * a[c][j];
+            }
+            for (std::size_t i = 0; i < m; ++i) {
+                if (sgn(x[c][i]) != 0)
+                    x[k][i] -= f * x[c][i];
+            }
+        }
+    }
+    // The prices: the optimal ones plus the entering columns' reduced costs times those rows; the
+    // reduced costs of the columns at them, none of those that may enter below 0.
+    const Scaled &dc = *root.reduced;
+    std::vector<mpq_class> step(m);
+    for (std::size_t b = 0; b < l; ++b) {
+        const mpz_class &de = dc.num[std::size_t(target[changed[b]])];
+        if (sgn(de) == 0)
+            continue;
+        const mpq_class by(de, dc.den);
+        for (std::size_t i = 0; i < m; ++i) {
+            if (sgn(x[b][i]) != 0)
+                step[i] += by * x[b][i];
+        }
+    }
+    std::unique_ptr<FaceBasis> to = basisWith(root, target);
+    std::vector<mpq_class> reducedAt(std::size_t(p.n));
+    mpq_class sum;
+    for (int j = 0; j < p.n; ++j) {
+        if (to->isBasic[std::size_t(j)])
+            continue;
+        sum = 0;
+        for (const Term &term : p.columns[std::size_t(j)]) {
+            if (sgn(step[std::size_t(term.row)]) != 0)
+                sum += step[std::size_t(term.row)] * term.a;
+        }
+        mpq_class &d = reducedAt[std::size_t(j)];
+        d = mpq_class(dc.num[std::size_t(j)], dc.den);
+        d.canonicalize();
+        d -= sum;
+        if (sgn(d) < 0 && !p.artificial[std::size_t(j)])
+            return nullptr;
+    }
+    std::vector<mpq_class> prices(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        prices[i] = mpq_class(y.num[i], y.den);
+        prices[i].canonicalize();
+        prices[i] += step[i];
+    }
+    to->prices = to->keep(overOneDenominator(prices));
+    to->reduced = to->keep(overOneDenominator(reducedAt));
+    to->rows.resize(zeros);
+    to->nonZero.resize(zeros);
+    std::vector<char> isChanged(zeros, 0);
+    for (std::size_t b = 0; b < l; ++b) {
+        isChanged[changed[b]] = 1;
+        to->keepRow(changed[b], overOneDenominator(x[b]));
+    }
+    // The other rows: their own less their numbers in the entering columns times the new rows.
+    std::vector<mpq_class> row(m);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        if (isChanged[z])
+            continue;
+        bool moves = false;
+        for (std::size_t b = 0; b < l && !moves; ++b)
+            moves = sgn(w[z][b]) != 0;
+        if (!moves) {
+            to->rows[z] = root.rows[z];
+            to->nonZero[z] = root.nonZero[z];
+            continue;
+        }
+        const Scaled &own = *root.rows[z];
+        for (std::size_t i = 0; i < m; ++i) {
+            row[i] = mpq_class(own.num[i], own.den);
+            row[i].canonicalize();
+        }
+        for (std::size_t b = 0; b < l; ++b) {
+            if (sgn(w[z][b]) == 0)
+                continue;
+            for (std::size_t i = 0; i < m; ++i) {
+                if (sgn(x[b][i]) != 0)
+                    row[i] -= w[z][b] * x[b][i];
+            }
+        }
+        to->keepRow(z, overOneDenominator(row));
+    }
+    to->made = true;
+    return to;
 }
 
 Fraction ExactOptimum::Impl::rowPrice(const Scaled &prices, int i) const
@@ -639,7 +1280,7 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     static const mpz_class one(1);
     const Impl::RowEntries unit{{row, &one}};
     const Impl::FaceBasis *at = nullptr;
-    out.end = m->moved(unit, direction, at, pivot, screened, Impl::mostPivots());
+    out.end = m->moved(unit, direction, at, pivot, screened);
     if (out.end != End::Settled)
         return out;
     if (at == nullptr) {
@@ -652,22 +1293,21 @@ ExactOptimum::Moved ExactOptimum::rowPrice(int row, int direction, bool pivot, c
     return out;
 }
 
-ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction,
-                                              const Fraction *atBasis)
-{
-    return worthMoved(column, counted, direction, atBasis, Impl::mostPivots());
-}
-
 std::optional<Fraction> ExactOptimum::entryPrice(int column, const std::vector<char> &counted, const Fraction &atBasis)
 {
-    Moved least = worthMoved(column, counted, 1, &atBasis, -1);
+    Moved least = columnWorth(column, counted, 1, &atBasis);
     if (least.end != End::Settled)
         return std::nullopt;
     return std::move(least.value);
 }
 
-ExactOptimum::Moved ExactOptimum::worthMoved(int column, const std::vector<char> &counted, int direction,
-                                             const Fraction *atBasis, long most)
+void ExactOptimum::setKeepGoing(std::function<bool()> keepGoing)
+{
+    m->keepGoing = std::move(keepGoing);
+}
+
+ExactOptimum::Moved ExactOptimum::columnWorth(int column, const std::vector<char> &counted, int direction,
+                                              const Fraction *atBasis)
 {
     ready();
     Moved out;
@@ -683,7 +1323,7 @@ ExactOptimum::Moved ExactOptimum::worthMoved(int column, const std::vector<char>
     const Impl::FaceBasis *at = nullptr;
     // Raising the column's value takes its entries off the counted rows' right-hand sides; whether
     // that moves a value at 0 off its bound is told by the exact rows of the basis inverse.
-    out.end = direction == 0 ? End::Settled : m->moved(entries, direction > 0 ? -1 : 1, at, true, nullptr, most);
+    out.end = direction == 0 ? End::Settled : m->moved(entries, direction > 0 ? -1 : 1, at, true, nullptr);
     if (out.end != End::Settled)
         return out;
     if (at != nullptr) {
@@ -752,10 +1392,17 @@ ExactOptimum::Moved ExactOptimum::faceRange(const std::vector<mpq_class> &weight
     }
     RationalSimplex face(*m->s);
     face.unguided();
-    long left = Impl::mostPivots();
-    const std::function<bool()> budget = [&left] { return left-- > 0; };
-    face.keepGoing(budget);
-    if (face.primal(cost, true, &may) != exact::End::Optimal) {
+    // Its pivots run to their end (the rule that cannot cycle ends them); only the user stops them.
+    bool stopped = false;
+    const std::function<bool()> asked = [this, &stopped] {
+        stopped = m->keepGoing && !m->keepGoing();
+        return !stopped;
+    };
+    face.keepGoing(asked);
+    const exact::End end = face.primal(cost, true, &may);
+    if (stopped)
+        throw Stopped{};
+    if (end != exact::End::Optimal) {
         out.end = ExactOptimum::End::Unsettled;
         return out;
     }

@@ -9,6 +9,8 @@
 
 #include <gmpxx.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,7 +56,7 @@ public:
     enum class End {
         Settled,   // `value` holds the figure
         NoFormula, // the move leaves no formula
-        Unsettled, // the pivots did not settle within their bound
+        Unsettled, // not read: a move that takes a value at 0 off its bound, asked without pivots
     };
     struct Moved
     {
@@ -63,9 +65,11 @@ public:
     };
 
     // The basic columns valued 0, in one order: where the optimum is degenerate, a move may take
-    // one of them off its bound, and the prices that stay optimal are then reached by dual pivots in
-    // rational arithmetic, made on these columns' rows alone and kept for the next move. Without
-    // `pivot`, such a move answers Unsettled at once. Whether it does is told by the rows of the basis inverse at these columns (a solve each,
+    // one of them off its bound, and the prices that stay optimal are then reached by dual pivots,
+    // made on these columns' rows alone: walked in floating point to the basis where they end, which
+    // one exact step reaches and checks, and exact pivots from there where it is not the end (kept
+    // for the next move). They run to their end, with no bound. Without `pivot`, such a move answers
+    // Unsettled at once. Whether it does is told by the rows of the basis inverse at these columns (a solve each,
     // made when first wanted); `screened`, per column of this list, may tell it instead: the sign
     // of the move's change of that value (-1, 0, +1), or kUnknown where a solve must tell.
     std::vector<int> zeroColumns() const;
@@ -78,8 +82,8 @@ public:
     // What column j is worth at the optimal prices, the rows with `counted` 0 left out (Σ price ×
     // entry over the counted rows): `direction` 0 at the basis's own prices, +1 the least worth over
     // every optimal set of prices (what raising the column's value against the counted rows costs
-    // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them,
-    // Unsettled where the dual pivots do not settle within their bound. `atBasis`: its worth at the
+    // them per unit), -1 the greatest. NoFormula where the column cannot move that way against them.
+    // `atBasis`: its worth at the
     // basis's own prices (direction 0) where the caller has it, taken as it is where the move leaves
     // the basis optimal rather than summed again.
     Moved columnWorth(int column, const std::vector<char> &counted, int direction, const Fraction *atBasis = nullptr);
@@ -93,9 +97,16 @@ public:
 
     // The least (`direction` -1) or greatest (+1) of Σ weights[j] × value of column j over every
     // optimal formula, not only this basis's (where the optimum is not the only one): the primal
-    // simplex method from the optimal basis, only columns whose reduced cost is 0 entering. Unsettled
-    // where its pivots do not settle within their bound, or the sum has no end that way.
+    // simplex method from the optimal basis, only columns whose reduced cost is 0 entering, to its
+    // end. Unsettled where the sum has no end that way.
     Moved faceRange(const std::vector<mpq_class> &weights, int direction);
+
+    // What ends a reading the user stopped: thrown by the calls above once `keepGoing` (asked before
+    // every walk and exact pivot of a move, and every pivot of faceRange) says no.
+    struct Stopped : std::exception
+    {
+    };
+    void setKeepGoing(std::function<bool()> keepGoing);
 
     struct Impl;
     // Of a basis the exact stage proved (proveBasis), whose programme and factors it already holds:
@@ -104,8 +115,6 @@ public:
 
 private:
     Impl &ready() const;
-    // columnWorth, with at most `most` dual pivots (no bound where below 0).
-    Moved worthMoved(int column, const std::vector<char> &counted, int direction, const Fraction *atBasis, long most);
 
     std::unique_ptr<Impl> m;
 };

@@ -4,6 +4,7 @@
 // rational simplex standing on the optimal basis, its prices and values, and the bases dual pivots
 // reach from it where a move takes a value at 0 off its bound. Solver-internal (GMP).
 
+#include "solver/bareiss_kernel.h"
 #include "solver/common_denominator.h"
 #include "solver/exact_optimum.h"
 #include "solver/float_guide.h"
@@ -21,15 +22,37 @@
 
 namespace vexo {
 
+namespace exact {
+
+// The rows of the inverse at the positions valued 0, the reduced costs and the programme's
+// entries in doubles, for the walks in floating point (ExactOptimum::Impl::floatWalk): each row of
+// the programme scaled by a power of two (its largest entry near 1), the inverse's columns by its
+// inverse.
+struct FloatFace
+{
+    std::vector<double> rows;    // per position valued 0, its row over the programme's rows
+    std::vector<double> reduced; // per column, over the largest in magnitude
+    std::vector<double> byRow;   // per entry of the programme by row (Impl::byRow), its number
+    std::vector<std::vector<std::pair<int, double>>> columns;
+    std::vector<long> shift; // per row of the programme, the power of two taken out
+    bool finite = true;
+    // A walk's own copies, kept from walk to walk (their room taken once).
+    std::vector<double> walkRows, walkReduced, across, size;
+    std::vector<int> walkBasic, touched;
+    std::vector<std::size_t> where;
+    std::vector<char> walkIsBasic;
+};
+
+} // namespace exact
+
 struct ExactOptimum::Impl
 {
-    // Dual pivots one moved price may take before it is given up (the floating-point face then reads
-    // it), unless the guards hold the entry-price programme to fewer passes.
-    static long mostPivots();
-
     exact::WholeProgramme p;
     exact::Guide guide;
     std::function<bool()> always = [] { return true; };
+    // Asked before every exact pivot of a move and every walk in floating point (nil: never stops);
+    // false ends the reading (ExactOptimum::Stopped).
+    std::function<bool()> keepGoing;
     std::optional<exact::RationalSimplex> s;
     exact::Scaled real;
     bool usable = false;         // its prices are read: the basis is optimal
@@ -81,8 +104,10 @@ struct ExactOptimum::Impl
         std::vector<int> basic;
         std::vector<char> isBasic; // per column
         // The prices are the parent's plus stepNum / stepDen times the numerators of the parent's
-        // leaving row: d_e / t_e times that row, d_e the entering column's reduced cost.
+        // leaving row: d_e / t_e times that row, d_e the entering column's reduced cost. A basis
+        // reached in one jump (jumpTo), and the optimal one, hold their own prices instead.
         mpz_class stepNum, stepDen;
+        const exact::Scaled *prices = nullptr;
         bool made = false; // rows and reduced costs
         std::vector<const exact::Scaled *> rows;
         // Per position, where its row has numbers other than 0 (most rows here have one or two).
@@ -108,6 +133,23 @@ struct ExactOptimum::Impl
         }
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
+    // A basis a walk in floating point ended on, reached from the optimal one in one exact step
+    // (jumpTo): the positions valued 0 whose basic column changed, the optimal basis's rows of the
+    // inverse there times the entering columns, the block of those at the changed positions
+    // factorized, and the basis with its prices (its rows and reduced costs made only where exact
+    // pivots go on from it).
+    struct Jump
+    {
+        std::vector<std::size_t> changed;
+        std::vector<std::vector<mpz_class>> w; // per position valued 0, its row's numerators times each entering column
+        exact::Bareiss block;
+        std::unique_ptr<FaceBasis> basis;
+    };
+    // By their basic columns at the positions valued 0; nil where that basis is not one whose
+    // prices stay optimal.
+    std::map<std::vector<int>, std::unique_ptr<Jump>> jumps;
+
+    std::optional<exact::FloatFace> floating;
     // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
     std::vector<const mpz_class *> enteringAt;
     // Per row of the programme, the number of the move there (nil: 0), while pivotOnZeroRows prices
@@ -128,7 +170,7 @@ struct ExactOptimum::Impl
     // (pivotOnZeroRows, at most `most` pivots, no bound where below 0), or Unsettled where `pivot`
     // is not asked.
     End moved(const RowEntries &d, int sign, const FaceBasis *&at, bool pivot,
-              const std::vector<signed char> *screened, long most);
+              const std::vector<signed char> *screened);
 
     // Σ price × w over w's entries (row, whole number), at the basis `at` (nil: the optimal one):
     // the optimal prices plus, per pivot on the way, its step along its leaving row (not in lowest
@@ -147,6 +189,8 @@ struct ExactOptimum::Impl
     // The product is made over the rows where the leaving row is not 0 (one or two, most of the
     // time), from the programme's rows, rather than down every column.
     const std::vector<mpz_class> &leavingRowTimesColumns(const FaceBasis &from, int r);
+    // Makes byRow and byRowStart, once.
+    void makeByRow();
 
     // The basis a dual pivot on position r takes `from` (whose rows are made) to, the value there
     // moving `direction` off its bound; nil where no column can enter. The entering column is, of
@@ -174,9 +218,45 @@ struct ExactOptimum::Impl
     // least reduced cost per unit of its entry enters, the first of equals (the least column). That
     // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
     // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
-    End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled, long most);
-    // Its pivots, with the move set out in `moveAt`.
-    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, long most);
+    End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
+    // Its walk, with the move set out in `moveAt`: a pivot or two exactly, a longer walk in floating
+    // point, then exactly from where it ended (below).
+    End walk(const RowEntries &d, int sign, const FaceBasis *&settled);
+    // Its pivots, with the move set out in `moveAt`, from `at` (a basis of the face whose prices are
+    // optimal) on: Unsettled after `most` of them (no bound where below 0).
+    End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at, long most);
+
+    // The same walk made in floating point on the rows of the inverse at the positions valued 0,
+    // the same rules with a tolerance: the basic columns at those positions of the basis it ends on
+    // (where it finds none to enter, the one it stands on), nil where it gave up. It proves nothing:
+    // pivotOnZeroRows takes the exact walk from that basis on (jumpTo), and the exact pivots end it.
+    // `stuck`: where it found no column to enter, the position it stood on (-1 otherwise).
+    std::optional<std::vector<int>> floatWalk(const RowEntries &d, int sign, int &stuck);
+    exact::FloatFace &floatFace();
+    // The optimal basis with `target` as its basic columns at the positions valued 0, reached from
+    // it in one exact step: with W the block the optimal basis's rows of the inverse at the changed
+    // positions make with the entering columns, the prices are the optimal ones plus the entering
+    // columns' reduced costs times W^-1 times those rows, and the move of a value at 0 is its row
+    // times the move less its row's numbers in the entering columns times W^-1 times the changed
+    // rows times the move: solves with W's fraction-free factors alone. Nil where W is singular or a
+    // reduced cost there is below 0 (those prices are not optimal), or the target is the optimal
+    // basis itself: the walk then starts from the optimal basis.
+    Jump *jumpTo(const std::vector<int> &target);
+    // A basis of the face with `target` as its basic columns at the positions valued 0 (the others
+    // the optimal basis's), nothing of it made.
+    static std::unique_ptr<FaceBasis> basisWith(const FaceBasis &root, const std::vector<int> &target);
+    // Whether the move keeps that basis optimal: no value at 0 there moves below 0 (an artificial
+    // one not above 0 either). Its prices are then the figure.
+    bool settlesAt(const Jump &jump, const RowEntries &d, int sign);
+    // Whether the move leaves no formula as that basis's row of the inverse at position z tells: its
+    // value moves off its bound and no column that may enter takes it back (the end of a dual
+    // pivot with no column to enter).
+    bool leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign);
+    // The same basis with its rows of the inverse at the positions valued 0 and its reduced costs
+    // made (in rationals, Gauss-Jordan on the block), for exact pivots from it; nil as jumpTo.
+    std::unique_ptr<FaceBasis> fullJump(const std::vector<int> &target);
+    // Asks keepGoing; throws ExactOptimum::Stopped where it says no.
+    void checkStop() const;
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.

@@ -243,15 +243,19 @@ bool KY_OPTIMIZER::judge()
     notify(SolveEvent::Proved);
     if (m_outcome == SolveOutcome::Stopped)
         return false;
-    MESSAGEEND();
     if (m_outcome == SolveOutcome::Unsettled) {
+        MESSAGEEND();
         // The exact stage's verdict failed its own check: said as such, nothing shown.
         tell(QStringLiteral("Hesaplama sayısal olarak sonuçlandırılamadı...") + u'\n' + u'\n'
                  + QStringLiteral("Sınırları gözden geçirip hesabı tekrar yürütünüz."));
         EXITFALSE();
         return false;
     }
-    return true;
+    // The figures are read under the progress dialog too, which counts and may stop them as it
+    // does the loop and the proof.
+    const bool read = readFigures();
+    MESSAGEEND();
+    return read;
 }
 
 KY_OPTIMIZER::~KY_OPTIMIZER()

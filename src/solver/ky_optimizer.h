@@ -286,6 +286,9 @@ private:
     // deliver; false when the user stopped it meanwhile (or, by a fault of this code, the verdict
     // failed its own check: with a message).
     bool judge();
+    // Reads the figures of the judged result from the final basis (solutionFigures), asking the
+    // progress dialog as the loop does: false where the user stopped it meanwhile.
+    bool readFigures();
     // Big-M from the tableau as it stands.
     LoopEnd runLoop();
     // The verdict, settled and proved in rational arithmetic on the programme as typed
@@ -366,6 +369,7 @@ private:
     long m_iterations = 0;
     long m_loopIterations = 0;
     SolutionFigures m_figures;
+    SolutionFigures m_readFigures; // read by the run, delivered into m_figures
     // The exact stage's cost of an optimum (the double nearest it).
     std::optional<double> m_exactCost;
     // Of a proved verdict, its formula's figures as the exact stage proved them (the solution's

@@ -1,6 +1,7 @@
 // Results into the problem's lists: the final basis becomes the texts of the four result tables,
 // the unit cost and the solve counter, and the tables are written into the lists.
 
+#include "solver/exact_optimum.h"
 #include "solver/exact_programme.h"
 #include "solver/ky_optimizer.h"
 #include "solver/report_input.h"
@@ -158,22 +159,33 @@ QString KY_OPTIMIZER::ISARETVARMI(unsigned row, double calculated, double limit,
     return markText(row >= 1 && limitBroken(AILKSINIR_, LOPTI_, row - 1, calculated, limit, decimals));
 }
 
-void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
+bool KY_OPTIMIZER::readFigures()
 {
-    // The numbers of the final basis first.
     notify(SolveEvent::ReadingFigures);
-    m_figures =
-        solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_, ABMOSATIR_den_,
-                                   m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_, std::size_t(ASATIRADI_.size()),
-                                   m_flipped, AMALIYET_, AILKBAZ_, m_splitRows, ASINIR_, m_exact.get(),
-                                   m_exactOptimum.get()});
+    try {
+        m_readFigures = solutionFigures(FinalBasis{m_t, LOPTI_, NYMSAYISI_, NBMSAYISI_, AILKTABLO_, ABMOSATIR_num_,
+                                                   ABMOSATIR_den_, m_ingredientRowColumn, AYMGMATRIS_, AILKSINIR_,
+                                                   std::size_t(ASATIRADI_.size()), m_flipped, AMALIYET_, AILKBAZ_,
+                                                   m_splitRows, ASINIR_, m_exact.get(), m_exactOptimum.get(),
+                                                   [this] { return DOCOUNT(); }});
+    } catch (const ExactOptimum::Stopped &) {
+        // DOCOUNT has closed the dialog and called the solve stopped.
+        return false;
+    }
     // The cost of an optimum is the exact stage's (the double nearest the exact sum of the prices
     // times the shares), not a sum of rounded products.
     if (LOPTI_ && m_exactCost)
-        m_figures.costSum = *m_exactCost;
-    if (!m_figures.costFigure.exact())
-        m_figures.costFigure = m_figures.costSum;
+        m_readFigures.costSum = *m_exactCost;
+    if (!m_readFigures.costFigure.exact())
+        m_readFigures.costFigure = m_readFigures.costSum;
     notify(SolveEvent::FiguresRead);
+    return true;
+}
+
+void KY_OPTIMIZER::AUTOSOLUTION(OpenProblem &p)
+{
+    // The numbers of the final basis, read by the run.
+    m_figures = std::move(m_readFigures);
     const SolutionFigures &f = m_figures;
 
     // Costs and the counter; the problem's listeners hear of the new results once they are in.

@@ -15,10 +15,9 @@ struct SimplexLimits
     long degenerateRunBeforeBland = 200; // also at least twice the number of rows
     long iterationCap = 0;               // 0: 100 * (rows + columns) + 10000
     // Passes of the entry-price programme for one column (below 0: 50 * (rows + width) + 1000); a
-    // column not settled within them has no entry price (NaN), never a guessed one. A limit's price
-    // read in rational arithmetic takes no more dual pivots than this either (at most 200), and is
-    // otherwise read off that programme; an entry price of a proved optimum is read in rational
-    // arithmetic to its end, whatever this allows.
+    // column not settled within them has no entry price (NaN), never a guessed one. The prices of a
+    // proved optimum (a limit's and an entry price) are read exactly to their end, whatever this
+    // allows.
     long entryPricePassCap = -1;
     // Rational pivots one pass of the exact stage may take (below 0: 10 * (rows + columns) of its
     // programme); a pass that reaches it ends the solve as not settled, with its message.

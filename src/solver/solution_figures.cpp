@@ -254,10 +254,9 @@ struct Exact
     std::vector<mpq_class> contentsOf(const FinalBasis &b, std::size_t r) const { return levels.contentsOf(b, r); }
 
     // The change of the least cost per unit of tableau row t's right-hand side moved `move` (the
-    // other way where that way leaves no formula, the basis's own price where neither does); nil
-    // where the move does not settle.
+    // other way where that way leaves no formula, the basis's own price where neither does).
     // `screen`: what the move does to each value at 0, where the tableau tells it (screenRow).
-    std::optional<Fraction> movedPrice(std::size_t t, int move, const std::vector<signed char> *screen = nullptr)
+    Fraction movedPrice(std::size_t t, int move, const std::vector<signed char> *screen = nullptr)
     {
         if (move == 0)
             return optimum.price(int(t));
@@ -273,10 +272,8 @@ struct Exact
             }
             price = optimum.rowPrice(int(t), -move, true, screen != nullptr ? &back : nullptr);
         }
-        if (price.end == ExactOptimum::End::NoFormula)
+        if (price.end != ExactOptimum::End::Settled)
             return optimum.price(int(t));
-        if (price.end == ExactOptimum::End::Unsettled)
-            return std::nullopt;
         return price.value;
     }
 
@@ -528,8 +525,6 @@ std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exa
     }
     std::vector<double> shown(move.size(), 0.0);
     exact.tableauShown.assign(shown.size(), std::nullopt);
-    std::vector<int> left(move.size(), 0);
-    bool anyLeft = false;
     for (std::size_t t = 0; t < move.size(); ++t) {
         if (move[t] == 0 && exact.onTableau) {
             shown[t] = floating.prices()[t];
@@ -537,22 +532,7 @@ std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exa
         }
         const std::vector<signed char> screen = exact.screenRow(t, move[t]);
         exact.tableauShown[t] = exact.movedPrice(t, move[t], &screen);
-        // Off the tableau's basis, a move that does not settle keeps the proved basis's own price.
-        if (!exact.tableauShown[t] && !exact.onTableau)
-            exact.tableauShown[t] = exact.optimum.price(int(t));
-        if (exact.tableauShown[t]) {
-            shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
-        } else {
-            left[t] = move[t];
-            anyLeft = true;
-        }
-    }
-    if (!anyLeft)
-        return shown;
-    const std::vector<double> faced = limitPrices(floating.face(), floating.prices(), left);
-    for (std::size_t t = 0; t < left.size(); ++t) {
-        if (left[t] != 0)
-            shown[t] = round8(faced[t]) + 0.0;
+        shown[t] = nearestDouble(*exact.tableauShown[t]) + 0.0;
     }
     return shown;
 }
@@ -945,6 +925,25 @@ SolutionFigures solutionFigures(const FinalBasis &basis)
     // Of an optimum the exact stage proved, the figures are read on its basis in rational arithmetic
     // (but the prices of moves that leave that basis: exactPrices).
     const std::unique_ptr<Exact> exact = exactReading(basis);
+    // The exact reading asks the user before every walk of a price and every exact pivot (a price
+    // its basis gives takes no time); it is told no more once done.
+    struct Asking
+    {
+        ExactOptimum *optimum;
+        explicit Asking(ExactOptimum *o, const std::function<bool()> &keepGoing)
+            : optimum(o)
+        {
+            if (optimum != nullptr)
+                optimum->setKeepGoing(keepGoing);
+        }
+        ~Asking()
+        {
+            if (optimum != nullptr)
+                optimum->setKeepGoing(nullptr);
+        }
+        Asking(const Asking &) = delete;
+        Asking &operator=(const Asking &) = delete;
+    } asking(exact != nullptr ? &exact->optimum : nullptr, basis.keepGoing);
     // The levels of any formula the exact stage proved, from which its figures are shown.
     std::unique_ptr<ExactLevels> ownLevels;
     if (exact == nullptr && basis.proved != nullptr && basis.exact != nullptr && basis.proved->valued())

@@ -50,6 +50,10 @@ struct FinalBasis
     // values of any, the prices of an optimum (nil: of an optimum read afresh from `exact` and the
     // tableau's basis).
     ExactOptimum *proved = nullptr;
+    // Asked before every walk of a price that leaves the proved basis and every exact pivot of one
+    // (ExactOptimum::setKeepGoing): false ends the reading with ExactOptimum::Stopped, the user
+    // having stopped the solve. Nil: never stops.
+    std::function<bool()> keepGoing = {};
 };
 
 struct SolutionFigures

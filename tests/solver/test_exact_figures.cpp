@@ -314,8 +314,8 @@ TEST(ExactFigures, PricesThatTakeSeveralDualPivotsAreTheSlopesOfTheLeastCost)
 
     // The weight's and F's figures are read at (2, 4) and at (0, 0), corners 3 and 0: from corner k
     // the pivots take at least one per edge between (three from the opposite corner, two from the
-    // next but one), and held to one fewer (the entry-price passes bound them) the move is not
-    // settled.
+    // next but one), and held to one fewer by the guards' passes the move is settled all the same:
+    // the pivots of a move run to their end.
     struct Far
     {
         const Figure &figure;
@@ -334,7 +334,7 @@ TEST(ExactFigures, PricesThatTakeSeveralDualPivotsAreTheSlopesOfTheLeastCost)
             ExactOptimum optimum(e, corners[std::size_t(k)]);
             const std::string fewer = shown(read(optimum, far.figure, far.way));
             simplexLimits() = saved;
-            EXPECT_EQ(fewer, "unsettled");
+            EXPECT_EQ(fewer, std::to_string(far.way < 0 ? far.figure.least : far.figure.greatest));
         }
     }
 }
@@ -391,11 +391,12 @@ TEST(ExactFigures, APriceReadAfterManyDualPivotsIsTheSlopeOfTheLeastCost)
     // product of every pivot's denominator on the way is about 900 bits).
     EXPECT_LE(mpz_sizeinbase(greatest.value.den.get_mpz_t(), 2), 384u);
 
-    // The walk takes a pivot per edge: held to K - 2 pivots, the move is not settled.
+    // The walk takes a pivot per edge: where the guards' passes allow K - 2, the move is settled all
+    // the same, at the same price.
     const SimplexLimits saved = simplexLimits();
     simplexLimits().entryPricePassCap = K - 2;
     ExactOptimum held(e, start);
     const std::string fewer = shown(held.rowPrice(2, 1));
     simplexLimits() = saved;
-    EXPECT_EQ(fewer, "unsettled");
+    EXPECT_EQ(fewer, read.get_str());
 }

@@ -320,7 +320,8 @@ TEST(SolutionTexts, EverythingASolveDeliversIsAsBefore)
 }
 
 // Entry prices where the passes of the prices are held to none: proved all the same, a number in
-// the list and the report, never a blank.
+// the list and the report, never a blank; and so is every limit's price (F's minimum of 0 costs
+// 20 - 10 a unit raised, 0.1000 per cent, where the face read 0.0000).
 TEST(SolutionTexts, AnEntryPriceBeyondThePassesIsAsBefore)
 {
     ScriptedMessages messages;

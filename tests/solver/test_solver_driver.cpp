@@ -2,6 +2,7 @@
 // solve as a call (run() shows nothing, writes nothing and returns its outcome and messages; only
 // deliver() writes into the problem).
 
+#include "degenerate_problems.h"
 #include "solver_fixture.h"
 
 #include "problem/open_problem.h"
@@ -536,6 +537,50 @@ TEST(SolveCall, NothingToDeliverAfterAStop)
     EXPECT_TRUE(solver.deliver().isEmpty());
     EXPECT_EQ(solver.RESULT(), 0);
     EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
+}
+
+// The figures of an optimum are read under the progress dialog: it counts through them (and lets
+// the window's events through), and "Durdur" pressed as they begin ends the solve as a stop in the
+// loop does: stopped, the dialog closed once, nothing to deliver. A problem whose limits bind at one
+// point, so that reading its prices takes dual pivots.
+TEST(SolveCall, TheProgressDialogCountsAndStopsThroughTheFigures)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped as the figures begin" : "run to its end");
+        ScriptedMessages messages;
+        ProgressScope progress;
+        boundAtFormulaProblem(3, RandomShape{30, 20, false}, BoundAtFormula{100, false, false, false}).install();
+        const int solves = openProblem().NCOZUMSAYISI();
+        int atStart = -1, atEnd = -1;
+        KY_OPTIMIZER::setObserver([&](const SimplexTableau &, SolveEvent e) {
+            if (e == SolveEvent::ReadingFigures) {
+                atStart = progress.log.counted;
+                if (stop)
+                    progress.log.stopAfterCounts = progress.log.counted;
+            } else if (e == SolveEvent::FiguresRead) {
+                atEnd = progress.log.counted;
+            }
+        });
+        KY_OPTIMIZER solver;
+        const SolveRun run = solver.run(SolveRequest{openProblem(), true});
+        KY_OPTIMIZER::setObserver(nullptr);
+        EXPECT_GE(atStart, 0);
+        EXPECT_EQ(progress.log.opened, 1);
+        EXPECT_EQ(progress.log.closed, 1);
+        if (!stop) {
+            EXPECT_EQ(run.outcome, SolveOutcome::Optimum);
+            EXPECT_GT(atEnd, atStart) << "the dialog did not count while the figures were read";
+            continue;
+        }
+        EXPECT_EQ(run.outcome, SolveOutcome::Stopped);
+        EXPECT_FALSE(run.deliverable);
+        EXPECT_EQ(atEnd, -1);
+        EXPECT_TRUE(run.messages.isEmpty());
+        EXPECT_TRUE(solver.deliver().isEmpty());
+        EXPECT_EQ(solver.RESULT(), 0);
+        EXPECT_EQ(openProblem().NCOZUMSAYISI(), solves);
+    }
+    openProblem().reset();
 }
 
 // The request names the problem a solve reads and delivers into: a problem that is not the open one

@@ -1,9 +1,10 @@
 // The whole proved solve (copy, build, iterate, the verdict proved in rational arithmetic from the
 // final basis, results with the exact entry prices) against GLPK's glp_simplex on the same linear
 // programme, for growing feed problems and for degenerate and mixed-scale ones (contents from 0.001
-// to 10,000 in one row) of 85 ingredients (the file format's cap) and 60 nutrients, and 72 x 51 ones
-// with 60 ratios held about a mix's: a set of seeded problems per size, each timed in turns with GLPK
-// in the same loop, then the median ratio per size.
+// to 10,000 in one row) of 85 ingredients (the file format's cap) and 60 nutrients, 72 x 51 ones with
+// 60 ratios held about a mix's, and 85 x 63 ones whose limits are typed at a formula's levels (30 %,
+// 60 %, every row bound): a set of seeded problems per size, each timed in turns with GLPK in the
+// same loop, then the median ratio per size.
 
 #include "degenerate_problems.h"
 #include "glpk_oracle.h"
@@ -60,10 +61,25 @@ struct ThreadClock
 };
 
 // A problem size, and the kind of its problems: plain (randomProblem), made degenerate
-// (degenerateProblem), of mixed scale (mixedScaleProblem) or with 60 ratios held about a mix's,
-// contents of large primes (heldRatiosProblem: dozens of ratio rows at 0 where the loop starts).
-enum Kind { Plain = 0, Degenerate = 1, MixedScale = 2, HeldRatios = 3 };
+// (degenerateProblem), of mixed scale (mixedScaleProblem), with 60 ratios held about a mix's,
+// contents of large primes (heldRatiosProblem: dozens of ratio rows at 0 where the loop starts), or
+// with limits typed at a formula's levels, 30 %, 60 % or every one of its nutrient rows bound there
+// (boundAtFormulaProblem).
+enum Kind { Plain = 0, Degenerate = 1, MixedScale = 2, HeldRatios = 3, Bound30 = 4, Bound60 = 5, BoundAll = 6 };
 constexpr int kHeldRatios = 60;
+
+const char *kindName(int kind)
+{
+    switch (kind) {
+    case Degenerate: return "deg";
+    case MixedScale: return "mix";
+    case HeldRatios: return "rat";
+    case Bound30: return "b30";
+    case Bound60: return "b60";
+    case BoundAll: return "b100";
+    default: return "";
+    }
+}
 struct Size
 {
     int ingredients = 0, nutrients = 0;
@@ -81,6 +97,8 @@ FeedProblem problemOf(unsigned seed, const Size &size)
         return degenerateProblem(seed, shape);
     if (size.kind == HeldRatios)
         return heldRatiosProblem(seed, shape, kHeldRatios, false);
+    if (size.kind >= Bound30)
+        return boundAtFormulaProblem(seed, shape, BoundAtFormula{size.kind == Bound30 ? 30 : size.kind == Bound60 ? 60 : 100});
     return size.kind == MixedScale ? mixedScaleProblem(seed, shape) : randomProblem(seed, shape);
 }
 
@@ -124,11 +142,6 @@ std::map<Size, std::map<int, Measured>> &measured()
     return all;
 }
 
-const char *kindName(int kind)
-{
-    return kind == Degenerate ? "deg" : kind == MixedScale ? "mix" : kind == HeldRatios ? "rat" : "";
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -142,12 +155,14 @@ void printMedians()
                 "solve; ratio: ours / glp_simplex's in the same loop; exact_us: the exact stage, figures_us: "
                 "the result's figures read in rationals, both within ours; float_rows: ours less both, the "
                 "floating-point stage, / glpk_rows_us; proved_float: ours / that stage; loop_rows: the loop "
-                "alone, from the built rows to its end, / glpk_rows_us)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s\n", "size", "seeds", "ours_us",
-                "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us", "float_rows",
-                "proved_float", "loop_rows");
+                "alone, from the built rows to its end, / glpk_rows_us; fig_proof: figures_us / (the loop + "
+                "exact_us), and its largest over the seeds)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s %9s %9s\n", "size", "seeds",
+                "ours_us", "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us",
+                "float_rows", "proved_float", "loop_rows", "fig_proof", "fig_max");
     for (const auto &[size, seeds] : measured()) {
-        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat, loopRows;
+        std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat, loopRows,
+            figuresProof;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -160,12 +175,14 @@ void printMedians()
             floatRows.push_back(m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0);
             provedFloat.push_back(m.floatStage() > 0 ? m.ours / m.floatStage() : 0.0);
             loopRows.push_back(m.glpkRows > 0 ? m.loop / m.glpkRows : 0.0);
+            figuresProof.push_back(m.loop + m.exact > 0 ? m.figures / (m.loop + m.exact) : 0.0);
         }
-        std::printf("%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f\n",
-                    size.ingredients, size.nutrients,
-                    kindName(size.kind), seeds.size(), median(ours),
-                    median(glpk), median(rows), median(ratioRows), median(ratio), median(pivots), median(exact),
-                    median(figures), median(floatRows), median(provedFloat), median(loopRows));
+        std::printf(
+            "%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f %9.2f %9.2f\n",
+            size.ingredients, size.nutrients, kindName(size.kind), seeds.size(), median(ours), median(glpk),
+            median(rows), median(ratioRows), median(ratio), median(pivots), median(exact), median(figures),
+            median(floatRows), median(provedFloat), median(loopRows), median(figuresProof),
+            *std::max_element(figuresProof.begin(), figuresProof.end()));
     }
 }
 
@@ -292,6 +309,7 @@ void solveSideBySide(benchmark::State &state)
     state.counters["exact_us"] = exact / n;
     state.counters["figures_us"] = figures / n;
     state.counters["loop_us"] = loop / n;
+    state.counters["fig_proof"] = loop + exact > 0 ? figures / (loop + exact) : 0.0;
     const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n};
     state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
     measured()[size][k] = m;
@@ -309,6 +327,7 @@ BENCHMARK(solveSideBySide)
     ->ArgsProduct({{85}, {60}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {Degenerate}})
     ->ArgsProduct({{85}, {60}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {MixedScale}})
     ->ArgsProduct({{72}, {51}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {HeldRatios}})
+    ->ArgsProduct({{85}, {63}, benchmark::CreateDenseRange(0, kSeedsPerSize - 1, 1), {Bound30, Bound60, BoundAll}})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
