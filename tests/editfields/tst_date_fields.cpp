@@ -4,7 +4,6 @@
 #include "editfields/right_sle.h"
 #include "editfields/wm_bitmap_button.h"
 #include "modal_helper.h"
-#include "quiet_waits.h"
 #include "scripted_messages.h"
 
 #include <QAbstractItemView>
@@ -387,13 +386,13 @@ private slots:
         DATESLE field(&owner, QRect(10, 10, 200, 24));
         field.setReadOnly(true);
         bool opened = false;
-        test::whenModal<DLGPECALENDAR>([&](DLGPECALENDAR *) { opened = true; }, 5);
+        const auto looked = test::whenModal<DLGPECALENDAR>([&](DLGPECALENDAR *) { opened = true; }, 5);
         static_cast<QAbstractButton *>(field.OBUTTON())->click();
         field.command(kCommandCalendar);
         QTest::mouseDClick(&field, Qt::LeftButton);
         // whenModal looks for a calendar five times, ten milliseconds apart: none may come, and its
-        // looks are over before the next test opens one.
-        test::letTimePass(100);
+        // looks are over before the next test opens one (on a busy machine they outlast any fixed time).
+        QTRY_VERIFY_WITH_TIMEOUT(*looked, 60000);
         QVERIFY(!opened);
     }
 
