@@ -1064,6 +1064,21 @@ QList<ReplacedProblem> replacedProblems()
     };
 }
 
+// Makes a problem of two ingredients where a shape says: at `file` in another folder, reached from
+// `name` through a link, or at `name` itself; answers the file that holds it, with the shape's rights
+// (empty where any step failed).
+QString placeProblem(const ReplacedProblem &shape, const QString &file, const QString &name)
+{
+    QFile::remove(file);
+    QFile::remove(name);
+    const QString kept = shape.throughLink ? file : name;
+    makeProblem(kept, 2);
+    if (shape.throughLink
+        && ::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) != 0)
+        return {};
+    return shape.share(kept) ? kept : QString();
+}
+
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -1086,14 +1101,8 @@ TEST_F(FileCommands, NewOverAProblemKeepsItsRightsAndItsLink)
         SCOPED_TRACE(shape.what);
         const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
         const QString name = env.path("Q.VKD");
-        QFile::remove(file);
-        QFile::remove(name);
-        makeProblem(shape.throughLink ? file : name, 2);
-        if (shape.throughLink) {
-            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
-        }
-        const QString kept = shape.throughLink ? file : name;
-        ASSERT_TRUE(shape.share(kept));
+        const QString kept = placeProblem(shape, file, name);
+        ASSERT_FALSE(kept.isEmpty());
         test::FileRights before = test::fileRightsOf(kept);
         if (!(before.mode & S_IWUSR)) { // the read-only mark goes
             before.mode |= S_IWUSR;
@@ -1135,14 +1144,8 @@ TEST_F(FileCommands, NewWhoseMakingFailsLeavesTheOldProblem)
         SCOPED_TRACE(shape.what);
         const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("Q.VKD"));
         const QString name = env.path("Q.VKD");
-        QFile::remove(file);
-        QFile::remove(name);
-        makeProblem(shape.throughLink ? file : name, 2);
-        if (shape.throughLink) {
-            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()), 0);
-        }
-        const QString kept = shape.throughLink ? file : name;
-        ASSERT_TRUE(shape.share(kept));
+        const QString kept = placeProblem(shape, file, name);
+        ASSERT_FALSE(kept.isEmpty());
         const QByteArray old = test::fileBytes(kept);
         const mode_t mode = modeOf(kept);
         messages.clear();
