@@ -782,30 +782,21 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     }
     const std::vector<std::size_t> &changed = jump->changed;
     const std::size_t l = changed.size();
-    // Per position valued 0, its row's numerators times each entering column; the changed
-    // positions' rows of that, the block, factorized.
-    // (Over each row's numbers other than 0, most rows here having one or two.)
-    jump->w.assign(zeros, std::vector<mpz_class>(l));
+    // The block: the changed positions' rows' numerators times each entering column, factorized.
+    // (Over each row's numbers other than 0, most rows here having one or two.) The other
+    // positions' rows times those columns are not made: settlesAt and leavesNoFormula read them as
+    // a row times a sum of the columns, or take the few they want.
+    Bareiss &block = jump->block;
+    block.reset(int(l));
     enteringAt.resize(std::size_t(p.m), nullptr);
     for (std::size_t b = 0; b < l; ++b) {
         const std::span<const Term> column = p.columns[std::size_t(target[changed[b]])];
         for (const Term &term : column)
             enteringAt[std::size_t(term.row)] = &term.a;
-        for (std::size_t z = 0; z < zeros; ++z) {
-            const Scaled &row = *root.rows[z];
-            for (int i : *root.nonZero[z]) {
-                if (const mpz_class *a = enteringAt[std::size_t(i)])
-                    mpz_addmul(jump->w[z][b].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
-            }
-        }
+        for (std::size_t a = 0; a < l; ++a)
+            rowTimesEntering(changed[a], block.at(int(a), int(b)));
         for (const Term &term : column)
             enteringAt[std::size_t(term.row)] = nullptr;
-    }
-    Bareiss &block = jump->block;
-    block.reset(int(l));
-    for (std::size_t a = 0; a < l; ++a) {
-        for (std::size_t b = 0; b < l; ++b)
-            block.at(int(a), int(b)) = jump->w[changed[a]][b];
     }
     if (!block.eliminate())
         return nullptr; // not a basis
@@ -860,44 +851,73 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     return slot.get();
 }
 
+void ExactOptimum::Impl::rowTimesEntering(std::size_t z, mpz_class &out) const
+{
+    const Scaled &row = *face->rows[z];
+    out = 0;
+    for (int i : *face->nonZero[z]) {
+        if (const mpz_class *a = enteringAt[std::size_t(i)])
+            mpz_addmul(out.get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
+    }
+}
+
 bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int sign)
 {
     const FaceBasis &root = faceRoot();
     const std::size_t zeros = zero.size();
-    // Per position valued 0, its row's numerators times the move.
-    std::vector<mpz_class> t(zeros);
-    for (std::size_t z = 0; z < zeros; ++z) {
-        const Scaled &row = *root.rows[z];
+    const std::size_t l = jump.changed.size();
+    // The changed positions' rows' numerators times the move.
+    std::vector<mpz_class> rhs(l), x;
+    for (std::size_t a = 0; a < l; ++a) {
+        const Scaled &row = *root.rows[jump.changed[a]];
         for (const auto &[i, v] : d) {
             const mpz_class &u = row.num[std::size_t(i)];
             if (sgn(u) != 0)
-                mpz_addmul(t[z].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
+                mpz_addmul(rhs[a].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
         }
     }
-    const std::size_t l = jump.changed.size();
-    std::vector<mpz_class> rhs(l), x;
-    std::vector<char> isChanged(zeros, 0);
-    for (std::size_t a = 0; a < l; ++a) {
-        rhs[a] = t[jump.changed[a]];
-        isChanged[jump.changed[a]] = 1;
-    }
     jump.block.solve(std::move(rhs), x, false);
-    // The move of the value at a changed position is x_b / det, elsewhere (det t_z - Σ_b w_zb x_b)
-    // over det times the row's denominator.
+    // The move of the value at a changed position is x_b / det; elsewhere its row's numerators
+    // times (det × the move less Σ_b x_b × entering column b), over det times the row's
+    // denominator.
     const mpz_class &det = jump.block.det();
     const int detSign = sgn(det);
     for (std::size_t b = 0; b < l; ++b) {
         if (sgn(x[b]) * detSign * sign < 0)
             return false;
     }
+    const auto m = std::size_t(p.m);
+    std::vector<mpz_class> &rest = jumpScratch;
+    std::vector<int> &restAt = jumpScratchSet;
+    for (int i : restAt)
+        rest[std::size_t(i)] = 0;
+    restAt.clear();
+    rest.resize(m);
+    for (const auto &[i, v] : d) {
+        mpz_addmul(rest[std::size_t(i)].get_mpz_t(), det.get_mpz_t(), v->get_mpz_t());
+        restAt.push_back(i);
+    }
+    for (std::size_t b = 0; b < l; ++b) {
+        if (sgn(x[b]) == 0)
+            continue;
+        for (const Term &term : p.columns[std::size_t(jump.basis->basic[jump.changed[b]])]) {
+            mpz_submul(rest[std::size_t(term.row)].get_mpz_t(), x[b].get_mpz_t(), term.a.get_mpz_t());
+            restAt.push_back(term.row);
+        }
+    }
+    std::vector<char> isChanged(zeros, 0);
+    for (std::size_t z : jump.changed)
+        isChanged[z] = 1;
     mpz_class v;
     for (std::size_t z = 0; z < zeros; ++z) {
         if (isChanged[z])
             continue;
-        mpz_mul(v.get_mpz_t(), det.get_mpz_t(), t[z].get_mpz_t());
-        for (std::size_t b = 0; b < l; ++b) {
-            if (sgn(jump.w[z][b]) != 0 && sgn(x[b]) != 0)
-                mpz_submul(v.get_mpz_t(), jump.w[z][b].get_mpz_t(), x[b].get_mpz_t());
+        const Scaled &row = *root.rows[z];
+        v = 0;
+        for (int i : *root.nonZero[z]) {
+            const mpz_class &e = rest[std::size_t(i)];
+            if (sgn(e) != 0)
+                mpz_addmul(v.get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), e.get_mpz_t());
         }
         const int moves = sgn(v) * detSign * sign;
         if (moves < 0 || (moves > 0 && p.artificial[std::size_t(jump.basis->basic[z])]))
@@ -916,10 +936,19 @@ bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const 
     std::vector<mpz_class> rhs(l), x;
     const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
     const bool changed = at != jump.changed.end();
-    if (changed)
+    if (changed) {
         rhs[std::size_t(at - jump.changed.begin())] = 1;
-    else
-        rhs = jump.w[z];
+    } else {
+        enteringAt.resize(std::size_t(p.m), nullptr);
+        for (std::size_t b = 0; b < l; ++b) {
+            const std::span<const Term> column = p.columns[std::size_t(jump.basis->basic[jump.changed[b]])];
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = &term.a;
+            rowTimesEntering(z, rhs[b]);
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = nullptr;
+        }
+    }
     jump.block.solve(std::move(rhs), x, true);
     const auto m = std::size_t(p.m);
     std::vector<mpz_class> u(m);

@@ -134,14 +134,12 @@ struct ExactOptimum::Impl
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
     // A basis a walk in floating point ended on, reached from the optimal one in one exact step
-    // (jumpTo): the positions valued 0 whose basic column changed, the optimal basis's rows of the
-    // inverse there times the entering columns, the block of those at the changed positions
-    // factorized, and the basis with its prices (its rows and reduced costs made only where exact
-    // pivots go on from it).
+    // (jumpTo): the positions valued 0 whose basic column changed, the block the optimal basis's
+    // rows of the inverse there make with the entering columns, factorized, and the basis with its
+    // prices (its rows and reduced costs made only where exact pivots go on from it).
     struct Jump
     {
         std::vector<std::size_t> changed;
-        std::vector<std::vector<mpz_class>> w; // per position valued 0, its row's numerators times each entering column
         exact::Bareiss block;
         std::unique_ptr<FaceBasis> basis;
     };
@@ -150,8 +148,13 @@ struct ExactOptimum::Impl
     std::map<std::vector<int>, std::unique_ptr<Jump>> jumps;
 
     std::optional<exact::FloatFace> floating;
-    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
+    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot (or a
+    // jump) reads it.
     std::vector<const mpz_class *> enteringAt;
+    // settlesAt: per row of the programme, the move less the entering columns' part of it, and the
+    // rows where it may not be 0 (room kept from jump to jump).
+    std::vector<mpz_class> jumpScratch;
+    std::vector<int> jumpScratchSet;
     // Per row of the programme, the number of the move there (nil: 0), while pivotOnZeroRows prices
     // it. (A column has one number at most in a row.)
     std::vector<const mpz_class *> moveAt;
@@ -242,6 +245,9 @@ struct ExactOptimum::Impl
     // reduced cost there is below 0 (those prices are not optimal), or the target is the optimal
     // basis itself: the walk then starts from the optimal basis.
     Jump *jumpTo(const std::vector<int> &target);
+    // The optimal basis's row of the inverse at position z (its numerators) times the column set
+    // out in enteringAt.
+    void rowTimesEntering(std::size_t z, mpz_class &out) const;
     // A basis of the face with `target` as its basic columns at the positions valued 0 (the others
     // the optimal basis's), nothing of it made.
     static std::unique_ptr<FaceBasis> basisWith(const FaceBasis &root, const std::vector<int> &target);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <utility>
 
 namespace vexo::exact {
@@ -185,6 +186,9 @@ bool ModularKernel::factorEntries()
         m_leastColumn = std::min(m_leastColumn, c);
         m_leastRow = std::min(m_leastRow, r);
     }
+    const std::size_t k = primesFor(std::min(m_columnBits, m_rowBits));
+    m_factors.clear();
+    m_factors.resize(k * std::size_t(n) * std::size_t(n));
     Residue first;
     std::vector<int> order;
     const bool regular = factorModulo(wordPrime(m_tried++), first, &order);
@@ -192,7 +196,6 @@ bool ModularKernel::factorEntries()
         return false;
     m_rowOrder = std::move(order);
     m_residues.push_back(std::move(first));
-    const std::size_t k = primesFor(std::min(m_columnBits, m_rowBits));
     while (m_residues.size() < k)
         factorNext();
     std::vector<std::uint64_t> dets;
@@ -231,8 +234,13 @@ bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *
     const Field f = z.f; // a copy: the entries written are not its words
     // The entries' Montgomery forms, in A's order of rows where the order is searched for, else in
     // pivot order.
-    std::vector<std::uint64_t> &a = z.a;
-    a.resize(N * N);
+    const std::size_t slot = m_residues.size();
+    if (m_factors.size() < (slot + 1) * N * N) {
+        // A solve wants a few primes more than the determinant did, seldom twice as many.
+        m_factors.reserve(std::max((slot + 1) * N * N, m_factors.size() + m_factors.size() / 4));
+        m_factors.resize((slot + 1) * N * N);
+    }
+    const std::span<std::uint64_t> a(factors(slot), N * N);
     std::vector<std::size_t> placed(N); // where A's row r stands
     for (std::size_t r = 0; r < N; ++r) {
         const std::size_t from = search != nullptr ? r : std::size_t(m_rowOrder[r]);
@@ -389,7 +397,7 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
         const Residue &z = m_residues[j];
         const Field f = z.f;
         const std::uint64_t prime = f.p, neg = f.neg;
-        const std::vector<std::uint64_t> &a = z.a;
+        const std::uint64_t *a = factors(j);
         const std::uint64_t det = f.in(z.det);
         if (!transposed) {
             for (std::size_t s = 0; s < N; ++s)

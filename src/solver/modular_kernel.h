@@ -106,7 +106,6 @@ private:
     struct Residue
     {
         Field f;
-        std::vector<std::uint64_t> a;       // n x n, in pivot order
         std::vector<std::uint64_t> invDiag; // the inverses of the diagonal
         std::uint64_t det = 0;              // the determinant in pivot order
         // Garner's coefficients: the primes before it, and the inverse of their product, modulo
@@ -119,9 +118,12 @@ private:
     // is itself or itself plus the prime), else as it is.
     void keep(int r, int c, const mpz_class &v);
     bool factorEntries();
-    // Factorizes modulo `p` in the pivot order; where `search`, the order is searched for (a row
-    // per column, the first whose remainder is not 0) and left there. False where a pivot is 0.
+    // Factorizes modulo `p` in the pivot order, into the room of the next residue (factors()); where
+    // `search`, the order is searched for (a row per column, the first whose remainder is not 0) and
+    // left there. False where a pivot is 0.
     bool factorModulo(std::uint64_t p, Residue &z, std::vector<int> *search) const;
+    // Residue k's factors: n x n, in pivot order.
+    std::uint64_t *factors(std::size_t k) const { return m_factors.data() + k * std::size_t(m_n) * std::size_t(m_n); }
     // Adds the next prime not yet tried that divides no pivot.
     void factorNext() const;
     // Makes sure the primes held cover |value| < 2^bits.
@@ -142,6 +144,9 @@ private:
     // More primes are factorized as solves need them: the matrix is the same, only known modulo
     // more primes. (A basis and its factors belong to one solve, in one thread.)
     mutable std::vector<Residue> m_residues;
+    // Their factors, one after another in one block (a residue's own would be a few kilobytes, taken
+    // and kept for every prime).
+    mutable std::vector<std::uint64_t> m_factors;
     mutable std::size_t m_tried = 0; // primes tried, the ones passed over among them
     mutable std::vector<mpz_class> m_products; // m_products[k]: the first k primes' product
 };
