@@ -187,7 +187,9 @@ bool ModularKernel::factorEntries()
         m_leastRow = std::min(m_leastRow, r);
     }
     const std::size_t k = primesFor(std::min(m_columnBits, m_rowBits));
+    // Room for the solves' few primes more too, taken once.
     m_factors.clear();
+    m_factors.reserve((k + k / 4 + 4) * std::size_t(n) * std::size_t(n));
     m_factors.resize(k * std::size_t(n) * std::size_t(n));
     Residue first;
     std::vector<int> order;
@@ -235,10 +237,12 @@ bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *
     // The entries' Montgomery forms, in A's order of rows where the order is searched for, else in
     // pivot order.
     const std::size_t slot = m_residues.size();
-    if (m_factors.size() < (slot + 1) * N * N) {
+    const std::size_t need = (slot + 1) * N * N;
+    if (m_factors.size() < need) {
         // A solve wants a few primes more than the determinant did, seldom twice as many.
-        m_factors.reserve(std::max((slot + 1) * N * N, m_factors.size() + m_factors.size() / 4));
-        m_factors.resize((slot + 1) * N * N);
+        if (m_factors.capacity() < need)
+            m_factors.reserve(std::max(need, m_factors.capacity() + m_factors.capacity() / 4));
+        m_factors.resize(need);
     }
     const std::span<std::uint64_t> a(factors(slot), N * N);
     std::vector<std::size_t> placed(N); // where A's row r stands
