@@ -465,11 +465,19 @@ ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int s
 
 ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
+    // A row an earlier move proved to leave no formula may prove this one's too.
+    if (rayProves(d, sign))
+        return End::NoFormula;
     // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
     constexpr long kShortWalk = 2;
     const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
     if (shortWalk != End::Unsettled)
         return shortWalk;
+    // A basis an earlier walk ended on may settle this move.
+    if (const FaceBasis *at = settledByKept(d, sign)) {
+        settled = at;
+        return End::Settled;
+    }
     // A longer one is walked in floating point to where the pivots end; one exact step takes the
     // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
     // the exact pivots go on from it.
@@ -477,12 +485,15 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
     int stuck = -1;
     if (const std::optional<std::vector<int>> target = floatWalk(d, sign, stuck)) {
         if (Jump *jump = jumpTo(*target)) {
+            keepBasis(*jump);
             if (settlesAt(*jump, d, sign)) {
                 settled = jump->basis.get();
                 return End::Settled;
             }
-            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign))
+            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign)) {
+                keepRay(*jump, std::size_t(stuck), d, sign);
                 return End::NoFormula;
+            }
             if (!jump->basis->made) {
                 if (std::unique_ptr<FaceBasis> full = fullJump(*target))
                     jump->basis = std::move(full);
@@ -498,6 +509,149 @@ void ExactOptimum::Impl::checkStop() const
 {
     if (keepGoing && !keepGoing())
         throw Stopped{};
+}
+
+bool ExactOptimum::Impl::rayProves(const RowEntries &d, int sign) const
+{
+    mpz_class t;
+    for (const std::vector<std::pair<int, mpz_class>> &ray : rays) {
+        t = 0;
+        // The ray's numbers are in row order; the move has few entries.
+        for (const auto &[i, a] : d) {
+            const auto v = std::lower_bound(ray.begin(), ray.end(), i, [](const auto &entry, int row) { return entry.first < row; });
+            if (v != ray.end() && v->first == i)
+                mpz_addmul(t.get_mpz_t(), v->second.get_mpz_t(), a->get_mpz_t());
+        }
+        if (sgn(t) * sign > 0)
+            return true;
+    }
+    return false;
+}
+
+void ExactOptimum::Impl::keepRay(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
+{
+    std::vector<mpz_class> u = jumpRow(jump, z);
+    mpz_class t = 0;
+    for (const auto &[i, v] : d)
+        mpz_addmul(t.get_mpz_t(), u[std::size_t(i)].get_mpz_t(), v->get_mpz_t());
+    const int moves = sgn(t) * sign;
+    std::vector<std::pair<int, mpz_class>> &ray = rays.emplace_back();
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        if (sgn(u[i]) != 0)
+            ray.emplace_back(int(i), moves < 0 ? mpz_class(-u[i]) : std::move(u[i]));
+    }
+}
+
+void ExactOptimum::Impl::keepBasis(Jump &jump)
+{
+    const auto at = std::find_if(kept.begin(), kept.end(), [&jump](const KeptBasis &k) { return k.jump == &jump; });
+    if (at != kept.end())
+        return;
+    const auto m = std::size_t(p.m);
+    const std::size_t zeros = zero.size();
+    if (kept.size() >= std::max<std::size_t>(1, kKeptNumbers / std::max<std::size_t>(1, m * zeros)))
+        kept.pop_back();
+    KeptBasis basis;
+    basis.jump = &jump;
+    const std::vector<double> &rows = floatFace().walkRows;
+    basis.rows.resize(m * zeros);
+    basis.top.assign(zeros, 0.0);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        for (std::size_t i = 0; i < m; ++i) {
+            basis.rows[i * zeros + z] = rows[z * m + i];
+            basis.top[z] = std::max(basis.top[z], std::fabs(rows[z * m + i]));
+        }
+    }
+    kept.insert(kept.begin(), std::move(basis));
+}
+
+const ExactOptimum::Impl::FaceBasis *ExactOptimum::Impl::settledByKept(const RowEntries &d, int sign)
+{
+    if (kept.empty())
+        return nullptr;
+    const FloatFace &f = floatFace();
+    const std::size_t zeros = zero.size();
+    const std::vector<std::pair<std::size_t, double>> move = floatMove(f, d, sign);
+    // A sum within this part of its row's largest number times the move's may be 0 (a number the
+    // walk's rounding left where the exact one is 0 among them): settlesAt tells.
+    constexpr double kTie = 1e-9;
+    double size = 0.0;
+    for (const auto &entry : move)
+        size += std::fabs(entry.second);
+    std::vector<double> sum(zeros);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const KeptBasis &basis = kept[k];
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const auto &[i, v] : move) {
+            const double *column = &basis.rows[i * zeros];
+            for (std::size_t z = 0; z < zeros; ++z)
+                sum[z] += column[z] * v;
+        }
+        bool settles = true;
+        for (std::size_t z = 0; z < zeros && settles; ++z) {
+            if (std::fabs(sum[z]) <= kTie * basis.top[z] * size)
+                continue;
+            settles = sum[z] > 0.0 && !p.artificial[std::size_t(basis.jump->basis->basic[z])];
+        }
+        if (!settles)
+            continue;
+        checkStop();
+        Jump *jump = basis.jump;
+        if (!settlesAt(*jump, d, sign))
+            continue;
+        std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(k), kept.begin() + std::ptrdiff_t(k) + 1);
+        return jump->basis.get();
+    }
+    return nullptr;
+}
+
+std::vector<mpz_class> ExactOptimum::Impl::jumpRow(const Jump &jump, std::size_t z)
+{
+    const FaceBasis &root = faceRoot();
+    const std::size_t l = jump.changed.size();
+    // With x = det × (the block transposed)^-1 times e_b (z the changed position b) or times z's
+    // numbers in the entering columns: Σ_a x_a × (changed row a's numerators), or det × z's
+    // numerators less that; times det's sign.
+    std::vector<mpz_class> rhs(l), x;
+    const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
+    const bool changed = at != jump.changed.end();
+    if (changed) {
+        rhs[std::size_t(at - jump.changed.begin())] = 1;
+    } else {
+        enteringAt.resize(std::size_t(p.m), nullptr);
+        for (std::size_t b = 0; b < l; ++b) {
+            const std::span<const Term> column = p.columns[std::size_t(jump.basis->basic[jump.changed[b]])];
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = &term.a;
+            rowTimesEntering(z, rhs[b]);
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = nullptr;
+        }
+    }
+    jump.block.solve(std::move(rhs), x, true);
+    std::vector<mpz_class> u(std::size_t(p.m));
+    const mpz_class &det = jump.block.det();
+    if (!changed) {
+        const Scaled &own = *root.rows[z];
+        for (int i : *root.nonZero[z])
+            mpz_mul(u[std::size_t(i)].get_mpz_t(), own.num[std::size_t(i)].get_mpz_t(), det.get_mpz_t());
+    }
+    for (std::size_t a = 0; a < l; ++a) {
+        if (sgn(x[a]) == 0)
+            continue;
+        const Scaled &row = *root.rows[jump.changed[a]];
+        for (int i : *root.nonZero[jump.changed[a]]) {
+            if (changed)
+                mpz_addmul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+            else
+                mpz_submul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+        }
+    }
+    if (sgn(det) < 0) {
+        for (mpz_class &v : u)
+            v = -v;
+    }
+    return u;
 }
 
 ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at,
@@ -590,6 +744,17 @@ FloatFace &ExactOptimum::Impl::floatFace()
     return f;
 }
 
+std::vector<std::pair<std::size_t, double>> ExactOptimum::Impl::floatMove(const FloatFace &f, const RowEntries &d, int sign)
+{
+    std::vector<std::pair<std::size_t, double>> move;
+    for (const auto &[i, v] : d) {
+        long e = 0;
+        const double x = mpz_get_d_2exp(&e, v->get_mpz_t());
+        move.emplace_back(std::size_t(i), std::ldexp(x, int(std::clamp(e - f.shift[std::size_t(i)], -2000L, 2000L))) * sign);
+    }
+    return move;
+}
+
 std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &d, int sign, int &stuck)
 {
     stuck = -1;
@@ -607,12 +772,7 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
     reduced.assign(f.reduced.begin(), f.reduced.end());
     basic.assign(root.basic.begin(), root.basic.end());
     isBasic.assign(root.isBasic.begin(), root.isBasic.end());
-    std::vector<std::pair<std::size_t, double>> move;
-    for (const auto &[i, v] : d) {
-        long e = 0;
-        const double x = mpz_get_d_2exp(&e, v->get_mpz_t());
-        move.emplace_back(std::size_t(i), std::ldexp(x, int(std::clamp(e - f.shift[std::size_t(i)], -2000L, 2000L))) * sign);
-    }
+    const std::vector<std::pair<std::size_t, double>> move = floatMove(f, d, sign);
     // Below these parts of the sums' magnitudes a number counts as 0; a reduced cost below this part
     // of the largest is 0.
     constexpr double kTie = 1e-9;
@@ -928,51 +1088,7 @@ bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int si
 
 bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
 {
-    const FaceBasis &root = faceRoot();
-    const std::size_t l = jump.changed.size();
-    // Row z of the basis's inverse, times a number above 0: with x = det × (the block
-    // transposed)^-1 times e_b (z the changed position b) or times z's numbers in the entering
-    // columns, Σ_a x_a × (changed row a's numerators), or det × z's numerators less that.
-    std::vector<mpz_class> rhs(l), x;
-    const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
-    const bool changed = at != jump.changed.end();
-    if (changed) {
-        rhs[std::size_t(at - jump.changed.begin())] = 1;
-    } else {
-        enteringAt.resize(std::size_t(p.m), nullptr);
-        for (std::size_t b = 0; b < l; ++b) {
-            const std::span<const Term> column = p.columns[std::size_t(jump.basis->basic[jump.changed[b]])];
-            for (const Term &term : column)
-                enteringAt[std::size_t(term.row)] = &term.a;
-            rowTimesEntering(z, rhs[b]);
-            for (const Term &term : column)
-                enteringAt[std::size_t(term.row)] = nullptr;
-        }
-    }
-    jump.block.solve(std::move(rhs), x, true);
-    const auto m = std::size_t(p.m);
-    std::vector<mpz_class> u(m);
-    const mpz_class &det = jump.block.det();
-    if (!changed) {
-        const Scaled &own = *root.rows[z];
-        for (int i : *root.nonZero[z])
-            mpz_mul(u[std::size_t(i)].get_mpz_t(), own.num[std::size_t(i)].get_mpz_t(), det.get_mpz_t());
-    }
-    for (std::size_t a = 0; a < l; ++a) {
-        if (sgn(x[a]) == 0)
-            continue;
-        const Scaled &row = *root.rows[jump.changed[a]];
-        for (int i : *root.nonZero[jump.changed[a]]) {
-            if (changed)
-                mpz_addmul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
-            else
-                mpz_submul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
-        }
-    }
-    if (sgn(det) < 0) {
-        for (mpz_class &v : u)
-            v = -v;
-    }
+    const std::vector<mpz_class> u = jumpRow(jump, z);
     // The value there moves off its bound, and no column that may enter takes it back: no formula
     // meets the moved rows (that row's sum over them is beyond what the columns can make it).
     mpz_class t = 0;

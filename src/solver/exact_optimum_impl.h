@@ -222,8 +222,9 @@ struct ExactOptimum::Impl
     // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
     // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
     End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
-    // Its walk, with the move set out in `moveAt`: a pivot or two exactly, a longer walk in floating
-    // point, then exactly from where it ended (below).
+    // Its walk, with the move set out in `moveAt`: a ray an earlier move proved, a pivot or two
+    // exactly, a basis an earlier walk ended on, a longer walk in floating point, then exactly from
+    // where it ended (below).
     End walk(const RowEntries &d, int sign, const FaceBasis *&settled);
     // Its pivots, with the move set out in `moveAt`, from `at` (a basis of the face whose prices are
     // optimal) on: Unsettled after `most` of them (no bound where below 0).
@@ -236,6 +237,8 @@ struct ExactOptimum::Impl
     // `stuck`: where it found no column to enter, the position it stood on (-1 otherwise).
     std::optional<std::vector<int>> floatWalk(const RowEntries &d, int sign, int &stuck);
     exact::FloatFace &floatFace();
+    // The move's entries (row, number) over the rows' scales there, times sign.
+    static std::vector<std::pair<std::size_t, double>> floatMove(const exact::FloatFace &f, const RowEntries &d, int sign);
     // The optimal basis with `target` as its basic columns at the positions valued 0, reached from
     // it in one exact step: with W the block the optimal basis's rows of the inverse at the changed
     // positions make with the entering columns, the prices are the optimal ones plus the entering
@@ -263,6 +266,45 @@ struct ExactOptimum::Impl
     std::unique_ptr<FaceBasis> fullJump(const std::vector<int> &target);
     // Asks keepGoing; throws ExactOptimum::Stopped where it says no.
     void checkStop() const;
+
+    // What the walks of earlier moves proved, kept for the later moves of the same optimum. A move's
+    // answer does not hang on the walk that finds it: its figure is the same at every basis the move
+    // keeps optimal (the one-sided slope), and where no formula meets the move, none does. So what
+    // one move's walk proved proves another's.
+    //
+    // A row v that leaves no formula: row z of a basis's inverse times the sign its value moved,
+    // where no column that may enter takes that value back. Then v times every column that is not
+    // artificial is at or below 0 (the basic ones 0, or the basic one at z below 0 or artificial),
+    // and v times the right-hand sides 0 (the value at z): no values at or above 0 with the
+    // artificial ones at 0 meet a move d (times sign) with v·d·sign above 0, however small.
+    // Per ray, its numbers other than 0 (row, number).
+    std::vector<std::vector<std::pair<int, mpz_class>>> rays;
+    // Whether a kept ray proves the move leaves no formula.
+    bool rayProves(const RowEntries &d, int sign) const;
+    // Keeps the ray of the basis `jump` reached, at its position z, where leavesNoFormula proved the
+    // move leaves no formula there.
+    void keepRay(const Jump &jump, std::size_t z, const RowEntries &d, int sign);
+    // Row z of the inverse of the basis `jump` reached, times a number above 0, over the
+    // programme's rows.
+    std::vector<mpz_class> jumpRow(const Jump &jump, std::size_t z);
+    // A basis reached in one jump whose prices are optimal (jumpTo), kept with the rows of its
+    // inverse at the positions valued 0 in floating point (the walk's that ended on it), by the
+    // programme's row then position: where they say no value at 0 moves off its bound, settlesAt
+    // proves it exactly, and its prices are the figure.
+    struct KeptBasis
+    {
+        Jump *jump = nullptr;
+        std::vector<double> rows;
+        std::vector<double> top; // per position, its row's largest number in magnitude
+    };
+    // The last one reached or to settle a move first; the least recent is dropped where their rows
+    // would pass kKeptNumbers doubles (16 MB; positions valued 0 x rows each).
+    std::vector<KeptBasis> kept;
+    static constexpr std::size_t kKeptNumbers = std::size_t(1) << 21;
+    // Keeps the basis the walk in floating point ended on (its rows in the walk's rows now).
+    void keepBasis(Jump &jump);
+    // The kept basis the move settles at (moved to the front), or nil.
+    const FaceBasis *settledByKept(const RowEntries &d, int sign);
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.

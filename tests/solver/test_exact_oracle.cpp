@@ -348,11 +348,49 @@ TEST(ExactOracle, ShownPricesAreWhatMovingTheLimitCosts)
     openProblem().reset();
 }
 
+namespace {
+
+// The figures of the problem installed, limits typed at a formula's levels: every shown price is
+// what moving its limit costs, every entry price GLPK's least worth over the optimal face; each is
+// read exactly (a price is never read off the floating-point face).
+void expectFiguresOfBoundAtFormula(const std::string &what, PriceTally &tally, int &entries, int &neverEnter)
+{
+    const OracleResult o = glpkOracle();
+    ASSERT_TRUE(o.optimum) << what << ": the formula made for it meets every limit";
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
+    ASSERT_TRUE(s.LOPTI_) << what;
+    forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &, double) {
+        const std::optional<Figure> &shown = s.figures().limitShadowFigures[r];
+        EXPECT_TRUE(shown && shown->exact() != nullptr) << what << " row " << r << " read off the face";
+    });
+    std::vector<int> leftOut;
+    for (std::size_t c = 0; c < s.shares().size(); ++c) {
+        if (s.shares()[c] == 0.0)
+            leftOut.push_back(int(c));
+    }
+    const std::vector<std::optional<double>> least = glpkEntryThresholds(leftOut);
+    for (std::size_t k = 0; k < leftOut.size() && !o.nearlyOnABound; ++k) {
+        const auto c = std::size_t(leftOut[k]);
+        ASSERT_TRUE(least[k]) << what << " column " << c;
+        ++entries;
+        if (std::isinf(*least[k])) {
+            ++neverEnter;
+            EXPECT_EQ(s.entryPrices()[c], *least[k]) << what << " column " << c;
+            continue;
+        }
+        EXPECT_NEAR(s.entryPrices()[c], *least[k], 1e-6 * (1.0 + std::fabs(*least[k]))) << what << " column " << c;
+        EXPECT_TRUE(s.figures().entryPriceFigures[c].exact() != nullptr) << what << " column " << c;
+    }
+    expectPricesAreWhatMovingCosts(what, tally);
+}
+
+} // namespace
+
 // Limits typed at a formula's levels, 30 %, 60 % or every one of the rows bound there, with ties
 // among the prices, a group or a ratio bound at the formula too: the optimum is degenerate over
-// dozens of rows, and a limit moved takes values at 0 off their bounds. Every shown price is what
-// moving its limit costs, every entry price GLPK's least worth over the optimal face; each is read
-// exactly (a price is never read off the floating-point face), however few passes the guards allow.
+// dozens of rows, and a limit moved takes values at 0 off their bounds. Every figure is right,
+// however few passes the guards allow.
 TEST(ExactOracle, FiguresOfLimitsBoundAtOnePointAreWhatMovingThemCosts)
 {
     struct Shape
@@ -374,35 +412,7 @@ TEST(ExactOracle, FiguresOfLimitsBoundAtOnePointAreWhatMovingThemCosts)
         for (unsigned seed = 1; seed <= 3; ++seed) {
             const std::string what = std::string(shape.name) + ", seed " + std::to_string(seed);
             boundAtFormulaProblem(seed, RandomShape{14, 11, false}, shape.how).install();
-            const OracleResult o = glpkOracle();
-            ASSERT_TRUE(o.optimum) << what << ": the formula made for it meets every limit";
-            KY_OPTIMIZER s;
-            solveShown(s, SolveRequest{openProblem()});
-            ASSERT_TRUE(s.LOPTI_) << what;
-            forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &, double) {
-                const std::optional<Figure> &shown = s.figures().limitShadowFigures[r];
-                EXPECT_TRUE(shown && shown->exact() != nullptr) << what << " row " << r << " read off the face";
-            });
-            std::vector<int> leftOut;
-            for (std::size_t c = 0; c < s.shares().size(); ++c) {
-                if (s.shares()[c] == 0.0)
-                    leftOut.push_back(int(c));
-            }
-            const std::vector<std::optional<double>> least = glpkEntryThresholds(leftOut);
-            for (std::size_t k = 0; k < leftOut.size() && !o.nearlyOnABound; ++k) {
-                const auto c = std::size_t(leftOut[k]);
-                ASSERT_TRUE(least[k]) << what << " column " << c;
-                ++entries;
-                if (std::isinf(*least[k])) {
-                    ++neverEnter;
-                    EXPECT_EQ(s.entryPrices()[c], *least[k]) << what << " column " << c;
-                    continue;
-                }
-                EXPECT_NEAR(s.entryPrices()[c], *least[k], 1e-6 * (1.0 + std::fabs(*least[k])))
-                    << what << " column " << c;
-                EXPECT_TRUE(s.figures().entryPriceFigures[c].exact() != nullptr) << what << " column " << c;
-            }
-            expectPricesAreWhatMovingCosts(what, tally);
+            expectFiguresOfBoundAtFormula(what, tally, entries, neverEnter);
             if (::testing::Test::HasFatalFailure())
                 break;
         }
@@ -410,6 +420,40 @@ TEST(ExactOracle, FiguresOfLimitsBoundAtOnePointAreWhatMovingThemCosts)
     simplexLimits() = saved;
     std::printf("prices compared %d, of which %d the other way; %d left out (the cost breaks within the step); "
                 "entry prices %d, of which no price lets in %d\n",
+                tally.compared, tally.otherWay, tally.broken, entries, neverEnter);
+    EXPECT_GE(tally.compared, 150);
+    EXPECT_GE(entries, 60);
+    openProblem().reset();
+}
+
+// Larger optima bound at one point, where the moves of one solve share what their walks proved: a
+// row that left no formula, a basis that settled a move. Each move's figure is still its own.
+TEST(ExactOracle, FiguresOfMovesThatShareTheirProofsAreEachTheirOwn)
+{
+    struct Shape
+    {
+        const char *name;
+        RandomShape size;
+        BoundAtFormula how;
+    };
+    const Shape shapes[] = {
+        {"20 x 14, 60 %", {20, 14, false}, {60, false, false, false}},
+        {"20 x 14, every row", {20, 14, false}, {100, false, false, false}},
+    };
+    ScriptedMessages messages;
+    PriceTally tally;
+    int entries = 0, neverEnter = 0;
+    for (const Shape &shape : shapes) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const std::string what = std::string(shape.name) + ", seed " + std::to_string(seed);
+            boundAtFormulaProblem(seed, shape.size, shape.how).install();
+            expectFiguresOfBoundAtFormula(what, tally, entries, neverEnter);
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+    }
+    std::printf("prices compared %d, of which %d the other way; %d left out; entry prices %d, of which no price "
+                "lets in %d\n",
                 tally.compared, tally.otherWay, tally.broken, entries, neverEnter);
     EXPECT_GE(tally.compared, 150);
     EXPECT_GE(entries, 60);
