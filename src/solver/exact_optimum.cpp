@@ -729,10 +729,14 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
     // column leaves until one does not.
     const auto stall = long(zeros);
     long still = 0;
+    // A position whose basic column the walk already changed counts this many times over: each
+    // position the walk takes off the optimal basis's column grows the block of the exact step
+    // (jumpTo) by one.
+    constexpr double kChanged = 4.0;
     const long cap = 20L * (p.m + p.n) + 100;
     for (long taken = 0;; ++taken) {
         // The position whose value the move takes off its bound: the one whose move is largest for
-        // its row's length, or the least basic column's after a stall.
+        // its row's length (a changed one's weighed up), or the least basic column's after a stall.
         const bool bland = still >= stall;
         int r = -1;
         double score = 0.0;
@@ -745,7 +749,7 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
                     r = int(z);
                 continue;
             }
-            const double by = s * s / std::max(norm[z], 1e-300);
+            const double by = s * s / std::max(norm[z], 1e-300) * (basic[z] != root.basic[z] ? kChanged : 1.0);
             if (r < 0 || by > score) {
                 r = int(z);
                 score = by;

@@ -253,8 +253,9 @@ struct ExactOptimum::Impl
     // the one it stands on), nil where it gave up; `f.walkRows` then holds the rows of the inverse
     // of that basis. Its rules are its own (it proves nothing: pivotOnZeroRows takes the exact walk
     // from that basis on, jumpTo, and the exact pivots end it): the row whose move is largest for
-    // its length leaves (dual steepest edge), the column of least reduced cost per unit of its entry
-    // enters, within a tolerance. After a run of pivots that leave every reduced cost as it was, the
+    // its length leaves (dual steepest edge; a position already off the optimal basis's column
+    // weighed up, which keeps the exact step's block small), the column of least reduced cost per
+    // unit of its entry enters, within a tolerance. After a run of pivots that leave every reduced cost as it was, the
     // least basic column leaves (Bland's rule, which cannot cycle) until one changes them; a cap
     // ends it nil. `stuck`: where it found no column to enter, the position it stood on (-1
     // otherwise).
