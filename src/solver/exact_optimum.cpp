@@ -4,6 +4,7 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -688,6 +689,20 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
     }
 }
 
+namespace {
+
+// Calls `visit` with each place both sets of `words` bits hold (`b` nil: each `a` holds), in order.
+template<class Visit>
+void eachPlace(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, Visit &&visit)
+{
+    for (std::size_t k = 0; k < words; ++k) {
+        for (std::uint64_t bits = b ? a[k] & b[k] : a[k]; bits != 0; bits &= bits - 1)
+            visit(k * 64 + std::size_t(std::countr_zero(bits)));
+    }
+}
+
+} // namespace
+
 FloatFace &ExactOptimum::Impl::floatFace()
 {
     if (floating)
@@ -734,6 +749,20 @@ FloatFace &ExactOptimum::Impl::floatFace()
         for (int i : *root.nonZero[z])
             f.rows[z * m + std::size_t(i)] = finite(scaled(row.num[std::size_t(i)], top - f.shift[std::size_t(i)]));
     }
+    f.words = (m + 63) / 64;
+    f.norm.assign(zero.size(), 0.0);
+    f.rootPlaces.assign(zero.size() * f.words, 0);
+    for (std::size_t z = 0; z < zero.size(); ++z) {
+        for (int i : *root.nonZero[z]) {
+            f.norm[z] += f.rows[z * m + std::size_t(i)] * f.rows[z * m + std::size_t(i)];
+            f.rootPlaces[z * f.words + std::size_t(i) / 64] |= std::uint64_t(1) << (std::size_t(i) % 64);
+        }
+    }
+    f.columnPlaces.assign(n * f.words, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        for (const auto &entry : f.columns[j])
+            f.columnPlaces[j * f.words + std::size_t(entry.first) / 64] |= std::uint64_t(1) << (std::size_t(entry.first) % 64);
+    }
     const Scaled &dc = *root.reduced;
     long top = 0;
     for (const mpz_class &v : dc.num)
@@ -763,68 +792,160 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
         return std::nullopt;
     const FaceBasis &root = faceRoot();
     const auto m = std::size_t(p.m);
+    const auto n = std::size_t(p.n);
     const std::size_t zeros = zero.size();
     std::vector<double> &rows = f.walkRows;
+    std::vector<double> &norm = f.walkNorm;
     std::vector<double> &reduced = f.walkReduced;
     std::vector<int> &basic = f.walkBasic;
-    std::vector<char> &isBasic = f.walkIsBasic;
-    rows.assign(f.rows.begin(), f.rows.end());
-    reduced.assign(f.reduced.begin(), f.reduced.end());
-    basic.assign(root.basic.begin(), root.basic.end());
-    isBasic.assign(root.isBasic.begin(), root.isBasic.end());
-    const std::vector<std::pair<std::size_t, double>> move = floatMove(f, d, sign);
+    std::vector<char> &out = f.walkOut;
+    const std::size_t words = f.words;
+    // The optimal basis's rows, reduced costs and basic columns where the last walk changed them.
+    const auto rootRow = [&](std::size_t z) {
+        std::uint64_t *at = &f.places[z * words];
+        eachPlace(at, nullptr, words, [&](std::size_t i) { rows[z * m + i] = 0.0; });
+        std::copy_n(&f.rootPlaces[z * words], words, at);
+        eachPlace(at, nullptr, words, [&](std::size_t i) { rows[z * m + i] = f.rows[z * m + i]; });
+        norm[z] = f.norm[z];
+    };
+    if (!f.walked) {
+        f.walked = true;
+        rows = f.rows;
+        f.places = f.rootPlaces;
+        norm = f.norm;
+        f.movePlaces.assign(words, 0);
+        reduced = f.reduced;
+        basic = root.basic;
+        out = root.isBasic;
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = char(out[j] || p.artificial[j]);
+        f.rowChanged.assign(zeros, 0);
+        f.columnChanged.assign(n, 0);
+        f.across.assign(n, 0.0);
+        f.size.assign(n, 0.0);
+        f.entering.assign(m, 0.0);
+        f.moveAt.assign(m, 0.0);
+        f.moved.assign(zeros, 0.0);
+    } else {
+        for (int j : f.changedColumns) {
+            reduced[std::size_t(j)] = f.reduced[std::size_t(j)];
+            f.columnChanged[std::size_t(j)] = 0;
+        }
+        for (int z : f.changedRows) {
+            rootRow(std::size_t(z));
+            const auto j = std::size_t(basic[std::size_t(z)]);
+            out[j] = char(p.artificial[j]);
+            f.rowChanged[std::size_t(z)] = 0;
+        }
+        for (int z : f.changedRows) {
+            basic[std::size_t(z)] = root.basic[std::size_t(z)];
+            out[std::size_t(basic[std::size_t(z)])] = 1;
+        }
+        for (const auto &entry : f.move)
+            f.moveAt[entry.first] = 0.0;
+        std::fill(f.movePlaces.begin(), f.movePlaces.end(), 0);
+    }
+    f.changedRows.clear();
+    f.changedColumns.clear();
+    const auto changeRow = [&](std::size_t z) {
+        if (!f.rowChanged[z]) {
+            f.rowChanged[z] = 1;
+            f.changedRows.push_back(int(z));
+        }
+    };
+    const auto changeColumn = [&](int j) {
+        if (!f.columnChanged[std::size_t(j)]) {
+            f.columnChanged[std::size_t(j)] = 1;
+            f.changedColumns.push_back(j);
+        }
+    };
+    std::vector<std::pair<std::size_t, double>> &move = f.move;
+    move = floatMove(f, d, sign);
+    for (const auto &[i, v] : move) {
+        f.moveAt[i] += v;
+        f.movePlaces[i / 64] |= std::uint64_t(1) << (i % 64);
+    }
     // Below these parts of the sums' magnitudes a number counts as 0; a reduced cost below this part
     // of the largest is 0.
     constexpr double kTie = 1e-9;
     constexpr double kZeroCost = 1e-11;
+    // A row times the move, over the places both hold; 0 where it is 0 within the tolerance.
+    std::vector<double> &moved = f.moved;
+    const auto rowTimesMove = [&](std::size_t z) {
+        const double *row = &rows[z * m];
+        double sum = 0.0, magnitude = 0.0;
+        eachPlace(&f.places[z * words], f.movePlaces.data(), words, [&](std::size_t i) {
+            const double t = row[i] * f.moveAt[i];
+            sum += t;
+            magnitude += std::fabs(t);
+        });
+        moved[z] = std::fabs(sum) <= kTie * magnitude ? 0.0 : sum;
+    };
+    for (std::size_t z = 0; z < zeros; ++z)
+        rowTimesMove(z);
     std::vector<double> &across = f.across;
     std::vector<double> &size = f.size;
-    across.assign(std::size_t(p.n), 0.0);
-    size.assign(std::size_t(p.n), 0.0);
     std::vector<int> &touched = f.touched;
+    std::vector<std::size_t> &where = f.where;
+    // After this many pivots in a row that leave the reduced costs as they were, the least basic
+    // column leaves until one does not.
+    const auto stall = long(zeros);
+    long still = 0;
+    // A position whose basic column the walk already changed counts this many times over: each
+    // position the walk takes off the optimal basis's column grows the block of the exact step
+    // (jumpTo) by one.
+    constexpr double kChanged = 4.0;
     const long cap = 20L * (p.m + p.n) + 100;
     for (long taken = 0;; ++taken) {
-        // The position whose value the move takes off its bound, the least basic column's first.
-        int r = -1, direction = 0;
+        // The position whose value the move takes off its bound: the one whose move is largest for
+        // its row's length (a changed one's weighed up), or the least basic column's after a stall.
+        const bool bland = still >= stall;
+        int r = -1;
+        double score = 0.0;
         for (std::size_t z = 0; z < zeros; ++z) {
-            double sum = 0.0, magnitude = 0.0;
-            for (const auto &[i, v] : move) {
-                const double t = rows[z * m + i] * v;
-                sum += t;
-                magnitude += std::fabs(t);
+            const double s = moved[z];
+            if (!(s < 0.0 || (s > 0.0 && p.artificial[std::size_t(basic[z])])))
+                continue;
+            if (bland) {
+                if (r < 0 || basic[z] < basic[std::size_t(r)])
+                    r = int(z);
+                continue;
             }
-            const int s = std::fabs(sum) <= kTie * magnitude ? 0 : sum < 0.0 ? -1 : 1;
-            const bool off = s < 0 || (s > 0 && p.artificial[std::size_t(basic[z])]);
-            if (off && (r < 0 || basic[z] < basic[std::size_t(r)])) {
+            const double by = s * s / std::max(norm[z], 1e-300) * (basic[z] != root.basic[z] ? kChanged : 1.0);
+            if (r < 0 || by > score) {
                 r = int(z);
-                direction = s;
+                score = by;
             }
         }
         if (r < 0)
             return basic;
         if (taken == cap)
             return std::nullopt;
-        // The leaving row times every column that may enter.
-        const double *u = &rows[std::size_t(r) * m];
+        const auto rr = std::size_t(r);
+        const int direction = moved[rr] < 0.0 ? -1 : 1;
+        // The leaving row times every column that may enter, over where that row is not 0.
+        double *ur = &rows[rr * m];
         touched.clear();
-        for (std::size_t i = 0; i < m; ++i) {
-            if (u[i] == 0.0)
-                continue;
+        where.clear();
+        std::uint64_t *leaving = &f.places[rr * words];
+        eachPlace(leaving, nullptr, words, [&](std::size_t i) {
+            if (ur[i] != 0.0)
+                where.push_back(i);
+        });
+        for (std::size_t i : where) {
             for (std::size_t k = byRowStart[i]; k < byRowStart[i + 1]; ++k) {
                 const auto j = std::size_t(byRow[k].first);
-                if (isBasic[j] || p.artificial[j])
+                if (out[j])
                     continue;
                 if (size[j] == 0.0)
                     touched.push_back(int(j));
-                const double t = u[i] * f.byRow[k];
+                const double t = ur[i] * f.byRow[k];
                 across[j] += t;
                 size[j] += std::fabs(t) + 1e-300;
             }
         }
-        std::sort(touched.begin(), touched.end());
         // Of the columns whose entry takes the value back, the least reduced cost per unit of it
-        // enters, the first of equals.
-        double best = std::numeric_limits<double>::infinity();
+        // enters, the least column of equals.
         const auto ratio = [&](int j) {
             const double a = across[std::size_t(j)];
             if (std::fabs(a) <= kTie * size[std::size_t(j)] || a * direction <= 0.0)
@@ -832,60 +953,82 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
             const double c = reduced[std::size_t(j)];
             return c <= kZeroCost ? 0.0 : c / std::fabs(a);
         };
+        double best = std::numeric_limits<double>::infinity();
         for (int j : touched)
             best = std::min(best, ratio(j));
         int e = -1;
-        for (int j : touched) {
-            if (std::isfinite(best) && ratio(j) <= best * (1.0 + kTie)) {
-                e = j;
-                break;
+        if (std::isfinite(best)) {
+            for (int j : touched) {
+                if ((e < 0 || j < e) && ratio(j) <= best * (1.0 + kTie))
+                    e = j;
             }
         }
         if (e < 0) {
+            for (int j : touched) {
+                across[std::size_t(j)] = 0.0;
+                size[std::size_t(j)] = 0.0;
+            }
             stuck = r; // no column enters: no formula that way, which the exact row there tells
             return basic;
         }
+        still = best > 0.0 ? 0 : still + 1;
         const double pivot = across[std::size_t(e)];
         const double step = reduced[std::size_t(e)] / pivot;
-        for (int j : touched)
+        for (int j : touched) {
             reduced[std::size_t(j)] -= step * across[std::size_t(j)];
+            changeColumn(j);
+        }
         // The leaving column's number in its own row: 1 times the row's scale.
-        const int left = basic[std::size_t(r)];
+        const int left = basic[rr];
         double own = 0.0;
         for (const auto &[i, a] : f.columns[std::size_t(left)])
-            own += u[std::size_t(i)] * a;
+            own += ur[std::size_t(i)] * a;
         reduced[std::size_t(left)] = -step * own;
         reduced[std::size_t(e)] = 0.0;
+        changeColumn(left);
         for (int j : touched) {
             across[std::size_t(j)] = 0.0;
             size[std::size_t(j)] = 0.0;
         }
         // The leaving row over the pivot, the others less their number in the entering column times
-        // it, over where the leaving row is not 0.
-        double *ur = &rows[std::size_t(r) * m];
-        std::vector<std::size_t> &where = f.where;
-        where.clear();
-        for (std::size_t i = 0; i < m; ++i) {
-            if (ur[i] != 0.0) {
-                ur[i] /= pivot;
-                where.push_back(i);
-            }
-        }
+        // it, over where the leaving row is not 0; each row's number in that column over the places
+        // both hold.
+        for (std::size_t i : where)
+            ur[i] /= pivot;
+        const std::vector<std::pair<int, double>> &column = f.columns[std::size_t(e)];
+        for (const auto &[i, a] : column)
+            f.entering[std::size_t(i)] = a;
+        const std::uint64_t *enteringPlaces = &f.columnPlaces[std::size_t(e) * words];
         for (std::size_t z = 0; z < zeros; ++z) {
-            if (int(z) == r)
-                continue;
-            double w = 0.0;
-            for (const auto &[i, a] : f.columns[std::size_t(e)])
-                w += rows[z * m + std::size_t(i)] * a;
-            if (w == 0.0)
+            if (z == rr)
                 continue;
             double *uz = &rows[z * m];
-            for (std::size_t i : where)
+            std::uint64_t *at = &f.places[z * words];
+            double w = 0.0;
+            eachPlace(at, enteringPlaces, words, [&](std::size_t i) { w += uz[i] * f.entering[i]; });
+            if (w == 0.0)
+                continue;
+            for (std::size_t k = 0; k < words; ++k)
+                at[k] |= leaving[k];
+            // Its sum of squares changes where the row does.
+            double grown = 0.0;
+            for (std::size_t i : where) {
+                const double was = uz[i];
                 uz[i] -= w * ur[i];
+                grown += (uz[i] - was) * (uz[i] + was);
+            }
+            norm[z] += grown;
+            rowTimesMove(z);
+            changeRow(z);
         }
-        basic[std::size_t(r)] = e;
-        isBasic[std::size_t(left)] = 0;
-        isBasic[std::size_t(e)] = 1;
+        for (const auto &entry : column)
+            f.entering[std::size_t(entry.first)] = 0.0;
+        norm[rr] /= pivot * pivot;
+        rowTimesMove(rr);
+        changeRow(rr);
+        basic[rr] = e;
+        out[std::size_t(left)] = char(p.artificial[std::size_t(left)]);
+        out[std::size_t(e)] = 1;
     }
 }
 

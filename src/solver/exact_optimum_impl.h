@@ -13,6 +13,7 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,16 +32,37 @@ namespace exact {
 struct FloatFace
 {
     std::vector<double> rows;    // per position valued 0, its row over the programme's rows
+    std::vector<double> norm;    // per position, the sum of its row's squares
     std::vector<double> reduced; // per column, over the largest in magnitude
     std::vector<double> byRow;   // per entry of the programme by row (Impl::byRow), its number
     std::vector<std::vector<std::pair<int, double>>> columns;
     std::vector<long> shift; // per row of the programme, the power of two taken out
     bool finite = true;
-    // A walk's own copies, kept from walk to walk (their room taken once).
-    std::vector<double> walkRows, walkReduced, across, size;
-    std::vector<int> walkBasic, touched;
+    // The walk's own: the rows of the inverse (positions x the programme's rows, row-major), the
+    // sums of their squares, the reduced costs and the basis the last walk ended on. The next walk
+    // puts back the optimal basis's where that one changed them (the positions and columns listed),
+    // and takes no room anew.
+    std::vector<double> walkRows, walkNorm, walkReduced;
+    std::vector<int> walkBasic;
+    std::vector<char> walkOut; // per column, 1 where it cannot enter: basic, or artificial
+    // Sets of the programme's rows, `words` bits apiece: per position the places its walk row may
+    // not be 0 (every place it is not; the optimal basis's in `rootPlaces`), per column its rows. A
+    // row of the inverse is read and updated over them alone: a row times a column over the places
+    // both hold.
+    std::size_t words = 0;
+    std::vector<std::uint64_t> places, rootPlaces, columnPlaces, movePlaces;
+    std::vector<int> changedRows, changedColumns;
+    std::vector<char> rowChanged, columnChanged;
+    bool walked = false;
+    // Per pivot: the leaving row times the columns that may enter (and the sums of the magnitudes),
+    // the columns it reaches, the entering column by row, and where the leaving row is not 0.
+    std::vector<double> across, size, entering;
+    std::vector<int> touched;
     std::vector<std::size_t> where;
-    std::vector<char> walkIsBasic;
+    // Per walk: the move by row (its entries, and over every row), per position the row times the
+    // move (0 where it is 0 within the tolerance).
+    std::vector<std::pair<std::size_t, double>> move;
+    std::vector<double> moveAt, moved;
 };
 
 } // namespace exact
@@ -230,11 +252,17 @@ struct ExactOptimum::Impl
     // optimal) on: Unsettled after `most` of them (no bound where below 0).
     End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at, long most);
 
-    // The same walk made in floating point on the rows of the inverse at the positions valued 0,
-    // the same rules with a tolerance: the basic columns at those positions of the basis it ends on
-    // (where it finds none to enter, the one it stands on), nil where it gave up. It proves nothing:
-    // pivotOnZeroRows takes the exact walk from that basis on (jumpTo), and the exact pivots end it.
-    // `stuck`: where it found no column to enter, the position it stood on (-1 otherwise).
+    // The same walk made in floating point on the rows of the inverse at the positions valued 0:
+    // the basic columns at those positions of the basis it ends on (where it finds none to enter,
+    // the one it stands on), nil where it gave up; `f.walkRows` then holds the rows of the inverse
+    // of that basis. Its rules are its own (it proves nothing: pivotOnZeroRows takes the exact walk
+    // from that basis on, jumpTo, and the exact pivots end it): the row whose move is largest for
+    // its length leaves (dual steepest edge; a position already off the optimal basis's column
+    // weighed up, which keeps the exact step's block small), the column of least reduced cost per
+    // unit of its entry enters, within a tolerance. After a run of pivots that leave every reduced cost as it was, the
+    // least basic column leaves (Bland's rule, which cannot cycle) until one changes them; a cap
+    // ends it nil. `stuck`: where it found no column to enter, the position it stood on (-1
+    // otherwise).
     std::optional<std::vector<int>> floatWalk(const RowEntries &d, int sign, int &stuck);
     exact::FloatFace &floatFace();
     // The move's entries (row, number) over the rows' scales there, times sign.
