@@ -545,23 +545,40 @@ void ExactOptimum::Impl::keepRay(const Jump &jump, std::size_t z, const RowEntri
 
 void ExactOptimum::Impl::keepBasis(Jump &jump)
 {
-    const auto at = std::find_if(kept.begin(), kept.end(), [&jump](const KeptBasis &k) { return k.jump == &jump; });
-    if (at != kept.end())
+    const auto found = std::find_if(kept.begin(), kept.end(), [&jump](const KeptBasis &k) { return k.jump == &jump; });
+    if (found != kept.end())
         return;
     const auto m = std::size_t(p.m);
     const std::size_t zeros = zero.size();
-    if (kept.size() >= std::max<std::size_t>(1, kKeptNumbers / std::max<std::size_t>(1, m * zeros)))
-        kept.pop_back();
+    const std::vector<double> &rows = floatFace().walkRows;
     KeptBasis basis;
     basis.jump = &jump;
-    const std::vector<double> &rows = floatFace().walkRows;
-    basis.rows.resize(m * zeros);
     basis.top.assign(zeros, 0.0);
+    basis.start.assign(m + 1, 0);
     for (std::size_t z = 0; z < zeros; ++z) {
         for (std::size_t i = 0; i < m; ++i) {
-            basis.rows[i * zeros + z] = rows[z * m + i];
-            basis.top[z] = std::max(basis.top[z], std::fabs(rows[z * m + i]));
+            const double v = rows[z * m + i];
+            if (v != 0.0) {
+                ++basis.start[i + 1];
+                basis.top[z] = std::max(basis.top[z], std::fabs(v));
+            }
         }
+    }
+    for (std::size_t i = 0; i < m; ++i)
+        basis.start[i + 1] += basis.start[i];
+    basis.at.resize(basis.start[m]);
+    std::vector<std::size_t> next(basis.start.begin(), basis.start.end() - 1);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        for (std::size_t i = 0; i < m; ++i) {
+            const double v = rows[z * m + i];
+            if (v != 0.0)
+                basis.at[next[i]++] = {z, v};
+        }
+    }
+    keptNumbers += basis.at.size();
+    while (!kept.empty() && keptNumbers > kKeptNumbers) {
+        keptNumbers -= kept.back().at.size();
+        kept.pop_back();
     }
     kept.insert(kept.begin(), std::move(basis));
 }
@@ -571,7 +588,6 @@ const ExactOptimum::Impl::FaceBasis *ExactOptimum::Impl::settledByKept(const Row
     if (kept.empty())
         return nullptr;
     const FloatFace &f = floatFace();
-    const std::size_t zeros = zero.size();
     const std::vector<std::pair<std::size_t, double>> move = floatMove(f, d, sign);
     // A sum within this part of its row's largest number times the move's may be 0 (a number the
     // walk's rounding left where the exact one is 0 among them): settlesAt tells.
@@ -579,20 +595,26 @@ const ExactOptimum::Impl::FaceBasis *ExactOptimum::Impl::settledByKept(const Row
     double size = 0.0;
     for (const auto &entry : move)
         size += std::fabs(entry.second);
-    std::vector<double> sum(zeros);
+    keptSum.assign(zero.size(), 0.0);
     for (std::size_t k = 0; k < kept.size(); ++k) {
         const KeptBasis &basis = kept[k];
-        std::fill(sum.begin(), sum.end(), 0.0);
+        // A position the move reaches in no row sums to 0: it stays on its bound.
+        keptTouched.clear();
         for (const auto &[i, v] : move) {
-            const double *column = &basis.rows[i * zeros];
-            for (std::size_t z = 0; z < zeros; ++z)
-                sum[z] += column[z] * v;
+            for (std::size_t e = basis.start[i]; e < basis.start[i + 1]; ++e) {
+                const auto &[z, a] = basis.at[e];
+                if (keptSum[z] == 0.0)
+                    keptTouched.push_back(z);
+                keptSum[z] += a * v;
+            }
         }
         bool settles = true;
-        for (std::size_t z = 0; z < zeros && settles; ++z) {
-            if (std::fabs(sum[z]) <= kTie * basis.top[z] * size)
+        for (std::size_t z : keptTouched) {
+            const double sum = keptSum[z];
+            keptSum[z] = 0.0;
+            if (!settles || std::fabs(sum) <= kTie * basis.top[z] * size)
                 continue;
-            settles = sum[z] > 0.0 && !p.artificial[std::size_t(basis.jump->basis->basic[z])];
+            settles = sum > 0.0 && !p.artificial[std::size_t(basis.jump->basis->basic[z])];
         }
         if (!settles)
             continue;

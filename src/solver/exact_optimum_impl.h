@@ -316,19 +316,24 @@ struct ExactOptimum::Impl
     // programme's rows.
     std::vector<mpz_class> jumpRow(const Jump &jump, std::size_t z);
     // A basis reached in one jump whose prices are optimal (jumpTo), kept with the rows of its
-    // inverse at the positions valued 0 in floating point (the walk's that ended on it), by the
-    // programme's row then position: where they say no value at 0 moves off its bound, settlesAt
-    // proves it exactly, and its prices are the figure.
+    // inverse at the positions valued 0 in floating point (the walk's that ended on it), their
+    // numbers other than 0 by the programme's row: where they say no value at 0 moves off its
+    // bound, settlesAt proves it exactly, and its prices are the figure.
     struct KeptBasis
     {
         Jump *jump = nullptr;
-        std::vector<double> rows;
+        std::vector<std::size_t> start;                // per programme row, where its numbers begin
+        std::vector<std::pair<std::size_t, double>> at; // (position, number)
         std::vector<double> top; // per position, its row's largest number in magnitude
     };
-    // The last one reached or to settle a move first; the least recent is dropped where their rows
-    // would pass kKeptNumbers doubles (16 MB; positions valued 0 x rows each).
+    // The last one reached or to settle a move first; the least recent are dropped where their
+    // numbers would pass kKeptNumbers (most rows of the inverse here have one or two).
     std::vector<KeptBasis> kept;
-    static constexpr std::size_t kKeptNumbers = std::size_t(1) << 21;
+    std::size_t keptNumbers = 0;
+    static constexpr std::size_t kKeptNumbers = std::size_t(1) << 20;
+    // settledByKept's sums per position, and the positions it touched.
+    std::vector<double> keptSum;
+    std::vector<std::size_t> keptTouched;
     // Keeps the basis the walk in floating point ended on (its rows in the walk's rows now).
     void keepBasis(Jump &jump);
     // The kept basis the move settles at (moved to the front), or nil.
