@@ -632,9 +632,9 @@ std::vector<mpz_class> ExactOptimum::Impl::jumpRow(const Jump &jump, std::size_t
 {
     const FaceBasis &root = faceRoot();
     const std::size_t l = jump.changed.size();
-    // With x = det × (the block transposed)^-1 times e_b (z the changed position b) or times z's
-    // numbers in the entering columns: Σ_a x_a × (changed row a's numerators), or det × z's
-    // numerators less that; times det's sign.
+    // With x / det = (the block transposed)^-1 times e_b (z the changed position b) or times z's
+    // numbers in the entering columns (det the solve's denominator, not 0): Σ_a x_a × (changed row
+    // a's numerators), or det × z's numerators less that; times det's sign.
     std::vector<mpz_class> rhs(l), x;
     const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
     const bool changed = at != jump.changed.end();
@@ -651,9 +651,9 @@ std::vector<mpz_class> ExactOptimum::Impl::jumpRow(const Jump &jump, std::size_t
                 enteringAt[std::size_t(term.row)] = nullptr;
         }
     }
-    jump.block.solve(std::move(rhs), x, true);
+    mpz_class det;
+    jump.block.solve(std::move(rhs), x, det, true);
     std::vector<mpz_class> u(std::size_t(p.m));
-    const mpz_class &det = jump.block.det();
     if (!changed) {
         const Scaled &own = *root.rows[z];
         for (int i : *root.nonZero[z])
@@ -1123,16 +1123,17 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
         for (const Term &term : column)
             enteringAt[std::size_t(term.row)] = nullptr;
     }
-    if (!block.eliminate())
+    if (!block.eliminate(true))
         return nullptr; // not a basis
     // The prices: y + Σ_a λ_a u_a, λ the entering columns' reduced costs times the block's inverse:
-    // with x = det × (the block transposed)^-1 times their numerators, λ_a u_a = x_a × (row a's
-    // numerators) / (det × the reduced costs' denominator).
+    // with x / det = (the block transposed)^-1 times their numerators (det the solve's denominator,
+    // not 0), λ_a u_a = x_a × (row a's numerators) / (det × the reduced costs' denominator).
     const Scaled &dc = *root.reduced;
     std::vector<mpz_class> rhs(l), x;
     for (std::size_t b = 0; b < l; ++b)
         rhs[b] = dc.num[std::size_t(target[changed[b]])];
-    block.solve(std::move(rhs), x, true);
+    mpz_class det;
+    block.solve(std::move(rhs), x, det, true);
     const auto m = std::size_t(p.m);
     std::vector<mpz_class> delta(m);
     for (std::size_t a = 0; a < l; ++a) {
@@ -1142,7 +1143,6 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
         for (int i : *root.nonZero[changed[a]])
             mpz_addmul(delta[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
     }
-    const mpz_class &det = block.det();
     const int detSign = sgn(det);
     std::unique_ptr<FaceBasis> to = basisWith(root, target);
     // Every column that may enter keeps a reduced cost at or above 0: (dc_j × det - delta · a_j)
@@ -1201,11 +1201,11 @@ bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int si
                 mpz_addmul(rhs[a].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
         }
     }
-    jump.block.solve(std::move(rhs), x, false);
+    mpz_class det;
+    jump.block.solve(std::move(rhs), x, det, false);
     // The move of the value at a changed position is x_b / det; elsewhere its row's numerators
     // times (det × the move less Σ_b x_b × entering column b), over det times the row's
     // denominator.
-    const mpz_class &det = jump.block.det();
     const int detSign = sgn(det);
     for (std::size_t b = 0; b < l; ++b) {
         if (sgn(x[b]) * detSign * sign < 0)

@@ -159,6 +159,12 @@ struct ExactOptimum::Impl
     // (jumpTo): the positions valued 0 whose basic column changed, the block the optimal basis's
     // rows of the inverse there make with the entering columns, factorized, and the basis with its
     // prices (its rows and reduced costs made only where exact pivots go on from it).
+    //
+    // W's determinant is the product of its rows' denominators (the optimal basis's, each about as
+    // long as its determinant) times the ratio of the two bases' determinants, far longer than the
+    // answers its solves give (whose denominators divide the reached basis's determinant times a
+    // row's): the block is eliminated for fractions (Bareiss::eliminate), each solve taking the
+    // primes its own answer wants rather than those of W's determinant.
     struct Jump
     {
         std::vector<std::size_t> changed;
