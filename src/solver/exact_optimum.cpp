@@ -469,16 +469,16 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
     // A row an earlier move proved to leave no formula may prove this one's too.
     if (rayProves(d, sign))
         return End::NoFormula;
-    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
-    constexpr long kShortWalk = 2;
-    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
-    if (shortWalk != End::Unsettled)
-        return shortWalk;
     // A basis an earlier walk ended on may settle this move.
     if (const FaceBasis *at = settledByKept(d, sign)) {
         settled = at;
         return End::Settled;
     }
+    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
+    constexpr long kShortWalk = 2;
+    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
+    if (shortWalk != End::Unsettled)
+        return shortWalk;
     // A longer one is walked in floating point to where the pivots end; one exact step takes the
     // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
     // the exact pivots go on from it.
