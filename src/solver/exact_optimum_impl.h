@@ -250,8 +250,8 @@ struct ExactOptimum::Impl
     // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
     // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
     End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
-    // Its walk, with the move set out in `moveAt`: a ray an earlier move proved, a pivot or two
-    // exactly, a basis an earlier walk ended on, a longer walk in floating point, then exactly from
+    // Its walk, with the move set out in `moveAt`: a ray an earlier move proved, a basis an earlier
+    // walk ended on, a pivot or two exactly, a longer walk in floating point, then exactly from
     // where it ended (below).
     End walk(const RowEntries &d, int sign, const FaceBasis *&settled);
     // Its pivots, with the move set out in `moveAt`, from `at` (a basis of the face whose prices are
