@@ -474,11 +474,14 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
         settled = at;
         return End::Settled;
     }
-    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
-    constexpr long kShortWalk = 2;
-    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
-    if (shortWalk != End::Unsettled)
-        return shortWalk;
+    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves. A
+    // second pivot makes the rows of the inverse at the first one's basis in rationals; once the
+    // walks in floating point have their numbers (the first longer walk makes them), a walk there
+    // and one exact step cost less, and only the first pivot is tried exactly.
+    const long shortWalk = floating ? 1 : 2;
+    const End shortEnd = pivotAlong(d, sign, settled, &faceRoot(), shortWalk);
+    if (shortEnd != End::Unsettled)
+        return shortEnd;
     // A longer one is walked in floating point to where the pivots end; one exact step takes the
     // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
     // the exact pivots go on from it.
