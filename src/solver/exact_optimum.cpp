@@ -494,8 +494,9 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
                 settled = jump->basis.get();
                 return End::Settled;
             }
-            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign)) {
-                keepRay(*jump, std::size_t(stuck), d, sign);
+            std::vector<mpz_class> row;
+            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign, row)) {
+                keepRay(std::move(row), d, sign);
                 return End::NoFormula;
             }
             if (!jump->basis->made) {
@@ -532,9 +533,8 @@ bool ExactOptimum::Impl::rayProves(const RowEntries &d, int sign) const
     return false;
 }
 
-void ExactOptimum::Impl::keepRay(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
+void ExactOptimum::Impl::keepRay(std::vector<mpz_class> u, const RowEntries &d, int sign)
 {
-    std::vector<mpz_class> u = jumpRow(jump, z);
     mpz_class t = 0;
     for (const auto &[i, v] : d)
         mpz_addmul(t.get_mpz_t(), u[std::size_t(i)].get_mpz_t(), v->get_mpz_t());
@@ -1254,9 +1254,10 @@ bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int si
     return true;
 }
 
-bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
+bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign,
+                                         std::vector<mpz_class> &row)
 {
-    const std::vector<mpz_class> u = jumpRow(jump, z);
+    std::vector<mpz_class> u = jumpRow(jump, z);
     // The value there moves off its bound, and no column that may enter takes it back: no formula
     // meets the moved rows (that row's sum over them is beyond what the columns can make it).
     mpz_class t = 0;
@@ -1280,6 +1281,7 @@ bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const 
         if (sgn(t) * moves > 0)
             return false;
     }
+    row = std::move(u);
     return true;
 }
 

@@ -293,8 +293,8 @@ struct ExactOptimum::Impl
     bool settlesAt(const Jump &jump, const RowEntries &d, int sign);
     // Whether the move leaves no formula as that basis's row of the inverse at position z tells: its
     // value moves off its bound and no column that may enter takes it back (the end of a dual
-    // pivot with no column to enter).
-    bool leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign);
+    // pivot with no column to enter). `row`: that row, where it does.
+    bool leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign, std::vector<mpz_class> &row);
     // The same basis with its rows of the inverse at the positions valued 0 and its reduced costs
     // made (in rationals, Gauss-Jordan on the block), for exact pivots from it; nil as jumpTo.
     std::unique_ptr<FaceBasis> fullJump(const std::vector<int> &target);
@@ -315,9 +315,9 @@ struct ExactOptimum::Impl
     std::vector<std::vector<std::pair<int, mpz_class>>> rays;
     // Whether a kept ray proves the move leaves no formula.
     bool rayProves(const RowEntries &d, int sign) const;
-    // Keeps the ray of the basis `jump` reached, at its position z, where leavesNoFormula proved the
-    // move leaves no formula there.
-    void keepRay(const Jump &jump, std::size_t z, const RowEntries &d, int sign);
+    // Keeps the ray a row of the inverse makes (as leavesNoFormula read it) where it proved that the
+    // move leaves no formula.
+    void keepRay(std::vector<mpz_class> u, const RowEntries &d, int sign);
     // Row z of the inverse of the basis `jump` reached, times a number above 0, over the
     // programme's rows.
     std::vector<mpz_class> jumpRow(const Jump &jump, std::size_t z);
