@@ -14,9 +14,10 @@ void Bareiss::reset(int q)
     pr.clear();
     pc.clear();
     m_modular = false;
+    m_fractions = false;
 }
 
-bool Bareiss::eliminate()
+bool Bareiss::eliminate(bool fractions)
 {
     const int q = m_q;
     pr.clear();
@@ -80,13 +81,14 @@ bool Bareiss::eliminate()
         const auto entry = [this](int r, int c) -> const mpz_class & {
             return at(m_restRows[std::size_t(r)], m_restColumns[std::size_t(c)]);
         };
-        if (m_mod.factor(q - m_triangle, entry)) {
+        if (fractions ? m_mod.factorFirst(q - m_triangle, entry) : m_mod.factor(q - m_triangle, entry)) {
             m_modular = true;
+            m_fractions = fractions;
             for (std::size_t k = 0; k < m_restColumns.size(); ++k) {
                 pr.push_back(m_restRows[std::size_t(m_mod.rowOrder()[k])]);
                 pc.push_back(m_restColumns[k]);
             }
-            m_det = m_triangleDen * lastPivot();
+            m_det = fractions ? mpz_class(0) : m_triangleDen * lastPivot();
             listEntries();
             return true;
         }
@@ -216,6 +218,12 @@ void Bareiss::listEntries()
 
 void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed) const
 {
+    mpz_class den;
+    solve(std::move(R), X, den, transposed);
+}
+
+void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, mpz_class &den, bool transposed) const
+{
     const int q = m_q;
     const int s = m_triangle;
     X.clear(); // made anew at 0, holding no memory until set
@@ -247,8 +255,9 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
                     mpz_submul(v.get_mpz_t(), at(r, c).get_mpz_t(), X[std::size_t(c)].get_mpz_t());
             }
         }
-        solveRest(R, X, false);
-        const mpz_class &d = lastPivot();
+        mpz_class d;
+        solveRest(R, X, d, false);
+        den = m_triangleDen * d;
         if (d != 1) {
             for (int t = 0; t < s; ++t) {
                 if (sgn(X[std::size_t(pc[std::size_t(t)])]) != 0)
@@ -258,7 +267,9 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
         return;
     }
     // Transposed: the rest's prices need none of the triangle's; the triangle's follow, last first.
-    solveRest(R, X, true);
+    mpz_class d;
+    solveRest(R, X, d, true);
+    den = m_triangleDen * d;
     if (m_triangleDen != 1) {
         for (int k = s; k < q; ++k) {
             if (sgn(X[std::size_t(pr[std::size_t(k)])]) != 0)
@@ -267,7 +278,7 @@ void Bareiss::solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool tr
     }
     for (int t = s - 1; t >= 0; --t) {
         const int c = pc[std::size_t(t)];
-        mpz_mul(acc.get_mpz_t(), R[std::size_t(c)].get_mpz_t(), m_det.get_mpz_t());
+        mpz_mul(acc.get_mpz_t(), R[std::size_t(c)].get_mpz_t(), den.get_mpz_t());
         for (int k : columnSteps(t).after(t)) {
             const int r = pr[std::size_t(k)];
             if (sgn(X[std::size_t(r)]) != 0 && sgn(at(r, c)) != 0)
@@ -304,15 +315,19 @@ void Bareiss::scaleOn(mpz_class &v, int j, int step) const
         mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), m_pivots[std::size_t(j)].get_mpz_t());
 }
 
-void Bareiss::solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const
+void Bareiss::solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, mpz_class &den, bool transposed) const
 {
+    den = lastPivot();
     if (m_modular) {
         const std::vector<int> &in = transposed ? m_restColumns : m_restRows;
         const std::vector<int> &out = transposed ? m_restRows : m_restColumns;
         std::vector<mpz_class> b(in.size()), x;
         for (std::size_t k = 0; k < in.size(); ++k)
             b[k].swap(R[std::size_t(in[k])]);
-        m_mod.solve(b, x, transposed);
+        if (m_fractions)
+            m_mod.solveFraction(b, x, den, transposed);
+        else
+            m_mod.solve(b, x, transposed);
         for (std::size_t k = 0; k < out.size(); ++k)
             X[std::size_t(out[k])].swap(x[k]);
         return;

@@ -29,8 +29,11 @@ public:
     int size() const { return m_q; }
 
     // Eliminates with the pivots chosen for the least fill (Markowitz). Answers whether every step
-    // found a pivot (pr, pc then hold them, in order).
-    bool eliminate();
+    // found a pivot (pr, pc then hold them, in order). `fractions`: a part left that is solved
+    // modulo primes is factorized modulo the first alone, and its determinant is not made: each
+    // solve then gives its answer over a denominator of its own, from the primes that answer wants
+    // (ModularKernel::solveFraction), and det() is not read.
+    bool eliminate(bool fractions = false);
 
     // The determinant of the matrix with its rows and columns in pivot order (1 of an empty one):
     // the triangle's pivots times the last pivot of the part left.
@@ -44,6 +47,9 @@ public:
     // matrix, from the same elimination (the transposed matrix, eliminated with the pivots swapped,
     // is this one transposed: each entry is the same minor, kept from the same step on).
     void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, bool transposed = false) const;
+    // X / den = K^-1 R (`transposed`: of K's transpose), den not 0: den = det() but where the part
+    // left was eliminated for fractions.
+    void solve(std::vector<mpz_class> R, std::vector<mpz_class> &X, mpz_class &den, bool transposed) const;
 
 private:
     static const mpz_class &one();
@@ -63,9 +69,10 @@ private:
     // the products telescope to the pivot of step - 1 over that of step j.
     void scaleOn(mpz_class &v, int j, int step) const;
 
-    // The part left after the triangle, with R less the triangle's terms: X = (its last pivot) times
-    // its inverse times R, over its rows and columns (per column; transposed, per row).
-    void solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, bool transposed) const;
+    // The part left after the triangle, with R less the triangle's terms: X = den times its inverse
+    // times R, over its rows and columns (per column; transposed, per row); den its last pivot, or
+    // the solve's own denominator where it was eliminated for fractions.
+    void solveRest(std::vector<mpz_class> &R, std::vector<mpz_class> &X, mpz_class &den, bool transposed) const;
 
     // Where the eliminated matrix has entries that are not 0 in the triangle's columns: per row,
     // by the step that pivoted it, the steps of the triangle's columns it has them in, in order; per
@@ -95,6 +102,7 @@ private:
     mpz_class m_det = 1;
     // The part left, where it was solved modulo primes: its rows and columns, in order.
     bool m_modular = false;
+    bool m_fractions = false; // and factorized modulo its first prime alone (eliminate(true))
     ModularKernel m_mod;
     std::vector<int> m_restRows, m_restColumns;
     // listEntries(): per step, where its row's (the triangle's column's) steps begin in m_rowSteps

@@ -4,6 +4,7 @@
 #include "solver/simplex_tableau.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -465,11 +466,22 @@ ExactOptimum::End ExactOptimum::Impl::pivotOnZeroRows(const RowEntries &d, int s
 
 ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const FaceBasis *&settled)
 {
-    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves.
-    constexpr long kShortWalk = 2;
-    const End shortWalk = pivotAlong(d, sign, settled, &faceRoot(), kShortWalk);
-    if (shortWalk != End::Unsettled)
-        return shortWalk;
+    // A row an earlier move proved to leave no formula may prove this one's too.
+    if (rayProves(d, sign))
+        return End::NoFormula;
+    // A basis an earlier walk ended on may settle this move.
+    if (const FaceBasis *at = settledByKept(d, sign)) {
+        settled = at;
+        return End::Settled;
+    }
+    // A walk of a pivot or two is made exactly at once, sharing its pivots with the other moves. A
+    // second pivot makes the rows of the inverse at the first one's basis in rationals; once the
+    // walks in floating point have their numbers (the first longer walk makes them), a walk there
+    // and one exact step cost less, and only the first pivot is tried exactly.
+    const long shortWalk = floating ? 1 : 2;
+    const End shortEnd = pivotAlong(d, sign, settled, &faceRoot(), shortWalk);
+    if (shortEnd != End::Unsettled)
+        return shortEnd;
     // A longer one is walked in floating point to where the pivots end; one exact step takes the
     // optimal basis there, whose prices are the figure where the move keeps it optimal. Otherwise
     // the exact pivots go on from it.
@@ -477,12 +489,16 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
     int stuck = -1;
     if (const std::optional<std::vector<int>> target = floatWalk(d, sign, stuck)) {
         if (Jump *jump = jumpTo(*target)) {
+            keepBasis(*jump);
             if (settlesAt(*jump, d, sign)) {
                 settled = jump->basis.get();
                 return End::Settled;
             }
-            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign))
+            std::vector<mpz_class> row;
+            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign, row)) {
+                keepRay(std::move(row), d, sign);
                 return End::NoFormula;
+            }
             if (!jump->basis->made) {
                 if (std::unique_ptr<FaceBasis> full = fullJump(*target))
                     jump->basis = std::move(full);
@@ -498,6 +514,170 @@ void ExactOptimum::Impl::checkStop() const
 {
     if (keepGoing && !keepGoing())
         throw Stopped{};
+}
+
+bool ExactOptimum::Impl::rayProves(const RowEntries &d, int sign) const
+{
+    mpz_class t;
+    for (const std::vector<std::pair<int, mpz_class>> &ray : rays) {
+        t = 0;
+        // The ray's numbers are in row order; the move has few entries.
+        for (const auto &[i, a] : d) {
+            const auto v = std::lower_bound(ray.begin(), ray.end(), i, [](const auto &entry, int row) { return entry.first < row; });
+            if (v != ray.end() && v->first == i)
+                mpz_addmul(t.get_mpz_t(), v->second.get_mpz_t(), a->get_mpz_t());
+        }
+        if (sgn(t) * sign > 0)
+            return true;
+    }
+    return false;
+}
+
+void ExactOptimum::Impl::keepRay(std::vector<mpz_class> u, const RowEntries &d, int sign)
+{
+    mpz_class t = 0;
+    for (const auto &[i, v] : d)
+        mpz_addmul(t.get_mpz_t(), u[std::size_t(i)].get_mpz_t(), v->get_mpz_t());
+    const int moves = sgn(t) * sign;
+    std::vector<std::pair<int, mpz_class>> &ray = rays.emplace_back();
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        if (sgn(u[i]) != 0)
+            ray.emplace_back(int(i), moves < 0 ? mpz_class(-u[i]) : std::move(u[i]));
+    }
+}
+
+void ExactOptimum::Impl::keepBasis(Jump &jump)
+{
+    const auto found = std::find_if(kept.begin(), kept.end(), [&jump](const KeptBasis &k) { return k.jump == &jump; });
+    if (found != kept.end())
+        return;
+    const auto m = std::size_t(p.m);
+    const std::size_t zeros = zero.size();
+    const std::vector<double> &rows = floatFace().walkRows;
+    KeptBasis basis;
+    basis.jump = &jump;
+    basis.top.assign(zeros, 0.0);
+    basis.start.assign(m + 1, 0);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        for (std::size_t i = 0; i < m; ++i) {
+            const double v = rows[z * m + i];
+            if (v != 0.0) {
+                ++basis.start[i + 1];
+                basis.top[z] = std::max(basis.top[z], std::fabs(v));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m; ++i)
+        basis.start[i + 1] += basis.start[i];
+    basis.at.resize(basis.start[m]);
+    std::vector<std::size_t> next(basis.start.begin(), basis.start.end() - 1);
+    for (std::size_t z = 0; z < zeros; ++z) {
+        for (std::size_t i = 0; i < m; ++i) {
+            const double v = rows[z * m + i];
+            if (v != 0.0)
+                basis.at[next[i]++] = {z, v};
+        }
+    }
+    keptNumbers += basis.at.size();
+    while (!kept.empty() && keptNumbers > kKeptNumbers) {
+        keptNumbers -= kept.back().at.size();
+        kept.pop_back();
+    }
+    kept.insert(kept.begin(), std::move(basis));
+}
+
+const ExactOptimum::Impl::FaceBasis *ExactOptimum::Impl::settledByKept(const RowEntries &d, int sign)
+{
+    if (kept.empty())
+        return nullptr;
+    const FloatFace &f = floatFace();
+    const std::vector<std::pair<std::size_t, double>> move = floatMove(f, d, sign);
+    // A sum within this part of its row's largest number times the move's may be 0 (a number the
+    // walk's rounding left where the exact one is 0 among them): settlesAt tells.
+    constexpr double kTie = 1e-9;
+    double size = 0.0;
+    for (const auto &entry : move)
+        size += std::fabs(entry.second);
+    keptSum.assign(zero.size(), 0.0);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const KeptBasis &basis = kept[k];
+        // A position the move reaches in no row sums to 0: it stays on its bound.
+        keptTouched.clear();
+        for (const auto &[i, v] : move) {
+            for (std::size_t e = basis.start[i]; e < basis.start[i + 1]; ++e) {
+                const auto &[z, a] = basis.at[e];
+                if (keptSum[z] == 0.0)
+                    keptTouched.push_back(z);
+                keptSum[z] += a * v;
+            }
+        }
+        bool settles = true;
+        for (std::size_t z : keptTouched) {
+            const double sum = keptSum[z];
+            keptSum[z] = 0.0;
+            if (!settles || std::fabs(sum) <= kTie * basis.top[z] * size)
+                continue;
+            settles = sum > 0.0 && !p.artificial[std::size_t(basis.jump->basis->basic[z])];
+        }
+        if (!settles)
+            continue;
+        checkStop();
+        Jump *jump = basis.jump;
+        if (!settlesAt(*jump, d, sign))
+            continue;
+        std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(k), kept.begin() + std::ptrdiff_t(k) + 1);
+        return jump->basis.get();
+    }
+    return nullptr;
+}
+
+std::vector<mpz_class> ExactOptimum::Impl::jumpRow(const Jump &jump, std::size_t z)
+{
+    const FaceBasis &root = faceRoot();
+    const std::size_t l = jump.changed.size();
+    // With x / det = (the block transposed)^-1 times e_b (z the changed position b) or times z's
+    // numbers in the entering columns (det the solve's denominator, not 0): Σ_a x_a × (changed row
+    // a's numerators), or det × z's numerators less that; times det's sign.
+    std::vector<mpz_class> rhs(l), x;
+    const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
+    const bool changed = at != jump.changed.end();
+    if (changed) {
+        rhs[std::size_t(at - jump.changed.begin())] = 1;
+    } else {
+        enteringAt.resize(std::size_t(p.m), nullptr);
+        for (std::size_t b = 0; b < l; ++b) {
+            const std::span<const Term> column = p.columns[std::size_t(jump.basis->basic[jump.changed[b]])];
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = &term.a;
+            rowTimesEntering(z, rhs[b]);
+            for (const Term &term : column)
+                enteringAt[std::size_t(term.row)] = nullptr;
+        }
+    }
+    mpz_class det;
+    jump.block.solve(std::move(rhs), x, det, true);
+    std::vector<mpz_class> u(std::size_t(p.m));
+    if (!changed) {
+        const Scaled &own = *root.rows[z];
+        for (int i : *root.nonZero[z])
+            mpz_mul(u[std::size_t(i)].get_mpz_t(), own.num[std::size_t(i)].get_mpz_t(), det.get_mpz_t());
+    }
+    for (std::size_t a = 0; a < l; ++a) {
+        if (sgn(x[a]) == 0)
+            continue;
+        const Scaled &row = *root.rows[jump.changed[a]];
+        for (int i : *root.nonZero[jump.changed[a]]) {
+            if (changed)
+                mpz_addmul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+            else
+                mpz_submul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
+        }
+    }
+    if (sgn(det) < 0) {
+        for (mpz_class &v : u)
+            v = -v;
+    }
+    return u;
 }
 
 ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at,
@@ -533,6 +713,20 @@ ExactOptimum::End ExactOptimum::Impl::pivotAlong(const RowEntries &d, int sign, 
         at = step->second.get();
     }
 }
+
+namespace {
+
+// Calls `visit` with each place both sets of `words` bits hold (`b` nil: each `a` holds), in order.
+template<class Visit>
+void eachPlace(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, Visit &&visit)
+{
+    for (std::size_t k = 0; k < words; ++k) {
+        for (std::uint64_t bits = b ? a[k] & b[k] : a[k]; bits != 0; bits &= bits - 1)
+            visit(k * 64 + std::size_t(std::countr_zero(bits)));
+    }
+}
+
+} // namespace
 
 FloatFace &ExactOptimum::Impl::floatFace()
 {
@@ -580,6 +774,20 @@ FloatFace &ExactOptimum::Impl::floatFace()
         for (int i : *root.nonZero[z])
             f.rows[z * m + std::size_t(i)] = finite(scaled(row.num[std::size_t(i)], top - f.shift[std::size_t(i)]));
     }
+    f.words = (m + 63) / 64;
+    f.norm.assign(zero.size(), 0.0);
+    f.rootPlaces.assign(zero.size() * f.words, 0);
+    for (std::size_t z = 0; z < zero.size(); ++z) {
+        for (int i : *root.nonZero[z]) {
+            f.norm[z] += f.rows[z * m + std::size_t(i)] * f.rows[z * m + std::size_t(i)];
+            f.rootPlaces[z * f.words + std::size_t(i) / 64] |= std::uint64_t(1) << (std::size_t(i) % 64);
+        }
+    }
+    f.columnPlaces.assign(n * f.words, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        for (const auto &entry : f.columns[j])
+            f.columnPlaces[j * f.words + std::size_t(entry.first) / 64] |= std::uint64_t(1) << (std::size_t(entry.first) % 64);
+    }
     const Scaled &dc = *root.reduced;
     long top = 0;
     for (const mpz_class &v : dc.num)
@@ -590,6 +798,17 @@ FloatFace &ExactOptimum::Impl::floatFace()
     return f;
 }
 
+std::vector<std::pair<std::size_t, double>> ExactOptimum::Impl::floatMove(const FloatFace &f, const RowEntries &d, int sign)
+{
+    std::vector<std::pair<std::size_t, double>> move;
+    for (const auto &[i, v] : d) {
+        long e = 0;
+        const double x = mpz_get_d_2exp(&e, v->get_mpz_t());
+        move.emplace_back(std::size_t(i), std::ldexp(x, int(std::clamp(e - f.shift[std::size_t(i)], -2000L, 2000L))) * sign);
+    }
+    return move;
+}
+
 std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &d, int sign, int &stuck)
 {
     stuck = -1;
@@ -598,73 +817,160 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
         return std::nullopt;
     const FaceBasis &root = faceRoot();
     const auto m = std::size_t(p.m);
+    const auto n = std::size_t(p.n);
     const std::size_t zeros = zero.size();
     std::vector<double> &rows = f.walkRows;
+    std::vector<double> &norm = f.walkNorm;
     std::vector<double> &reduced = f.walkReduced;
     std::vector<int> &basic = f.walkBasic;
-    std::vector<char> &isBasic = f.walkIsBasic;
-    rows.assign(f.rows.begin(), f.rows.end());
-    reduced.assign(f.reduced.begin(), f.reduced.end());
-    basic.assign(root.basic.begin(), root.basic.end());
-    isBasic.assign(root.isBasic.begin(), root.isBasic.end());
-    std::vector<std::pair<std::size_t, double>> move;
-    for (const auto &[i, v] : d) {
-        long e = 0;
-        const double x = mpz_get_d_2exp(&e, v->get_mpz_t());
-        move.emplace_back(std::size_t(i), std::ldexp(x, int(std::clamp(e - f.shift[std::size_t(i)], -2000L, 2000L))) * sign);
+    std::vector<char> &out = f.walkOut;
+    const std::size_t words = f.words;
+    // The optimal basis's rows, reduced costs and basic columns where the last walk changed them.
+    const auto rootRow = [&](std::size_t z) {
+        std::uint64_t *at = &f.places[z * words];
+        eachPlace(at, nullptr, words, [&](std::size_t i) { rows[z * m + i] = 0.0; });
+        std::copy_n(&f.rootPlaces[z * words], words, at);
+        eachPlace(at, nullptr, words, [&](std::size_t i) { rows[z * m + i] = f.rows[z * m + i]; });
+        norm[z] = f.norm[z];
+    };
+    if (!f.walked) {
+        f.walked = true;
+        rows = f.rows;
+        f.places = f.rootPlaces;
+        norm = f.norm;
+        f.movePlaces.assign(words, 0);
+        reduced = f.reduced;
+        basic = root.basic;
+        out = root.isBasic;
+        for (std::size_t j = 0; j < n; ++j)
+            out[j] = char(out[j] || p.artificial[j]);
+        f.rowChanged.assign(zeros, 0);
+        f.columnChanged.assign(n, 0);
+        f.across.assign(n, 0.0);
+        f.size.assign(n, 0.0);
+        f.entering.assign(m, 0.0);
+        f.moveAt.assign(m, 0.0);
+        f.moved.assign(zeros, 0.0);
+    } else {
+        for (int j : f.changedColumns) {
+            reduced[std::size_t(j)] = f.reduced[std::size_t(j)];
+            f.columnChanged[std::size_t(j)] = 0;
+        }
+        for (int z : f.changedRows) {
+            rootRow(std::size_t(z));
+            const auto j = std::size_t(basic[std::size_t(z)]);
+            out[j] = char(p.artificial[j]);
+            f.rowChanged[std::size_t(z)] = 0;
+        }
+        for (int z : f.changedRows) {
+            basic[std::size_t(z)] = root.basic[std::size_t(z)];
+            out[std::size_t(basic[std::size_t(z)])] = 1;
+        }
+        for (const auto &entry : f.move)
+            f.moveAt[entry.first] = 0.0;
+        std::fill(f.movePlaces.begin(), f.movePlaces.end(), 0);
+    }
+    f.changedRows.clear();
+    f.changedColumns.clear();
+    const auto changeRow = [&](std::size_t z) {
+        if (!f.rowChanged[z]) {
+            f.rowChanged[z] = 1;
+            f.changedRows.push_back(int(z));
+        }
+    };
+    const auto changeColumn = [&](int j) {
+        if (!f.columnChanged[std::size_t(j)]) {
+            f.columnChanged[std::size_t(j)] = 1;
+            f.changedColumns.push_back(j);
+        }
+    };
+    std::vector<std::pair<std::size_t, double>> &move = f.move;
+    move = floatMove(f, d, sign);
+    for (const auto &[i, v] : move) {
+        f.moveAt[i] += v;
+        f.movePlaces[i / 64] |= std::uint64_t(1) << (i % 64);
     }
     // Below these parts of the sums' magnitudes a number counts as 0; a reduced cost below this part
     // of the largest is 0.
     constexpr double kTie = 1e-9;
     constexpr double kZeroCost = 1e-11;
+    // A row times the move, over the places both hold; 0 where it is 0 within the tolerance.
+    std::vector<double> &moved = f.moved;
+    const auto rowTimesMove = [&](std::size_t z) {
+        const double *row = &rows[z * m];
+        double sum = 0.0, magnitude = 0.0;
+        eachPlace(&f.places[z * words], f.movePlaces.data(), words, [&](std::size_t i) {
+            const double t = row[i] * f.moveAt[i];
+            sum += t;
+            magnitude += std::fabs(t);
+        });
+        moved[z] = std::fabs(sum) <= kTie * magnitude ? 0.0 : sum;
+    };
+    for (std::size_t z = 0; z < zeros; ++z)
+        rowTimesMove(z);
     std::vector<double> &across = f.across;
     std::vector<double> &size = f.size;
-    across.assign(std::size_t(p.n), 0.0);
-    size.assign(std::size_t(p.n), 0.0);
     std::vector<int> &touched = f.touched;
+    std::vector<std::size_t> &where = f.where;
+    // After this many pivots in a row that leave the reduced costs as they were, the least basic
+    // column leaves until one does not.
+    const auto stall = long(zeros);
+    long still = 0;
+    // A position whose basic column the walk already changed counts this many times over: each
+    // position the walk takes off the optimal basis's column grows the block of the exact step
+    // (jumpTo) by one.
+    constexpr double kChanged = 4.0;
     const long cap = 20L * (p.m + p.n) + 100;
     for (long taken = 0;; ++taken) {
-        // The position whose value the move takes off its bound, the least basic column's first.
-        int r = -1, direction = 0;
+        // The position whose value the move takes off its bound: the one whose move is largest for
+        // its row's length (a changed one's weighed up), or the least basic column's after a stall.
+        const bool bland = still >= stall;
+        int r = -1;
+        double score = 0.0;
         for (std::size_t z = 0; z < zeros; ++z) {
-            double sum = 0.0, magnitude = 0.0;
-            for (const auto &[i, v] : move) {
-                const double t = rows[z * m + i] * v;
-                sum += t;
-                magnitude += std::fabs(t);
+            const double s = moved[z];
+            if (!(s < 0.0 || (s > 0.0 && p.artificial[std::size_t(basic[z])])))
+                continue;
+            if (bland) {
+                if (r < 0 || basic[z] < basic[std::size_t(r)])
+                    r = int(z);
+                continue;
             }
-            const int s = std::fabs(sum) <= kTie * magnitude ? 0 : sum < 0.0 ? -1 : 1;
-            const bool off = s < 0 || (s > 0 && p.artificial[std::size_t(basic[z])]);
-            if (off && (r < 0 || basic[z] < basic[std::size_t(r)])) {
+            const double by = s * s / std::max(norm[z], 1e-300) * (basic[z] != root.basic[z] ? kChanged : 1.0);
+            if (r < 0 || by > score) {
                 r = int(z);
-                direction = s;
+                score = by;
             }
         }
         if (r < 0)
             return basic;
         if (taken == cap)
             return std::nullopt;
-        // The leaving row times every column that may enter.
-        const double *u = &rows[std::size_t(r) * m];
+        const auto rr = std::size_t(r);
+        const int direction = moved[rr] < 0.0 ? -1 : 1;
+        // The leaving row times every column that may enter, over where that row is not 0.
+        double *ur = &rows[rr * m];
         touched.clear();
-        for (std::size_t i = 0; i < m; ++i) {
-            if (u[i] == 0.0)
-                continue;
+        where.clear();
+        std::uint64_t *leaving = &f.places[rr * words];
+        eachPlace(leaving, nullptr, words, [&](std::size_t i) {
+            if (ur[i] != 0.0)
+                where.push_back(i);
+        });
+        for (std::size_t i : where) {
             for (std::size_t k = byRowStart[i]; k < byRowStart[i + 1]; ++k) {
                 const auto j = std::size_t(byRow[k].first);
-                if (isBasic[j] || p.artificial[j])
+                if (out[j])
                     continue;
                 if (size[j] == 0.0)
                     touched.push_back(int(j));
-                const double t = u[i] * f.byRow[k];
+                const double t = ur[i] * f.byRow[k];
                 across[j] += t;
                 size[j] += std::fabs(t) + 1e-300;
             }
         }
-        std::sort(touched.begin(), touched.end());
         // Of the columns whose entry takes the value back, the least reduced cost per unit of it
-        // enters, the first of equals.
-        double best = std::numeric_limits<double>::infinity();
+        // enters, the least column of equals.
         const auto ratio = [&](int j) {
             const double a = across[std::size_t(j)];
             if (std::fabs(a) <= kTie * size[std::size_t(j)] || a * direction <= 0.0)
@@ -672,60 +978,82 @@ std::optional<std::vector<int>> ExactOptimum::Impl::floatWalk(const RowEntries &
             const double c = reduced[std::size_t(j)];
             return c <= kZeroCost ? 0.0 : c / std::fabs(a);
         };
+        double best = std::numeric_limits<double>::infinity();
         for (int j : touched)
             best = std::min(best, ratio(j));
         int e = -1;
-        for (int j : touched) {
-            if (std::isfinite(best) && ratio(j) <= best * (1.0 + kTie)) {
-                e = j;
-                break;
+        if (std::isfinite(best)) {
+            for (int j : touched) {
+                if ((e < 0 || j < e) && ratio(j) <= best * (1.0 + kTie))
+                    e = j;
             }
         }
         if (e < 0) {
+            for (int j : touched) {
+                across[std::size_t(j)] = 0.0;
+                size[std::size_t(j)] = 0.0;
+            }
             stuck = r; // no column enters: no formula that way, which the exact row there tells
             return basic;
         }
+        still = best > 0.0 ? 0 : still + 1;
         const double pivot = across[std::size_t(e)];
         const double step = reduced[std::size_t(e)] / pivot;
-        for (int j : touched)
+        for (int j : touched) {
             reduced[std::size_t(j)] -= step * across[std::size_t(j)];
+            changeColumn(j);
+        }
         // The leaving column's number in its own row: 1 times the row's scale.
-        const int left = basic[std::size_t(r)];
+        const int left = basic[rr];
         double own = 0.0;
         for (const auto &[i, a] : f.columns[std::size_t(left)])
-            own += u[std::size_t(i)] * a;
+            own += ur[std::size_t(i)] * a;
         reduced[std::size_t(left)] = -step * own;
         reduced[std::size_t(e)] = 0.0;
+        changeColumn(left);
         for (int j : touched) {
             across[std::size_t(j)] = 0.0;
             size[std::size_t(j)] = 0.0;
         }
         // The leaving row over the pivot, the others less their number in the entering column times
-        // it, over where the leaving row is not 0.
-        double *ur = &rows[std::size_t(r) * m];
-        std::vector<std::size_t> &where = f.where;
-        where.clear();
-        for (std::size_t i = 0; i < m; ++i) {
-            if (ur[i] != 0.0) {
-                ur[i] /= pivot;
-                where.push_back(i);
-            }
-        }
+        // it, over where the leaving row is not 0; each row's number in that column over the places
+        // both hold.
+        for (std::size_t i : where)
+            ur[i] /= pivot;
+        const std::vector<std::pair<int, double>> &column = f.columns[std::size_t(e)];
+        for (const auto &[i, a] : column)
+            f.entering[std::size_t(i)] = a;
+        const std::uint64_t *enteringPlaces = &f.columnPlaces[std::size_t(e) * words];
         for (std::size_t z = 0; z < zeros; ++z) {
-            if (int(z) == r)
-                continue;
-            double w = 0.0;
-            for (const auto &[i, a] : f.columns[std::size_t(e)])
-                w += rows[z * m + std::size_t(i)] * a;
-            if (w == 0.0)
+            if (z == rr)
                 continue;
             double *uz = &rows[z * m];
-            for (std::size_t i : where)
+            std::uint64_t *at = &f.places[z * words];
+            double w = 0.0;
+            eachPlace(at, enteringPlaces, words, [&](std::size_t i) { w += uz[i] * f.entering[i]; });
+            if (w == 0.0)
+                continue;
+            for (std::size_t k = 0; k < words; ++k)
+                at[k] |= leaving[k];
+            // Its sum of squares changes where the row does.
+            double grown = 0.0;
+            for (std::size_t i : where) {
+                const double was = uz[i];
                 uz[i] -= w * ur[i];
+                grown += (uz[i] - was) * (uz[i] + was);
+            }
+            norm[z] += grown;
+            rowTimesMove(z);
+            changeRow(z);
         }
-        basic[std::size_t(r)] = e;
-        isBasic[std::size_t(left)] = 0;
-        isBasic[std::size_t(e)] = 1;
+        for (const auto &entry : column)
+            f.entering[std::size_t(entry.first)] = 0.0;
+        norm[rr] /= pivot * pivot;
+        rowTimesMove(rr);
+        changeRow(rr);
+        basic[rr] = e;
+        out[std::size_t(left)] = char(p.artificial[std::size_t(left)]);
+        out[std::size_t(e)] = 1;
     }
 }
 
@@ -782,41 +1110,33 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     }
     const std::vector<std::size_t> &changed = jump->changed;
     const std::size_t l = changed.size();
-    // Per position valued 0, its row's numerators times each entering column; the changed
-    // positions' rows of that, the block, factorized.
-    // (Over each row's numbers other than 0, most rows here having one or two.)
-    jump->w.assign(zeros, std::vector<mpz_class>(l));
+    // The block: the changed positions' rows' numerators times each entering column, factorized.
+    // (Over each row's numbers other than 0, most rows here having one or two.) The other
+    // positions' rows times those columns are not made: settlesAt and leavesNoFormula read them as
+    // a row times a sum of the columns, or take the few they want.
+    Bareiss &block = jump->block;
+    block.reset(int(l));
     enteringAt.resize(std::size_t(p.m), nullptr);
     for (std::size_t b = 0; b < l; ++b) {
         const std::span<const Term> column = p.columns[std::size_t(target[changed[b]])];
         for (const Term &term : column)
             enteringAt[std::size_t(term.row)] = &term.a;
-        for (std::size_t z = 0; z < zeros; ++z) {
-            const Scaled &row = *root.rows[z];
-            for (int i : *root.nonZero[z]) {
-                if (const mpz_class *a = enteringAt[std::size_t(i)])
-                    mpz_addmul(jump->w[z][b].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
-            }
-        }
+        for (std::size_t a = 0; a < l; ++a)
+            rowTimesEntering(changed[a], block.at(int(a), int(b)));
         for (const Term &term : column)
             enteringAt[std::size_t(term.row)] = nullptr;
     }
-    Bareiss &block = jump->block;
-    block.reset(int(l));
-    for (std::size_t a = 0; a < l; ++a) {
-        for (std::size_t b = 0; b < l; ++b)
-            block.at(int(a), int(b)) = jump->w[changed[a]][b];
-    }
-    if (!block.eliminate())
+    if (!block.eliminate(true))
         return nullptr; // not a basis
     // The prices: y + Σ_a λ_a u_a, λ the entering columns' reduced costs times the block's inverse:
-    // with x = det × (the block transposed)^-1 times their numerators, λ_a u_a = x_a × (row a's
-    // numerators) / (det × the reduced costs' denominator).
+    // with x / det = (the block transposed)^-1 times their numerators (det the solve's denominator,
+    // not 0), λ_a u_a = x_a × (row a's numerators) / (det × the reduced costs' denominator).
     const Scaled &dc = *root.reduced;
     std::vector<mpz_class> rhs(l), x;
     for (std::size_t b = 0; b < l; ++b)
         rhs[b] = dc.num[std::size_t(target[changed[b]])];
-    block.solve(std::move(rhs), x, true);
+    mpz_class det;
+    block.solve(std::move(rhs), x, det, true);
     const auto m = std::size_t(p.m);
     std::vector<mpz_class> delta(m);
     for (std::size_t a = 0; a < l; ++a) {
@@ -826,7 +1146,6 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
         for (int i : *root.nonZero[changed[a]])
             mpz_addmul(delta[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
     }
-    const mpz_class &det = block.det();
     const int detSign = sgn(det);
     std::unique_ptr<FaceBasis> to = basisWith(root, target);
     // Every column that may enter keeps a reduced cost at or above 0: (dc_j × det - delta · a_j)
@@ -860,44 +1179,73 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     return slot.get();
 }
 
+void ExactOptimum::Impl::rowTimesEntering(std::size_t z, mpz_class &out) const
+{
+    const Scaled &row = *face->rows[z];
+    out = 0;
+    for (int i : *face->nonZero[z]) {
+        if (const mpz_class *a = enteringAt[std::size_t(i)])
+            mpz_addmul(out.get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), a->get_mpz_t());
+    }
+}
+
 bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int sign)
 {
     const FaceBasis &root = faceRoot();
     const std::size_t zeros = zero.size();
-    // Per position valued 0, its row's numerators times the move.
-    std::vector<mpz_class> t(zeros);
-    for (std::size_t z = 0; z < zeros; ++z) {
-        const Scaled &row = *root.rows[z];
+    const std::size_t l = jump.changed.size();
+    // The changed positions' rows' numerators times the move.
+    std::vector<mpz_class> rhs(l), x;
+    for (std::size_t a = 0; a < l; ++a) {
+        const Scaled &row = *root.rows[jump.changed[a]];
         for (const auto &[i, v] : d) {
             const mpz_class &u = row.num[std::size_t(i)];
             if (sgn(u) != 0)
-                mpz_addmul(t[z].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
+                mpz_addmul(rhs[a].get_mpz_t(), u.get_mpz_t(), v->get_mpz_t());
         }
     }
-    const std::size_t l = jump.changed.size();
-    std::vector<mpz_class> rhs(l), x;
-    std::vector<char> isChanged(zeros, 0);
-    for (std::size_t a = 0; a < l; ++a) {
-        rhs[a] = t[jump.changed[a]];
-        isChanged[jump.changed[a]] = 1;
-    }
-    jump.block.solve(std::move(rhs), x, false);
-    // The move of the value at a changed position is x_b / det, elsewhere (det t_z - Σ_b w_zb x_b)
-    // over det times the row's denominator.
-    const mpz_class &det = jump.block.det();
+    mpz_class det;
+    jump.block.solve(std::move(rhs), x, det, false);
+    // The move of the value at a changed position is x_b / det; elsewhere its row's numerators
+    // times (det × the move less Σ_b x_b × entering column b), over det times the row's
+    // denominator.
     const int detSign = sgn(det);
     for (std::size_t b = 0; b < l; ++b) {
         if (sgn(x[b]) * detSign * sign < 0)
             return false;
     }
+    const auto m = std::size_t(p.m);
+    std::vector<mpz_class> &rest = jumpScratch;
+    std::vector<int> &restAt = jumpScratchSet;
+    for (int i : restAt)
+        rest[std::size_t(i)] = 0;
+    restAt.clear();
+    rest.resize(m);
+    for (const auto &[i, v] : d) {
+        mpz_addmul(rest[std::size_t(i)].get_mpz_t(), det.get_mpz_t(), v->get_mpz_t());
+        restAt.push_back(i);
+    }
+    for (std::size_t b = 0; b < l; ++b) {
+        if (sgn(x[b]) == 0)
+            continue;
+        for (const Term &term : p.columns[std::size_t(jump.basis->basic[jump.changed[b]])]) {
+            mpz_submul(rest[std::size_t(term.row)].get_mpz_t(), x[b].get_mpz_t(), term.a.get_mpz_t());
+            restAt.push_back(term.row);
+        }
+    }
+    std::vector<char> isChanged(zeros, 0);
+    for (std::size_t z : jump.changed)
+        isChanged[z] = 1;
     mpz_class v;
     for (std::size_t z = 0; z < zeros; ++z) {
         if (isChanged[z])
             continue;
-        mpz_mul(v.get_mpz_t(), det.get_mpz_t(), t[z].get_mpz_t());
-        for (std::size_t b = 0; b < l; ++b) {
-            if (sgn(jump.w[z][b]) != 0 && sgn(x[b]) != 0)
-                mpz_submul(v.get_mpz_t(), jump.w[z][b].get_mpz_t(), x[b].get_mpz_t());
+        const Scaled &row = *root.rows[z];
+        v = 0;
+        for (int i : *root.nonZero[z]) {
+            const mpz_class &e = rest[std::size_t(i)];
+            if (sgn(e) != 0)
+                mpz_addmul(v.get_mpz_t(), row.num[std::size_t(i)].get_mpz_t(), e.get_mpz_t());
         }
         const int moves = sgn(v) * detSign * sign;
         if (moves < 0 || (moves > 0 && p.artificial[std::size_t(jump.basis->basic[z])]))
@@ -906,44 +1254,10 @@ bool ExactOptimum::Impl::settlesAt(const Jump &jump, const RowEntries &d, int si
     return true;
 }
 
-bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign)
+bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign,
+                                         std::vector<mpz_class> &row)
 {
-    const FaceBasis &root = faceRoot();
-    const std::size_t l = jump.changed.size();
-    // Row z of the basis's inverse, times a number above 0: with x = det × (the block
-    // transposed)^-1 times e_b (z the changed position b) or times z's numbers in the entering
-    // columns, Σ_a x_a × (changed row a's numerators), or det × z's numerators less that.
-    std::vector<mpz_class> rhs(l), x;
-    const auto at = std::find(jump.changed.begin(), jump.changed.end(), z);
-    const bool changed = at != jump.changed.end();
-    if (changed)
-        rhs[std::size_t(at - jump.changed.begin())] = 1;
-    else
-        rhs = jump.w[z];
-    jump.block.solve(std::move(rhs), x, true);
-    const auto m = std::size_t(p.m);
-    std::vector<mpz_class> u(m);
-    const mpz_class &det = jump.block.det();
-    if (!changed) {
-        const Scaled &own = *root.rows[z];
-        for (int i : *root.nonZero[z])
-            mpz_mul(u[std::size_t(i)].get_mpz_t(), own.num[std::size_t(i)].get_mpz_t(), det.get_mpz_t());
-    }
-    for (std::size_t a = 0; a < l; ++a) {
-        if (sgn(x[a]) == 0)
-            continue;
-        const Scaled &row = *root.rows[jump.changed[a]];
-        for (int i : *root.nonZero[jump.changed[a]]) {
-            if (changed)
-                mpz_addmul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
-            else
-                mpz_submul(u[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
-        }
-    }
-    if (sgn(det) < 0) {
-        for (mpz_class &v : u)
-            v = -v;
-    }
+    std::vector<mpz_class> u = jumpRow(jump, z);
     // The value there moves off its bound, and no column that may enter takes it back: no formula
     // meets the moved rows (that row's sum over them is beyond what the columns can make it).
     mpz_class t = 0;
@@ -967,6 +1281,7 @@ bool ExactOptimum::Impl::leavesNoFormula(const Jump &jump, std::size_t z, const 
         if (sgn(t) * moves > 0)
             return false;
     }
+    row = std::move(u);
     return true;
 }
 

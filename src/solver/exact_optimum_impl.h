@@ -13,6 +13,7 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,16 +32,37 @@ namespace exact {
 struct FloatFace
 {
     std::vector<double> rows;    // per position valued 0, its row over the programme's rows
+    std::vector<double> norm;    // per position, the sum of its row's squares
     std::vector<double> reduced; // per column, over the largest in magnitude
     std::vector<double> byRow;   // per entry of the programme by row (Impl::byRow), its number
     std::vector<std::vector<std::pair<int, double>>> columns;
     std::vector<long> shift; // per row of the programme, the power of two taken out
     bool finite = true;
-    // A walk's own copies, kept from walk to walk (their room taken once).
-    std::vector<double> walkRows, walkReduced, across, size;
-    std::vector<int> walkBasic, touched;
+    // The walk's own: the rows of the inverse (positions x the programme's rows, row-major), the
+    // sums of their squares, the reduced costs and the basis the last walk ended on. The next walk
+    // puts back the optimal basis's where that one changed them (the positions and columns listed),
+    // and takes no room anew.
+    std::vector<double> walkRows, walkNorm, walkReduced;
+    std::vector<int> walkBasic;
+    std::vector<char> walkOut; // per column, 1 where it cannot enter: basic, or artificial
+    // Sets of the programme's rows, `words` bits apiece: per position the places its walk row may
+    // not be 0 (every place it is not; the optimal basis's in `rootPlaces`), per column its rows. A
+    // row of the inverse is read and updated over them alone: a row times a column over the places
+    // both hold.
+    std::size_t words = 0;
+    std::vector<std::uint64_t> places, rootPlaces, columnPlaces, movePlaces;
+    std::vector<int> changedRows, changedColumns;
+    std::vector<char> rowChanged, columnChanged;
+    bool walked = false;
+    // Per pivot: the leaving row times the columns that may enter (and the sums of the magnitudes),
+    // the columns it reaches, the entering column by row, and where the leaving row is not 0.
+    std::vector<double> across, size, entering;
+    std::vector<int> touched;
     std::vector<std::size_t> where;
-    std::vector<char> walkIsBasic;
+    // Per walk: the move by row (its entries, and over every row), per position the row times the
+    // move (0 where it is 0 within the tolerance).
+    std::vector<std::pair<std::size_t, double>> move;
+    std::vector<double> moveAt, moved;
 };
 
 } // namespace exact
@@ -134,14 +156,18 @@ struct ExactOptimum::Impl
     };
     std::unique_ptr<FaceBasis> face; // faceRoot()
     // A basis a walk in floating point ended on, reached from the optimal one in one exact step
-    // (jumpTo): the positions valued 0 whose basic column changed, the optimal basis's rows of the
-    // inverse there times the entering columns, the block of those at the changed positions
-    // factorized, and the basis with its prices (its rows and reduced costs made only where exact
-    // pivots go on from it).
+    // (jumpTo): the positions valued 0 whose basic column changed, the block the optimal basis's
+    // rows of the inverse there make with the entering columns, factorized, and the basis with its
+    // prices (its rows and reduced costs made only where exact pivots go on from it).
+    //
+    // W's determinant is the product of its rows' denominators (the optimal basis's, each about as
+    // long as its determinant) times the ratio of the two bases' determinants, far longer than the
+    // answers its solves give (whose denominators divide the reached basis's determinant times a
+    // row's): the block is eliminated for fractions (Bareiss::eliminate), each solve taking the
+    // primes its own answer wants rather than those of W's determinant.
     struct Jump
     {
         std::vector<std::size_t> changed;
-        std::vector<std::vector<mpz_class>> w; // per position valued 0, its row's numerators times each entering column
         exact::Bareiss block;
         std::unique_ptr<FaceBasis> basis;
     };
@@ -150,8 +176,13 @@ struct ExactOptimum::Impl
     std::map<std::vector<int>, std::unique_ptr<Jump>> jumps;
 
     std::optional<exact::FloatFace> floating;
-    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot reads it.
+    // Per row of the programme, the entering column's number there (nil: 0), while dualPivot (or a
+    // jump) reads it.
     std::vector<const mpz_class *> enteringAt;
+    // settlesAt: per row of the programme, the move less the entering columns' part of it, and the
+    // rows where it may not be 0 (room kept from jump to jump).
+    std::vector<mpz_class> jumpScratch;
+    std::vector<int> jumpScratchSet;
     // Per row of the programme, the number of the move there (nil: 0), while pivotOnZeroRows prices
     // it. (A column has one number at most in a row.)
     std::vector<const mpz_class *> moveAt;
@@ -219,20 +250,29 @@ struct ExactOptimum::Impl
     // is Bland's rule on the move's own programme, which cannot cycle: without a bound (`most` below
     // 0) the pivots end, settled or with no column to enter. Unsettled after `most` pivots.
     End pivotOnZeroRows(const RowEntries &d, int sign, const FaceBasis *&settled);
-    // Its walk, with the move set out in `moveAt`: a pivot or two exactly, a longer walk in floating
-    // point, then exactly from where it ended (below).
+    // Its walk, with the move set out in `moveAt`: a ray an earlier move proved, a basis an earlier
+    // walk ended on, a pivot or two exactly, a longer walk in floating point, then exactly from
+    // where it ended (below).
     End walk(const RowEntries &d, int sign, const FaceBasis *&settled);
     // Its pivots, with the move set out in `moveAt`, from `at` (a basis of the face whose prices are
     // optimal) on: Unsettled after `most` of them (no bound where below 0).
     End pivotAlong(const RowEntries &d, int sign, const FaceBasis *&settled, FaceBasis *at, long most);
 
-    // The same walk made in floating point on the rows of the inverse at the positions valued 0,
-    // the same rules with a tolerance: the basic columns at those positions of the basis it ends on
-    // (where it finds none to enter, the one it stands on), nil where it gave up. It proves nothing:
-    // pivotOnZeroRows takes the exact walk from that basis on (jumpTo), and the exact pivots end it.
-    // `stuck`: where it found no column to enter, the position it stood on (-1 otherwise).
+    // The same walk made in floating point on the rows of the inverse at the positions valued 0:
+    // the basic columns at those positions of the basis it ends on (where it finds none to enter,
+    // the one it stands on), nil where it gave up; `f.walkRows` then holds the rows of the inverse
+    // of that basis. Its rules are its own (it proves nothing: pivotOnZeroRows takes the exact walk
+    // from that basis on, jumpTo, and the exact pivots end it): the row whose move is largest for
+    // its length leaves (dual steepest edge; a position already off the optimal basis's column
+    // weighed up, which keeps the exact step's block small), the column of least reduced cost per
+    // unit of its entry enters, within a tolerance. After a run of pivots that leave every reduced cost as it was, the
+    // least basic column leaves (Bland's rule, which cannot cycle) until one changes them; a cap
+    // ends it nil. `stuck`: where it found no column to enter, the position it stood on (-1
+    // otherwise).
     std::optional<std::vector<int>> floatWalk(const RowEntries &d, int sign, int &stuck);
     exact::FloatFace &floatFace();
+    // The move's entries (row, number) over the rows' scales there, times sign.
+    static std::vector<std::pair<std::size_t, double>> floatMove(const exact::FloatFace &f, const RowEntries &d, int sign);
     // The optimal basis with `target` as its basic columns at the positions valued 0, reached from
     // it in one exact step: with W the block the optimal basis's rows of the inverse at the changed
     // positions make with the entering columns, the prices are the optimal ones plus the entering
@@ -242,6 +282,9 @@ struct ExactOptimum::Impl
     // reduced cost there is below 0 (those prices are not optimal), or the target is the optimal
     // basis itself: the walk then starts from the optimal basis.
     Jump *jumpTo(const std::vector<int> &target);
+    // The optimal basis's row of the inverse at position z (its numerators) times the column set
+    // out in enteringAt.
+    void rowTimesEntering(std::size_t z, mpz_class &out) const;
     // A basis of the face with `target` as its basic columns at the positions valued 0 (the others
     // the optimal basis's), nothing of it made.
     static std::unique_ptr<FaceBasis> basisWith(const FaceBasis &root, const std::vector<int> &target);
@@ -250,13 +293,57 @@ struct ExactOptimum::Impl
     bool settlesAt(const Jump &jump, const RowEntries &d, int sign);
     // Whether the move leaves no formula as that basis's row of the inverse at position z tells: its
     // value moves off its bound and no column that may enter takes it back (the end of a dual
-    // pivot with no column to enter).
-    bool leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign);
+    // pivot with no column to enter). `row`: that row, where it does.
+    bool leavesNoFormula(const Jump &jump, std::size_t z, const RowEntries &d, int sign, std::vector<mpz_class> &row);
     // The same basis with its rows of the inverse at the positions valued 0 and its reduced costs
     // made (in rationals, Gauss-Jordan on the block), for exact pivots from it; nil as jumpTo.
     std::unique_ptr<FaceBasis> fullJump(const std::vector<int> &target);
     // Asks keepGoing; throws ExactOptimum::Stopped where it says no.
     void checkStop() const;
+
+    // What the walks of earlier moves proved, kept for the later moves of the same optimum. A move's
+    // answer does not hang on the walk that finds it: its figure is the same at every basis the move
+    // keeps optimal (the one-sided slope), and where no formula meets the move, none does. So what
+    // one move's walk proved proves another's.
+    //
+    // A row v that leaves no formula: row z of a basis's inverse times the sign its value moved,
+    // where no column that may enter takes that value back. Then v times every column that is not
+    // artificial is at or below 0 (the basic ones 0, or the basic one at z below 0 or artificial),
+    // and v times the right-hand sides 0 (the value at z): no values at or above 0 with the
+    // artificial ones at 0 meet a move d (times sign) with v·d·sign above 0, however small.
+    // Per ray, its numbers other than 0 (row, number).
+    std::vector<std::vector<std::pair<int, mpz_class>>> rays;
+    // Whether a kept ray proves the move leaves no formula.
+    bool rayProves(const RowEntries &d, int sign) const;
+    // Keeps the ray a row of the inverse makes (as leavesNoFormula read it) where it proved that the
+    // move leaves no formula.
+    void keepRay(std::vector<mpz_class> u, const RowEntries &d, int sign);
+    // Row z of the inverse of the basis `jump` reached, times a number above 0, over the
+    // programme's rows.
+    std::vector<mpz_class> jumpRow(const Jump &jump, std::size_t z);
+    // A basis reached in one jump whose prices are optimal (jumpTo), kept with the rows of its
+    // inverse at the positions valued 0 in floating point (the walk's that ended on it), their
+    // numbers other than 0 by the programme's row: where they say no value at 0 moves off its
+    // bound, settlesAt proves it exactly, and its prices are the figure.
+    struct KeptBasis
+    {
+        Jump *jump = nullptr;
+        std::vector<std::size_t> start;                // per programme row, where its numbers begin
+        std::vector<std::pair<std::size_t, double>> at; // (position, number)
+        std::vector<double> top; // per position, its row's largest number in magnitude
+    };
+    // The last one reached or to settle a move first; the least recent are dropped where their
+    // numbers would pass kKeptNumbers (most rows of the inverse here have one or two).
+    std::vector<KeptBasis> kept;
+    std::size_t keptNumbers = 0;
+    static constexpr std::size_t kKeptNumbers = std::size_t(1) << 20;
+    // settledByKept's sums per position, and the positions it touched.
+    std::vector<double> keptSum;
+    std::vector<std::size_t> keptTouched;
+    // Keeps the basis the walk in floating point ended on (its rows in the walk's rows now).
+    void keepBasis(Jump &jump);
+    // The kept basis the move settles at (moved to the front), or nil.
+    const FaceBasis *settledByKept(const RowEntries &d, int sign);
 
     // A price of the whole row i in the programme's units: the whole row is the programme's times
     // its factor, the costs likewise.

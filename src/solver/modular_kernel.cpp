@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <utility>
 
 namespace vexo::exact {
@@ -102,6 +103,27 @@ private:
     long m_top = std::numeric_limits<long>::min();
 };
 
+// The fraction a / b of u modulo M with |a| and b at most `bound` (Wang's reconstruction: the
+// extended Euclidean algorithm on M and u, stopped at the first remainder not above the bound),
+// u in [0, M). False where the multiplier there is 0 or above the bound: no such fraction.
+bool reconstruct(const mpz_class &u, const mpz_class &M, const mpz_class &bound, mpz_class &a, mpz_class &b)
+{
+    mpz_class r0 = M, r1 = u, t0 = 0, t1 = 1, q, r2, t2;
+    while (r1 > bound) {
+        mpz_fdiv_qr(q.get_mpz_t(), r2.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+        t2 = t0 - q * t1;
+        r0.swap(r1);
+        r1.swap(r2);
+        t0.swap(t1);
+        t1.swap(t2);
+    }
+    if (sgn(t1) == 0 || abs(t1) > bound)
+        return false;
+    a = sgn(t1) < 0 ? mpz_class(-r1) : r1;
+    b = abs(t1);
+    return true;
+}
+
 } // namespace
 
 std::uint64_t wordPrime(std::size_t i)
@@ -155,7 +177,7 @@ std::size_t ModularKernel::primesFor(double bits)
     return std::size_t(std::max(1.0, std::ceil((bits + 2) / 61)));
 }
 
-bool ModularKernel::factorEntries()
+bool ModularKernel::factorEntries(bool whole)
 {
     const int n = m_n;
     m_rowOrder.clear();
@@ -185,6 +207,12 @@ bool ModularKernel::factorEntries()
         m_leastColumn = std::min(m_leastColumn, c);
         m_leastRow = std::min(m_leastRow, r);
     }
+    const std::size_t k = whole ? primesFor(std::min(m_columnBits, m_rowBits)) : 1;
+    // Room for the solves' few primes more too, taken once.
+    m_factors.clear();
+    m_factors.reserve((k + k / 4 + (whole ? 4 : 24)) * std::size_t(n) * std::size_t(n));
+    m_factors.resize(k * std::size_t(n) * std::size_t(n));
+    m_detMade = false;
     Residue first;
     std::vector<int> order;
     const bool regular = factorModulo(wordPrime(m_tried++), first, &order);
@@ -192,15 +220,24 @@ bool ModularKernel::factorEntries()
         return false;
     m_rowOrder = std::move(order);
     m_residues.push_back(std::move(first));
-    const std::size_t k = primesFor(std::min(m_columnBits, m_rowBits));
-    while (m_residues.size() < k)
-        factorNext();
+    if (whole)
+        makeDet();
+    return true;
+}
+
+void ModularKernel::makeDet() const
+{
+    if (m_detMade)
+        return;
+    const double bits = std::min(m_columnBits, m_rowBits);
+    cover(bits);
+    const std::size_t k = primesFor(bits);
     std::vector<std::uint64_t> dets;
     dets.reserve(k);
     for (std::size_t i = 0; i < k; ++i)
         dets.push_back(m_residues[i].det);
     combine(dets.data(), k, m_det);
-    return true;
+    m_detMade = true;
 }
 
 void ModularKernel::factorNext() const
@@ -231,8 +268,15 @@ bool ModularKernel::factorModulo(std::uint64_t p, Residue &z, std::vector<int> *
     const Field f = z.f; // a copy: the entries written are not its words
     // The entries' Montgomery forms, in A's order of rows where the order is searched for, else in
     // pivot order.
-    std::vector<std::uint64_t> &a = z.a;
-    a.resize(N * N);
+    const std::size_t slot = m_residues.size();
+    const std::size_t need = (slot + 1) * N * N;
+    if (m_factors.size() < need) {
+        // A solve wants a few primes more than the determinant did, seldom twice as many.
+        if (m_factors.capacity() < need)
+            m_factors.reserve(std::max(need, m_factors.capacity() + m_factors.capacity() / 4));
+        m_factors.resize(need);
+    }
+    const std::span<std::uint64_t> a(factors(slot), N * N);
     std::vector<std::size_t> placed(N); // where A's row r stands
     for (std::size_t r = 0; r < N; ++r) {
         const std::size_t from = search != nullptr ? r : std::size_t(m_rowOrder[r]);
@@ -349,6 +393,64 @@ void ModularKernel::cover(double bits) const
         factorNext();
 }
 
+void ModularKernel::solveModulo(std::size_t j, const std::vector<mpz_class> &rhs, bool transposed, bool timesDet,
+                               std::uint64_t *out, std::size_t stride, std::vector<std::uint64_t> &w,
+                               std::vector<std::uint64_t> &y) const
+{
+    const auto N = std::size_t(m_n);
+    const Residue &z = m_residues[j];
+    const Field f = z.f;
+    const std::uint64_t prime = f.p, neg = f.neg;
+    const std::uint64_t *a = factors(j);
+    const std::uint64_t det = timesDet ? f.in(z.det) : f.one;
+    if (!transposed) {
+        for (std::size_t s = 0; s < N; ++s)
+            w[s] = f.in(mpz_fdiv_ui(rhs[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
+        // The elimination's steps on b (each number kept below 2 p, as the factorization's),
+        // then the triangle left, last row first.
+        for (std::size_t s = 0; s < N; ++s) {
+            const std::uint64_t pivot = a[s * N + s];
+            for (std::size_t i = s + 1; i < N; ++i) {
+                const std::uint64_t m = a[i * N + s];
+                if (m != 0)
+                    w[i] = mulAddBelowTwice(pivot, w[i], prime - m, w[s], prime, neg);
+            }
+        }
+        for (std::size_t s = N; s-- > 0;) {
+            Dot dot{f};
+            for (std::size_t c = s + 1; c < N; ++c)
+                dot.add(a[s * N + c], y[c]);
+            const std::uint64_t ws = w[s] >= prime ? w[s] - prime : w[s];
+            y[s] = f.mul(f.sub(ws, dot.value()), z.invDiag[s]);
+        }
+        for (std::size_t c = 0; c < N; ++c)
+            out[c * stride] = f.out(f.mul(y[c], det));
+        return;
+    }
+    // Transposed: the triangle's transpose first, then the elimination's steps transposed,
+    // last step first.
+    for (std::size_t s = 0; s < N; ++s) {
+        Dot dot{f};
+        for (std::size_t r = 0; r < s; ++r)
+            dot.add(a[r * N + s], y[r]);
+        y[s] = f.mul(f.sub(f.in(mpz_fdiv_ui(rhs[s].get_mpz_t(), f.p)), dot.value()), z.invDiag[s]);
+    }
+    for (std::size_t s = N; s-- > 0;) {
+        const std::uint64_t pivot = a[s * N + s];
+        Dot dot{f};
+        for (std::size_t i = s + 1; i < N; ++i) {
+            const std::uint64_t m = a[i * N + s];
+            if (m == 0)
+                continue;
+            dot.add(m, y[i]);
+            y[i] = f.mul(pivot, y[i]);
+        }
+        y[s] = f.sub(y[s], dot.value());
+    }
+    for (std::size_t s = 0; s < N; ++s)
+        out[std::size_t(m_rowOrder[s]) * stride] = f.out(f.mul(y[s], det));
+}
+
 void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class> &X, bool transposed) const
 {
     const int n = m_n;
@@ -385,63 +487,123 @@ void ModularKernel::solve(const std::vector<mpz_class> &b, std::vector<mpz_class
     const std::size_t k = primesFor(bits);
     std::vector<std::uint64_t> remainders(N * k);
     std::vector<std::uint64_t> w(N), y(N);
-    for (std::size_t j = 0; j < k; ++j) {
-        const Residue &z = m_residues[j];
-        const Field f = z.f;
-        const std::uint64_t prime = f.p, neg = f.neg;
-        const std::vector<std::uint64_t> &a = z.a;
-        const std::uint64_t det = f.in(z.det);
-        if (!transposed) {
-            for (std::size_t s = 0; s < N; ++s)
-                w[s] = f.in(mpz_fdiv_ui(rhs[std::size_t(m_rowOrder[s])].get_mpz_t(), f.p));
-            // The elimination's steps on b (each number kept below 2 p, as the factorization's),
-            // then the triangle left, last row first.
-            for (std::size_t s = 0; s < N; ++s) {
-                const std::uint64_t pivot = a[s * N + s];
-                for (std::size_t i = s + 1; i < N; ++i) {
-                    const std::uint64_t m = a[i * N + s];
-                    if (m != 0)
-                        w[i] = mulAddBelowTwice(pivot, w[i], prime - m, w[s], prime, neg);
-                }
-            }
-            for (std::size_t s = N; s-- > 0;) {
-                Dot dot{f};
-                for (std::size_t c = s + 1; c < N; ++c)
-                    dot.add(a[s * N + c], y[c]);
-                const std::uint64_t ws = w[s] >= prime ? w[s] - prime : w[s];
-                y[s] = f.mul(f.sub(ws, dot.value()), z.invDiag[s]);
-            }
-            for (std::size_t c = 0; c < N; ++c)
-                remainders[c * k + j] = f.out(f.mul(y[c], det));
-            continue;
-        }
-        // Transposed: the triangle's transpose first, then the elimination's steps transposed,
-        // last step first.
-        for (std::size_t s = 0; s < N; ++s) {
-            Dot dot{f};
-            for (std::size_t r = 0; r < s; ++r)
-                dot.add(a[r * N + s], y[r]);
-            y[s] = f.mul(f.sub(f.in(mpz_fdiv_ui(rhs[s].get_mpz_t(), f.p)), dot.value()), z.invDiag[s]);
-        }
-        for (std::size_t s = N; s-- > 0;) {
-            const std::uint64_t pivot = a[s * N + s];
-            Dot dot{f};
-            for (std::size_t i = s + 1; i < N; ++i) {
-                const std::uint64_t m = a[i * N + s];
-                if (m == 0)
-                    continue;
-                dot.add(m, y[i]);
-                y[i] = f.mul(pivot, y[i]);
-            }
-            y[s] = f.sub(y[s], dot.value());
-        }
-        for (std::size_t s = 0; s < N; ++s)
-            remainders[std::size_t(m_rowOrder[s]) * k + j] = f.out(f.mul(y[s], det));
-    }
+    for (std::size_t j = 0; j < k; ++j)
+        solveModulo(j, rhs, transposed, true, &remainders[j], k, w, y);
     for (std::size_t i = 0; i < N; ++i) {
         combine(&remainders[i * k], k, X[i]);
         if (common != 1 && sgn(X[i]) != 0)
             X[i] *= common;
+    }
+}
+
+bool ModularKernel::solves(const std::vector<mpz_class> &b, const std::vector<mpz_class> &X, const mpz_class &den,
+                          bool transposed) const
+{
+    const auto N = std::size_t(m_n);
+    std::vector<mpz_class> sum(N);
+    for (std::size_t r = 0; r < N; ++r) {
+        for (std::size_t c = 0; c < N; ++c) {
+            const std::int64_t v = m_small[r * N + c];
+            const mpz_class &x = X[transposed ? r : c];
+            if (v == 0 || sgn(x) == 0)
+                continue;
+            mpz_class &to = sum[transposed ? c : r];
+            if (v > 0)
+                mpz_addmul_ui(to.get_mpz_t(), x.get_mpz_t(), std::uint64_t(v));
+            else
+                mpz_submul_ui(to.get_mpz_t(), x.get_mpz_t(), std::uint64_t(-v));
+        }
+    }
+    for (const auto &[at, v] : m_big) {
+        const std::size_t r = at / N, c = at % N;
+        mpz_addmul(sum[transposed ? c : r].get_mpz_t(), v.get_mpz_t(), X[transposed ? r : c].get_mpz_t());
+    }
+    mpz_class want;
+    for (std::size_t i = 0; i < N; ++i) {
+        mpz_mul(want.get_mpz_t(), den.get_mpz_t(), b[i].get_mpz_t());
+        if (sum[i] != want)
+            return false;
+    }
+    return true;
+}
+
+void ModularKernel::solveFraction(const std::vector<mpz_class> &b, std::vector<mpz_class> &X, mpz_class &den,
+                                  bool transposed) const
+{
+    const auto N = std::size_t(m_n);
+    X.assign(N, mpz_class(0));
+    den = 1;
+    if (std::all_of(b.begin(), b.end(), [](const mpz_class &v) { return sgn(v) == 0; }))
+        return;
+    // solve()'s primes, and the determinant's it wants: past them, it is taken instead.
+    LengthBits length;
+    for (const mpz_class &v : b)
+        length.add(v);
+    const std::size_t most =
+        std::max(primesFor(std::min(m_columnBits, m_rowBits)),
+                 primesFor(length.bits() + (transposed ? m_rowBits - m_leastRow : m_columnBits - m_leastColumn)));
+    // Per prime, A^-1 b modulo it (plain, in A's order).
+    std::vector<std::uint64_t> remainders, w(N), y(N), gathered;
+    std::size_t solved = 0;
+    mpz_class u, t, M2, bound, a, c;
+    // Tried while the primes taken stay well below solve()'s: past that, solve() is the cheaper.
+    for (std::size_t k = 2; 3 * (k + 1) <= 2 * most; k += std::max<std::size_t>(1, k / 2)) {
+        // Put together from the first k primes, checked against prime k.
+        while (m_residues.size() < k + 1)
+            factorNext();
+        remainders.resize((k + 1) * N);
+        for (; solved < k + 1; ++solved)
+            solveModulo(solved, b, transposed, false, &remainders[solved * N], 1, w, y);
+        gathered.resize(k);
+        bool found = true;
+        den = 1;
+        for (std::size_t i = 0; i < N && found; ++i) {
+            for (std::size_t j = 0; j < k; ++j)
+                gathered[j] = remainders[j * N + i];
+            combine(gathered.data(), k, u);
+            const mpz_class &M = m_products[k];
+            if (i == 0) {
+                mpz_fdiv_q_2exp(M2.get_mpz_t(), M.get_mpz_t(), 1);
+                mpz_sqrt(bound.get_mpz_t(), M2.get_mpz_t());
+            }
+            // The entries found so far share den: most of the others are whole numbers over it.
+            mpz_mul(t.get_mpz_t(), u.get_mpz_t(), den.get_mpz_t());
+            mpz_fdiv_r(t.get_mpz_t(), t.get_mpz_t(), M.get_mpz_t());
+            if (t <= bound) {
+                X[i] = t;
+                continue;
+            }
+            if (M - t <= bound) {
+                X[i] = t - M;
+                continue;
+            }
+            found = reconstruct(t, M, bound, a, c);
+            if (!found)
+                break;
+            den *= c;
+            found = den <= bound;
+            for (std::size_t e = 0; e < i; ++e)
+                X[e] *= c;
+            X[i] = a;
+        }
+        if (!found)
+            continue;
+        // Prime k: den × (A^-1 b) is X there too.
+        const Field &f = m_residues[k].f;
+        const std::uint64_t d = mpz_fdiv_ui(den.get_mpz_t(), f.p);
+        bool agrees = true;
+        for (std::size_t i = 0; i < N && agrees; ++i)
+            agrees = std::uint64_t(static_cast<Wide>(d) * remainders[k * N + i] % f.p) == mpz_fdiv_ui(X[i].get_mpz_t(), f.p);
+        if (agrees && solves(b, X, den, transposed))
+            return;
+    }
+    makeDet();
+    solve(b, X, transposed);
+    den = m_det;
+    if (sgn(den) < 0) {
+        den = -den;
+        for (mpz_class &v : X)
+            v = -v;
     }
 }
 

@@ -36,14 +36,16 @@ public:
     // `at(r, c)` gives A's entries. Answers whether A was factorized (see above).
     template <class At> bool factor(int n, At at)
     {
-        m_n = n;
-        m_small.assign(std::size_t(n) * std::size_t(n), 0);
-        m_big.clear();
-        for (int r = 0; r < n; ++r) {
-            for (int c = 0; c < n; ++c)
-                keep(r, c, at(r, c));
-        }
+        keepAll(n, at);
         return factorEntries();
+    }
+
+    // The same entries factorized modulo the first prime alone, for solveFraction (det() is not
+    // made). Answers false where that prime finds no pivot in a column, as factor().
+    template <class At> bool factorFirst(int n, At at)
+    {
+        keepAll(n, at);
+        return factorEntries(false);
     }
 
     // The pivots' rows in order (a row of A per step; the columns are taken in their own order).
@@ -54,6 +56,17 @@ public:
     // X = det() * A^-1 b (b per row of A, X per column); `transposed`: of A's transpose (b per
     // column, X per row). Both b and X in A's own order.
     void solve(const std::vector<mpz_class> &b, std::vector<mpz_class> &X, bool transposed) const;
+
+    // X / den = A^-1 b (of A's transpose where `transposed`), den above 0, whether A was
+    // factorized by factor() or factorFirst(): the answer is read from as many primes as it takes
+    // rather than as many as Cramer's rule bounds it by. Each entry is put together from its
+    // remainders as the fraction of least terms they allow (rational reconstruction), checked
+    // against one prime more, and the whole answer checked exactly (A X = den b) before it is
+    // given: more primes are taken while a check fails. A solve whose answer's denominator is far
+    // shorter than det A (a block whose rows carry their own denominators) takes a few primes where
+    // solve() takes tens. Past the primes solve() would take, it is solve() with den = |det A|.
+    void solveFraction(const std::vector<mpz_class> &b, std::vector<mpz_class> &X, mpz_class &den,
+                       bool transposed) const;
 
     // How many primes the factorization holds so far.
     std::size_t primes() const { return m_residues.size(); }
@@ -106,7 +119,6 @@ private:
     struct Residue
     {
         Field f;
-        std::vector<std::uint64_t> a;       // n x n, in pivot order
         std::vector<std::uint64_t> invDiag; // the inverses of the diagonal
         std::uint64_t det = 0;              // the determinant in pivot order
         // Garner's coefficients: the primes before it, and the inverse of their product, modulo
@@ -118,10 +130,34 @@ private:
     // An entry kept: in a machine word where it is below 2^60 (below every prime, so its remainder
     // is itself or itself plus the prime), else as it is.
     void keep(int r, int c, const mpz_class &v);
-    bool factorEntries();
-    // Factorizes modulo `p` in the pivot order; where `search`, the order is searched for (a row
-    // per column, the first whose remainder is not 0) and left there. False where a pivot is 0.
+    template <class At> void keepAll(int n, At at)
+    {
+        m_n = n;
+        m_small.assign(std::size_t(n) * std::size_t(n), 0);
+        m_big.clear();
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c)
+                keep(r, c, at(r, c));
+        }
+    }
+    // `whole`: modulo as many primes as the determinant needs, and the determinant made; else
+    // modulo the first prime alone.
+    bool factorEntries(bool whole = true);
+    // A^-1 b (times det A where `timesDet`) modulo residue j's prime, plain: entry i (in A's order)
+    // into out[i * stride]. w and y are room.
+    void solveModulo(std::size_t j, const std::vector<mpz_class> &rhs, bool transposed, bool timesDet, std::uint64_t *out,
+                     std::size_t stride, std::vector<std::uint64_t> &w, std::vector<std::uint64_t> &y) const;
+    // Makes det(), once, where factorFirst() left it unmade.
+    void makeDet() const;
+    // Whether A X = den b (transposed: A^T X = den b) holds exactly.
+    bool solves(const std::vector<mpz_class> &b, const std::vector<mpz_class> &X, const mpz_class &den,
+                bool transposed) const;
+    // Factorizes modulo `p` in the pivot order, into the room of the next residue (factors()); where
+    // `search`, the order is searched for (a row per column, the first whose remainder is not 0) and
+    // left there. False where a pivot is 0.
     bool factorModulo(std::uint64_t p, Residue &z, std::vector<int> *search) const;
+    // Residue k's factors: n x n, in pivot order.
+    std::uint64_t *factors(std::size_t k) const { return m_factors.data() + k * std::size_t(m_n) * std::size_t(m_n); }
     // Adds the next prime not yet tried that divides no pivot.
     void factorNext() const;
     // Makes sure the primes held cover |value| < 2^bits.
@@ -138,10 +174,14 @@ private:
     std::vector<int> m_rowOrder;
     // log2 of the columns' and rows' lengths: their sums, and their least.
     double m_columnBits = 0, m_rowBits = 0, m_leastColumn = 0, m_leastRow = 0;
-    mpz_class m_det;
+    mutable mpz_class m_det;
+    mutable bool m_detMade = false;
     // More primes are factorized as solves need them: the matrix is the same, only known modulo
     // more primes. (A basis and its factors belong to one solve, in one thread.)
     mutable std::vector<Residue> m_residues;
+    // Their factors, one after another in one block (a residue's own would be a few kilobytes, taken
+    // and kept for every prime).
+    mutable std::vector<std::uint64_t> m_factors;
     mutable std::size_t m_tried = 0; // primes tried, the ones passed over among them
     mutable std::vector<mpz_class> m_products; // m_products[k]: the first k primes' product
 };

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace vexo;
 using namespace vexo::test;
@@ -348,70 +350,103 @@ TEST(ExactOracle, ShownPricesAreWhatMovingTheLimitCosts)
     openProblem().reset();
 }
 
-// Limits typed at a formula's levels, 30 %, 60 % or every one of the rows bound there, with ties
-// among the prices, a group or a ratio bound at the formula too: the optimum is degenerate over
-// dozens of rows, and a limit moved takes values at 0 off their bounds. Every shown price is what
-// moving its limit costs, every entry price GLPK's least worth over the optimal face; each is read
-// exactly (a price is never read off the floating-point face), however few passes the guards allow.
-TEST(ExactOracle, FiguresOfLimitsBoundAtOnePointAreWhatMovingThemCosts)
+namespace {
+
+// The figures of the problem installed, limits typed at a formula's levels: every shown price is
+// what moving its limit costs, every entry price GLPK's least worth over the optimal face; each is
+// read exactly (a price is never read off the floating-point face).
+void expectFiguresOfBoundAtFormula(const std::string &what, PriceTally &tally, int &entries, int &neverEnter)
 {
-    struct Shape
-    {
-        const char *name;
-        BoundAtFormula how;
-    };
-    const Shape shapes[] = {
-        {"30 %", {30, false, false, false}},     {"60 %", {60, false, false, false}},
-        {"every row", {100, false, false, false}}, {"ties", {60, true, false, false}},
-        {"a group", {60, false, true, false}},    {"a ratio", {60, false, false, true}},
-    };
+    const OracleResult o = glpkOracle();
+    ASSERT_TRUE(o.optimum) << what << ": the formula made for it meets every limit";
+    KY_OPTIMIZER s;
+    solveShown(s, SolveRequest{openProblem()});
+    ASSERT_TRUE(s.LOPTI_) << what;
+    forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &, double) {
+        const std::optional<Figure> &shown = s.figures().limitShadowFigures[r];
+        EXPECT_TRUE(shown && shown->exact() != nullptr) << what << " row " << r << " read off the face";
+    });
+    std::vector<int> leftOut;
+    for (std::size_t c = 0; c < s.shares().size(); ++c) {
+        if (s.shares()[c] == 0.0)
+            leftOut.push_back(int(c));
+    }
+    const std::vector<std::optional<double>> least = glpkEntryThresholds(leftOut);
+    for (std::size_t k = 0; k < leftOut.size() && !o.nearlyOnABound; ++k) {
+        const auto c = std::size_t(leftOut[k]);
+        ASSERT_TRUE(least[k]) << what << " column " << c;
+        ++entries;
+        if (std::isinf(*least[k])) {
+            ++neverEnter;
+            EXPECT_EQ(s.entryPrices()[c], *least[k]) << what << " column " << c;
+            continue;
+        }
+        EXPECT_NEAR(s.entryPrices()[c], *least[k], 1e-6 * (1.0 + std::fabs(*least[k]))) << what << " column " << c;
+        EXPECT_TRUE(s.figures().entryPriceFigures[c].exact() != nullptr) << what << " column " << c;
+    }
+    expectPricesAreWhatMovingCosts(what, tally);
+}
+
+// A shape of problem whose limits are typed at a formula's levels: its name, its size and how its
+// limits bind.
+struct BoundShape
+{
+    const char *name;
+    RandomShape size;
+    BoundAtFormula how;
+};
+
+// Every figure of seeds 1 to 3 of each shape against the oracle, and enough of them compared.
+void expectFiguresOfBoundShapes(const std::vector<BoundShape> &shapes)
+{
     ScriptedMessages messages;
     PriceTally tally;
     int entries = 0, neverEnter = 0;
-    const SimplexLimits saved = simplexLimits();
-    simplexLimits().entryPricePassCap = 0;
-    for (const Shape &shape : shapes) {
+    for (const BoundShape &shape : shapes) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
             const std::string what = std::string(shape.name) + ", seed " + std::to_string(seed);
-            boundAtFormulaProblem(seed, RandomShape{14, 11, false}, shape.how).install();
-            const OracleResult o = glpkOracle();
-            ASSERT_TRUE(o.optimum) << what << ": the formula made for it meets every limit";
-            KY_OPTIMIZER s;
-            solveShown(s, SolveRequest{openProblem()});
-            ASSERT_TRUE(s.LOPTI_) << what;
-            forEachPricedLimit(s, [&](std::size_t r, const TypedLimit &, double) {
-                const std::optional<Figure> &shown = s.figures().limitShadowFigures[r];
-                EXPECT_TRUE(shown && shown->exact() != nullptr) << what << " row " << r << " read off the face";
-            });
-            std::vector<int> leftOut;
-            for (std::size_t c = 0; c < s.shares().size(); ++c) {
-                if (s.shares()[c] == 0.0)
-                    leftOut.push_back(int(c));
-            }
-            const std::vector<std::optional<double>> least = glpkEntryThresholds(leftOut);
-            for (std::size_t k = 0; k < leftOut.size() && !o.nearlyOnABound; ++k) {
-                const auto c = std::size_t(leftOut[k]);
-                ASSERT_TRUE(least[k]) << what << " column " << c;
-                ++entries;
-                if (std::isinf(*least[k])) {
-                    ++neverEnter;
-                    EXPECT_EQ(s.entryPrices()[c], *least[k]) << what << " column " << c;
-                    continue;
-                }
-                EXPECT_NEAR(s.entryPrices()[c], *least[k], 1e-6 * (1.0 + std::fabs(*least[k])))
-                    << what << " column " << c;
-                EXPECT_TRUE(s.figures().entryPriceFigures[c].exact() != nullptr) << what << " column " << c;
-            }
-            expectPricesAreWhatMovingCosts(what, tally);
+            boundAtFormulaProblem(seed, shape.size, shape.how).install();
+            expectFiguresOfBoundAtFormula(what, tally, entries, neverEnter);
             if (::testing::Test::HasFatalFailure())
                 break;
         }
     }
-    simplexLimits() = saved;
     std::printf("prices compared %d, of which %d the other way; %d left out (the cost breaks within the step); "
                 "entry prices %d, of which no price lets in %d\n",
                 tally.compared, tally.otherWay, tally.broken, entries, neverEnter);
     EXPECT_GE(tally.compared, 150);
     EXPECT_GE(entries, 60);
     openProblem().reset();
+}
+
+} // namespace
+
+// Limits typed at a formula's levels, 30 %, 60 % or every one of the rows bound there, with ties
+// among the prices, a group or a ratio bound at the formula too: the optimum is degenerate over
+// dozens of rows, and a limit moved takes values at 0 off their bounds. Every figure is right,
+// however few passes the guards allow.
+TEST(ExactOracle, FiguresOfLimitsBoundAtOnePointAreWhatMovingThemCosts)
+{
+    const RandomShape size{14, 11, false};
+    const SimplexLimits saved = simplexLimits();
+    simplexLimits().entryPricePassCap = 0;
+    expectFiguresOfBoundShapes({
+        {"30 %", size, {30, false, false, false}},
+        {"60 %", size, {60, false, false, false}},
+        {"every row", size, {100, false, false, false}},
+        {"ties", size, {60, true, false, false}},
+        {"a group", size, {60, false, true, false}},
+        {"a ratio", size, {60, false, false, true}},
+    });
+    simplexLimits() = saved;
+}
+
+// Larger optima bound at one point, where the moves of one solve share what their walks proved: a
+// row that left no formula, a basis that settled a move. Each move's figure is still its own.
+TEST(ExactOracle, FiguresOfMovesThatShareTheirProofsAreEachTheirOwn)
+{
+    expectFiguresOfBoundShapes({
+        {"20 x 14, 60 %", {20, 14, false}, {60, false, false, false}},
+        {"20 x 14, every row", {20, 14, false}, {100, false, false, false}},
+    });
 }

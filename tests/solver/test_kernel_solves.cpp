@@ -353,6 +353,99 @@ TEST(KernelSolves, ASolveFactorizesOnlyThePrimesItsAnswerNeeds)
     expectExact(m.det(), X, transpose(A), longer);
 }
 
+// A solve as a fraction X / den is read from the primes its answer needs, not those Cramer's rule
+// bounds it by: a block whose rows carry long factors of their own (the rows of a basis's inverse
+// over their denominators, times columns) has a determinant of thousands of bits and answers of a
+// few hundred. Every answer is the rational one, with den above 0; where the answer is as long as
+// the bounds (a dense matrix of long entries), or a prime divides the determinant, it still is.
+TEST(KernelSolves, AFractionSolveTakesThePrimesItsAnswerNeeds)
+{
+    const int n = 20;
+    // Rows of small entries, each times its own factor of about 170 bits: a divisor of one number
+    // D (as a basis's rows of the inverse have denominators dividing its determinant).
+    Matrix small = randomMatrix(8, n, 6, 12);
+    std::vector<mpz_class> factors(static_cast<std::size_t>(n));
+    std::mt19937_64 g(9);
+    const mpz_class D = (abs(randomWhole(g, 170)) + 1) * 720720; // 720720 = lcm(1, ..., 16)
+    Matrix scaled = small;
+    for (std::size_t r = 0; r < factors.size(); ++r) {
+        factors[r] = D / mpz_class(r % 16 + 1);
+        for (mpz_class &v : scaled[r])
+            v *= factors[r];
+    }
+    std::vector<mpz_class> b = randomVector(10, n, 30), scaledB = b;
+    for (std::size_t r = 0; r < b.size(); ++r)
+        scaledB[r] *= factors[r];
+    const struct
+    {
+        std::string what;
+        Matrix A;
+        std::vector<mpz_class> b;
+        bool transposed;
+        bool few; // far fewer primes than the determinant's
+    } cases[] = {
+        {"rows with long factors of their own", scaled, scaledB, false, true},
+        {"their transpose", scaled, b, true, true},
+        {"a dense matrix of long entries", randomMatrix(11, 12, 0, 200), randomVector(12, 12, 64), false, false},
+        {"its transpose", randomMatrix(11, 12, 0, 200), randomVector(12, 12, 64), true, false},
+        {"a prime dividing the determinant", withDeterminantFactor(12, 10, wordPrime(1)), randomVector(7, 10, 30), false, false},
+        {"b = 0", small, std::vector<mpz_class>(std::size_t(n)), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ModularKernel m;
+        ASSERT_TRUE(m.factorFirst(int(c.A.size()), [&c](int r, int col) -> const mpz_class & {
+            return c.A[std::size_t(r)][std::size_t(col)];
+        }));
+        std::vector<mpz_class> X;
+        mpz_class den;
+        m.solveFraction(c.b, X, den, c.transposed);
+        EXPECT_GT(den, 0);
+        const Rational truth = rationalSolve(c.transposed ? transpose(c.A) : c.A, c.b);
+        ASSERT_EQ(X.size(), truth.x.size());
+        for (std::size_t i = 0; i < X.size(); ++i)
+            EXPECT_EQ(mpq_class(X[i]) / den, truth.x[i]) << "entry " << i;
+        if (c.few) {
+            ModularKernel whole; // the determinant's primes
+            ASSERT_TRUE(whole.factor(int(c.A.size()), [&c](int r, int col) -> const mpz_class & {
+                return c.A[std::size_t(r)][std::size_t(col)];
+            }));
+            EXPECT_LT(2 * m.primes(), whole.primes());
+        }
+    }
+}
+
+// Bareiss's kernel eliminated for fractions: the triangle's values and prices take the part left's
+// own denominator in place of its last pivot, of the matrix and of its transpose.
+TEST(KernelSolves, AKernelEliminatedForFractionsGivesTheRationalAnswerBehindItsTriangle)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const Matrix A = randomMatrix(seed, 40, 18, 27);
+        const std::vector<mpz_class> b = randomVector(seed + 100, 40, 30);
+        Bareiss k;
+        k.reset(40);
+        for (int r = 0; r < 40; ++r) {
+            for (int c = 0; c < 40; ++c)
+                k.at(r, c) = A[std::size_t(r)][std::size_t(c)];
+        }
+        ASSERT_TRUE(k.eliminate(true));
+        EXPECT_TRUE(k.solvedModulo());
+        EXPECT_GT(k.triangle(), 0);
+        for (const bool transposed : {false, true}) {
+            SCOPED_TRACE(transposed);
+            std::vector<mpz_class> X;
+            mpz_class den;
+            k.solve(b, X, den, transposed);
+            ASSERT_NE(den, 0);
+            const Rational truth = rationalSolve(transposed ? transpose(A) : A, b);
+            ASSERT_EQ(X.size(), truth.x.size());
+            for (std::size_t i = 0; i < X.size(); ++i)
+                EXPECT_EQ(mpq_class(X[i]) / den, truth.x[i]) << "entry " << i;
+        }
+    }
+}
+
 // The primes are the greatest below 2^62, in order, none left out (GMP's own test and search).
 TEST(KernelSolves, TheWordPrimesAreTheGreatestBelowTwoToTheSixtyTwo)
 {
