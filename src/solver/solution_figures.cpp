@@ -177,10 +177,10 @@ struct Exact
     ExactOptimum &optimum;
     std::vector<double> shares; // per ingredient column, the doubles nearest
     // Per row of the full row list: its shadow price as the programme holds the row (turned back
-    // where it was turned), nil where its move did not settle and the floating-point face gives it.
+    // where it was turned), nil where the tableau's own price is shown (a row no move prices).
     std::vector<std::optional<Fraction>> shadows;
     // Per tableau row: whether it counts in a column's worth (every row but the ingredients' own),
-    // and its price as shown (nil where the floating-point face gave it).
+    // and its price as shown (nil where the tableau's own price is shown).
     std::vector<char> counted;
     std::vector<std::optional<Fraction>> tableauShown;
 
@@ -507,9 +507,9 @@ double divisorLevel(const FinalBasis &b, const std::vector<double> &shares, std:
 // The prices of a proved optimum, every row's own limits included (an ingredient's are priced like
 // any other: a minimum raised, a maximum or a fixed value lowered). A move that keeps every value at
 // 0 on its bound is priced by the proved basis's own exact price; one that would take such a value
-// off it by the basis dual pivots reach from there in rational arithmetic (the factors updated, not
-// made afresh), the other way where that way leaves no formula. Only a move whose pivots do not
-// settle within their cap is read off the floating-point face.
+// off it by the basis the dual pivots reach from there, proved exactly and run to their end
+// (ExactOptimum::rowPrice), the other way where that way leaves no formula, the proved basis's own
+// price where neither way has one. No price is read off the floating-point face.
 std::vector<double> exactPrices(const FinalBasis &b, FloatReading &floating, Exact &exact, std::vector<int> move)
 {
     const std::size_t ingredientRows0 = b.nutrients + b.ratioNumerator.size();
