@@ -159,12 +159,14 @@ void printMedians()
                 "the result's figures read in rationals, both within ours; float_rows: ours less both, the "
                 "floating-point stage, / glpk_rows_us; proved_float: ours / that stage; loop_rows: the loop "
                 "alone, from the built rows to its end, / glpk_rows_us; fig_proof: figures_us / (the loop + "
-                "exact_us), and its largest over the seeds; glpk_moves: glp_simplex's dual simplex re-solving, from "
-                "its optimal basis, each row's right-hand side moved either way and each ingredient at 0 moved in, "
-                "the figures' moves with no proof, microseconds for them all, and move_piv its pivots; fig_glpk: figures_us / glpk_moves)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s %9s %9s %12s %10s %9s\n", "size", "seeds",
-                "ours_us", "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us",
-                "float_rows", "proved_float", "loop_rows", "fig_proof", "fig_max", "glpk_moves", "move_piv", "fig_glpk");
+                "exact_us), and its largest over the seeds; glpk_moves: glp_simplex's dual simplex "
+                "re-solving, from its optimal basis, each row's right-hand side moved either way and each "
+                "ingredient at 0 moved in, the figures' moves with no proof, microseconds for them all, and "
+                "move_piv its pivots; fig_glpk: figures_us / glpk_moves)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s %9s %9s %12s %10s %9s\n", "size",
+                "seeds", "ours_us", "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us",
+                "float_rows", "proved_float", "loop_rows", "fig_proof", "fig_max", "glpk_moves", "move_piv",
+                "fig_glpk");
     for (const auto &[size, seeds] : measured()) {
         std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat, loopRows,
             figuresProof, moves, movePivots, figuresGlpk;
@@ -186,11 +188,13 @@ void printMedians()
             figuresGlpk.push_back(m.glpkMoves > 0 ? m.figures / m.glpkMoves : 0.0);
         }
         std::printf(
-            "%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f %9.2f %9.2f %12.1f %10.0f %9.2f\n",
+            "%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f %9.2f %9.2f "
+            "%12.1f %10.0f %9.2f\n",
             size.ingredients, size.nutrients, kindName(size.kind), seeds.size(), median(ours), median(glpk),
             median(rows), median(ratioRows), median(ratio), median(pivots), median(exact), median(figures),
             median(floatRows), median(provedFloat), median(loopRows), median(figuresProof),
-            *std::max_element(figuresProof.begin(), figuresProof.end()), median(moves), median(movePivots), median(figuresGlpk));
+            *std::max_element(figuresProof.begin(), figuresProof.end()), median(moves), median(movePivots),
+            median(figuresGlpk));
     }
 }
 
@@ -287,7 +291,8 @@ GlpkMoves glpkMoves(glp_prob *lp, const glp_smcp &parm)
         glp_set_col_bnds(lp, j, GLP_LO, 0.0, 0.0);
         putBack();
     }
-    return {std::chrono::duration<double, std::micro>(ThreadClock::now() - t0).count(), glp_get_it_cnt(lp) - pivotsBefore};
+    const double us = std::chrono::duration<double, std::micro>(ThreadClock::now() - t0).count();
+    return {us, glp_get_it_cnt(lp) - pivotsBefore};
 }
 
 void solveSideBySide(benchmark::State &state)
@@ -379,7 +384,8 @@ void solveSideBySide(benchmark::State &state)
     state.counters["glpk_moves_us"] = moves.us;
     state.counters["glpk_move_pivots"] = double(moves.pivots);
     state.counters["fig_glpk"] = moves.us > 0 ? figures / n / moves.us : 0.0;
-    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n, moves.us, moves.pivots};
+    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n,
+                     moves.us, moves.pivots};
     state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
     measured()[size][k] = m;
 }
