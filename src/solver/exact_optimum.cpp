@@ -488,16 +488,22 @@ ExactOptimum::End ExactOptimum::Impl::walk(const RowEntries &d, int sign, const 
     FaceBasis *start = &faceRoot();
     int stuck = -1;
     if (const std::optional<std::vector<int>> target = floatWalk(d, sign, stuck)) {
+        // Where it found no column to enter, the exact row there may prove that no formula meets
+        // the move; that wants the block alone, not the prices.
+        if (stuck >= 0) {
+            if (Jump *block = blockTo(*target)) {
+                std::vector<mpz_class> row;
+                if (leavesNoFormula(*block, std::size_t(stuck), d, sign, row)) {
+                    keepRay(std::move(row), d, sign);
+                    return End::NoFormula;
+                }
+            }
+        }
         if (Jump *jump = jumpTo(*target)) {
             keepBasis(*jump);
             if (settlesAt(*jump, d, sign)) {
                 settled = jump->basis.get();
                 return End::Settled;
-            }
-            std::vector<mpz_class> row;
-            if (stuck >= 0 && leavesNoFormula(*jump, std::size_t(stuck), d, sign, row)) {
-                keepRay(std::move(row), d, sign);
-                return End::NoFormula;
             }
             if (!jump->basis->made) {
                 if (std::unique_ptr<FaceBasis> full = fullJump(*target))
@@ -1093,7 +1099,7 @@ std::unique_ptr<ExactOptimum::Impl::FaceBasis> ExactOptimum::Impl::basisWith(con
     return to;
 }
 
-ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &target)
+ExactOptimum::Impl::Jump *ExactOptimum::Impl::blockTo(const std::vector<int> &target)
 {
     FaceBasis &root = faceRoot();
     if (target == root.basic)
@@ -1128,6 +1134,20 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     }
     if (!block.eliminate(true))
         return nullptr; // not a basis
+    jump->basis = basisWith(root, target);
+    slot = std::move(jump);
+    return slot.get();
+}
+
+ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &target)
+{
+    Jump *jump = blockTo(target);
+    if (jump == nullptr || jump->priced)
+        return jump != nullptr && jump->optimal ? jump : nullptr;
+    jump->priced = true;
+    const FaceBasis &root = faceRoot();
+    const std::vector<std::size_t> &changed = jump->changed;
+    const std::size_t l = changed.size();
     // The prices: y + Σ_a λ_a u_a, λ the entering columns' reduced costs times the block's inverse:
     // with x / det = (the block transposed)^-1 times their numerators (det the solve's denominator,
     // not 0), λ_a u_a = x_a × (row a's numerators) / (det × the reduced costs' denominator).
@@ -1136,7 +1156,7 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     for (std::size_t b = 0; b < l; ++b)
         rhs[b] = dc.num[std::size_t(target[changed[b]])];
     mpz_class det;
-    block.solve(std::move(rhs), x, det, true);
+    jump->block.solve(std::move(rhs), x, det, true);
     const auto m = std::size_t(p.m);
     std::vector<mpz_class> delta(m);
     for (std::size_t a = 0; a < l; ++a) {
@@ -1147,12 +1167,12 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
             mpz_addmul(delta[std::size_t(i)].get_mpz_t(), x[a].get_mpz_t(), row.num[std::size_t(i)].get_mpz_t());
     }
     const int detSign = sgn(det);
-    std::unique_ptr<FaceBasis> to = basisWith(root, target);
+    FaceBasis &to = *jump->basis;
     // Every column that may enter keeps a reduced cost at or above 0: (dc_j × det - delta · a_j)
     // over det × dc.den.
     mpz_class t;
     for (int j = 0; j < p.n; ++j) {
-        if (to->isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
+        if (to.isBasic[std::size_t(j)] || p.artificial[std::size_t(j)])
             continue;
         mpz_mul(t.get_mpz_t(), dc.num[std::size_t(j)].get_mpz_t(), det.get_mpz_t());
         for (const Term &term : p.columns[std::size_t(j)]) {
@@ -1173,10 +1193,9 @@ ExactOptimum::Impl::Jump *ExactOptimum::Impl::jumpTo(const std::vector<int> &tar
     prices.den = y.den * scale;
     prices.settleSign();
     prices.reduce();
-    to->prices = to->keep(std::move(prices));
-    jump->basis = std::move(to);
-    slot = std::move(jump);
-    return slot.get();
+    to.prices = to.keep(std::move(prices));
+    jump->optimal = true;
+    return jump;
 }
 
 void ExactOptimum::Impl::rowTimesEntering(std::size_t z, mpz_class &out) const

@@ -165,14 +165,18 @@ struct ExactOptimum::Impl
     // answers its solves give (whose denominators divide the reached basis's determinant times a
     // row's): the block is eliminated for fractions (Bareiss::eliminate), each solve taking the
     // primes its own answer wants rather than those of W's determinant.
+    //
+    // The prices are worked out only where wanted (jumpTo): a walk that ended with no column to
+    // enter is proved by the block alone (leavesNoFormula), whatever the prices there.
     struct Jump
     {
         std::vector<std::size_t> changed;
         exact::Bareiss block;
-        std::unique_ptr<FaceBasis> basis;
+        std::unique_ptr<FaceBasis> basis; // its prices nil until worked out
+        bool priced = false;              // they were worked out
+        bool optimal = false;             // and they stay optimal
     };
-    // By their basic columns at the positions valued 0; nil where that basis is not one whose
-    // prices stay optimal.
+    // By their basic columns at the positions valued 0; nil where those columns make no basis.
     std::map<std::vector<int>, std::unique_ptr<Jump>> jumps;
 
     std::optional<exact::FloatFace> floating;
@@ -282,6 +286,9 @@ struct ExactOptimum::Impl
     // reduced cost there is below 0 (those prices are not optimal), or the target is the optimal
     // basis itself: the walk then starts from the optimal basis.
     Jump *jumpTo(const std::vector<int> &target);
+    // The same basis with W factorized and its prices not yet worked out (kept in `jumps`); nil
+    // where W is singular or the target is the optimal basis.
+    Jump *blockTo(const std::vector<int> &target);
     // The optimal basis's row of the inverse at position z (its numerators) times the column set
     // out in enteringAt.
     void rowTimesEntering(std::size_t z, mpz_class &out) const;

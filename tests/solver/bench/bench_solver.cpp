@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -133,6 +134,8 @@ struct Measured
     double exact = 0;   // the exact stage: the verdict proved from the floating-point stage's basis
     double figures = 0; // the figures of the result read from the proved basis in rationals
     double loop = 0;    // the floating-point loop alone, from the built rows to its end (within ours)
+    double glpkMoves = 0; // GLPK re-solving the figures' moves from its optimal basis (glpkMoves)
+    long glpkMovePivots = 0; // and its pivots for them
     // Everything of ours but the rational work: reading, building, iterating, the result's texts.
     double floatStage() const { return ours - exact - figures; }
 };
@@ -156,13 +159,17 @@ void printMedians()
                 "the result's figures read in rationals, both within ours; float_rows: ours less both, the "
                 "floating-point stage, / glpk_rows_us; proved_float: ours / that stage; loop_rows: the loop "
                 "alone, from the built rows to its end, / glpk_rows_us; fig_proof: figures_us / (the loop + "
-                "exact_us), and its largest over the seeds)\n");
-    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s %9s %9s\n", "size", "seeds",
-                "ours_us", "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us",
-                "float_rows", "proved_float", "loop_rows", "fig_proof", "fig_max");
+                "exact_us), and its largest over the seeds; glpk_moves: glp_simplex's dual simplex "
+                "re-solving, from its optimal basis, each row's right-hand side moved either way and each "
+                "ingredient at 0 moved in, the figures' moves with no proof, microseconds for them all, and "
+                "move_piv its pivots; fig_glpk: figures_us / glpk_moves)\n");
+    std::printf("%-12s %6s %10s %10s %12s %12s %10s %8s %9s %10s %10s %12s %9s %9s %9s %12s %10s %9s\n", "size",
+                "seeds", "ours_us", "glpk_us", "glpk_rows_us", "ratio_rows", "ratio", "pivots", "exact_us", "figures_us",
+                "float_rows", "proved_float", "loop_rows", "fig_proof", "fig_max", "glpk_moves", "move_piv",
+                "fig_glpk");
     for (const auto &[size, seeds] : measured()) {
         std::vector<double> ours, glpk, rows, ratioRows, ratio, pivots, exact, figures, floatRows, provedFloat, loopRows,
-            figuresProof;
+            figuresProof, moves, movePivots, figuresGlpk;
         for (const auto &[seed, m] : seeds) {
             ours.push_back(m.ours);
             glpk.push_back(m.glpk);
@@ -176,13 +183,18 @@ void printMedians()
             provedFloat.push_back(m.floatStage() > 0 ? m.ours / m.floatStage() : 0.0);
             loopRows.push_back(m.glpkRows > 0 ? m.loop / m.glpkRows : 0.0);
             figuresProof.push_back(m.loop + m.exact > 0 ? m.figures / (m.loop + m.exact) : 0.0);
+            moves.push_back(m.glpkMoves);
+            movePivots.push_back(double(m.glpkMovePivots));
+            figuresGlpk.push_back(m.glpkMoves > 0 ? m.figures / m.glpkMoves : 0.0);
         }
         std::printf(
-            "%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f %9.2f %9.2f\n",
+            "%3dx%-3d %-4s %6zu %10.1f %10.1f %12.1f %12.2f %10.2f %8.0f %9.1f %10.1f %10.2f %12.2f %9.2f %9.2f %9.2f "
+            "%12.1f %10.0f %9.2f\n",
             size.ingredients, size.nutrients, kindName(size.kind), seeds.size(), median(ours), median(glpk),
             median(rows), median(ratioRows), median(ratio), median(pivots), median(exact), median(figures),
             median(floatRows), median(provedFloat), median(loopRows), median(figuresProof),
-            *std::max_element(figuresProof.begin(), figuresProof.end()));
+            *std::max_element(figuresProof.begin(), figuresProof.end()), median(moves), median(movePivots),
+            median(figuresGlpk));
     }
 }
 
@@ -223,6 +235,64 @@ glp_prob *sameProgramme(const SimplexTableau &t, int ingredients)
         glp_set_mat_row(lp, r, int(ind.size()) - 1, ind.data(), val.data());
     }
     return lp;
+}
+
+// The moves the figures read, made in floating point: from `lp`'s optimal basis, each row's
+// right-hand side moved a little either way and each ingredient at 0 given a small least share, each
+// re-solved by the dual simplex method from that basis (the basis and the bound put back after).
+// Thread processor time for them all, in microseconds, and their pivots: what reading the one-sided
+// slopes costs with no proof and nothing shared between the moves.
+struct GlpkMoves
+{
+    double us = 0;
+    long pivots = 0;
+};
+GlpkMoves glpkMoves(glp_prob *lp, const glp_smcp &parm)
+{
+    glp_std_basis(lp);
+    glp_simplex(lp, &parm);
+    const int rows = glp_get_num_rows(lp), columns = glp_get_num_cols(lp);
+    std::vector<int> rowStat(std::size_t(rows) + 1), columnStat(std::size_t(columns) + 1);
+    for (int i = 1; i <= rows; ++i)
+        rowStat[std::size_t(i)] = glp_get_row_stat(lp, i);
+    for (int j = 1; j <= columns; ++j)
+        columnStat[std::size_t(j)] = glp_get_col_stat(lp, j);
+    const auto putBack = [&] {
+        for (int i = 1; i <= rows; ++i)
+            glp_set_row_stat(lp, i, rowStat[std::size_t(i)]);
+        for (int j = 1; j <= columns; ++j)
+            glp_set_col_stat(lp, j, columnStat[std::size_t(j)]);
+    };
+    glp_smcp dual = parm;
+    dual.meth = GLP_DUAL;
+    // Far above GLPK's tolerances, far below any range of these problems.
+    constexpr double kStep = 1e-4;
+    const int pivotsBefore = glp_get_it_cnt(lp);
+    const auto t0 = ThreadClock::now();
+    for (int i = 1; i <= rows; ++i) {
+        const int type = glp_get_row_type(lp, i);
+        const double lb = glp_get_row_lb(lp, i), ub = glp_get_row_ub(lp, i);
+        const double b = type == GLP_UP ? ub : lb;
+        for (const int sign : {-1, 1}) {
+            const double moved = b + sign * kStep * std::max(1.0, std::fabs(b));
+            glp_set_row_bnds(lp, i, type, type == GLP_UP ? 0.0 : moved, type == GLP_LO ? 0.0 : moved);
+            glp_simplex(lp, &dual);
+            benchmark::DoNotOptimize(glp_get_obj_val(lp));
+            glp_set_row_bnds(lp, i, type, lb, ub);
+            putBack();
+        }
+    }
+    for (int j = 1; j <= columns; ++j) {
+        if (columnStat[std::size_t(j)] == GLP_BS)
+            continue;
+        glp_set_col_bnds(lp, j, GLP_LO, kStep, 0.0);
+        glp_simplex(lp, &dual);
+        benchmark::DoNotOptimize(glp_get_obj_val(lp));
+        glp_set_col_bnds(lp, j, GLP_LO, 0.0, 0.0);
+        putBack();
+    }
+    const double us = std::chrono::duration<double, std::micro>(ThreadClock::now() - t0).count();
+    return {us, glp_get_it_cnt(lp) - pivotsBefore};
 }
 
 void solveSideBySide(benchmark::State &state)
@@ -293,6 +363,7 @@ void solveSideBySide(benchmark::State &state)
         glpkSame += std::chrono::duration<double, std::micro>(t3 - t2).count();
     }
     KY_OPTIMIZER::setObserver(nullptr);
+    const GlpkMoves moves = glpkMoves(same, parm);
     freeGlpkLp(lp);
     glp_delete_prob(same);
     setMessageSink(nullptr);
@@ -310,7 +381,11 @@ void solveSideBySide(benchmark::State &state)
     state.counters["figures_us"] = figures / n;
     state.counters["loop_us"] = loop / n;
     state.counters["fig_proof"] = loop + exact > 0 ? figures / (loop + exact) : 0.0;
-    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n};
+    state.counters["glpk_moves_us"] = moves.us;
+    state.counters["glpk_move_pivots"] = double(moves.pivots);
+    state.counters["fig_glpk"] = moves.us > 0 ? figures / n / moves.us : 0.0;
+    const Measured m{ours / n, glpk / n, glpkSame / n, iterations, exact / n, figures / n, loop / n,
+                     moves.us, moves.pivots};
     state.counters["float_rows"] = m.glpkRows > 0 ? m.floatStage() / m.glpkRows : 0.0;
     measured()[size][k] = m;
 }
